@@ -1,0 +1,171 @@
+// The HTML debug logs. Entries are appended as table rows and flushed at once; the closing tags are never
+// needed by a browser, so a log cut short by a crash still reads.
+#include "qivcore/Log.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "qivcore/Clock.h"
+#include "qivcore/FileSource.h"
+#include "qivcore/Result.h"
+#include "qivcore/Strings.h"
+
+namespace qivcore {
+
+namespace {
+struct SLogChannel {
+  FILE* file = nullptr;
+  std::wstring path;
+};
+
+struct SLogState {
+  std::mutex mutex;
+  std::array<SLogChannel, 3> channels;
+  std::wstring pendingMessage;
+  std::string pendingFile;
+  int pendingLine = 0;
+  std::array<std::atomic<int>, 3> counts{};
+};
+
+SLogState& State() {
+  static SLogState state;
+  return state;
+}
+
+const char* LevelName(ELogLevel level) {
+  switch (level) {
+    case ELogLevel::Info: return "info";
+    case ELogLevel::Warning: return "warning";
+    case ELogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+std::string ShortSourceName(std::string_view path) {
+  for (std::string_view marker : {"/Source/", "/source/", "/src/", "/Tests/"}) {
+    const size_t at = path.rfind(marker);
+    if (at != std::string_view::npos) {
+      path.remove_prefix(at + marker.size());
+      break;
+    }
+  }
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) path = path.substr(0, dot);
+  std::string out(path);
+  for (auto& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message, const std::string& source,
+                int line) {
+  SLogState& s = State();
+  ++s.counts[static_cast<int>(level)];
+  SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  const std::string text = ToUtf8(message);
+  if (!ch.file) {
+    if (level != ELogLevel::Info) std::fprintf(stderr, "[%s] %s (%s:%d)\n", LevelName(level), text.c_str(), source.c_str(), line);
+    return;
+  }
+  std::fprintf(ch.file, "<tr class=\"%s\"><td>%.3f</td><td>%s</td><td>%s</td><td>%s</td><td>%d</td></tr>\n",
+               LevelName(level), ClockSeconds(), LevelName(level), HtmlEscape(text).c_str(),
+               HtmlEscape(source).c_str(), line);
+  std::fflush(ch.file);
+}
+}  // namespace
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, ELogChannel channel) {
+  SLogState& s = State();
+  std::lock_guard lock(s.mutex);
+  SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  if (ch.file) std::fclose(ch.file);
+  ch.file = nullptr;
+  ch.path = folder.empty() ? fileName : folder + L"/" + fileName;
+  ch.file = std::fopen(ToNativeSeparators(ch.path).c_str(), "w");
+  if (!ch.file) {
+    std::fprintf(stderr, "[error] cannot create the log %s\n", ToUtf8(ch.path).c_str());
+    ch.path.clear();
+    return E_FAIL;
+  }
+  std::fprintf(ch.file,
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%s</title>\n"
+               "<style>td{font-family:monospace;padding:0 6px}.warning{background:#ffd}.error{background:#fdd}</style>"
+               "</head><body>\n<table>\n<tr><th>time</th><th>type</th><th>message</th><th>file</th><th>line</th></tr>\n",
+               HtmlEscape(ToUtf8(fileName)).c_str());
+  std::fflush(ch.file);
+  return 1;
+}
+
+void CloseDebugSystem(ELogChannel channel) {
+  SLogState& s = State();
+  std::lock_guard lock(s.mutex);
+  SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  if (ch.file) {
+    std::fputs("</table></body></html>\n", ch.file);
+    std::fclose(ch.file);
+  }
+  ch.file = nullptr;
+  ch.path.clear();
+}
+
+void SetPendingMessage(std::wstring text) {
+  std::lock_guard lock(State().mutex);
+  State().pendingMessage = std::move(text);
+  State().pendingFile.clear();
+  State().pendingLine = 0;
+}
+
+void ErrorAddFileAndLine(std::string_view sourceFile, int line) {
+  std::lock_guard lock(State().mutex);
+  State().pendingFile = ShortSourceName(sourceFile);
+  State().pendingLine = line;
+}
+
+namespace {
+void FlushPending(ELogChannel channel, ELogLevel level) {
+  SLogState& s = State();
+  std::lock_guard lock(s.mutex);
+  WriteEntry(channel, level, s.pendingMessage, s.pendingFile, s.pendingLine);
+  s.pendingMessage.clear();
+  s.pendingFile.clear();
+  s.pendingLine = 0;
+}
+}  // namespace
+
+void AddDebugInfo(ELogChannel channel) { FlushPending(channel, ELogLevel::Info); }
+void AddDebugWarning(ELogChannel channel) { FlushPending(channel, ELogLevel::Warning); }
+void AddDebugError(ELogChannel channel) { FlushPending(channel, ELogLevel::Error); }
+
+void WriteLog(ELogChannel channel, ELogLevel level, std::wstring_view message, std::string_view sourceFile,
+              int line) {
+  std::lock_guard lock(State().mutex);
+  WriteEntry(channel, level, message, ShortSourceName(sourceFile), line);
+}
+
+std::wstring GetLogPath(ELogChannel channel) {
+  std::lock_guard lock(State().mutex);
+  return State().channels[static_cast<int>(channel)].path;
+}
+
+int GetLogCount(ELogLevel level) { return State().counts[static_cast<int>(level)].load(); }
+
+}  // namespace qivcore

@@ -1,0 +1,1 @@
+// QIVFileSystem: the library's translation unit list starts here.

@@ -1,0 +1,1 @@
+// QIVGame: the library's translation unit list starts here.

@@ -1,0 +1,1 @@
+// QIVSound: the library's translation unit list starts here.

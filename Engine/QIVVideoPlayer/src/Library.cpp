@@ -1,0 +1,1 @@
+// QIVVideoPlayer: the library's translation unit list starts here.

@@ -1,0 +1,15 @@
+# qiv_warnings(target): the project's warning set, applied to our own targets only.
+function(qiv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+# qiv_library(name): a shared engine library from every source below its folder's src/ and devices/.
+# Sources are globbed so that each service's files can be added without touching this list.
+function(qiv_library name)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/devices/*.cpp)
+  add_library(${name} SHARED ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+  qiv_warnings(${name})
+endfunction()
