@@ -1,0 +1,33 @@
+// The frame trace (QIV_TRACE=FILE): one JSON object per frame with the frame number, the engine clock, what
+// was drawn (kind, name, file, screen rectangle in pixels, alpha), the texts drawn and the events of the frame
+// (sounds started and stopped, window state changes, links opened...). Tests read it to see what a player saw.
+// Every call is cheap and does nothing when no trace is open.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "qivmath/Math.h"
+
+namespace qivcore {
+
+// Opens the trace file (the engine does this at start from QIV_TRACE). False when it cannot be created.
+bool OpenTrace(const std::string& file);
+void CloseTrace();
+bool IsTracing();
+
+// A drawn item: kind such as "mesh", "sprite", "form", "particles", "text"; name is the model, texture or
+// form-child name; rect is in back-buffer pixels (left, top, right, bottom).
+void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
+               float alpha);
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect);
+// An event such as "sound_start", "sound_stop", "window", "link"; detail is an extra JSON-safe text.
+void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail = {});
+// Recorded whenever the window's size or full-screen state changes.
+void TraceWindowState(int width, int height, bool fullScreen);
+// Writes the frame collected so far as one line and starts the next (the window system calls it per pump).
+void TraceEndFrame(uint64_t frame, double time);
+
+// JSON string escaping (UTF-8 output).
+std::string JsonEscape(std::wstring_view text);
+
+}  // namespace qivcore
