@@ -1,0 +1,94 @@
+// The game object and its state machine. Content loading and the menus grow here as their subsystems land;
+// what stands now is the frame's skeleton: loading, an idle main state and the orderly exit.
+#include "Game.h"
+
+#include "GameApp.h"
+#include "LoadProgress.h"
+#include "Services.h"
+#include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
+#include "qivgame/Camera.h"
+#include "qivgame/MouseCursor.h"
+#include "qivgame/StaticObject3D.h"
+
+EGameState gGameState = GS_LOADING;
+EGameState gNextGameState = GS_LOADING;
+EGameState gPendingGameState = GS_MAIN_MENU;
+EGameState gReturnGameState = GS_MAIN_MENU;
+int gExitRequest = 0;
+int gExitMenuShown = 0;
+EGameState gExitMenuGameState = GS_MAIN_MENU;
+float gSoundVolume = 1.0f, gMusikVolume = 1.0f, gEffectVolume = 1.0f;
+CGame* gGame = nullptr;
+
+CGame::CGame() = default;
+
+int CGame::Init(qivgame::CGameCore* core) {
+  (void)core;
+  if (gRenderSys && gCamera) {
+    gRenderSys->SetTransform(qivcore::TS_VIEW, gCamera->GetViewMatrix());
+    gRenderSys->SetTransform(qivcore::TS_PROJECTION, gCamera->GetProjectionMatrix(1));
+    gRenderSys->SetTransformIdentity(qivcore::TS_WORLD);
+  }
+  if (gLoadProgress && !gLoadProgress->Update(0)) return 0;
+  gGameState = gNextGameState = GS_LOADING;
+  return 1;
+}
+
+int CGame::Start() {
+  if (gMouseCursor) gMouseCursor->SetVisible(true);
+  gGameState = gNextGameState = GS_LOADING;
+  if (gLoadProgress) {
+    gLoadProgress->Finish();
+    if (!gLoadProgress->Update(0)) return 0;
+  }
+  return 1;
+}
+
+int CGame::Update(float dt) {
+  if (gExitRequest == 1) {
+    gNextGameState = GS_EXIT;
+    gExitRequest = 0;
+  }
+  switch (gGameState) {
+    case GS_LOADING:
+      gNextGameState = GS_MAIN_MENU;
+      break;
+    case GS_EXIT:
+      return 0;
+    default:
+      break;
+  }
+  if (gMouseCursor) gMouseCursor->Update(dt);
+  return 1;
+}
+
+int CGame::Render() {
+  if (gRenderSys && gCamera) {
+    gRenderSys->SetTransform(qivcore::TS_VIEW, gCamera->GetViewMatrix());
+    gRenderSys->SetTransform(qivcore::TS_PROJECTION, gCamera->GetProjectionMatrix(1));
+    gRenderSys->SetZEnable(0);
+  }
+  if (gWideBack) gWideBack->Render();
+  if (gGameState != GS_LOADING && gMouseCursor) gMouseCursor->Render();
+  if (!gExitMenuShown) ChangeState();
+  return 1;
+}
+
+void CGame::ChangeState() {
+  if (gNextGameState == gGameState) return;
+  gGameState = gNextGameState;
+}
+
+int CGame::ReInit() { return 1; }
+
+int CGame::Release() { return 1; }
+
+bool CGame::OnClose() {
+  if (gExitMenuShown) return false;
+  gExitRequest = 1;
+  return true;
+}
+
+void CGame::Pause() {}
+void CGame::UnPause() {}

@@ -1,0 +1,4 @@
+// Definitions of the game-wide globals.
+#include "Globals.h"
+
+std::wstring gSavePath;
