@@ -175,7 +175,7 @@ bool CAppConfig::InitFileSystem(qivfile::CFileSystem* fs, const wchar_t* languag
 bool CAppConfig::InitRenderSystem(qivcore::CRenderSystem* render, const wchar_t* language) const {
   if (!render) return false;
   if (!mRenderSetings.empty() &&
-      render->GetRenderSetingsManager()->LoadSetingsFromXml(mRenderSetings.front(), 1) < 0) {
+      render->GetRenderSetingsManager().LoadSetingsFromXml(mRenderSetings.front(), 1) < 0) {
     QIV_ERROR(L"Init render setings. File %s", mRenderSetings.front());
     return false;
   }

@@ -8,6 +8,7 @@
 #include "Services.h"
 #include "Utils.h"
 #include "qivcore/Log.h"
+#include "qivcore/Desktop.h"
 #include "qivcore/WindowSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/GameCore.h"
@@ -15,7 +16,7 @@
 SRenderParams gRenderParams;
 SRenderParams gNewRenderParams;
 SRenderParams gSavedRenderParams;
-std::vector<qivcore::SDisplayModeInfo> gDisplayModeList;
+qivcore::SModeList gDisplayModeList;
 SDisplayMode gDesktopMode;
 SDisplayMode gWindowMode;
 int gDesktopWidth = 0, gDesktopHeight = 0;
@@ -52,9 +53,9 @@ void ReadVideoSettings() {
   gRenderParams.mWidth = ini.ReadInt(kVideo, L"Width", gDesktopWidth);
   gRenderParams.mHeight = ini.ReadInt(kVideo, L"Height", gDesktopHeight);
   gRenderParams.mWide = ini.ReadInt(kVideo, L"Wide", 0);
-  gRenderParams.mAdapter = 1;
+  gRenderParams.mDeviceType = 1;
   gRenderParams.mFormat = kBackBufferFormat;
-  gRenderParams.mReserved = 0;
+  gRenderParams.mFlags = 0;
 }
 
 void SetConfig() {
@@ -75,13 +76,13 @@ bool FindDisplayModes() {
   find.PushFormat(kBackBufferFormat);
   find.mAdapter = 1;
   find.mDeviceType = 1;
-  find.mFormat = kBackBufferFormat;
+  find.mDisplayFormat = kBackBufferFormat;
   find.mBitsPerPixel = 32;
   find.mMinWidth = 800;
   find.mMinHeight = 600;
-  find.mFlags = 0;
+  find.mMinRefreshRate = 0;
   find.mFullScreen = ini.ReadInt(kVideo, L"FullScreen", 1);
-  const std::vector<qivcore::SDisplayModeInfo>* modes = gRenderSys->FindMode(find);
+  const qivcore::SModeList* modes = gRenderSys->FindMode(find);
   if (!modes || modes->empty()) return false;
   gDisplayModeList = *modes;
   return true;
@@ -97,15 +98,15 @@ void FindDesktopMode() {
   bool found = false;
   for (const auto& mode : gDisplayModeList) {
     if (mode.mRefreshRates.empty() || mode.mWidth != gDesktopWidth || mode.mHeight != gDesktopHeight) continue;
-    gDesktopMode = {mode.mWidth, mode.mHeight, mode.mRefreshRates.back(), kBackBufferFormat};
+    gDesktopMode = SDisplayMode{mode.mWidth, mode.mHeight, mode.mRefreshRates.back(), kBackBufferFormat};
     found = true;
   }
   if (!found) QIV_ERROR(L"No find node desktop.");
 }
 
 bool IsWindowTooLarge(int w, int h) {
-  const float frameX = 2.0f * (kFrameEdge + kFrameBorder) * gDpiScaleX;
-  const float frameY = (2.0f * (kFrameEdge + kFrameBorder) + kFrameCaption) * gDpiScaleY;
+  const float frameX = 2.0f * (qivcore::kFrameEdge + qivcore::kFrameBorder) * gDpiScaleX;
+  const float frameY = (2.0f * (qivcore::kFrameEdge + qivcore::kFrameBorder) + qivcore::kCaptionHeight) * gDpiScaleY;
   const int workW = gWorkArea.right - gWorkArea.left;
   const int workH = gWorkArea.bottom - gWorkArea.top;
   if (w > h) return w + frameX > workW || h + frameY > workH;
@@ -113,7 +114,7 @@ bool IsWindowTooLarge(int w, int h) {
 }
 
 void ChooseWindowedSize() {
-  gWindowMode = {0, 0, 60, kBackBufferFormat};
+  gWindowMode = SDisplayMode{0, 0, 60, kBackBufferFormat};
   const int big = std::max(gDesktopWidth, gDesktopHeight);
   const int small = std::max(1, std::min(gDesktopWidth, gDesktopHeight));
   const float a = static_cast<float>(big) / static_cast<float>(small);
@@ -180,15 +181,15 @@ bool InitRenderParams(SRenderParams& p) {
 void UpdateWorkArea(bool swapped) {
   if (!gWindowSys) return;
   if (swapped) std::swap(gDesktopWidth, gDesktopHeight);
-  const qivcore::SDesktopInfo desktop = gWindowSys->GetDesktopInfo();
+  const qivcore::SDesktopInfo desktop = qivcore::MeasureDesktop();
   if (!swapped) {
-    gDesktopWidth = desktop.mWidth;
-    gDesktopHeight = desktop.mHeight;
+    gDesktopWidth = desktop.width;
+    gDesktopHeight = desktop.height;
   }
-  gDpiScaleX = desktop.mDpiX > 0 ? desktop.mDpiX / 96.0f : 1.0f;
-  gDpiScaleY = desktop.mDpiY > 0 ? desktop.mDpiY / 96.0f : 1.0f;
+  gDpiScaleX = desktop.dpiX > 0 ? desktop.dpiX / 96.0f : 1.0f;
+  gDpiScaleY = desktop.dpiY > 0 ? desktop.dpiY / 96.0f : 1.0f;
   // After a rotation the taskbar keeps its edge; its rectangle is measured against the new desktop.
-  const qivcore::SRectI bar = desktop.mTaskbar;
+  const qivcore::SRectI bar = desktop.taskbar;
   gWorkArea = {0, 0, gDesktopWidth, gDesktopHeight};
   if (bar.left > 10) gWorkArea.right = bar.left;
   else if (bar.right != 0 && bar.right < gDesktopWidth - 10) gWorkArea.left = bar.right;
@@ -203,13 +204,15 @@ void SaveDesktopSize() {
 
 void RestoreDesktopMode() {
   if (!gWindowSys || gSavedDesktopWidth <= 0 || gSavedDesktopHeight <= 0) return;
-  const qivcore::SDesktopInfo now = gWindowSys->GetDesktopInfo();
-  if (now.mWidth == gSavedDesktopWidth && now.mHeight == gSavedDesktopHeight) return;
+  const qivcore::SDesktopInfo now = qivcore::MeasureDesktop();
+  if (now.width == gSavedDesktopWidth && now.height == gSavedDesktopHeight) return;
   int w = gSavedDesktopWidth, h = gSavedDesktopHeight;
   const bool savedLandscape = h < w;
-  const bool nowLandscape = now.mHeight < now.mWidth;
+  const bool nowLandscape = now.height < now.width;
   if (savedLandscape != nowLandscape) std::swap(w, h);
-  gWindowSys->SetDesktopMode(w, h);
+  // The display mode is never switched here (full screen covers the desktop at its own resolution), so a
+  // desktop that differs now was changed by its user: it is left as it is and only noted.
+  QIV_INFO(L"Desktop is %ix%i, was %ix%i at start; left as it is.", now.width, now.height, w, h);
 }
 
 void Calculate2DSize(float& outW, float& outH, const SRenderParams& p) {
@@ -274,13 +277,13 @@ void Apply2DSize(float width, float height) {
 void SetupCamera() {
   if (!gCamera || !gRenderSys) return;
   gCamera->SetProjectionType(0);
-  gCamera->SetFov(gRenderSys->GetFovX(), gRenderSys->GetFovY());
+  gCamera->SetFieldOfView(gRenderSys->GetFovX(), gRenderSys->GetFovY());
   gCamera->SetWideKoef(gRenderSys->GetWideKoefX(), gRenderSys->GetWideKoefY());
-  gCamera->SetFar(1110.0f);
-  gCamera->SetNear(0.1f);
+  gCamera->SetFarDistance(1110.0f);
+  gCamera->SetNearDistance(0.1f);
   gCamera->SetPosition({0.0f, 1010.0f, 0.0f});
   gCamera->SetDirection({0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
   gCamera->Update(0.0f);
-  gRenderSys->SetTransform(qivcore::TS_VIEW, gCamera->GetViewMatrix());
-  gRenderSys->SetTransform(qivcore::TS_PROJECTION, gCamera->GetProjectionMatrix(1));
+  gRenderSys->SetTransform(qivcore::D3DTS_VIEW, gCamera->GetViewMatrix());
+  gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
 }

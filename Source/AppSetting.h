@@ -21,7 +21,7 @@ inline constexpr float gGraphicsHeight = 960.0f;
 extern SRenderParams gRenderParams;       // in force
 extern SRenderParams gNewRenderParams;    // to apply at the next display change
 extern SRenderParams gSavedRenderParams;  // in force before a change the player may still refuse
-extern std::vector<qivcore::SDisplayModeInfo> gDisplayModeList;
+extern qivcore::SModeList gDisplayModeList;
 extern SDisplayMode gDesktopMode;
 extern SDisplayMode gWindowMode;
 extern int gDesktopWidth, gDesktopHeight;
@@ -56,7 +56,3 @@ void Calculate2DSize(float& outWidth, float& outHeight, const SRenderParams& par
 void Apply2DSize(float width, float height);
 void SetupCamera();
 
-// Window frame sizes (the desktop's system metrics at 96 DPI, fixed here).
-inline constexpr int kFrameEdge = 2;     // SM_CXEDGE / SM_CYEDGE
-inline constexpr int kFrameBorder = 1;   // SM_CXBORDER / SM_CYBORDER
-inline constexpr int kFrameCaption = 23; // SM_CYCAPTION

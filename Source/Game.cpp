@@ -26,9 +26,9 @@ CGame::CGame() = default;
 int CGame::Init(qivgame::CGameCore* core) {
   (void)core;
   if (gRenderSys && gCamera) {
-    gRenderSys->SetTransform(qivcore::TS_VIEW, gCamera->GetViewMatrix());
-    gRenderSys->SetTransform(qivcore::TS_PROJECTION, gCamera->GetProjectionMatrix(1));
-    gRenderSys->SetTransformIdentity(qivcore::TS_WORLD);
+    gRenderSys->SetTransform(qivcore::D3DTS_VIEW, gCamera->GetViewMatrix());
+    gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
+    gRenderSys->SetTransformIdentity();
   }
   if (gLoadProgress && !gLoadProgress->Update(0)) return 0;
   gGameState = gNextGameState = GS_LOADING;
@@ -59,14 +59,14 @@ int CGame::Update(float dt) {
     default:
       break;
   }
-  if (gMouseCursor) gMouseCursor->Update(dt);
+  (void)dt;
   return 1;
 }
 
 int CGame::Render() {
   if (gRenderSys && gCamera) {
-    gRenderSys->SetTransform(qivcore::TS_VIEW, gCamera->GetViewMatrix());
-    gRenderSys->SetTransform(qivcore::TS_PROJECTION, gCamera->GetProjectionMatrix(1));
+    gRenderSys->SetTransform(qivcore::D3DTS_VIEW, gCamera->GetViewMatrix());
+    gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
     gRenderSys->SetZEnable(0);
   }
   if (gWideBack) gWideBack->Render();
