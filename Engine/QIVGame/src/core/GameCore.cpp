@@ -3,6 +3,19 @@
 #include "qivgame/GameCore.h"
 
 #include "core/Services.h"
+#include "qivcore/Engine.h"
+#if QIVGAME_WITH_WINDOW
+#include "qivcore/WindowSystem.h"
+#endif
+#if QIVGAME_WITH_INPUT
+#include "qivcore/InputSystem.h"
+#endif
+#if QIVGAME_WITH_FILESYSTEM
+#include "qivfile/FileSystem.h"
+#endif
+#if QIVGAME_WITH_TEXT
+#include "qivgame/TextManager.h"
+#endif
 #include "objects/ModelFile.h"
 #include "qivcore/Log.h"
 #include "qivgame/ParticleEmiterStateManager.h"
@@ -22,6 +35,30 @@ public:
   std::wstring GetTypedText() const override { return {}; }
 };
 
+#if QIVGAME_WITH_INPUT
+// The platform's input system as the cursor and the GUI read it.
+class CPlatformInput final : public IInputState {
+public:
+  explicit CPlatformInput(const CGameCore& core) : mCore(core) {}
+  bool IsButton(int button, int state) const override {
+    return mCore.GetInput() && mCore.GetInput()->IsButton(button, state);
+  }
+  bool IsVKey(int key, int state) const override { return mCore.GetInput() && mCore.GetInput()->IsVKey(key, state); }
+  bool GetMousePixel(float& x, float& y) const override {
+    if (!mCore.GetInput()) return false;
+    x = static_cast<float>(mCore.GetInput()->GetMouseX());
+    y = static_cast<float>(mCore.GetInput()->GetMouseY());
+    return true;
+  }
+  std::wstring GetTypedText() const override {
+    return mCore.GetInput() ? mCore.GetInput()->GetTypedText() : std::wstring();
+  }
+
+private:
+  const CGameCore& mCore;
+};
+#endif
+
 }  // namespace
 
 CGameCore::CGameCore()
@@ -29,6 +66,21 @@ CGameCore::CGameCore()
       mScript(std::make_unique<CScriptFunctions>()),
       mModelFiles(std::make_unique<CModelFileCache>()),
       mPlatformInput(std::make_unique<CNoInput>()) {
+  qivcore::InitEngine();
+#if QIVGAME_WITH_FILESYSTEM
+  mFileSystem = new qivfile::CFileSystem();
+  mFileSystem->Install();
+#endif
+#if QIVGAME_WITH_WINDOW
+  mWindowSystem = new qivcore::CWindowSystem();
+#endif
+#if QIVGAME_WITH_INPUT
+  mInput = new qivcore::CInputSystem();
+  mPlatformInput = std::make_unique<CPlatformInput>(*this);
+#endif
+#if QIVGAME_WITH_TEXT
+  mTextManager = new CTextManager();
+#endif
   mInputState = mPlatformInput.get();
   const char* missing[] = {
 #if !QIVGAME_WITH_FILESYSTEM

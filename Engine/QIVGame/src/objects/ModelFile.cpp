@@ -174,7 +174,12 @@ bool ReadNode(const tinygltf::Model& model, const tinygltf::Node& node, const qi
 
 const SModelNode* SModelFileData::Find(const std::wstring& name) const {
   auto it = mByName.find(name);
-  return it == mByName.end() ? nullptr : &mNodes[it->second];
+  if (it != mByName.end()) return &mNodes[it->second];
+  // Names written by hand in data files may differ in letter case from the model file.
+  for (const SModelNode& n : mNodes) {
+    if (qivcore::EqualsNoCase(n.mName, name)) return &n;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<SModelFileData> ParseModelFile(const std::string& text, const std::wstring& path,
