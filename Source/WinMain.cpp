@@ -26,7 +26,7 @@
 #include "qivgame/GameCore.h"
 #include "qivgame/GameLight.h"
 #include "qivgame/MouseCursor.h"
-#include "qivsound/SoundLog.h"
+#include "qivsound/Sound.h"
 #include "qivvideo/VideoPlayer.h"
 
 namespace {
