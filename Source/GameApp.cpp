@@ -14,6 +14,7 @@
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/WindowSystem.h"
+#include "qivfile/FileSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/GameLight.h"
@@ -33,7 +34,6 @@ int gAltEnterDepth = 0;
 qivgame::CStaticObject3D* gWideBack = nullptr;
 
 namespace {
-const wchar_t* const kWindowClass = L"QIV Class name";
 
 void LogInfo(const wchar_t* text) { QIV_INFO(L"%s", text); }
 void LogError(const wchar_t* text) { QIV_ERROR(L"%s", text); }
@@ -139,8 +139,8 @@ int CGameApp::InitWindow() {
   if (title.empty()) title = gDefaultAppName;
 
   // One game per save folder: a second start brings the first window to the front and ends.
-  if (!ClaimSingleInstance(gSavePath, std::wstring(kWindowClass) + L" " + title)) {
-    AskFirstInstanceToFront(gSavePath, std::wstring(kWindowClass) + L" " + title);
+  if (!ClaimSingleInstance(gSavePath, gDefaultAppName)) {
+    AskFirstInstanceToFront(gSavePath, gDefaultAppName);
     return 0;
   }
 
@@ -150,7 +150,7 @@ int CGameApp::InitWindow() {
     LogError(L"Init window.");
     return 0;
   }
-  gWindowSys->ShowCursor(false);
+  qivcore::ShowCursor(false);
   LogInfo(L"Init window [OK].");
   return 1;
 }
@@ -164,9 +164,10 @@ int CGameApp::InitRender() {
     return 0;
   }
   SetConfig();
-  gRenderSys->SetSaveDirectory(gSavePath);
+  gRenderSys->GetVertexBufferManager().SetSaveDirectory(gSavePath);
+  gRenderSys->GetTextureManager().SetSaveDirectory(gSavePath);
   gRenderSys->SetZEnable(0);
-  if (gRenderSys->GetRenderSetingsManager()->LoadSetingsFromXml(L"BaseSetings.xml", 1) < 0) {
+  if (gRenderSys->GetRenderSetingsManager().LoadSetingsFromXml(L"BaseSetings.xml", 1) < 0) {
     LogError(L"Init render setings.");
     return 0;
   }
@@ -182,7 +183,7 @@ int CGameApp::InitRender() {
 
   gWideBack = new qivgame::CStaticObject3D(gGameCore);
   if (gWideBack->LoadModel(L"obrezka_screen.qivm", L"", 15, 0) > 0) {
-    gWideBack->SetPosition({0.0f, 490.0f, 0.0f});
+    gWideBack->SetPosition3D({0.0f, 490.0f, 0.0f});
   } else {
     LogError(L"Load Wide Back model.");
     DeleteAndNull(gWideBack);
@@ -234,7 +235,7 @@ int CGameApp::InitSound() {
 
 int CGameApp::InitVideo() {
   if (gVideoPlayer) {
-    gVideoPlayer->Init(gGameCore);
+    (void)gVideoPlayer->Init(gWindowSys ? gWindowSys->GetHWND() : nullptr);
     gVideoPlayer->SetDefaultVolumeIndex(0);
     for (int index : {0, 2, 1, 3}) gVideoPlayer->SetVolume(index, 1.0f);
   }
@@ -258,8 +259,7 @@ int CGameApp::InitGame() {
 }
 
 void CGameApp::ShowSystemCursor() {
-  if (!gWindowSys) return;
-  while (gWindowSys->ShowCursor(true) < 0) {
+  while (qivcore::ShowCursor(true) < 0) {
   }
 }
 
@@ -281,7 +281,7 @@ void CGameApp::Run() {
     if (!IsActive()) {
       mTimer.ZeroTimer();
       SleepMs(10);
-      if (gWindowSys && !gWindowSys->IsCursorShown()) ShowSystemCursor();
+      if (!qivcore::IsCursorShown()) ShowSystemCursor();
       continue;
     }
     gFrameLimiter.Wait();
@@ -320,8 +320,8 @@ void CGameApp::ApplyPendingDisplayChange(bool& exitLoop) {
   // Kinds 1 and 3: a new mode, or back to the previous one.
   { const CIniFile create(gIniFileName); }
   gNewRenderParams.mAntialiasing = gRenderParams.mAntialiasing;
-  gNewRenderParams.mAdapter = gRenderParams.mAdapter;
-  gNewRenderParams.mReserved = gRenderParams.mReserved;
+  gNewRenderParams.mDeviceType = gRenderParams.mDeviceType;
+  gNewRenderParams.mFlags = gRenderParams.mFlags;
   auto fail = [&](const wchar_t* message, bool fatal) {
     LogError(message);
     if (fatal) exitLoop = true;
@@ -388,11 +388,11 @@ int CGameApp::RenderFrame(float dt) {
     return 1;
   }
   if (state == D3DERR_DEVICENOTRESET) {
-    const SDesktopInfo screen = gWindowSys->GetDesktopInfo();
-    QIV_INFO(L"RenderFrame. w = %i h = %i wb = %i hb = %i", screen.mWidth, screen.mHeight, gDesktopWidth,
+    const SDesktopInfo screen = MeasureDesktop();
+    QIV_INFO(L"RenderFrame. w = %i h = %i wb = %i hb = %i", screen.width, screen.height, gDesktopWidth,
              gDesktopHeight);
-    const bool screenLandscape = screen.mWidth > screen.mHeight;
-    const bool screenPortrait = screen.mWidth < screen.mHeight;
+    const bool screenLandscape = screen.width > screen.height;
+    const bool screenPortrait = screen.width < screen.height;
     const bool changed = (screenLandscape && gDesktopHeight > gDesktopWidth) ||
                          (screenPortrait && gDesktopWidth > gDesktopHeight);
     if (!gRenderParams.mFullScreen) return 1;
@@ -638,9 +638,9 @@ LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
         UpdateWorkArea(false);
         SaveDesktopSize();
       } else if (!gRenderParams.mFullScreen && gWindowSys) {
-        const SDesktopInfo screen = gWindowSys->GetDesktopInfo();
-        const bool rotated = (screen.mWidth > screen.mHeight && gDesktopHeight > gDesktopWidth) ||
-                             (screen.mWidth < screen.mHeight && gDesktopWidth > gDesktopHeight);
+        const SDesktopInfo screen = MeasureDesktop();
+        const bool rotated = (screen.width > screen.height && gDesktopHeight > gDesktopWidth) ||
+                             (screen.width < screen.height && gDesktopWidth > gDesktopHeight);
         if (rotated) {
           gWindowSys->UpdateSizeDesktop(1);
           if (gRenderSys) gRenderSys->UpdateSizeDesktop();
