@@ -120,6 +120,7 @@ bool CAppConfig::Load(const std::wstring& path) {
   if (const TiXmlElement* text = qivxml::FirstChild(config, L"Text")) {
     AppendValues(text, L"File", L"Name", mTextFiles);
     AppendValues(text, L"AddRoot", L"Name", mTextRoots);
+    if (const TiXmlElement* defaults = qivxml::FirstChild(text, L"DefaultInit")) qivgame::LoadDefaultInitText(defaults);
   }
   mGuide.clear();
   if (const TiXmlElement* e = qivxml::FirstChild(config, L"Guide")) qivxml::GetAttribute(e, L"URL", mGuide);

@@ -135,7 +135,7 @@ int CGameApp::InitTextManager() {
 
 int CGameApp::InitWindow() {
   std::wstring title;
-  if (gTextManager) title = gTextManager->GetText(L"", L"window_app_name_XE");
+  if (gTextManager) title = gTextManager->GetText(qivgame::GetDefInitKeyText().KeyText, L"window_app_name_XE");
   if (title.empty()) title = gDefaultAppName;
 
   // One game per save folder: a second start brings the first window to the front and ends.
