@@ -3,12 +3,17 @@
 #include "Game.h"
 
 #include "GameApp.h"
+#include "IniFile.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
 #include "LoadProgress.h"
 #include "Services.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/SoundSystem.h"
+#include "qivvideo/VideoPlayer.h"
 #include "qivgame/StaticObject3D.h"
 
 EGameState gGameState = GS_LOADING;
@@ -25,6 +30,10 @@ CGame::CGame() = default;
 
 int CGame::Init(qivgame::CGameCore* core) {
   (void)core;
+  gUser.mName.clear();
+  delete gUserList;
+  gUserList = new CUserList();
+  gUserList->Load();
   if (gRenderSys && gCamera) {
     gRenderSys->SetTransform(qivcore::D3DTS_VIEW, gCamera->GetViewMatrix());
     gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
@@ -37,6 +46,14 @@ int CGame::Init(qivgame::CGameCore* core) {
 
 int CGame::Start() {
   if (gMouseCursor) gMouseCursor->SetVisible(true);
+  {
+    const CIniFile ini(gIniFileName);
+    gSoundVolume = ini.ReadFloat(L"Game", L"SoundVolume", 1.0f);
+    gMusikVolume = ini.ReadFloat(L"Game", L"MusikVolume", 1.0f);
+    gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f);
+  }
+  ApplyVolumes();
+  ChoosePlayer();
   gGameState = gNextGameState = GS_LOADING;
   if (gLoadProgress) {
     gLoadProgress->Finish();
@@ -82,10 +99,49 @@ void CGame::ChangeState() {
 
 int CGame::ReInit() { return 1; }
 
-int CGame::Release() { return 1; }
+void CGame::ApplyVolumes() {
+  if (gSoundSys) {
+    gSoundSys->SetGroupVolume(0, gSoundVolume);
+    gSoundSys->SetGroupVolume(2, gEffectVolume);
+    gSoundSys->SetGroupVolume(1, gMusikVolume);
+    gSoundSys->SetGroupVolume(3, 1.0f);
+  }
+  if (gVideoPlayer) {
+    gVideoPlayer->SetVolume(0, gSoundVolume);
+    gVideoPlayer->SetVolume(2, gEffectVolume);
+    gVideoPlayer->SetVolume(1, gMusikVolume);
+  }
+}
+
+void CGame::ChoosePlayer() {
+  if (!gUserList || gUserList->GetCount() == 0) {
+    gUser.mName.clear();
+    return;
+  }
+  const CIniFile ini(gIniFileName);
+  const std::wstring saved = ini.ReadString(L"Game", L"PlayerName", L"");
+  if (gUserList->SelectPlayer(saved, gUser)) (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+  else gUser.mName.clear();
+}
+
+int CGame::Release() {
+  if (gUserList) {
+    if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
+    const CIniFile ini(gIniFileName);
+    (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
+    (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
+    (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
+    (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+    // The list writes every profile it holds as it goes.
+    delete gUserList;
+    gUserList = nullptr;
+  }
+  return 1;
+}
 
 bool CGame::OnClose() {
   if (gExitMenuShown) return false;
+  if (gUserList && !gUser.mName.empty()) (void)gUserList->Store(gUser);
   gExitRequest = 1;
   return true;
 }

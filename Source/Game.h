@@ -58,6 +58,12 @@ public:
   bool OnClose();
   void Pause();
   void UnPause();
+
+private:
+  // The volumes of sound groups 0 (sound), 2 (effect), 1 (music) and 3, and of the video player.
+  void ApplyVolumes();
+  // The player named in game.ini, else the first profile; its name goes back to game.ini.
+  void ChoosePlayer();
 };
 
 extern CGame* gGame;
