@@ -16,6 +16,7 @@
 #include "qivcore/Strings.h"
 #include "qivcore/Trace.h"
 #include "qivfile/FileSystem.h"
+#include "qivgame/SoundManagers.h"
 #include "qivgame/SoundSystem.h"
 #include "qivsound/Sound.h"
 
@@ -271,4 +272,71 @@ TEST(SdlMixerDevice, DecodesWavAndOggSamples) {
   device->Stop(voice, 0.0f);  // a second stop of a gone voice is harmless
   device->FreeSample(wav);
   device->Close();
+}
+
+namespace {
+struct SFakeCore {
+  CGameSoundSystem* mSound = nullptr;
+  CGameSoundSystem* GetSound() const { return mSound; }
+};
+}  // namespace
+
+TEST_F(SoundSystemTest, SoundManagerPausesAndStopsItsOwnSounds) {
+  auto sound = Make();
+  SFakeCore core{sound.get()};
+  CGManagerSound manager(&core);
+  ASSERT_EQ(manager.Play(L"Click", 1.0f, 0.0f, 1), 1);
+  sound->Play(L"Track", 0.0f, 0);  // not the manager's
+  manager.Pause();
+  EXPECT_EQ(sound->GetState(L"Click"), SS_PAUSED);
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PLAYING);
+  manager.UnPause();
+  EXPECT_EQ(sound->GetState(L"Click"), SS_PLAYING);
+  manager.StopAll(0.0f);
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  EXPECT_TRUE(sound->IsPlaying(L"Track"));
+  EXPECT_EQ(manager.Play(L"Nothing", 1.0f, 0.0f, 1), 0);
+  CGManagerSound without(static_cast<CGameSoundSystem*>(nullptr));
+  EXPECT_EQ(without.Play(L"Click", 1.0f, 0.0f, 1), 0);
+}
+
+TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
+  auto sound = Make();
+  CGManagerAmbientSound ambient(sound.get());
+  ASSERT_EQ(ambient.Play(L"Click", 1.0f, 0.0f, CGManagerAmbientSound::AM_KEEP, 0.0f, 0.0f), 1);
+  ASSERT_EQ(ambient.Play(L"Track", 1.0f, 0.0f, CGManagerAmbientSound::AM_REPEAT, 2.0f, 3.0f), 1);
+  for (int i = 0; i < 90; ++i) {  // 1.5 s: the click ran out after 1 s and is started again
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(ambient.IsPlaying(L"Click"));
+  for (int i = 0; i < 6; ++i) {
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+  }
+  EXPECT_FALSE(ambient.IsPlaying(L"Track"));  // the 1.5 s track has ended and waits 2 .. 3 s
+  int silentFrames = 6;  // the track ended within those frames
+  while (!ambient.IsPlaying(L"Track") && silentFrames < 1000) {
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+    ++silentFrames;
+  }
+  EXPECT_GE(silentFrames, 2 * 60 - 6);
+  EXPECT_LE(silentFrames, 3 * 60 + 6);
+
+  ambient.StopAll(1);  // faded out, still held
+  Frames(61);
+  ambient.Update(1.0f / 60.0f);
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  ambient.Restart();
+  EXPECT_TRUE(sound->IsPlaying(L"Click"));
+  ambient.Stop(L"click", 0.0f);  // let go: Restart leaves it
+  ambient.Restart();
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  ambient.Pause();
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PAUSED);
+  ambient.UnPause();
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PLAYING);
+  ambient.Reset();
+  EXPECT_FALSE(sound->IsPlaying(L"Track"));
 }
