@@ -105,6 +105,10 @@ TEST(SoundLength, ReadsWavAndOggAndRejectsOtherData) {
     EXPECT_FALSE(qivsound::GetSoundLength(head, seconds)) << cut;
   }
   std::vector<uint8_t> ogg = ReadBytes(kData + L"tone_1500ms.ogg");
+  for (size_t cut = 0; cut < ogg.size(); cut += 7) {  // any cut file is read safely
+    std::vector<uint8_t> head(ogg.begin(), ogg.begin() + static_cast<long>(cut));
+    (void)qivsound::GetSoundLength(head, seconds);
+  }
   ogg[28] ^= 0xFF;  // the codec header's packet type
   EXPECT_FALSE(qivsound::GetSoundLength(ogg, seconds));
   EXPECT_FALSE(qivsound::GetSoundLength(ReadBytes(kData + L"Sounds.xml"), seconds));
