@@ -344,3 +344,14 @@ TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
   ambient.Reset();
   EXPECT_FALSE(sound->IsPlaying(L"Track"));
 }
+
+TEST(SoundLog, SoundEntriesGoToTheSoundLog) {
+  const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
+  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test.html"), 1);
+  QIV_SOUND_WARN(L"Sound %s: a test entry.", std::wstring(L"Click"));
+  const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Sound);
+  qivcore::CloseDebugSystem(qivcore::ELogChannel::Sound);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Sound Click: a test entry."), std::string::npos);
+  std::filesystem::remove(qivcore::ToUtf8(path));
+}
