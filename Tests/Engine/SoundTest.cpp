@@ -16,6 +16,7 @@
 #include "qivcore/Strings.h"
 #include "qivcore/Trace.h"
 #include "qivfile/FileSystem.h"
+#include "qivgame/SoundManagers.h"
 #include "qivgame/SoundSystem.h"
 #include "qivsound/Sound.h"
 
@@ -104,6 +105,10 @@ TEST(SoundLength, ReadsWavAndOggAndRejectsOtherData) {
     EXPECT_FALSE(qivsound::GetSoundLength(head, seconds)) << cut;
   }
   std::vector<uint8_t> ogg = ReadBytes(kData + L"tone_1500ms.ogg");
+  for (size_t cut = 0; cut < ogg.size(); cut += 7) {  // any cut file is read safely
+    std::vector<uint8_t> head(ogg.begin(), ogg.begin() + static_cast<long>(cut));
+    (void)qivsound::GetSoundLength(head, seconds);
+  }
   ogg[28] ^= 0xFF;  // the codec header's packet type
   EXPECT_FALSE(qivsound::GetSoundLength(ogg, seconds));
   EXPECT_FALSE(qivsound::GetSoundLength(ReadBytes(kData + L"Sounds.xml"), seconds));
@@ -271,4 +276,82 @@ TEST(SdlMixerDevice, DecodesWavAndOggSamples) {
   device->Stop(voice, 0.0f);  // a second stop of a gone voice is harmless
   device->FreeSample(wav);
   device->Close();
+}
+
+namespace {
+struct SFakeCore {
+  CGameSoundSystem* mSound = nullptr;
+  CGameSoundSystem* GetSound() const { return mSound; }
+};
+}  // namespace
+
+TEST_F(SoundSystemTest, SoundManagerPausesAndStopsItsOwnSounds) {
+  auto sound = Make();
+  SFakeCore core{sound.get()};
+  CGManagerSound manager(&core);
+  ASSERT_EQ(manager.Play(L"Click", 1.0f, 0.0f, 1), 1);
+  sound->Play(L"Track", 0.0f, 0);  // not the manager's
+  manager.Pause();
+  EXPECT_EQ(sound->GetState(L"Click"), SS_PAUSED);
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PLAYING);
+  manager.UnPause();
+  EXPECT_EQ(sound->GetState(L"Click"), SS_PLAYING);
+  manager.StopAll(0.0f);
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  EXPECT_TRUE(sound->IsPlaying(L"Track"));
+  EXPECT_EQ(manager.Play(L"Nothing", 1.0f, 0.0f, 1), 0);
+  CGManagerSound without(static_cast<CGameSoundSystem*>(nullptr));
+  EXPECT_EQ(without.Play(L"Click", 1.0f, 0.0f, 1), 0);
+}
+
+TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
+  auto sound = Make();
+  CGManagerAmbientSound ambient(sound.get());
+  ASSERT_EQ(ambient.Play(L"Click", 1.0f, 0.0f, CGManagerAmbientSound::AM_KEEP, 0.0f, 0.0f), 1);
+  ASSERT_EQ(ambient.Play(L"Track", 1.0f, 0.0f, CGManagerAmbientSound::AM_REPEAT, 2.0f, 3.0f), 1);
+  for (int i = 0; i < 90; ++i) {  // 1.5 s: the click ran out after 1 s and is started again
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(ambient.IsPlaying(L"Click"));
+  for (int i = 0; i < 6; ++i) {
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+  }
+  EXPECT_FALSE(ambient.IsPlaying(L"Track"));  // the 1.5 s track has ended and waits 2 .. 3 s
+  int silentFrames = 6;  // the track ended within those frames
+  while (!ambient.IsPlaying(L"Track") && silentFrames < 1000) {
+    qivcore::AdvanceFrameClock();
+    ambient.Update(1.0f / 60.0f);
+    ++silentFrames;
+  }
+  EXPECT_GE(silentFrames, 2 * 60 - 6);
+  EXPECT_LE(silentFrames, 3 * 60 + 6);
+
+  ambient.StopAll(1);  // faded out, still held
+  Frames(61);
+  ambient.Update(1.0f / 60.0f);
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  ambient.Restart();
+  EXPECT_TRUE(sound->IsPlaying(L"Click"));
+  ambient.Stop(L"click", 0.0f);  // let go: Restart leaves it
+  ambient.Restart();
+  EXPECT_FALSE(sound->IsPlaying(L"Click"));
+  ambient.Pause();
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PAUSED);
+  ambient.UnPause();
+  EXPECT_EQ(sound->GetState(L"Track"), SS_PLAYING);
+  ambient.Reset();
+  EXPECT_FALSE(sound->IsPlaying(L"Track"));
+}
+
+TEST(SoundLog, SoundEntriesGoToTheSoundLog) {
+  const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
+  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test.html"), 1);
+  QIV_SOUND_WARN(L"Sound %s: a test entry.", std::wstring(L"Click"));
+  const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Sound);
+  qivcore::CloseDebugSystem(qivcore::ELogChannel::Sound);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Sound Click: a test entry."), std::string::npos);
+  std::filesystem::remove(qivcore::ToUtf8(path));
 }
