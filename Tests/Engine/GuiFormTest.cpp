@@ -1,5 +1,6 @@
 // Forms loaded from the fixture form file, driven frame by frame through scripted input.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "qivgame/Camera.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/GUIForm.h"
+#include "qivgame/GUIMessageBox.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/ScriptFunctions.h"
 
@@ -250,4 +252,44 @@ TEST(GuiScript, CommandsAreFoundByNameInAnyCase) {
   EXPECT_EQ(script.FindCommand(L"mainmenu_play"), &OnOk);
   EXPECT_EQ(script.FindCommand(L"Other"), nullptr);
   EXPECT_FALSE(script.RunCommand(L"Other", nullptr));
+}
+
+TEST(GuiMessageBox, LaysOutWrapsAndReportsTheClosingButton) {
+  gametest::CGameFixture f;
+  CCamera camera(&f.mCore);
+  CMouseCursor cursor(&f.mCore);
+  TiXmlDocument doc;
+  doc.Parse("<MessageBox Name=\"Hint\" Width=\"400\" CharWidth=\"10\" LineHeight=\"22\" MinHeight=\"120\"/>");
+  CGUIMessageBox box(&f.mCore, nullptr);
+  ASSERT_EQ(box.Load(doc.RootElement(), 3, 0), 1);
+  EXPECT_EQ(box.GetVisible(), 0);
+
+  box.Clear();
+  box.SetText3D(L"a text long enough to need two lines in this box", 1, L"", 0);
+  EXPECT_EQ(box.GetTextLines().size(), 2u);
+  box.SetText3D(L"one line", 1, L"", 0);
+  box.SetButtonProperty(L"OK", L"", L"");
+  box.SetCheckProperty(1, L"Do not show again");
+  box.SetPosition3D({0, 0, 0});
+  box.VisibleBox(1, 4);
+  EXPECT_EQ(box.GetVisible(), 1);
+  const qivmath::Rect2 r = box.GetRectRender3D(0);
+  EXPECT_FLOAT_EQ(r.left, -200);
+  EXPECT_FLOAT_EQ(r.right, 200);
+  EXPECT_NEAR(r.top + r.bottom, 0, 1e-3f);  // centred on its position
+  EXPECT_GT(r.Height(), 0);
+
+  auto frame = [&](float x, float z) {
+    MoveTo2D(f.mInput, x, z);
+    f.mInput.Press();
+    int result = box.UpdateBox(0.016f, &cursor);
+    f.mInput.NextFrame();
+    f.mInput.Release();
+    result |= box.UpdateBox(0.016f, &cursor);
+    f.mInput.NextFrame();
+    return result;
+  };
+  EXPECT_EQ(frame(-172, 11), 0);  // the check box is not a closing button
+  EXPECT_EQ(box.GetCheck(), 1);
+  EXPECT_EQ(frame(133, -33), kBoxResultClosed | kBoxResultOk | kBoxResultChecked);
 }
