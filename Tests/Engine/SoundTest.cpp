@@ -105,6 +105,10 @@ TEST(SoundLength, ReadsWavAndOggAndRejectsOtherData) {
     EXPECT_FALSE(qivsound::GetSoundLength(head, seconds)) << cut;
   }
   std::vector<uint8_t> ogg = ReadBytes(kData + L"tone_1500ms.ogg");
+  for (size_t cut = 0; cut < ogg.size(); cut += 7) {  // any cut file is read safely
+    std::vector<uint8_t> head(ogg.begin(), ogg.begin() + static_cast<long>(cut));
+    (void)qivsound::GetSoundLength(head, seconds);
+  }
   ogg[28] ^= 0xFF;  // the codec header's packet type
   EXPECT_FALSE(qivsound::GetSoundLength(ogg, seconds));
   EXPECT_FALSE(qivsound::GetSoundLength(ReadBytes(kData + L"Sounds.xml"), seconds));
@@ -339,4 +343,15 @@ TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
   EXPECT_EQ(sound->GetState(L"Track"), SS_PLAYING);
   ambient.Reset();
   EXPECT_FALSE(sound->IsPlaying(L"Track"));
+}
+
+TEST(SoundLog, SoundEntriesGoToTheSoundLog) {
+  const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
+  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test.html"), 1);
+  QIV_SOUND_WARN(L"Sound %s: a test entry.", std::wstring(L"Click"));
+  const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Sound);
+  qivcore::CloseDebugSystem(qivcore::ELogChannel::Sound);
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Sound Click: a test entry."), std::string::npos);
+  std::filesystem::remove(qivcore::ToUtf8(path));
 }

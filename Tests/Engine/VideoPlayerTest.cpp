@@ -1,6 +1,12 @@
 // The video player service: volumes by index and the freeze of registered clips.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "qivcore/Strings.h"
 #include "qivvideo/VideoPlayer.h"
 
 using qivvideo::CVideoPlayer;
@@ -51,4 +57,17 @@ TEST(VideoPlayer, FreezingStopsTheClipsAndVolumesFollowTheirIndex) {
   player.Update(1.0f);
   EXPECT_FLOAT_EQ(music.mTime, 0.75f);
   player.Release();
+}
+
+TEST(VideoPlayer, VideoEntriesGoToTheVideoLog) {
+  const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
+  ASSERT_EQ(qivvideo::InitDebugSystemVideo(folder, L"qiv_videolog_test.html"), 1);
+  CVideoPlayer player;
+  player.Init(nullptr);  // logs its error to the video log
+  const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Video);
+  qivcore::CloseDebugSystem(qivcore::ELogChannel::Video);
+  std::ifstream in(qivcore::ToUtf8(path));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("CVideoPlayer::Init. No window."), std::string::npos);
+  std::remove(qivcore::ToUtf8(path).c_str());
 }

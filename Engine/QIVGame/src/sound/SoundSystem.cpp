@@ -169,7 +169,7 @@ int CGameSoundSystem::Play(const std::wstring& name, float fadeIn, int restart) 
 void CGameSoundSystem::Stop(const std::wstring& name, float fadeOut) {
   const double now = qivcore::ClockSeconds();
   Update();
-  bool stopped = false;
+  const SSound* stopped = nullptr;
   for (SVoice& v : mVoices) {
     if (!v.mSound || !qivcore::EqualsNoCase(v.mSound->mName, name)) continue;
     const double fade = std::max(0.0f, fadeOut);
@@ -180,9 +180,9 @@ void CGameSoundSystem::Stop(const std::wstring& name, float fadeOut) {
     v.mStopping = true;
     if (v.mDeviceVoice) mDevice->Stop(v.mDeviceVoice, v.mEnd > 0.0 ? static_cast<float>(fade) : 0.0f);
     v.mDeviceVoice = v.mEnd > 0.0 ? v.mDeviceVoice : 0;
-    stopped = true;
+    stopped = v.mSound;
   }
-  if (stopped) qivcore::TraceEvent("sound_stop", name, fmt::sprintf(L"fade=%.2f", fadeOut));
+  if (stopped) qivcore::TraceEvent("sound_stop", stopped->mName, fmt::sprintf(L"fade=%.2f", fadeOut));
   Update();
 }
 
