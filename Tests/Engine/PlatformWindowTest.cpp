@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -312,4 +313,34 @@ TEST(PlatformWindow, BringToFrontRequestRestoresAndRaisesTheWindow) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("\"name\":\"bring_to_front\""), std::string::npos);
+}
+
+// The real window; runs only with a display (under Xvfb: xvfb-run -a ctest ...).
+TEST(PlatformWindow, SdlWindowOpensSwitchesModeAndCloses) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  SEngineSettings s;
+  s.mBackend = EBackend::SdlGl;
+  OverrideEngineSettings(s);
+  CWindowSystem window;
+  SRecorder recorder;
+  recorder.window = &window;
+  gRecorder = &recorder;
+  int full = 0;
+  ASSERT_EQ(window.Init(L"QIV Class name", L"Varrowmere test", 106, 640, 480, full, RecordingProc, nullptr), 1);
+  EXPECT_NE(window.GetNativeWindow(), nullptr);
+  EXPECT_GT(window.GetDesktopWidth(), 0);
+  EXPECT_FALSE(window.GetDisplayModes().empty());
+  for (int i = 0; i < 3; ++i) EXPECT_NE(window.PeekMessageWindow(), 3);
+  full = 1;
+  ASSERT_EQ(window.ReInit(800, 600, full, 1, nullptr), 1);
+  EXPECT_EQ(window.IsFullScreen(), full);
+  full = 0;
+  ASSERT_EQ(window.ReInit(640, 480, full, 1, nullptr), 1);
+  EXPECT_EQ(window.IsFullScreen(), 0);
+  window.PostMessage(WM_CLOSE, 0, 0);
+  int result = 0;
+  for (int i = 0; i < 3 && result != 3; ++i) result = window.PeekMessageWindow();
+  EXPECT_EQ(result, 3);
+  EXPECT_EQ(window.GetNativeWindow(), nullptr);
+  gRecorder = nullptr;
 }
