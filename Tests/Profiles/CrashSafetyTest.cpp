@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "ProfileSamples.h"
 #include "qivcore/Rand.h"
 
@@ -25,6 +27,22 @@ void SleepMicroseconds(long us) {
   while (nanosleep(&t, &t) != 0) {
   }
 }
+
+long NowMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000000L + t.tv_nsec / 1000;
+}
+
+// How long one save takes on this machine and build, so that the kills land inside saves.
+long MeasureSaveMicroseconds() {
+  profile_test::CTempFolder scratch;
+  CUserList list(scratch.Wide());
+  list.Load();
+  const long start = NowMicroseconds();
+  for (int n = 1; n <= 3; ++n) (void)list.Store(Version(n));
+  return std::max(1000L, (NowMicroseconds() - start) / 3);
+}
 }  // namespace
 
 TEST(ProfileCrashSafety, KilledWritersLeaveTheOldOrTheNewProfile) {
@@ -33,18 +51,26 @@ TEST(ProfileCrashSafety, KilledWritersLeaveTheOldOrTheNewProfile) {
   fs::create_directories(temp.Users());
   profile_test::WriteAllBytes(temp.Users() / "Anna.dat", profile_test::ToBytes(Version(0)));
   qivcore::SRand(12345);
+  const long saveTime = MeasureSaveMicroseconds();
 
   int last = 0;
   int changes = 0;
   for (int round = 1; round <= 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       CUserList list(temp.Wide());
       list.Load();
+      (void)write(ready[1], "r", 1);
       for (int n = round * 1000;; ++n) (void)list.Store(Version(n));
     }
-    SleepMicroseconds(2000 + qivcore::Rand() % 40000);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    SleepMicroseconds(qivcore::Rand() * 3 * saveTime / qivcore::kRandMax);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -86,9 +86,11 @@ public:
   // callers' sake and changes nothing. Returns 1, or negative on failure (the window keeps its old state).
   [[nodiscard]] int32_t ReInit(int width, int height, int& fullScreen, int flag, HWND parent);
 
-  // One frame: ends the frame trace, counts the frame, steps the clock, then delivers the posted messages,
-  // the device's events and the script's events through the window procedure. Returns 3 once the window is
-  // destroyed or WM_QUIT was posted (and from then on), else 1 when a message was delivered and 0 when not.
+  // One frame: ends the frame trace, counts the frame, steps the clock, then delivers all posted messages,
+  // all of the device's events and the script's events of this frame through the window procedure. One
+  // call empties the queue, so call it once per frame (never in a loop until it returns 0: on a scripted
+  // run every call is another frame). Returns 3 once the window is destroyed or WM_QUIT was posted (and
+  // from then on), else 1 when a message was delivered and 0 when not.
   int PeekMessageWindow();
 
   HWND GetHWND() const;

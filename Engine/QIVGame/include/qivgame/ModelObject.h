@@ -36,7 +36,7 @@ public:
 
 protected:
   // Checks that the node has what this kind of object needs; false with the reason in `error`.
-  virtual bool AcceptNode(const SModelNode& node, std::wstring& error) const { return true; }
+  virtual bool AcceptNode(const SModelNode& node, std::wstring& error) const;
   virtual void OnModelLoaded() {}
 
   std::shared_ptr<const SModelFileData> mFile;

@@ -24,7 +24,6 @@ public:
   const std::vector<qivmath::Vec3>& GetSceneTriangles();
 
 protected:
-  bool AcceptNode(const SModelNode& node, std::wstring& error) const override;
   void OnModelLoaded() override;
   void UpdateTempMatrix() override;
 

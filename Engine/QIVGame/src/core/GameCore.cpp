@@ -16,6 +16,12 @@
 #if QIVGAME_WITH_TEXT
 #include "qivgame/TextManager.h"
 #endif
+#if QIVGAME_WITH_SOUND
+#include "qivgame/SoundSystem.h"
+#endif
+#if QIVGAME_WITH_VIDEO
+#include "qivvideo/VideoPlayer.h"
+#endif
 #include "objects/ModelFile.h"
 #include "qivcore/Log.h"
 #include "qivgame/ParticleEmiterStateManager.h"
@@ -78,8 +84,14 @@ CGameCore::CGameCore()
   mInput = new qivcore::CInputSystem();
   mPlatformInput = std::make_unique<CPlatformInput>(*this);
 #endif
+#if QIVGAME_WITH_SOUND
+  mSound = new CGameSoundSystem();
+#endif
 #if QIVGAME_WITH_TEXT
   mTextManager = new CTextManager();
+#endif
+#if QIVGAME_WITH_VIDEO
+  mVideoPlayer = new qivvideo::CVideoPlayer();
 #endif
   mInputState = mPlatformInput.get();
   const char* missing[] = {

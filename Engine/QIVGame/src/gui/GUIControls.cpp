@@ -8,6 +8,7 @@
 #include "core/Xml.h"
 #include "qivcore/Log.h"
 #include "qivgame/GUIForm.h"
+#include "qivgame/GUIMessageBox.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/StaticObject3D.h"
@@ -646,6 +647,7 @@ std::unique_ptr<CGUIBaseObject> CreateGuiControl(std::string_view name, CGameCor
   if (is("ListBox")) return std::make_unique<CGUIListBox>(core, parent);
   if (is("EditBox")) return std::make_unique<CGUIEditBox>(core, parent);
   if (is("ProgressBar")) return std::make_unique<CGUIProgressBar>(core, parent);
+  if (is("MessageBox")) return std::make_unique<CGUIMessageBox>(core, parent);
   if (is("Form")) return std::make_unique<CGUIForm>(core, parent);
   return nullptr;
 }

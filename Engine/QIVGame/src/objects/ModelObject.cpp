@@ -60,6 +60,14 @@ HRESULT CModelObject3D::LoadModel(const wchar_t* file, const wchar_t* modelName,
   return 1;
 }
 
+bool CModelObject3D::AcceptNode(const SModelNode& node, std::wstring& error) const {
+  for (const SModelPart& p : node.mParts) {
+    if (p.mMode == 4) return true;
+  }
+  error = L"the model has no triangles";
+  return false;
+}
+
 HRESULT CModelObject3D::LoadTransformForMesh() {
   if (!mNode) return 0;
   qivmath::Mat4 location = mNode->mWorld;

@@ -47,14 +47,6 @@ bool PointInTriangleY(float x, float z, const qivmath::Vec3& a, const qivmath::V
 CTriangleObject3D::CTriangleObject3D(CGameCore* core, CGUIBaseObject* parent) : CModelObject3D(core, parent) {}
 CTriangleObject3D::~CTriangleObject3D() = default;
 
-bool CTriangleObject3D::AcceptNode(const SModelNode& node, std::wstring& error) const {
-  for (const SModelPart& p : node.mParts) {
-    if (p.mMode == 4) return true;
-  }
-  error = L"the zone has no triangles";
-  return false;
-}
-
 void CTriangleObject3D::OnModelLoaded() { mRegionDirty = true; }
 
 void CTriangleObject3D::UpdateTempMatrix() {
