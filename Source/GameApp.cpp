@@ -35,8 +35,6 @@ qivgame::CStaticObject3D* gWideBack = nullptr;
 
 namespace {
 
-void LogInfo(const wchar_t* text) { QIV_INFO(L"%s", text); }
-void LogError(const wchar_t* text) { QIV_ERROR(L"%s", text); }
 
 template <typename T>
 void DeleteAndNull(T*& object) {
@@ -46,9 +44,9 @@ void DeleteAndNull(T*& object) {
 }  // namespace
 
 CGameApp::CGameApp() {
-  LogInfo(L"GameApp Constructor");
+  QIV_INFO(L"GameApp Constructor");
   gGame = new CGame();
-  LogInfo(L"New Game Ok.");
+  QIV_INFO(L"New Game Ok.");
   mActive = 1;
   mMinimized = 0;
   mLastActive = 1;
@@ -58,19 +56,19 @@ CGameApp::CGameApp() {
 }
 
 CGameApp::~CGameApp() {
-  LogInfo(L"App Release Beg.");
+  QIV_INFO(L"App Release Beg.");
   DeleteAndNull(gGame);
-  LogInfo(L"Game Release OK.");
+  QIV_INFO(L"Game Release OK.");
   SetConfig();
-  LogInfo(L"SetConfig OK.");
+  QIV_INFO(L"SetConfig OK.");
   DeleteAndNull(gLoadProgress);
-  LogInfo(L"LoadProgress Release OK.");
+  QIV_INFO(L"LoadProgress Release OK.");
   DeleteAndNull(gWideBack);
-  LogInfo(L"WideBack Release OK.");
+  QIV_INFO(L"WideBack Release OK.");
   if (gRenderSys) {
     gRenderSys->AddLogInfoForBuffers();
     gDisplayModeList.clear();
-    LogInfo(L"AddLogInfoForBuffers OK.");
+    QIV_INFO(L"AddLogInfoForBuffers OK.");
   }
   // The camera, light and cursor are the shell's; the services belong to the core.
   DeleteAndNull(gCamera);
@@ -85,45 +83,45 @@ CGameApp::~CGameApp() {
   gVideoPlayer = nullptr;
   gParticleStateManager = nullptr;
   DeleteAndNull(gGameCore);
-  LogInfo(L"GameCore Release OK.");
+  QIV_INFO(L"GameCore Release OK.");
   gFrameLimiter.SetFramesPerSecond(0);
 }
 
 int CGameApp::Init(const std::wstring& settingsFileName) {
-  LogInfo(L"Init. Beg");
+  QIV_INFO(L"Init. Beg");
   if (!ConfigApp.InitFileSystem(gFileSystem, nullptr)) {
-    LogError(L"Init FileSystem from ConfigApp.");
+    QIV_ERROR(L"Init FileSystem from ConfigApp.");
     return 0;
   }
   gIniFileName = settingsFileName;
-  LogInfo(L"Read info for ini. Beg");
+  QIV_INFO(L"Read info for ini. Beg");
   ReadVideoSettings();
-  LogInfo(L"Read info for ini. OK.");
+  QIV_INFO(L"Read info for ini. OK.");
   if (!FindDisplayModes()) {
-    LogError(L"Find global mode.");
+    QIV_ERROR(L"Find global mode.");
     return 0;
   }
   ChooseWindowedSize();
   FindDesktopMode();
   if (!InitRenderParams(gRenderParams)) {
-    LogError(L"No init render params.");
+    QIV_ERROR(L"No init render params.");
     return 0;
   }
-  LogInfo(L"FindMode. OK.");
+  QIV_INFO(L"FindMode. OK.");
   SetConfig();
   if (!InitTextManager()) {
-    LogError(L"Init TextManager from ConfigApp");
+    QIV_ERROR(L"Init TextManager from ConfigApp");
     return 0;
   }
   if (!InitWindow() || !InitRender() || !InitInput()) return 0;
   InitSound();
   InitVideo();
-  LogInfo(L"Init. OK.");
+  QIV_INFO(L"Init. OK.");
   if (gLoadProgress && gLoadProgress->Init()) {
-    LogInfo(L"Init Load Progress. OK.");
+    QIV_INFO(L"Init Load Progress. OK.");
     return 1;
   }
-  LogError(L"Init load progress");
+  QIV_ERROR(L"Init load progress");
   return 0;
 }
 
@@ -147,11 +145,11 @@ int CGameApp::InitWindow() {
   gWindowSys->UpdateSizeDesktop(0);
   if (gWindowSys->Init(title, title, 106, gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen,
                        &WndProc, nullptr) < 0) {
-    LogError(L"Init window.");
+    QIV_ERROR(L"Init window.");
     return 0;
   }
   qivcore::ShowCursor(false);
-  LogInfo(L"Init window [OK].");
+  QIV_INFO(L"Init window [OK].");
   return 1;
 }
 
@@ -160,7 +158,7 @@ int CGameApp::InitRender() {
   Calculate2DSize(g2DWidth, g2DHeight, gRenderParams);
   Apply2DSize(g2DWidth, g2DHeight);
   if (gRenderSys->Init(gWindowSys->GetHWND(), gRenderParams) < 0) {
-    LogError(L"Init render.");
+    QIV_ERROR(L"Init render.");
     return 0;
   }
   SetConfig();
@@ -168,12 +166,12 @@ int CGameApp::InitRender() {
   gRenderSys->GetTextureManager().SetSaveDirectory(gSavePath);
   gRenderSys->SetZEnable(0);
   if (gRenderSys->GetRenderSetingsManager().LoadSetingsFromXml(L"BaseSetings.xml", 1) < 0) {
-    LogError(L"Init render setings.");
+    QIV_ERROR(L"Init render setings.");
     return 0;
   }
   qivgame::CalculateInterfaceKoef(gGameCore);
   if (!ConfigApp.InitRenderSystem(gRenderSys, nullptr)) {
-    LogError(L"Init RenderSystem from ConfigApp");
+    QIV_ERROR(L"Init RenderSystem from ConfigApp");
     return 0;
   }
   gRenderSys->AddInfoBuffer(0, 0x142, 1048576, 1);
@@ -185,20 +183,20 @@ int CGameApp::InitRender() {
   if (gWideBack->LoadModel(L"obrezka_screen.qivm", L"", 15, 0) > 0) {
     gWideBack->SetPosition3D({0.0f, 490.0f, 0.0f});
   } else {
-    LogError(L"Load Wide Back model.");
+    QIV_ERROR(L"Load Wide Back model.");
     DeleteAndNull(gWideBack);
   }
 
   if (!gLight) {
-    LogError(L"Init light.");
+    QIV_ERROR(L"Init light.");
     return 0;
   }
   gLight->Init(L"Light", 3, {1, 1, 1, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, -1, 0}, 1000.0f, 1.0f, 0.0f, 0.0f, true);
   gRenderSys->SetRenderState(139, 0xFEFEFEFEu);
 
   if (!gMouseCursor || gMouseCursor->Load(L"Data\\Cursors\\Cursors.xml") < 0) {
-    LogError(L"Load info for mouse cursor.");
-    LogError(L"init mouse cursor.");
+    QIV_ERROR(L"Load info for mouse cursor.");
+    QIV_ERROR(L"init mouse cursor.");
     return 0;
   }
   gMouseCursor->SetPositionPixel(gRenderParams.mWidth / 2, gRenderParams.mHeight / 2);
@@ -209,27 +207,27 @@ int CGameApp::InitRender() {
     gInputSys->UpdateVisibleSysCursor(1);
   }
   SetupCamera();
-  LogInfo(L"Init render [OK].");
+  QIV_INFO(L"Init render [OK].");
   return 1;
 }
 
 int CGameApp::InitInput() {
   if (gInputSys->Init(gWindowSys->GetHWND()) < 0) {
-    LogError(L"Init input.");
+    QIV_ERROR(L"Init input.");
     return 0;
   }
   gInputSys->Update();
   gInputSys->SetVisibleSystemCursor(1);
   gInputSys->UpdateVisibleSysCursor(1);
-  LogInfo(L"Init input [OK].");
+  QIV_INFO(L"Init input [OK].");
   return 1;
 }
 
 int CGameApp::InitSound() {
-  if (!gSoundSys || gSoundSys->Init(4) < 0) LogError(L"Init sound.");
+  if (!gSoundSys || gSoundSys->Init(4) < 0) QIV_ERROR(L"Init sound.");
   if (gSoundSys)
     for (int group = 0; group < 4; ++group) gSoundSys->SetGroupVolume(group, 1.0f);
-  LogInfo(L"Init sound [OK].");
+  QIV_INFO(L"Init sound [OK].");
   return 1;
 }
 
@@ -239,7 +237,7 @@ int CGameApp::InitVideo() {
     gVideoPlayer->SetDefaultVolumeIndex(0);
     for (int index : {0, 2, 1, 3}) gVideoPlayer->SetVolume(index, 1.0f);
   }
-  LogInfo(L"Init video [OK].");
+  QIV_INFO(L"Init video [OK].");
   return 1;
 }
 
@@ -250,10 +248,10 @@ int CGameApp::InitGame() {
   }
   if (!gGame) gGame = new CGame();
   if (!gGame->Init(gGameCore)) {
-    LogError(L"Init game.");
+    QIV_ERROR(L"Init game.");
     return 0;
   }
-  LogInfo(L"Game init [OK].");
+  QIV_INFO(L"Game init [OK].");
   mTimer.ZeroTimer();
   return 1;
 }
@@ -265,10 +263,10 @@ void CGameApp::ShowSystemCursor() {
 
 void CGameApp::Run() {
   if (!gGame || !gGame->Start()) {
-    LogError(L"Start game.");
+    QIV_ERROR(L"Start game.");
     return;
   }
-  LogInfo(L"Start game [OK].");
+  QIV_INFO(L"Start game [OK].");
   gStartingUp = 0;
 
   bool exitLoop = false;
@@ -323,7 +321,7 @@ void CGameApp::ApplyPendingDisplayChange(bool& exitLoop) {
   gNewRenderParams.mDeviceType = gRenderParams.mDeviceType;
   gNewRenderParams.mFlags = gRenderParams.mFlags;
   auto fail = [&](const wchar_t* message, bool fatal) {
-    LogError(message);
+    QIV_ERROR(L"%s", message);
     if (fatal) exitLoop = true;
     else gDisplayChangeResult = 1;
   };
@@ -366,7 +364,7 @@ void CGameApp::ApplyPendingDisplayChange(bool& exitLoop) {
 int CGameApp::Update(float dt) {
   if (!gRenderSys || gRenderSys->IsDeviceLost()) return 1;
   if (!gGame->Update(dt)) {
-    LogError(L"Update game.");
+    QIV_ERROR(L"Update game.");
     return 0;
   }
   return 1;
@@ -379,7 +377,7 @@ int CGameApp::RenderFrame(float dt) {
   if (Succeeded(state)) {
     if (Failed(gRenderSys->Clear()) || Failed(gRenderSys->Begin())) return 1;
     if (!gGame || !gGame->Render()) {
-      LogError(L"Render game.");
+      QIV_ERROR(L"Render game.");
       gRenderSys->End();
       return 0;
     }
@@ -407,9 +405,9 @@ int CGameApp::RenderFrame(float dt) {
 
 void CGameApp::ReleaseGame() {
   if (!gGame) return;
-  LogInfo(L"Game Release Beg.");
-  if (!gGame->Release()) LogError(L"Delete game.");
-  LogInfo(L"Game Release OK.");
+  QIV_INFO(L"Game Release Beg.");
+  if (!gGame->Release()) QIV_ERROR(L"Delete game.");
+  QIV_INFO(L"Game Release OK.");
 }
 
 // ---- window messages ------------------------------------------------------------------------------------
@@ -437,10 +435,10 @@ void CGameApp::Pause() {
 }
 
 void CGameApp::UnPause() {
-  LogInfo(L"Beg UnPause");
+  QIV_INFO(L"Beg UnPause");
   if (gSoundSys) gSoundSys->ResumeAll();
   if (gVideoPlayer) gVideoPlayer->UnFrozen();
-  LogInfo(L"UnPause. Frozen");
+  QIV_INFO(L"UnPause. Frozen");
   if (gRenderSys) gRenderSys->SetDeviceLost(false);
   (void)CorrectDisplaySettings();
   if (gInputSys) {
@@ -452,7 +450,7 @@ void CGameApp::UnPause() {
 }
 
 int CGameApp::CorrectDisplaySettings() {
-  LogInfo(L"Begin Correct Display setings");
+  QIV_INFO(L"Begin Correct Display setings");
   if (gPendingDisplayChange || gAltEnterDepth) return 1;
   QIV_INFO(L"Begin correct. w = %i h = %i", gDesktopWidth, gDesktopHeight);
   bool fullChange = false;
@@ -474,22 +472,22 @@ int CGameApp::CorrectDisplaySettings() {
     SetConfig();
     SetupCamera();
     if (gGame) gGame->ReInit();
-    LogInfo(L"End Correct Display setings");
+    QIV_INFO(L"End Correct Display setings");
     return 1;
   }
-  LogInfo(L"Correct Display setings all");
+  QIV_INFO(L"Correct Display setings all");
   if (!InitRenderParams(gRenderParams)) {
-    LogError(L"Correct Display InitRenderParams.");
+    QIV_ERROR(L"Correct Display InitRenderParams.");
     return 0;
   }
   Calculate2DSize(g2DWidth, g2DHeight, gRenderParams);
   Apply2DSize(g2DWidth, g2DHeight);
   if (gWindowSys->ReInit(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen, 0, nullptr) < 0) {
-    LogError(L"Correct Display mWindowSys ReInit.");
+    QIV_ERROR(L"Correct Display mWindowSys ReInit.");
     return 0;
   }
   if (gRenderSys->ReInit(gWindowSys->GetHWND(), gRenderParams, 1) < 0) {
-    LogError(L"Correct Display mRenderSys ReInit.");
+    QIV_ERROR(L"Correct Display mRenderSys ReInit.");
     return 0;
   }
   qivgame::CalculateInterfaceKoef(gGameCore);
@@ -498,14 +496,14 @@ int CGameApp::CorrectDisplaySettings() {
     SetupCamera();
   }
   SetConfig();
-  LogInfo(L"End Correct Display setings");
+  QIV_INFO(L"End Correct Display setings");
   return 1;
 }
 
 void CGameApp::ChangeScreenModeForAltEnter() {
-  LogInfo(L"Begin ChangeScreenModeForAltEnter");
+  QIV_INFO(L"Begin ChangeScreenModeForAltEnter");
   if (!gRenderSys) {
-    LogInfo(L"End ChangeScreenModeForAltEnter");
+    QIV_INFO(L"End ChangeScreenModeForAltEnter");
     return;
   }
   if (gRenderParams.mFullScreen) {
@@ -517,17 +515,17 @@ void CGameApp::ChangeScreenModeForAltEnter() {
     gRenderParams.mHeight = 0;
   }
   if (!InitRenderParams(gRenderParams)) {
-    LogError(L"ChangeScreenModeForAltEnter InitRenderParams.");
+    QIV_ERROR(L"ChangeScreenModeForAltEnter InitRenderParams.");
     return;
   }
   Calculate2DSize(g2DWidth, g2DHeight, gRenderParams);
   Apply2DSize(g2DWidth, g2DHeight);
   if (gWindowSys->ReInit(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen, 0, nullptr) < 0) {
-    LogError(L"ChangeScreenModeForAltEnter mWindowSys ReInit.");
+    QIV_ERROR(L"ChangeScreenModeForAltEnter mWindowSys ReInit.");
     return;
   }
   if (gRenderSys->ReInit(gWindowSys->GetHWND(), gRenderParams, 1) < 0) {
-    LogError(L"ChangeScreenModeForAltEnter mRenderSys ReInit.");
+    QIV_ERROR(L"ChangeScreenModeForAltEnter mRenderSys ReInit.");
     return;
   }
   qivgame::CalculateInterfaceKoef(gGameCore);
@@ -536,46 +534,46 @@ void CGameApp::ChangeScreenModeForAltEnter() {
     SetupCamera();
   }
   SetConfig();
-  LogInfo(L"End ChangeScreenModeForAltEnter");
+  QIV_INFO(L"End ChangeScreenModeForAltEnter");
 }
 
 void CGameApp::ReleaseNoWindow() {
-  LogInfo(L"Release No Window Beg.");
+  QIV_INFO(L"Release No Window Beg.");
   if (!gWindowSys || !gWindowSys->IsDelete()) return;
   if (gGame) {
-    if (!gGame->Release()) LogError(L"Delete game.");
+    if (!gGame->Release()) QIV_ERROR(L"Delete game.");
     DeleteAndNull(gGame);
   }
-  LogInfo(L"Game Release OK.");
+  QIV_INFO(L"Game Release OK.");
   DeleteAndNull(gCamera);
   DeleteAndNull(gLight);
   DeleteAndNull(gMouseCursor);
   DeleteAndNull(gWideBack);
   SetConfig();
-  LogInfo(L"SetConfig OK.");
+  QIV_INFO(L"SetConfig OK.");
   DeleteAndNull(gLoadProgress);
-  LogInfo(L"LoadProgress Release OK.");
+  QIV_INFO(L"LoadProgress Release OK.");
   if (gInputSys) gInputSys->Release();
   gInputSys = nullptr;
   if (gRenderSys) {
     gRenderSys->AddLogInfoForBuffers();
     gDisplayModeList.clear();
   }
-  LogInfo(L"InputSys Release OK.");
+  QIV_INFO(L"InputSys Release OK.");
   if (gRenderSys) gRenderSys->Release();
   gRenderSys = nullptr;
-  LogInfo(L"RenderSys Release OK.");
+  QIV_INFO(L"RenderSys Release OK.");
   if (gSoundSys) gSoundSys->Release();
   gSoundSys = nullptr;
-  LogInfo(L"SoundSys Release OK.");
+  QIV_INFO(L"SoundSys Release OK.");
   gWindowSys->DestroyWnd();
-  LogInfo(L"WindowSys Release OK.");
+  QIV_INFO(L"WindowSys Release OK.");
   if (gTextManager) gTextManager->Release();
   gTextManager = nullptr;
-  LogInfo(L"TextManager Release OK.");
+  QIV_INFO(L"TextManager Release OK.");
   if (gFileSystem) gFileSystem->Release();
   gFileSystem = nullptr;
-  LogInfo(L"FileSystem Release OK.");
+  QIV_INFO(L"FileSystem Release OK.");
 }
 
 LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -46,7 +46,6 @@ std::wstring CurrentFolder() {
   return ::getcwd(buf, sizeof buf) ? qivcore::FromUtf8(buf) : std::wstring();
 }
 
-void LogInfo(const wchar_t* text) { QIV_INFO(L"%s", text); }
 }  // namespace
 
 void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file) {
@@ -140,7 +139,7 @@ int WinMain() {
   qivcore::InitDebugSystem(gSavePath, L"log.html");
   qivsound::InitDebugSystemSound(gSavePath, L"soundlog.html");
   qivvideo::InitDebugSystemVideo(gSavePath, L"videolog.html");
-  LogInfo(L"WinMain. Beg.");
+  QIV_INFO(L"WinMain. Beg.");
   if (!configLoaded) QIV_ERROR(L"Config file %s not loaded; defaults are used.", std::wstring(L"DataLoc\\config.xml"));
   if (saveDirRejected)
     QIV_ERROR(L"SaveDir '%s' is not a plain folder name; it is ignored.", ConfigApp.mSaveDir);
@@ -153,7 +152,7 @@ int WinMain() {
   qivcore::SRand(static_cast<uint32_t>(qivcore::WallClockSeconds()));
   // 10.
   gGameApp = new CGameApp();
-  LogInfo(L"New App. OK.");
+  QIV_INFO(L"New App. OK.");
   // 11.
   if (gGameApp->Init(L"game.ini")) {
     if (gGameApp->InitGame()) {
@@ -169,7 +168,7 @@ int WinMain() {
   // 12.
   delete gGameApp;
   gGameApp = nullptr;
-  LogInfo(L"WinApp. OK.");
+  QIV_INFO(L"WinApp. OK.");
   // 13.
   RestoreDesktopMode();
   return 0;

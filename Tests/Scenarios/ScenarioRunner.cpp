@@ -101,7 +101,7 @@ int StartScenario(const SScenario& scenario, SScenarioResult& result) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     const char* eq = std::strchr(*e, '=');
-    if (eq && std::strncmp(*e, "QIV_", 4) != 0) env[std::string(*e, eq)] = eq + 1;
+    if (eq && std::strncmp(*e, "QIV_", 4) != 0) env[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
   }
   env["XDG_DATA_HOME"] = result.mDataHome;
   env["QIV_BACKEND"] = scenario.mHeadless ? "headless" : "sdlgl";
