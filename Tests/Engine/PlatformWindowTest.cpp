@@ -16,6 +16,7 @@
 #include "qivcore/Clock.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/Hooks.h"
+#include "qivcore/InputSystem.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Trace.h"
 #include "qivcore/WindowSystem.h"
@@ -342,5 +343,46 @@ TEST(PlatformWindow, SdlWindowOpensSwitchesModeAndCloses) {
   for (int i = 0; i < 3 && result != 3; ++i) result = window.PeekMessageWindow();
   EXPECT_EQ(result, 3);
   EXPECT_EQ(window.GetNativeWindow(), nullptr);
+  gRecorder = nullptr;
+}
+
+namespace {
+CInputSystem* gInput = nullptr;
+LRESULT InputProc(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  gInput->InputWindowProc(hwnd, message, wParam, lParam);
+  return gRecorder->window->DefWindowProc(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+// The road of a scripted click: window messages, the input system's latch, one frame pressed, one released.
+TEST(PlatformWindow, ScriptedClickReachesTheInputSystemAsOneFrameClick) {
+  SetSceneToScreenHook(nullptr);
+  const auto script = TempFolder("click") / "click.txt";
+  std::ofstream(script) << "click 320 -240\nwait 2\nkey esc\n";
+  UseHeadless(script.string());
+  CWindowSystem window;
+  CInputSystem input;
+  SRecorder recorder;
+  recorder.window = &window;
+  gRecorder = &recorder;
+  gInput = &input;
+  int full = 0;
+  ASSERT_EQ(window.Init(L"c", L"t", 0, 800, 600, full, InputProc, nullptr), 1);
+  ASSERT_EQ(input.Init(window.GetHWND()), 1);
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 6; ++frame) {
+    window.PeekMessageWindow();
+    input.Update();
+    std::string s;
+    if (input.IsButton(0, 1)) s += "down ";
+    if (input.IsButton(0, 2)) s += "held ";
+    if (input.IsButton(0, 4)) s += "up ";
+    if (input.IsVKey(VK_ESCAPE, 1)) s += "esc ";
+    seen.push_back(s);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"down held ", "up ", "", "", "esc ", ""}));
+  EXPECT_EQ(input.GetMouseX(), 600);
+  EXPECT_EQ(input.GetMouseY(), 450);
+  gInput = nullptr;
   gRecorder = nullptr;
 }

@@ -206,6 +206,18 @@ public:
       }
       out.push_back(std::move(translated));
     }
+    // A new desktop resolution comes without an event of its own: compare the desktop mode every pump.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      if (mDesktopW && (mode.w != mDesktopW || mode.h != mDesktopH)) {
+        SDeviceEvent change = MakeDeviceEvent(EDeviceEvent::DisplayChange);
+        change.x = mode.w;
+        change.y = mode.h;
+        out.push_back(change);
+      }
+      mDesktopW = mode.w;
+      mDesktopH = mode.h;
+    }
   }
 
   void Raise() override {
@@ -218,6 +230,7 @@ public:
 
 private:
   SDL_Window* mWindow = nullptr;
+  int mDesktopW = 0, mDesktopH = 0;  // the desktop mode seen at the last pump
 };
 
 class CSdlDesktop final : public IDesktopDevice {
