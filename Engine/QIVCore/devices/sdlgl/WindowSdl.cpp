@@ -34,6 +34,16 @@ int MapAxis(int v, int window, int draw, int fitStart, int fitSize, int back) {
   return std::clamp(pixel, 0, back - 1);
 }
 
+// Where a window of client size w x h sits: centred in the work area, its caption inside it too.
+void CentredPosition(int w, int h, int& x, int& y) {
+  x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const int frame = kFrameEdge + kFrameBorder;
+  x = usable.x + std::max((usable.w - w) / 2, frame);
+  y = usable.y + std::max((usable.h - h - kCaptionHeight) / 2, 0) + kCaptionHeight + frame;
+}
+
 void MapPoint(const SSdlPointerMap& map, int x, int y, SDeviceEvent& out) {
   const SRectI fit = FitBackBuffer(map.backW, map.backH, map.drawW, map.drawH);
   out.x = MapAxis(x, map.windowW, map.drawW, fit.left, fit.Width(), map.backW);
@@ -146,13 +156,13 @@ public:
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    int x = 0, y = 0;
+    CentredPosition(width, height, x, y);
+    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), x, y, width, height, flags);
     if (!mWindow && fullScreen) {
       QIV_WARN(L"SDL cannot open a full-screen window (%s); trying a window.", FromUtf8(SDL_GetError()));
       fullScreen = false;
-      mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP);
+      mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), x, y, width, height, flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!mWindow) {
       QIV_ERROR(L"SDL cannot create the window: %s", FromUtf8(SDL_GetError()));
@@ -171,7 +181,11 @@ public:
     }
     // The windowed size is kept even in full screen, so leaving it lands on the requested window.
     SDL_SetWindowSize(mWindow, width, height);
-    if (!fullScreen) SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!fullScreen) {
+      int x = 0, y = 0;
+      CentredPosition(width, height, x, y);
+      SDL_SetWindowPosition(mWindow, x, y);
+    }
     if (fullScreen && !wasFull && SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       QIV_WARN(L"SDL cannot enter full screen (%s); staying in a window.", FromUtf8(SDL_GetError()));
       fullScreen = false;
