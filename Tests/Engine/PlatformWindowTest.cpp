@@ -121,8 +121,8 @@ TEST(PlatformWindow, TranslatesDeviceEventsIntoWindowMessages) {
 }
 
 TEST(PlatformWindow, TranslatesSdlEventsIntoDeviceEvents) {
-  // A 640 x 480 window showing a 1280 x 960 back buffer: pointer positions double.
-  const SSdlPointerMap map{640, 480, 640, 480, 1280, 960};
+  // A 640 x 480 window with a 1280 x 960 drawable (a high-DPI screen): pointer positions double.
+  const SSdlPointerMap map{640, 480, 1280, 960};
   SDeviceEvent out;
   SDL_Event e{};
 
@@ -192,24 +192,20 @@ TEST(PlatformWindow, TranslatesSdlEventsIntoDeviceEvents) {
   EXPECT_EQ(SdlKeyToVk(SDLK_CAPSLOCK), 0);
 }
 
-TEST(PlatformWindow, FitsTheBackBufferIntoTheDrawableKeepingItsShape) {
-  EXPECT_EQ(FitBackBuffer(1280, 960, 1280, 960), (SRectI{0, 0, 1280, 960}));
-  EXPECT_EQ(FitBackBuffer(1024, 768, 1920, 1080), (SRectI{240, 0, 1680, 1080}));  // bars left and right
-  EXPECT_EQ(FitBackBuffer(1920, 1080, 1280, 1024), (SRectI{0, 152, 1280, 872}));  // bars above and below
-  EXPECT_EQ(FitBackBuffer(0, 0, 800, 600), (SRectI{0, 0, 800, 600}));
-  // Pointer positions go back through the same rectangle: the bar maps onto the back buffer's edge.
-  const SSdlPointerMap map{1920, 1080, 1920, 1080, 1024, 768};
+TEST(PlatformWindow, PointerPositionsStayInsideTheDrawable) {
+  const SSdlPointerMap map{1920, 1080, 1920, 1080};
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
-  e.motion.x = 240 + 720;
-  e.motion.y = 540;
-  SDeviceEvent out;
-  ASSERT_TRUE(TranslateSdlEvent(e, map, out));
-  EXPECT_EQ(out.x, 512);
-  EXPECT_EQ(out.y, 384);
-  e.motion.x = 10;
-  ASSERT_TRUE(TranslateSdlEvent(e, map, out));
-  EXPECT_EQ(out.x, 0);
+  const std::pair<int, int> cases[][2] = {
+      {{960, 540}, {960, 540}}, {{-5, -7}, {0, 0}}, {{1920, 1080}, {1919, 1079}}, {{5000, 20}, {1919, 20}}};
+  for (const auto& c : cases) {
+    e.motion.x = c[0].first;
+    e.motion.y = c[0].second;
+    SDeviceEvent out;
+    ASSERT_TRUE(TranslateSdlEvent(e, map, out));
+    EXPECT_EQ(out.x, c[1].first) << c[0].first;
+    EXPECT_EQ(out.y, c[1].second) << c[0].second;
+  }
 }
 
 TEST(PlatformWindow, CloseDestroysTheWindowAndEndsThePump) {
@@ -329,6 +325,7 @@ TEST(PlatformWindow, SdlWindowOpensSwitchesModeAndCloses) {
   int full = 0;
   ASSERT_EQ(window.Init(L"QIV Class name", L"Varrowmere test", 106, 640, 480, full, RecordingProc, nullptr), 1);
   EXPECT_NE(window.GetNativeWindow(), nullptr);
+  EXPECT_GE(window.GetPixelWidth(), 640);  // the drawable, at least the client size
   EXPECT_GT(window.GetDesktopWidth(), 0);
   EXPECT_FALSE(window.GetDisplayModes().empty());
   for (int i = 0; i < 3; ++i) EXPECT_NE(window.PeekMessageWindow(), 3);

@@ -1,7 +1,7 @@
 // sdlgl window and desktop: an SDL window made for an OpenGL 3.3 core context (the render system creates the
 // context on it and swaps it), SDL events as device events, and the desktop from SDL's display 0.
-// Full screen is SDL_WINDOW_FULLSCREEN_DESKTOP: the desktop keeps its resolution and the back buffer is
-// fitted into it (FitBackBuffer), so leaving full screen or the program never has to put a mode back.
+// Full screen is SDL_WINDOW_FULLSCREEN_DESKTOP: the desktop keeps its resolution, so leaving full screen or
+// the program never has to put a mode back.
 #include "WindowSdl.h"
 
 #include <algorithm>
@@ -27,13 +27,6 @@ bool EnsureSdlVideo() {
   return ok;
 }
 
-int MapAxis(int v, int window, int draw, int fitStart, int fitSize, int back) {
-  if (window <= 0 || fitSize <= 0 || back <= 0) return v;
-  const double drawPos = static_cast<double>(v) * draw / window;
-  const int pixel = static_cast<int>(std::floor((drawPos - fitStart) * back / fitSize));
-  return std::clamp(pixel, 0, back - 1);
-}
-
 // Where a window of client size w x h sits: centred in the work area, its caption inside it too.
 void CentredPosition(int w, int h, int& x, int& y) {
   x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -44,10 +37,15 @@ void CentredPosition(int w, int h, int& x, int& y) {
   y = usable.y + std::max((usable.h - h - kCaptionHeight) / 2, 0) + kCaptionHeight + frame;
 }
 
+int MapAxis(int v, int window, int draw) {
+  if (window <= 0 || draw <= 0) return v;
+  const int pixel = static_cast<int>(static_cast<long long>(v) * draw / window);
+  return std::clamp(pixel, 0, draw - 1);
+}
+
 void MapPoint(const SSdlPointerMap& map, int x, int y, SDeviceEvent& out) {
-  const SRectI fit = FitBackBuffer(map.backW, map.backH, map.drawW, map.drawH);
-  out.x = MapAxis(x, map.windowW, map.drawW, fit.left, fit.Width(), map.backW);
-  out.y = MapAxis(y, map.windowH, map.drawH, fit.top, fit.Height(), map.backH);
+  out.x = MapAxis(x, map.windowW, map.drawW);
+  out.y = MapAxis(y, map.windowH, map.drawH);
 }
 
 }  // namespace
@@ -198,11 +196,9 @@ public:
     mWindow = nullptr;
   }
 
-  void Poll(int backW, int backH, std::vector<SDeviceEvent>& out) override {
+  void Poll(std::vector<SDeviceEvent>& out) override {
     if (!EnsureSdlVideo()) return;
     SSdlPointerMap map;
-    map.backW = backW;
-    map.backH = backH;
     if (mWindow) {
       SDL_GetWindowSize(mWindow, &map.windowW, &map.windowH);
       SDL_GL_GetDrawableSize(mWindow, &map.drawW, &map.drawH);
@@ -241,6 +237,11 @@ public:
   }
 
   void* NativeWindow() const override { return mWindow; }
+
+  void PixelSize(int& width, int& height) const override {
+    width = height = 0;
+    if (mWindow) SDL_GL_GetDrawableSize(mWindow, &width, &height);
+  }
 
 private:
   SDL_Window* mWindow = nullptr;
