@@ -390,7 +390,8 @@ private:
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                   t.mPixels.data());
       t.mDeviceHandle = name;
       t.mDeviceGeneration = generation;
       t.mUploadedVersion = t.mVersion;
@@ -399,7 +400,8 @@ private:
     glBindTexture(GL_TEXTURE_2D, t.mDeviceHandle);
     if (t.mUploadedVersion != t.mVersion) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                      t.mPixels.data());
       t.mUploadedVersion = t.mVersion;
     }
     return true;
