@@ -56,7 +56,8 @@ public:
 // Quadratic drag against the motion, constant acceleration, then the move with the new velocity.
 inline void CParticle::Step(float dt) {
   const float sq = mSpeed.x * mSpeed.x + mSpeed.y * mSpeed.y + mSpeed.z * mSpeed.z;
-  const float len = sq == 1.0f ? 1.0f : std::sqrt(sq);
+  // Without drag the length is not needed: the force is a signed zero either way.
+  const float len = (mResistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
   const float k = -mResistance * len;
   mResistanceForce = {k * mSpeed.x, k * mSpeed.y, k * mSpeed.z};
   if (sq > 0) mDirection = mSpeed;

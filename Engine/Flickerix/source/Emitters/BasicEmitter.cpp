@@ -34,6 +34,14 @@ constexpr SCorner kCorners[kVerticesPerQuad] = {{+1, +1, 0, 0}, {+1, -1, 0, 1}, 
 constexpr uint32_t kNormalInitColor = 0x88888888u;  // 136 in all four bytes
 constexpr uint32_t kOverlayInitColor = 0xFFFFFFFFu;
 
+constexpr std::size_t kPrefetchAhead = 8;
+inline void Prefetch(const CParticle* p) {
+  const char* c = reinterpret_cast<const char*>(p);
+  __builtin_prefetch(c);
+  __builtin_prefetch(c + 64);
+  __builtin_prefetch(c + 128);
+}
+
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
 
 }  // namespace
@@ -118,40 +126,60 @@ long CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCursor*) {
   }
   const float depthOnEntry = depth;
 
-  // Retire the particles whose life ends in this step and reset the others, keeping release order. Every
-  // stage below runs over all live particles in turn; a particle's result does not depend on the others, so
-  // this equals advancing them one by one.
+  // Retire the particles whose life ends in this step and reset the others, keeping release order. The
+  // stages below run over all live particles in turn (each modifier over the whole run, then the physics
+  // and the quads); a particle's result does not depend on the others, so this equals advancing them one by
+  // one. Without modifiers the reset, the physics step and the quad share one pass.
+  const bool modifiers = mModifiers->Count() > 0;
+  const bool quads = texture && mLockedVertices && mLockedColors && mLockedOverlay;
   std::size_t kept = 0;
   const std::size_t n = mLiveParticles.size();
   CParticle** live = mLiveParticles.data();
   const float alpha = mEffectAlpha;
+  const std::size_t capacity = mParticles->Capacity();
+  std::size_t quad = 0;
+  bool overlay = false;
   for (std::size_t i = 0; i < n; ++i) {
     CParticle* p = live[i];
-    if (p->mIsLive && p->mLifeTime <= p->mAge + dt) {
-      p->mIsLive = false;
-      mParticles->PushFreeParticle(p);
-      continue;
-    }
+    // The live list reaches the pool's particles in release order, not memory order: fetch ahead.
+    if (i + kPrefetchAhead < n) Prefetch(live[i + kPrefetchAhead]);
     if (p->mIsLive) {
+      if (p->mLifeTime <= p->mAge + dt) {
+        p->mIsLive = false;
+        mParticles->PushFreeParticle(p);
+        continue;
+      }
       p->mOpacityNormal = p->mBaseOpacityNormal * alpha;
       p->mOpacityOverlay = p->mBaseOpacityOverlay * alpha;
       p->mScale = p->mBaseScale;
+      if (!modifiers) {
+        p->Step(dt);
+        overlay |= p->mOpacityOverlay > 0.01f;
+        if (texture && quad < capacity) {
+          if (quads) WriteQuad(*p, quad, depth);
+          depth += 0.01f;
+          ++quad;
+        }
+      }
     }
     live[kept++] = p;
   }
   mLiveParticles.resize(kept);
 
-  if (mModifiers->Count() > 0) mModifiers->RunProcessorsAll(dt, live, kept);
-  for (std::size_t i = 0; i < kept; ++i)
-    if (live[i]->mIsLive) live[i]->Step(dt);
-
-  bool overlay = false;
-  if (texture) {
-    int quad = 0;
-    for (std::size_t i = 0; i < kept; ++i)
-      if (live[i]->mIsLive) setNewPos(live[i], quad, depth);
+  if (modifiers) {
+    mModifiers->RunProcessorsAll(dt, live, kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      CParticle* p = live[i];
+      if (!p->mIsLive) continue;
+      p->Step(dt);
+      overlay |= p->mOpacityOverlay > 0.01f;
+      if (texture && quad < capacity) {
+        if (quads) WriteQuad(*p, quad, depth);
+        depth += 0.01f;
+        ++quad;
+      }
+    }
   }
-  for (std::size_t i = 0; i < kept && !overlay; ++i) overlay = live[i]->mOpacityOverlay > 0.01f;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
   if (texture) {
@@ -638,6 +666,9 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
     const float len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
     if (len > 0) u = u / len;
     w = {-u.z, 0, u.x};
+  } else if (p.mRotation == 0) {
+    u = {1, 0, 0};
+    w = {-0.0f, 0, 1};
   } else {
     const float c = std::cos(p.mRotation), s = std::sin(p.mRotation);
     u = {c, 0, s};
@@ -663,20 +694,28 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
   const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
   const std::size_t first = quad * kVerticesPerQuad;
   if (mLockedVertices) {
-    SParticleVertex* v = mLockedVertices + first;
-    for (int k = 0; k < kVerticesPerQuad; ++k) {
-      const float wo = kCorners[k].w * halfW - mOpornPoint.mX;
-      const float ho = kCorners[k].h * halfH - mOpornPoint.mY;
-      v[k].x = p.mPosition.x + wo * w.x + ho * u.x;
-      v[k].y = p.mPosition.y + wo * w.y + ho * u.y + depth;
-      v[k].z = p.mPosition.z + wo * w.z + ho * u.z;
-      v[k].u = kCorners[k].u ? u1 : u0;
-    }
+    // The four distinct corners, then the six vertices of the two triangles written in one copy.
+    const float px = p.mPosition.x, py = p.mPosition.y + depth, pz = p.mPosition.z;
+    const float wp = halfW - mOpornPoint.mX, wm = -halfW - mOpornPoint.mX;
+    const float hp = halfH - mOpornPoint.mY, hm = -halfH - mOpornPoint.mY;
+    auto corner = [&](float wo, float ho, float uu, float vv) {
+      return SParticleVertex{px + wo * w.x + ho * u.x, py + wo * w.y + ho * u.y, pz + wo * w.z + ho * u.z, uu, vv};
+    };
+    const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
+                          d = corner(wm, hp, u1, 0);
+    const SParticleVertex six[kVerticesPerQuad] = {a, b, c, c, d, a};
+    std::memcpy(mLockedVertices + first, six, sizeof six);
   }
-  if (mLockedColors)
-    for (int k = 0; k < kVerticesPerQuad; ++k) mLockedColors[first + static_cast<std::size_t>(k)] = color;
-  if (mLockedOverlay)
-    for (int k = 0; k < kVerticesPerQuad; ++k) mLockedOverlay[first + static_cast<std::size_t>(k)] = overlay;
+  const uint64_t colors = static_cast<uint64_t>(color) << 32 | color;
+  const uint64_t overlays = static_cast<uint64_t>(overlay) << 32 | overlay;
+  if (mLockedColors) {
+    const uint64_t three[3] = {colors, colors, colors};
+    std::memcpy(mLockedColors + first, three, sizeof three);
+  }
+  if (mLockedOverlay) {
+    const uint64_t three[3] = {overlays, overlays, overlays};
+    std::memcpy(mLockedOverlay + first, three, sizeof three);
+  }
 }
 
 bool CBasicEmitter::NeedOpacityNormalToRender() {
