@@ -172,9 +172,13 @@ TEST_F(Loader, SceneElementNeedsAPath) {
   doc.Parse(R"(<Objects><Object Infinity="1"/><Object Path="Data\Particles\Bloknot"/>
                <Object Path="Data\Particles\Missing"/></Objects>)");
   TiXmlElement* first = doc.RootElement()->FirstChildElement();
+  CParticleEffect none(nullptr);  // no core, no render system: nothing to draw with
+  EXPECT_EQ(none.Load(first->NextSiblingElement(), L"", 0), qivcore::E_FAIL);
+  SetParticleDevice(&fxtest::Device());
   CParticleEffect a(nullptr), b(nullptr), c(nullptr);
   EXPECT_EQ(a.Load(first, L"", 0), qivcore::E_FAIL);
   EXPECT_EQ(b.Load(first->NextSiblingElement(), L"", 0), 1);
   EXPECT_EQ(c.Load(first->NextSiblingElement()->NextSiblingElement(), L"", 0), qivcore::E_FAIL);
   EXPECT_EQ(a.Load(nullptr, L"", 0), qivcore::E_FAIL);
+  SetParticleDevice(nullptr);
 }

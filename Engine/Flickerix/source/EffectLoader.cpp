@@ -1,13 +1,12 @@
 // Loading an effect from its folder's "SettingsParticleEffect.xml": effect settings, emitters with their
 // keys, and each emitter's modifiers by their type keyword; and from a scene object element naming a folder.
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "XmlRead.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
-#include "qivcore/FileSource.h"
+#include "qivxml/Xml.h"
 #include "qivcore/Log.h"
 #include "qivcore/Result.h"
 
@@ -49,13 +48,7 @@ constexpr SModifierKeyword kModifierKeywords[] = {
     {"CadrAnimModifierType", CadrAnimModifierType},
 };
 
-bool ParseGameFile(const std::wstring& path, TiXmlDocument& doc) {
-  std::vector<uint8_t> data;
-  if (!qivcore::ReadGameFile(path, data)) return false;
-  data.push_back(0);
-  doc.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
-  return !doc.Error();
-}
+bool ParseGameFile(const std::wstring& path, TiXmlDocument& doc) { return qivxml::LoadDocument(doc, path); }
 
 }  // namespace
 
@@ -72,7 +65,7 @@ int CParticleEffect::LoadEffect(const std::wstring& folder, const std::wstring& 
   TiXmlDocument doc;
   if (!ParseGameFile(path, doc)) return 0;
   TiXmlElement* root = doc.RootElement();
-  if (!root || strcasecmp(root->Value(), "ParticleEffect") != 0) return 0;
+  if (!qivxml::NameIs(root, L"ParticleEffect")) return 0;
 
   TiXmlElement* settings = xml::FirstChild(root, "EffectSettings");
   if (settings) {
@@ -178,8 +171,8 @@ CModifier* CParticleEffect::GetModifierInstance(ModifierTypes type) {
   return nullptr;
 }
 
-long CParticleEffect::Load(TiXmlElement* element, const std::wstring& file, unsigned long) {
-  if (!element || !HasRenderSystem()) return qivcore::E_FAIL;
+qivgame::HRESULT CParticleEffect::Load(TiXmlElement* element, const wchar_t* file, unsigned long) {
+  if (!element || !HasParticleRenderer(mGameCore)) return qivcore::E_FAIL;
   int infinity = 0;
   xml::AttrInt(element, "Infinity", infinity);
   std::wstring path;
@@ -190,7 +183,7 @@ long CParticleEffect::Load(TiXmlElement* element, const std::wstring& file, unsi
   int result = 0;
   if (xml::AttrText(element, "NameObjTransform", transformName)) {
     qivmath::Mat4 matrix;
-    if (GetParticleDevice(mGameCore).GetMatrixTransform(transformFile, matrix, file, transformName))
+    if (GetParticleDevice(mGameCore).GetMatrixTransform(transformFile, matrix, file ? file : L"", transformName))
       result = LoadEffect(path, infinity, &matrix, kResourceAll);
     else
       result = LoadEffect(path, infinity, nullptr, kResourceAll);

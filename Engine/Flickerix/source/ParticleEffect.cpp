@@ -19,7 +19,7 @@ qivmath::Mat4 ZeroMatrix() {
 
 // --- emitter list -------------------------------------------------------------------------------------
 
-CEmitterCollection::CEmitterCollection(qivgame::CGameCore* core) : CSceneObject(core) {}
+CEmitterCollection::CEmitterCollection(qivgame::CGameCore* core) : qivgame::CBaseGeometryObject(core, nullptr) {}
 CEmitterCollection::~CEmitterCollection() = default;
 
 int CEmitterCollection::IndexOf(const std::wstring& name) {
@@ -100,7 +100,7 @@ void CParticleEffect::Initialize() {
   mSinhronizeUpdateRender = false;
 }
 
-long CParticleEffect::Update(float dt, qivgame::CMouseCursor* cursor) {
+qivgame::HRESULT CParticleEffect::Update(float dt, qivgame::CMouseCursor* cursor) {
   if (mIsWorkEnd) return 1;
   const float step = dt * mKoefSpeedTime;
   mTime += step;
@@ -120,17 +120,17 @@ long CParticleEffect::Update(float dt, qivgame::CMouseCursor* cursor) {
       if (e && (!e->GetIsWorkEnd() || e->LiveCount() > 0)) done = false;
     if (done) mIsWorkEnd = true;
   }
-  if (mSinhronizeUpdateRender) mRenderMatrix = GetWorldMatrix3D();
+  if (mSinhronizeUpdateRender) mRenderMatrix = GetTempMatrix3D();
   return 0;
 }
 
-long CParticleEffect::Render() {
+qivgame::HRESULT CParticleEffect::Render() {
   if (mIsWorkEnd) return 1;
   if (mEmitters.empty()) return 0;
   IParticleDevice& device = GetParticleDevice(mGameCore);
   for (CBasicEmitter* e : mEmitters) {
     if (!e) continue;
-    device.SetTransform(kTransformWorld, mSinhronizeUpdateRender ? mRenderMatrix : GetWorldMatrix3D());
+    device.SetTransform(kTransformWorld, mSinhronizeUpdateRender ? mRenderMatrix : GetTempMatrix3D());
     e->Render();
   }
   return 0;
@@ -144,12 +144,11 @@ void CParticleEffect::Start(int clearParticles) {
     if (e) e->Start(clearParticles);
 }
 
-long CParticleEffect::Stop(int mode) {
-  if (mIsInfinity && (mode == 0 || mode == 2)) return 0;
+void CParticleEffect::Stop(int mode) {
+  if (mIsInfinity && (mode == 0 || mode == 2)) return;
   const int clear = (mode == 0 || mode == 1) ? 1 : 0;
   for (CBasicEmitter* e : mEmitters)
     if (e) e->Stop(clear);
-  return 0;
 }
 
 void CParticleEffect::Clear() {
@@ -161,7 +160,7 @@ void CParticleEffect::Clear() {
 
 bool CParticleEffect::IsEffectWorkEnd() { return mIsWorkEnd; }
 
-int CParticleEffect::Load(unsigned long flags) {
+qivgame::HRESULT CParticleEffect::Load(qivgame::DWORD flags) {
   float longest = 0;
   bool any = false;
   for (CBasicEmitter* e : mEmitters) {
@@ -182,50 +181,51 @@ int CParticleEffect::Load(unsigned long flags) {
   return 1;
 }
 
-int CParticleEffect::UnLoad(unsigned long flags) {
+qivgame::HRESULT CParticleEffect::UnLoad(qivgame::DWORD flags) {
   for (CBasicEmitter* e : mEmitters)
     if (e) e->UnLoad(flags);
   return 1;
 }
 
-void CParticleEffect::LoadTransformForMesh() {
-  CSceneObject::LoadTransformForMesh();
+qivgame::HRESULT CParticleEffect::LoadTransformForMesh() {
+  const qivgame::HRESULT result = qivgame::CBaseGeometryObject::LoadTransformForMesh();
   SetLocationMatrix3D(mLocationMatrix);
+  return result;
 }
 
 void CParticleEffect::UpdateTempMatrix() {
-  CSceneObject::UpdateTempMatrix();
+  qivgame::CBaseGeometryObject::UpdateTempMatrix();
   for (CBasicEmitter* e : mEmitters)
-    if (e && e->ParticleModel()) e->ParticleModel()->SetWorldMatrix3D(GetTempMatrix());
+    if (e && e->ParticleModel()) e->ParticleModel()->SetWorldMatrix3D(mTemp);
 }
 
 void CParticleEffect::SetAlpha(float alpha) { mAlpha = alpha; }
-float CParticleEffect::GetAlpha() { return mAlpha; }
+float CParticleEffect::GetAlpha() const { return mAlpha; }
 
 void CParticleEffect::SetPosition3D(const qivmath::Vec3& p) {
   qivmath::Vec3 delta = GetPosition3D() - p;
-  CSceneObject::SetPosition3D(p);
+  qivgame::CBaseGeometryObject::SetPosition3D(p);
   for (CBasicEmitter* e : mEmitters)
     if (e) e->AddPosition3DParticle(delta);
 }
 
 void CParticleEffect::SetPositionX3D(float x) {
   float delta = GetPosition3D().x - x;
-  CSceneObject::SetPositionX3D(x);
+  qivgame::CBaseGeometryObject::SetPosition3D({x, mPosition.y, mPosition.z});
   for (CBasicEmitter* e : mEmitters)
     if (e) e->AddPositionX3DParticle(delta);
 }
 
 void CParticleEffect::SetPositionY3D(float y) {
   float delta = GetPosition3D().y - y;
-  CSceneObject::SetPositionY3D(y);
+  qivgame::CBaseGeometryObject::SetPosition3D({mPosition.x, y, mPosition.z});
   for (CBasicEmitter* e : mEmitters)
     if (e) e->AddPositionY3DParticle(delta);
 }
 
 void CParticleEffect::SetPositionZ3D(float z) {
   float delta = GetPosition3D().z - z;
-  CSceneObject::SetPositionZ3D(z);
+  qivgame::CBaseGeometryObject::SetPosition3D({mPosition.x, mPosition.y, z});
   for (CBasicEmitter* e : mEmitters)
     if (e) e->AddPositionZ3DParticle(delta);
 }
@@ -245,11 +245,12 @@ void CParticleEffect::SetCamera(qivgame::CCamera* camera) {
     if (e) e->SetCamera(camera);
 }
 qivgame::CCamera* CParticleEffect::GetCamera() { return mCamera; }
+// The emitters keep their core.
 void CParticleEffect::SetGameCore(qivgame::CGameCore* core) { mGameCore = core; }
 
 void CParticleEffect::SetSinhronizeUpdateRender(bool on) {
   mSinhronizeUpdateRender = on;
-  if (on) mRenderMatrix = GetWorldMatrix3D();
+  if (on) mRenderMatrix = mTemp;
 }
 
 CParticleEffect* CParticleEffect::Clone() {

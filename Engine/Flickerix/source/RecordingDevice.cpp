@@ -16,8 +16,6 @@ IParticleDevice::~IParticleDevice() = default;
 
 namespace {
 
-IParticleDevice* gInstalledDevice = nullptr;
-
 constexpr std::size_t kKeptDraws = 1024;
 
 // Width and height from a TGA or PNG header; false for anything else.
@@ -59,15 +57,9 @@ private:
 
 }  // namespace
 
-void SetParticleDevice(IParticleDevice* device) { gInstalledDevice = device; }
-
 CRecordingParticleDevice& GetRecordingParticleDevice() {
   static CRecordingParticleDevice device;
   return device;
-}
-
-IParticleDevice& GetParticleDevice(qivgame::CGameCore*) {
-  return gInstalledDevice ? *gInstalledDevice : GetRecordingParticleDevice();
 }
 
 CRecordingParticleDevice::CRecordingParticleDevice() { mDraws.reserve(kKeptDraws); }

@@ -1,82 +1,53 @@
-// Case-insensitive reading of effect files on top of TinyXML.
+// Case-insensitive reading of effect files on top of the engine's XML helpers.
 #include "XmlRead.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <climits>
 
-#include "qivcore/Strings.h"
+#include "qivxml/Xml.h"
 
 namespace Flickerix::xml {
 
 namespace {
-bool SameName(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+// Key names in the library are ASCII literals.
+std::wstring Wide(const char* name) { return std::wstring(name, name + std::strlen(name)); }
 }  // namespace
 
 TiXmlElement* FirstChild(TiXmlElement* parent, const char* name) {
-  if (!parent) return nullptr;
-  for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
-    if (SameName(e->Value(), name)) return e;
-  return nullptr;
+  return parent ? qivxml::FirstChild(static_cast<TiXmlNode*>(parent), Wide(name)) : nullptr;
 }
 
-TiXmlElement* NextSibling(TiXmlElement* element, const char* name) {
-  if (!element) return nullptr;
-  for (TiXmlElement* e = element->NextSiblingElement(); e; e = e->NextSiblingElement())
-    if (SameName(e->Value(), name)) return e;
-  return nullptr;
-}
+TiXmlElement* NextSibling(TiXmlElement* element, const char* name) { return qivxml::NextSibling(element, Wide(name)); }
 
 const char* Attribute(const TiXmlElement* element, const char* name) {
-  if (!element) return nullptr;
-  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-    if (SameName(a->Name(), name)) return a->Value();
-  return nullptr;
+  return qivxml::FindAttribute(element, Wide(name));
 }
 
 bool AttrFloat(const TiXmlElement* element, const char* name, float& out) {
-  const char* text = Attribute(element, name);
-  if (!text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text, &end);
-  if (end == text) return false;
-  out = static_cast<float>(v);
-  return true;
+  return qivxml::GetAttribute(element, Wide(name), out);
 }
 
 bool AttrInt(const TiXmlElement* element, const char* name, int& out) {
+  // Outside the int range the value is taken as unreadable rather than wrapped.
   const char* text = Attribute(element, name);
   if (!text) return false;
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 10);
+  const long long v = std::strtoll(text, &end, 10);
   if (end == text) return false;
-  out = static_cast<int>(std::clamp<long>(v, -2147483647L - 1, 2147483647L));
+  out = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
   return true;
 }
 
 bool AttrBool(const TiXmlElement* element, const char* name, bool& out) {
-  const char* text = Attribute(element, name);
-  if (!text) return false;
-  if (strcasecmp(text, "true") == 0 || strcasecmp(text, "yes") == 0 || std::strcmp(text, "1") == 0) {
-    out = true;
-    return true;
-  }
-  if (strcasecmp(text, "false") == 0 || strcasecmp(text, "no") == 0 || std::strcmp(text, "0") == 0) {
-    out = false;
-    return true;
-  }
-  return false;
+  return qivxml::GetAttribute(element, Wide(name), out);
 }
 
 bool AttrText(const TiXmlElement* element, const char* name, std::wstring& out) {
-  const char* text = Attribute(element, name);
-  if (!text) return false;
-  out = qivcore::FromUtf8(text);
-  return true;
+  return qivxml::GetAttribute(element, Wide(name), out);
 }
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }

@@ -1,5 +1,5 @@
-// Reading effect files: child elements and attributes found by name in any letter case, values read as
-// wide text, float, int and bool. A missing element or attribute, or a value that does not parse, leaves the
+// Reading effect files on the engine's XML helpers: child elements and attributes found by name in any
+// letter case, values read as wide text, float, int and bool. A missing element or attribute, or a value that does not parse, leaves the
 // target as it was, so every setting keeps its default.
 #pragma once
 #include <string>

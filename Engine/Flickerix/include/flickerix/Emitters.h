@@ -11,8 +11,8 @@
 #include "flickerix/Export.h"
 #include "flickerix/Modifiers.h"
 #include "flickerix/Particle.h"
-#include "flickerix/SceneObject.h"
 #include "flickerix/Values.h"
+#include "qivgame/BaseGeometryObject.h"
 #include "qivmath/Math.h"
 
 namespace Flickerix {
@@ -34,19 +34,20 @@ struct SParticleVertex {
 static_assert(sizeof(SParticleVertex) == 20);
 inline constexpr int kVerticesPerQuad = 6;
 
-class FLICKERIX_API CBasicEmitter : public CSceneObject {
+class FLICKERIX_API CBasicEmitter : public qivgame::CBaseGeometryObject {
 public:
   CBasicEmitter(qivgame::CGameCore* core, int poolSize);
   ~CBasicEmitter() override;
   CBasicEmitter(const CBasicEmitter&) = delete;
   CBasicEmitter& operator=(const CBasicEmitter&) = delete;
 
-  int Load(unsigned long flags) override;
-  long Render() override;
+  using qivgame::CBaseGeometryObject::Load;
+  qivgame::HRESULT Load(qivgame::DWORD flags) override;
+  qivgame::HRESULT Render() override;
   // The engine's two-argument update does nothing here (E_FAIL); the effect calls the three-argument one.
-  long Update(float dt, qivgame::CMouseCursor* cursor) override;
-  int UnLoad(unsigned long flags) override;
-  long Stop(int clear) override;
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
+  void Stop(int clear) override;
 
   virtual void NextParticleParameters(CParticle* particle);
   virtual void ReleaseParticle(CParticle* particle, float ageOffset);
@@ -77,7 +78,7 @@ public:
   virtual void SetGameCore(qivgame::CGameCore* core);
   virtual int ParticlesCount();
   // One frame: emission window, ticks, velocity sampling, then every live particle. Always 0.
-  virtual long Update(float dt, float& depth, qivgame::CMouseCursor* cursor);
+  virtual qivgame::HRESULT Update(float dt, float& depth, qivgame::CMouseCursor* cursor);
   virtual float GetMaxLifeParticle();
   virtual void AddPosition3DParticle(qivmath::Vec3& v);
   virtual void AddPositionX3DParticle(float& v);
@@ -152,7 +153,7 @@ protected:
   void ReleaseBuffers();
   void FillPool();
   // The point where new particles come from, in effect space plus the emitter's own position.
-  qivmath::Vec3 EmissionPoint() const { return GetPosition3D() + mEmitterPosition; }
+  qivmath::Vec3 EmissionPoint() const { return mPosition + mEmitterPosition; }
 
   // The streams while they are locked in Update.
   SParticleVertex* mLockedVertices = nullptr;
@@ -164,12 +165,12 @@ protected:
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {
 public:
   CLineEmitter(qivgame::CGameCore* core, int poolSize);
-  long Render() override;
+  qivgame::HRESULT Render() override;
   ~CLineEmitter() override;
   void NextParticleParameters(CParticle* particle) override;
   CBasicEmitter* Clone() override;
   int LoadContent(TiXmlElement* element, unsigned long flags) override;
-  long Update(float dt, float& depth, qivgame::CMouseCursor* cursor) override;
+  qivgame::HRESULT Update(float dt, float& depth, qivgame::CMouseCursor* cursor) override;
   using CBasicEmitter::Update;
   virtual void Length(float length);
   virtual float Length();

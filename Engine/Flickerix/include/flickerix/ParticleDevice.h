@@ -82,7 +82,11 @@ public:
 
 // Installs the device every emitter uses (not owned); null restores the built-in recording device.
 FLICKERIX_API void SetParticleDevice(IParticleDevice* device);
+// The device of a game core: an installed device first, else the engine's render system of the core, else the
+// built-in recording device (no core, or a core without a render system).
 FLICKERIX_API IParticleDevice& GetParticleDevice(qivgame::CGameCore* core);
+// True when effects of this core have something to draw with: an installed device or the core's render system.
+FLICKERIX_API bool HasParticleRenderer(qivgame::CGameCore* core);
 
 // One draw call as the recording device saw it.
 struct FLICKERIX_API SParticleDraw {

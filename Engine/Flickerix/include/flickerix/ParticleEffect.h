@@ -12,14 +12,14 @@
 #include "flickerix/Emitters.h"
 #include "flickerix/Export.h"
 #include "flickerix/Modifiers.h"
-#include "flickerix/SceneObject.h"
+#include "qivgame/BaseGeometryObject.h"
 #include "qivmath/Math.h"
 
 namespace Flickerix {
 
 inline constexpr const wchar_t* kEffectFileName = L"SettingsParticleEffect.xml";
 
-class FLICKERIX_API CEmitterCollection : public CSceneObject {
+class FLICKERIX_API CEmitterCollection : public qivgame::CBaseGeometryObject {
 public:
   explicit CEmitterCollection(qivgame::CGameCore* core = nullptr);
   // Frees the list only; the effect deletes the emitters.
@@ -27,8 +27,8 @@ public:
   CEmitterCollection(const CEmitterCollection&) = delete;
   CEmitterCollection& operator=(const CEmitterCollection&) = delete;
 
-  long Render() override = 0;
-  long Update(float dt, qivgame::CMouseCursor* cursor) override = 0;
+  qivgame::HRESULT Render() override = 0;
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override = 0;
 
   // The first emitter whose name starts with the same character as name; -1 when none.
   virtual int IndexOf(const std::wstring& name);
@@ -54,18 +54,19 @@ public:
   explicit CParticleEffect(qivgame::CGameCore* core);
   ~CParticleEffect() override;
 
+  using qivgame::CBaseGeometryObject::Load;
   // Re-creates the emitters' resources and pre-warms an infinite effect. Returns 1.
-  int Load(unsigned long flags) override;
+  qivgame::HRESULT Load(qivgame::DWORD flags) override;
   // Draws every emitter; 1 when the effect has finished (nothing drawn), else 0.
-  long Render() override;
+  qivgame::HRESULT Render() override;
   // Advances the effect; 1 when it had already finished (nothing done), else 0.
-  long Update(float dt, qivgame::CMouseCursor* cursor) override;
-  int UnLoad(unsigned long flags) override;
-  void LoadTransformForMesh() override;
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
+  qivgame::HRESULT LoadTransformForMesh() override;
   void SetAlpha(float alpha) override;
-  float GetAlpha() override;
+  float GetAlpha() const override;
   // 0 and 1 clear live particles at once, 2 and 3 let them live out; an infinite effect ignores 0 and 2.
-  long Stop(int mode) override;
+  void Stop(int mode) override;
   void UpdateTempMatrix() override;
   // Moving the effect leaves released particles where they are in the world.
   void SetPosition3D(const qivmath::Vec3& position) override;
@@ -89,8 +90,8 @@ public:
   virtual CBasicEmitter* GetEmitterInstance(EmitterTypes type, int poolSize);
   virtual CModifier* GetModifierInstance(ModifierTypes type);
   // Loads from a scene object element ("Path", "Infinity", "FileObjTransform", "NameObjTransform"):
-  // 1, or E_FAIL.
-  virtual long Load(TiXmlElement* element, const std::wstring& file, unsigned long flags);
+  // 1, or E_FAIL; the flags are not used (the effect always loads everything, 11).
+  virtual qivgame::HRESULT Load(TiXmlElement* element, const wchar_t* file, unsigned long flags);
   virtual void Start(int clearParticles);
   virtual bool IsEffectWorkEnd();
   virtual void SetStartMatrix(qivmath::Mat4 matrix);

@@ -47,7 +47,7 @@ std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::si
 }  // namespace
 
 CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
-    : CSceneObject(core),
+    : qivgame::CBaseGeometryObject(core, nullptr),
       mParticles(std::make_unique<ParticleCollection>(core, PoolSizeOf(poolSize))),
       mModifiers(std::make_unique<ModifierCollection>()),
       mGameCore(core) {
@@ -61,9 +61,9 @@ CBasicEmitter::~CBasicEmitter() {
 
 // --- timing and release -------------------------------------------------------------------------------
 
-long CBasicEmitter::Update(float, qivgame::CMouseCursor*) { return qivcore::E_FAIL; }
+qivgame::HRESULT CBasicEmitter::Update(float, qivgame::CMouseCursor*) { return qivcore::E_FAIL; }
 
-long CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCursor*) {
+qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCursor*) {
   mIsEmitNow = false;
   if (mIsEffectEmit && mEnabled && !mIsWorkEnd) {
     const float s = mEmitStartTime, l = mEmitLiveTime, t = mEmitterTime;
@@ -296,10 +296,9 @@ void CBasicEmitter::Clear() {
   mPrevPosition = EmissionPoint();
 }
 
-long CBasicEmitter::Stop(int clear) {
+void CBasicEmitter::Stop(int clear) {
   mIsWorkEnd = true;
   if (clear) ClearParticle();
-  return 0;
 }
 
 void CBasicEmitter::ClearParticle() {
@@ -311,7 +310,10 @@ void CBasicEmitter::SetIsWorkEnd(bool end) { mIsWorkEnd = end; }
 bool CBasicEmitter::GetIsWorkEnd() { return mIsWorkEnd; }
 float CBasicEmitter::GetMaxLifeParticle() { return mParticleLiveTime.mValue + mParticleLiveTime.mVariation; }
 int CBasicEmitter::ParticlesCount() { return mParticles->Count(); }
-void CBasicEmitter::SetGameCore(qivgame::CGameCore* core) { mGameCore = core; }
+void CBasicEmitter::SetGameCore(qivgame::CGameCore* core) {
+  mGameCore = core;
+  qivgame::CBaseObject::SetGameCore(core);
+}
 void CBasicEmitter::SetCamera(qivgame::CCamera* camera) { mCamera = camera; }
 
 int CBasicEmitter::GetCalculateMaxCountParticles() {
@@ -607,7 +609,7 @@ int CBasicEmitter::InitializeParticlesBuffer(unsigned long flags) {
   return CreateBuffers();
 }
 
-int CBasicEmitter::UnLoad(unsigned long flags) {
+qivgame::HRESULT CBasicEmitter::UnLoad(qivgame::DWORD flags) {
   if (flags & (kResourceParticles | kResourceTexture)) Clear();
   if (flags & kResourceParticles) mParticles->UnLoad();
   if (mParticleType == ModelParticleType) {
@@ -620,7 +622,7 @@ int CBasicEmitter::UnLoad(unsigned long flags) {
   return 1;
 }
 
-int CBasicEmitter::Load(unsigned long flags) {
+qivgame::HRESULT CBasicEmitter::Load(qivgame::DWORD flags) {
   if (flags & kResourceParticles) mParticles->Load();
   if (mParticleType == ModelParticleType) {
     if (mParticleModel) mParticleModel->Load(flags);
@@ -730,7 +732,7 @@ bool CBasicEmitter::NeedOpacityOverlayToRender() {
   return false;
 }
 
-long CBasicEmitter::Render() {
+qivgame::HRESULT CBasicEmitter::Render() {
   if (mParticleType == ModelParticleType) {
     for (CParticle* p : mLiveParticles)
       if (p->mIsLive) p->Render();

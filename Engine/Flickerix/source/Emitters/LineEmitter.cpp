@@ -11,8 +11,8 @@ namespace Flickerix {
 CLineEmitter::CLineEmitter(qivgame::CGameCore* core, int poolSize) : CBasicEmitter(core, poolSize) {}
 CLineEmitter::~CLineEmitter() = default;
 
-long CLineEmitter::Render() { return CBasicEmitter::Render(); }
-long CLineEmitter::Update(float dt, float& depth, qivgame::CMouseCursor* cursor) {
+qivgame::HRESULT CLineEmitter::Render() { return CBasicEmitter::Render(); }
+qivgame::HRESULT CLineEmitter::Update(float dt, float& depth, qivgame::CMouseCursor* cursor) {
   CBasicEmitter::Update(dt, depth, cursor);
   return 0;
 }
