@@ -38,6 +38,24 @@ TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
     render.SetRenderState(D3DRS_LIGHTING, 0);
     render.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     ASSERT_GE(render.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex)), 0);
+    // A created texture written as 0xAARRGGBB texels (green) over the top right quarter.
+    CTexture green;
+    ASSERT_EQ(render.CreateTexture(green, 2, 2), 1);
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(green.LockRect(bits, pitch), 1);
+    for (int i = 0; i < 4; ++i) reinterpret_cast<uint32_t*>(bits)[i] = 0xFF00FF00;
+    green.UnlockRect();
+    struct STexVertex {
+      float x, y, z;
+      D3DCOLOR color;
+      float u, v;
+    };
+    const STexVertex tex[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 1}, {w, 0, 0, 0xFFFFFFFF, 1, 1}, {0, 0, h, 0xFFFFFFFF, 0, 0},
+                               {w, 0, h, 0xFFFFFFFF, 1, 0}};
+    render.BindTexture(0, green);
+    render.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_GE(render.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, tex, sizeof(STexVertex)), 0);
     ASSERT_GE(render.End(), 0);
 
     const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_gl_test.png").string();
@@ -53,8 +71,11 @@ TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
     auto at = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * iw + x) * 4; };
     EXPECT_GT(at(40, 120)[0], 200);  // left: red
     EXPECT_LT(at(40, 120)[2], 50);
-    EXPECT_LT(at(280, 120)[0], 50);  // right: the blue clear colour
-    EXPECT_GT(at(280, 120)[2], 200);
+    EXPECT_LT(at(280, 180)[0], 50);  // bottom right: the blue clear colour
+    EXPECT_GT(at(280, 180)[2], 200);
+    EXPECT_GT(at(280, 60)[1], 200);  // top right: the green texture
+    EXPECT_LT(at(280, 60)[0], 50);
+    EXPECT_LT(at(280, 60)[2], 50);
     std::filesystem::remove(file);
   }
   OverrideEngineSettings(saved);

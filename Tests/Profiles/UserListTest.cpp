@@ -89,6 +89,9 @@ TEST_F(UserListTest, DamagedFilesAreReportedAndMovedAsideNeverDeleted) {
   EXPECT_EQ(again.GetCount(), 1);
   EXPECT_EQ(again.GetFirstBadFile(), L"Bob.dat");
   EXPECT_TRUE(fs::exists(mTemp.Users() / "Bob.dat.2.bad"));
+  // A new player of that name gets a file of its own; the kept files are not touched.
+  ASSERT_TRUE(again.Store(Named(L"Bob")));
+  EXPECT_TRUE(fs::exists(mTemp.Users() / "Bob.dat"));
   EXPECT_EQ(ReadAll(mTemp.Users() / "Bob.dat.bad"), otherVersion);
 }
 

@@ -154,12 +154,13 @@ public:
     return Resize(width, height);
   }
 
+  // The back buffer has the size the game asked for; Present scales it to the window's drawable size.
   HRESULT Resize(int width, int height) override {
     if (!mContext) return E_FAIL;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(mWindow, &w, &h);
-    mWidth = w > 0 ? w : width;
-    mHeight = h > 0 ? h : height;
+    if (width <= 0 || height <= 0) SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    if (width <= 0 || height <= 0) return E_FAIL;
+    mWidth = width;
+    mHeight = height;
     DeleteBackBuffer();
     glGenFramebuffers(1, &mFbo);
     glGenRenderbuffers(2, mRenderbuffers);
@@ -268,7 +269,14 @@ public:
     if (!mFbo) return E_FAIL;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (w <= 0 || h <= 0) {
+      w = mWidth;
+      h = mHeight;
+    }
+    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      w == mWidth && h == mHeight ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(mWindow);
     glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     return S_OK;
@@ -382,7 +390,8 @@ private:
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                   t.mPixels.data());
       t.mDeviceHandle = name;
       t.mDeviceGeneration = generation;
       t.mUploadedVersion = t.mVersion;
@@ -391,7 +400,8 @@ private:
     glBindTexture(GL_TEXTURE_2D, t.mDeviceHandle);
     if (t.mUploadedVersion != t.mVersion) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                      t.mPixels.data());
       t.mUploadedVersion = t.mVersion;
     }
     return true;
