@@ -47,7 +47,7 @@ const char* LevelName(ELogLevel level) {
 }
 
 std::string ShortSourceName(std::string_view path) {
-  for (std::string_view marker : {"/Source/", "/source/", "/src/", "/Tests/"}) {
+  for (std::string_view marker : {"/Source/", "/source/", "/src/", "/devices/", "/Tests/"}) {
     const size_t at = path.rfind(marker);
     if (at != std::string_view::npos) {
       path.remove_prefix(at + marker.size());
