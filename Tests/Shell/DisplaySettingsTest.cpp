@@ -29,7 +29,7 @@ TEST(WindowedSize, ClimbsDownTheLadderUntilTheWindowFits) {
   } cases[] = {
       {1920, 1080, 40, 1280, 960},  // room for the design size with its frame
       {1366, 768, 40, 1067, 600},   // 0.8 of the desktop is too tall; 600 lines fit
-      {1280, 1024, 40, 1280, 960},  // 960 + frame fits in 984
+      {1280, 1024, 40, 1024, 819},  // 1280 plus the frame is too wide; 0.8 of the desktop fits
       {1024, 768, 40, 800, 600},    // nothing larger fits
       {800, 600, 40, 0, 0},         // not even 800 by 600
   };
