@@ -181,7 +181,9 @@ HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
     return r;
   }
   mReady = true;
-  ++mDeviceGeneration;
+  // Generations count across every render system, so a texture can never name another device's handle.
+  static uint32_t sGenerations = 0;
+  mDeviceGeneration = ++sGenerations;
   mWindow = window;
   mParams = params;
   mLostState = 0;
