@@ -43,16 +43,43 @@ RENDER_SETTINGS = """<?xml version="1.0" encoding="utf-8"?>
   <Seting Name="MT_DEFAULT" Blend="0" ZEnable="1" ZWrite="1" Cull="None" Lighting="1" Filter="Linear" Address="Wrap"/>
   <Seting Name="MT_TEXTURE_ALPHA" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" AlphaTest="1" AlphaRef="4"
           ZEnable="0" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_TEXTURE_ALPHA_CULL_NONE" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" AlphaTest="1"
+          AlphaRef="4" ZEnable="0" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_TEXTURE_ALPHA_SMOOTH_OVERLAY" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0"
+          ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha"
+          ZEnable="0" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
   <Seting Name="MT_TEXTURE_ALPHA_LOGO" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"
           Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
   <Seting Name="MT_CURSOR" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0" Cull="None"
           Lighting="0" Filter="Point" Address="Clamp"/>
-  <Seting Name="MT_PARTICLE" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" AlphaTest="1" AlphaRef="2" ZEnable="1"
-          ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_PARTICLE" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"
+          Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_PARTICLE_OVERLAY" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0" ZWrite="0"
+          Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_PARTICLE_GAME" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"
+          Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_FIRE" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0" ZWrite="0" Cull="None"
+          Lighting="0" Filter="Linear" Address="Clamp"/>
+  <Seting Name="MT_LUCHI_PIL" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0" ZWrite="0" Cull="None"
+          Lighting="0" Filter="Linear" Address="Wrap"/>
+  <Seting Name="MT_STRUYA" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0" Cull="None"
+          Lighting="0" Filter="Linear" Address="Wrap"/>
+  <Seting Name="RS_FONTRENDER" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"
+          Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
   <Declaration Name="XYZDiffuseTex1">
     <Element Stream="0" Offset="0" Type="Float3" Usage="Position"/>
     <Element Stream="0" Offset="12" Type="Color" Usage="Color"/>
     <Element Stream="0" Offset="16" Type="Float2" Usage="TexCoord"/>
+  </Declaration>
+  <Declaration Name="XYZTex1">
+    <Element Stream="0" Offset="0" Type="Float3" Usage="Position"/>
+    <Element Stream="0" Offset="12" Type="Float2" Usage="TexCoord"/>
+  </Declaration>
+  <Declaration Name="XYZTex1_Diffuse">
+    <Element Stream="0" Offset="0" Type="Float3" Usage="Position"/>
+    <Element Stream="0" Offset="12" Type="Float2" Usage="TexCoord"/>
+    <Element Stream="1" Offset="0" Type="Color" Usage="Color"/>
   </Declaration>
 </RenderSetings>
 """
