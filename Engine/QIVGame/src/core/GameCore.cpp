@@ -10,14 +10,14 @@
 #if QIVGAME_WITH_INPUT
 #include "qivcore/InputSystem.h"
 #endif
+#if QIVGAME_WITH_RENDER
+#include "qivcore/RenderSystem.h"
+#endif
 #if QIVGAME_WITH_FILESYSTEM
 #include "qivfile/FileSystem.h"
 #endif
 #if QIVGAME_WITH_TEXT
 #include "qivgame/TextManager.h"
-#endif
-#if QIVGAME_WITH_RENDER
-#include "qivcore/RenderSystem.h"
 #endif
 #include "qivgame/FontInfo.h"
 #if QIVGAME_WITH_SOUND
@@ -53,10 +53,21 @@ public:
     return mCore.GetInput() && mCore.GetInput()->IsButton(button, state);
   }
   bool IsVKey(int key, int state) const override { return mCore.GetInput() && mCore.GetInput()->IsVKey(key, state); }
+  // The input reports the window drawable's pixels; the back buffer the game lays out in may have another
+  // size (it is scaled to the drawable), so positions are carried over into back-buffer pixels.
   bool GetMousePixel(float& x, float& y) const override {
     if (!mCore.GetInput()) return false;
     x = static_cast<float>(mCore.GetInput()->GetMouseX());
     y = static_cast<float>(mCore.GetInput()->GetMouseY());
+#if QIVGAME_WITH_WINDOW && QIVGAME_WITH_RENDER
+    const qivcore::CWindowSystem* window = mCore.GetWindowSystem();
+    const qivcore::CRenderSystem* render = mCore.GetRender();
+    if (window && render && window->GetPixelWidth() > 0 && window->GetPixelHeight() > 0 &&
+        render->GetBackBufferWidth() > 0 && render->GetBackBufferHeight() > 0) {
+      x = x * static_cast<float>(render->GetBackBufferWidth()) / static_cast<float>(window->GetPixelWidth());
+      y = y * static_cast<float>(render->GetBackBufferHeight()) / static_cast<float>(window->GetPixelHeight());
+    }
+#endif
     return true;
   }
   std::wstring GetTypedText() const override {
