@@ -74,6 +74,6 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
   EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
   bool raised = false;
-  for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"front\"") != std::string::npos;
+  for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
 }

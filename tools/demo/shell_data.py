@@ -129,13 +129,18 @@ def generate(game):
     png(os.path.join(game, "Data", "Cursors", "cur_click.png"), 32, 32, arrow((255, 206, 84)))
     png(os.path.join(game, "Data", "Cursors", "cur_vzat.png"), 32, 32, hand)
 
-    # The wide-screen frame: two carved panels beside the 4:3 picture, seen on screens wider than 4:3.
+    # The wide-screen frame: carved panels beside the 4:3 picture, seen on screens wider than 4:3. The model
+    # sits at height 490, so its sizes are those of the picture at height 0 scaled by the camera's view
+    # (1010 - 490) / 1010; the panels reach far out so that any wide screen is covered.
     os.makedirs(os.path.join(game, "Data", "Textures"), exist_ok=True)
     png(os.path.join(game, "Data", "Textures", "obrezka_wood.png"), 64, 64, wood)
+    k = (1010.0 - 490.0) / 1010.0
+    parts = []
+    for x0, x1 in ((-3000 * k, -640 * k), (640 * k, 3000 * k)):
+        positions, uvs, indices = quad(x0, -2000 * k, x1, 2000 * k)
+        parts.append({"positions": positions, "uvs": uvs, "indices": indices, "texture": "obrezka_wood.png",
+                      "renderSetting": "MT_DEFAULT"})
     model = Gltf()
-    for name, x0, x1 in (("obrezka_left", -1000, -640), ("obrezka_right", 640, 1000)):
-        positions, uvs, indices = quad(x0, -480, x1, 480)
-        model.add_mesh_node(name, [{"positions": positions, "uvs": uvs, "indices": indices,
-                                    "texture": "obrezka_wood.png", "renderSetting": "MT_DEFAULT"}])
+    model.add_mesh_node("obrezka_screen", parts)
     os.makedirs(os.path.join(game, "Data", "Models"), exist_ok=True)
     model.write(os.path.join(game, "Data", "Models", "obrezka_screen.qivm"))
