@@ -69,7 +69,14 @@ int CGame::Update(float dt) {
   }
   switch (gGameState) {
     case GS_LOADING:
-      gNextGameState = GS_MAIN_MENU;
+      if (gLoadProgress) gLoadProgress->UpdateLogo(dt);
+      break;
+    case GS_MAIN_MENU_START:
+      // The loading screen has done its work. The main menu's intro takes over here once the menus exist;
+      // until then the intro is over at once.
+      delete gLoadProgress;
+      gLoadProgress = nullptr;
+      gNextGameState = GS_MAIN_MENU_READY;
       break;
     case GS_EXIT:
       return 0;
@@ -86,6 +93,9 @@ int CGame::Render() {
     gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
     gRenderSys->SetZEnable(0);
   }
+  if (gGameState == GS_LOADING) {
+    if (!gLoadProgress || (gLoadProgress->Update(1), gLoadProgress->IsDone() != 0)) gNextGameState = GS_MAIN_MENU_START;
+  }
   if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) gMouseCursor->Render();
   if (!gExitMenuShown) ChangeState();
@@ -94,6 +104,7 @@ int CGame::Render() {
 
 void CGame::ChangeState() {
   if (gNextGameState == gGameState) return;
+  if (gNextGameState == GS_MAIN_MENU_READY) gNextGameState = GS_MAIN_MENU;
   gGameState = gNextGameState;
 }
 
