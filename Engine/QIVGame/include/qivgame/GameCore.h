@@ -20,6 +20,7 @@ class CGameSoundSystem;
 class CTextManager;
 class CScriptFunctions;
 class CParticleEmiterStateManager;
+class CAnimModelManager;
 
 // The sizes the 2D interface space is laid out with: the back buffer in pixels, the 2D space in scene units
 // and the wide-screen factors. RefreshDisplayInfo takes them from the render system once it runs; until then
@@ -50,6 +51,8 @@ public:
   CParticleEmiterStateManager* GetParticleStateManager() const { return mParticleStates.get(); }
   qivfile::CFileSystem* GetFileSystem() const { return mFileSystem; }
   CScriptFunctions* GetScript() const { return mScript.get(); }
+  // The clips of the model animations (animation indexes are loaded into it by the objects that use them).
+  CAnimModelManager* GetAnimModelManager() const { return mAnimModels.get(); }
 
   // The camera the cursor and the pick rays use: the first camera constructed on this core.
   CCamera* GetCamera() const { return mCamera; }
@@ -81,6 +84,7 @@ private:
   qivvideo::CVideoPlayer* mVideoPlayer = nullptr;
   std::unique_ptr<CParticleEmiterStateManager> mParticleStates;
   std::unique_ptr<CScriptFunctions> mScript;
+  std::unique_ptr<CAnimModelManager> mAnimModels;
   std::unique_ptr<IInputState> mPlatformInput;
   const IInputState* mInputState = nullptr;
   CCamera* mCamera = nullptr;  // not owned

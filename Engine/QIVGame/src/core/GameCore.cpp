@@ -27,6 +27,7 @@
 #include "qivvideo/VideoPlayer.h"
 #endif
 #include "qivcore/Log.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ScriptFunctions.h"
 #include "view/RenderBridge.h"
@@ -84,6 +85,7 @@ private:
 CGameCore::CGameCore()
     : mParticleStates(std::make_unique<CParticleEmiterStateManager>()),
       mScript(std::make_unique<CScriptFunctions>()),
+      mAnimModels(std::make_unique<CAnimModelManager>()),
       mPlatformInput(std::make_unique<CNoInput>()) {
   qivcore::InitEngine();
 #if QIVGAME_WITH_FILESYSTEM
@@ -144,6 +146,7 @@ CGameCore::~CGameCore() {
   // render system (which may still hold windows' surfaces), input, the window and last the files.
   mFonts.clear();
   mScript.reset();
+  mAnimModels.reset();
   mParticleStates.reset();
 #if QIVGAME_WITH_VIDEO
   delete mVideoPlayer;
