@@ -63,6 +63,7 @@ public:
   void ClearState() override;
 
   void SetCaption(std::wstring_view text) { mCaption = text; }
+  void SetText(std::wstring_view text) override { mCaption = text; }
   const std::wstring& GetCaption() const { return mCaption; }
   // The state drawn this frame.
   EState GetState() const;
@@ -133,7 +134,7 @@ public:
   ~CGUILabel() override;
   HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
   HRESULT Render() override;
-  void SetText(std::wstring_view text) { mText = text; }
+  void SetText(std::wstring_view text) override { mText = text; }
   void SetText(int value) { mText = std::to_wstring(value); }
   const std::wstring& GetText() const { return mText; }
   const std::wstring& GetKey() const { return mKey; }
@@ -182,7 +183,7 @@ public:
   HRESULT Render() override;
   void ClearState() override;
   const std::wstring& GetText() const { return mText; }
-  void SetText(std::wstring_view text);
+  void SetText(std::wstring_view text) override;
   void SetFocus(int focus) { mFocus = focus != 0; }
   int GetFocus() const { return mFocus ? 1 : 0; }
 
