@@ -336,3 +336,26 @@ TEST(GameCursor, DrawsItsPictureUnlessTheSystemCursorShows) {
   EXPECT_EQ(drawnPictures(0), 1);
   EXPECT_EQ(drawnPictures(1), 0);
 }
+
+TEST(GameStaticObject, DrawsWithItsOwnAndItsMeshesAlpha) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CStaticObject3D box(&f.mCore);
+  ASSERT_EQ(box.LoadModel(L"models.qivm", L"Box", 8, 0), 1);
+  box.SetRender2D(1);
+  box.GetMesh()->SetAlphaAll(0.5f);  // as an object kind fades its mesh
+  box.SetAlpha(0.5f);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  box.Render();
+  render->End();
+  ASSERT_EQ(render->GetLastFrameDraws().size(), 1u);
+  EXPECT_NEAR(render->GetLastFrameDraws()[0].mAlpha, 0.25f, 1e-3f);
+  EXPECT_TRUE(render->GetLastFrameDraws()[0].m2D);
+  EXPECT_FLOAT_EQ(box.GetMesh()->GetSubMesh(0)->GetMaterial().mDiffuse.a, 0.5f);  // the mesh keeps its own
+}
