@@ -1,6 +1,7 @@
 // The controls of a form. Every control is drawn in the 2D space and traced under its own (form-child) name.
 // Pictures are models of the form's model file; a control's click zone is a zone of the form's click-zone
 // file ("Zone"), a rectangle in 2D units ("Rect" = "left bottom right top"), or else the box of its picture.
+// A control loaded on its own (without a parent form) names its files itself ("File", "FileTriangle").
 #pragma once
 #include <memory>
 #include <string>
