@@ -5,8 +5,10 @@
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/PointObject3D.h"
@@ -258,4 +260,102 @@ TEST(GameParticleStates, KeepsNamedEntriesAndSurvivesBrokenFiles) {
   EXPECT_EQ(smoke->mChildren[0].at(L"Element"), L"Color");
   EXPECT_LT(states->LoadFromXml(L"form_broken.xml"), 0);
   EXPECT_EQ(states->GetCount(), 2u);
+}
+
+TEST(GameModelAnimation, PlaysTheClipsKeyFrames) {
+  gametest::CGameFixture f;
+  CAnimModelManager* clips = f.mCore.GetAnimModelManager();
+  ASSERT_NE(clips, nullptr);
+  ASSERT_EQ(clips->Load(L"anims.xml"), 1);
+  EXPECT_EQ(clips->Find(L"NoModel"), nullptr);  // skipped: names no model
+  EXPECT_EQ(clips->Load(L"no_such_index.xml"), 0);
+  EXPECT_EQ(clips->Load(L"form_broken.xml"), 0);
+
+  CModelAnimation3D door(&f.mCore);
+  ASSERT_EQ(door.LoadAnimation(L"Door_open", 0, 0), 1);
+  EXPECT_FLOAT_EQ(door.GetDuration(), 1.0f);
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kStopped);
+  door.Play(L"", false, false, 0);  // an empty name changes nothing
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kStopped);
+  door.PlayLoop(L"Door_open", true, false, 0);
+  door.Update(0.5f, nullptr);
+  // Drawn in the clip's own space: halfway from its rest place (x 10) to x 110.
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {50, 0, 0});
+  door.Update(0.75f, nullptr);  // loops round
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kPlaying);
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {25, 0, 0});
+  door.SetPosition3D({0, 0, 100});  // the object places the clip
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {25, 0, 100});
+
+  door.Play(L"Door_open", true, false, 0);
+  door.Update(2.0f, nullptr);
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kFinished);
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {100, 0, 100});
+
+  for (const wchar_t* bad : {L"Door_missing", L"Door_noclip", L"Unknown"}) {
+    CModelAnimation3D anim(&f.mCore);
+    EXPECT_EQ(anim.LoadAnimation(bad, 0, 0), 0) << qivcore::ToUtf8(bad);
+    anim.PlayLoop(bad, true, false, 0);
+    EXPECT_EQ(anim.IsState(), CModelAnimation3D::kStopped);
+    EXPECT_EQ(anim.Render(), 0);
+  }
+}
+
+TEST(GameCursor, DrawsItsPictureUnlessTheSystemCursorShows) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CalculateInterfaceKoef(&f.mCore);
+  CCamera camera(&f.mCore);
+  CMouseCursor cursor(&f.mCore);
+  ASSERT_EQ(cursor.Load(L"Cursors.xml"), 1);
+  f.mInput.MoveTo(400, 300);
+
+  auto drawnPictures = [&](int windowsCursor) {
+    cursor.SetWindowsCursor(windowsCursor);
+    EXPECT_GE(render->Clear(), 0);
+    EXPECT_GE(render->Begin(), 0);
+    cursor.Render();
+    render->End();
+    int count = 0;
+    for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+      if (r.mKind == "primitive") {
+        ++count;
+        // The 32 x 32 picture with its hot spot (0, 0) on the pixel.
+        EXPECT_NEAR(r.mRect.left, 400, 0.5f);
+        EXPECT_NEAR(r.mRect.top, 300, 0.5f);
+        EXPECT_NEAR(r.mRect.right, 432, 0.5f);
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(drawnPictures(0), 1);
+  EXPECT_EQ(drawnPictures(1), 0);
+}
+
+TEST(GameStaticObject, DrawsWithItsOwnAndItsMeshesAlpha) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CStaticObject3D box(&f.mCore);
+  ASSERT_EQ(box.LoadModel(L"models.qivm", L"Box", 8, 0), 1);
+  box.SetRender2D(1);
+  box.GetMesh()->SetAlphaAll(0.5f);  // as an object kind fades its mesh
+  box.SetAlpha(0.5f);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  box.Render();
+  render->End();
+  ASSERT_EQ(render->GetLastFrameDraws().size(), 1u);
+  EXPECT_NEAR(render->GetLastFrameDraws()[0].mAlpha, 0.25f, 1e-3f);
+  EXPECT_TRUE(render->GetLastFrameDraws()[0].m2D);
+  EXPECT_FLOAT_EQ(box.GetMesh()->GetSubMesh(0)->GetMaterial().mDiffuse.a, 0.5f);  // the mesh keeps its own
 }
