@@ -12,6 +12,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/SoundSystem.h"
 #include "qivvideo/VideoPlayer.h"
 #include "qivgame/StaticObject3D.h"
@@ -53,11 +54,47 @@ int CGame::Start() {
     gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f);
   }
   ApplyVolumes();
+  auto step = [] { return !gLoadProgress || gLoadProgress->Update(0); };
+  (void)LoadSounds();
+  if (!step()) return 0;
+  if (!LoadParticleEmitters()) {
+    QIV_ERROR(L"Load particles info");
+    return 0;
+  }
+  if (!step()) return 0;
   ChoosePlayer();
   gGameState = gNextGameState = GS_LOADING;
   if (gLoadProgress) {
     gLoadProgress->Finish();
-    if (!gLoadProgress->Update(0)) return 0;
+    if (!step()) return 0;
+  }
+  return 1;
+}
+
+namespace {
+// Every loaded sound but the first makes one loading step.
+int OnSoundLoadProgress() {
+  static int calls = 0;
+  if (calls == 0) {
+    calls = 1;
+    return 1;
+  }
+  return (!gLoadProgress || gLoadProgress->Update(0)) ? 1 : 0;
+}
+}  // namespace
+
+int CGame::LoadSounds() {
+  if (!gSoundSys) return 1;
+  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"})
+    if (!gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) QIV_ERROR(L"Load games sound.");
+  return 1;
+}
+
+int CGame::LoadParticleEmitters() {
+  if (!gParticleStateManager) return 1;
+  if (gParticleStateManager->LoadFromXml(L"Data\\Particles\\Emiters.xml") < 0) {
+    QIV_ERROR(L"Load particle emiter info from file");
+    return 0;
   }
   return 1;
 }
