@@ -149,6 +149,10 @@ IParticleDevice* gInstalledDevice = nullptr;
 
 void SetParticleDevice(IParticleDevice* device) { gInstalledDevice = device; }
 
+std::unique_ptr<IParticleDevice> MakeEngineParticleDevice(qivgame::CGameCore* core, qivcore::CRenderSystem& render) {
+  return std::make_unique<CEngineParticleDevice>(core, render);
+}
+
 IParticleDevice& GetParticleDevice(qivgame::CGameCore* core) {
   if (gInstalledDevice) return *gInstalledDevice;
   qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;

@@ -15,6 +15,9 @@
 namespace qivgame {
 class CGameCore;
 }
+namespace qivcore {
+class CRenderSystem;
+}
 
 namespace Flickerix {
 
@@ -162,6 +165,11 @@ private:
   int mDrawCalls = 0;
   int mModelDraws = 0;
 };
+
+// A device over an engine render system (what GetParticleDevice uses for a core with one); models and point
+// objects are made with `core`.
+FLICKERIX_API std::unique_ptr<IParticleDevice> MakeEngineParticleDevice(qivgame::CGameCore* core,
+                                                                         qivcore::CRenderSystem& render);
 
 // The built-in device (tests reach its records through it).
 FLICKERIX_API CRecordingParticleDevice& GetRecordingParticleDevice();
