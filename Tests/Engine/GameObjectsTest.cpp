@@ -4,6 +4,7 @@
 
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
+#include "qivcore/Mesh.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
 #include "qivgame/MouseCursor.h"
@@ -217,7 +218,8 @@ TEST(GameTriangleObject, PicksPointsSeenAlongY) {
   EXPECT_EQ(zone.PickOrthoPointY({225, 0, 25}, depth), 1);
   ASSERT_EQ(zone.HasRegion(), 1);
   zone.CreateRegion();
-  EXPECT_EQ(zone.GetSceneTriangles().size(), 6u);
+  ASSERT_NE(zone.GetMesh(), nullptr);
+  EXPECT_EQ(zone.GetMesh()->GetSubMesh(0)->GetTriangleCount(), 2);
 
   // A zone that failed to load picks nothing.
   CTriangleObject3D none(&f.mCore);
@@ -237,8 +239,10 @@ TEST(GamePointObject, KeepsThePointsInFileOrder) {
   CPointObject3D first(&f.mCore);
   ASSERT_EQ(first.LoadModel(L"points.QIVP", nullptr, 9, 0), 1);  // no name: the first point model
   EXPECT_EQ(first.GetCountPoint(), 3);
-  CPointObject3D notPoints(&f.mCore);
-  EXPECT_LE(notPoints.LoadModel(L"models.qivm", L"Box", 9, 0), 0);
+  CPointObject3D missing(&f.mCore);
+  EXPECT_LE(missing.LoadModel(L"points.QIVP", L"P_None", 9, 0), 0);
+  EXPECT_EQ(missing.GetCountPoint(), 0);
+  EXPECT_EQ(missing.GetMeshPoint(), nullptr);
 }
 
 TEST(GameParticleStates, KeepsNamedEntriesAndSurvivesBrokenFiles) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qivgame/GameCore.h"
+#include "qivcore/Settings.h"
 #include "qivgame/InputState.h"
 
 namespace gametest {
@@ -39,10 +40,14 @@ public:
   std::wstring mTyped;
 };
 
-// Changes into a folder for its lifetime (declared first, so the core is created inside the folder).
+// Changes into a folder for its lifetime (declared first, so the core is created inside the folder), and
+// puts the engine on the headless device.
 class CWorkFolder {
 public:
   explicit CWorkFolder(const std::string& dir) {
+    qivcore::SEngineSettings settings = qivcore::GetEngineSettings();
+    settings.mBackend = qivcore::EBackend::Headless;
+    qivcore::OverrideEngineSettings(settings);
     if (getcwd(mOldDir, sizeof mOldDir) == nullptr || chdir(dir.c_str()) != 0) mOldDir[0] = 0;
   }
   ~CWorkFolder() {

@@ -9,7 +9,9 @@
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Trace.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
+#include "qivgame/Interface.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/GUIMessageBox.h"
@@ -292,4 +294,40 @@ TEST(GuiMessageBox, LaysOutWrapsAndReportsTheClosingButton) {
   EXPECT_EQ(frame(-172, 11), 0);  // the check box is not a closing button
   EXPECT_EQ(box.GetCheck(), 1);
   EXPECT_EQ(frame(133, -33), kBoxResultClosed | kBoxResultOk | kBoxResultChecked);
+}
+
+TEST(GuiFormRender, DrawsThroughTheRenderSystem) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  ASSERT_NE(render, nullptr);
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CalculateInterfaceKoef(&f.mCore);
+  EXPECT_FLOAT_EQ(GetKW(), 800.0f / 1024.0f);
+  CCamera camera(&f.mCore);
+  CGUIForm form(&f.mCore, nullptr);
+  ASSERT_EQ(form.Load(L"form.xml", 9, 0), 1);
+
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  form.Render();
+  render->End();
+  bool box = false, button = false, title = false;
+  for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+    if (r.mKind == "mesh" && r.mName == L"Box") {
+      box = true;
+      EXPECT_TRUE(r.m2D);
+      // The picture stands at (50..150, 25..75) of the 2D space: right of and above the centre.
+      EXPECT_GT(r.mRect.left, 400);
+      EXPECT_LT(r.mRect.bottom, 300);
+    }
+    if (r.mKind == "mesh" && r.mName == L"B_ok_def") button = true;
+    if (r.mKind == "text" && r.mName.find(L"Title") != std::wstring::npos) title = true;
+  }
+  EXPECT_TRUE(box);
+  EXPECT_TRUE(button);
+  EXPECT_TRUE(title);
 }

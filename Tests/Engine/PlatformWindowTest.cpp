@@ -16,6 +16,7 @@
 #include "qivcore/Clock.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/Hooks.h"
+#include "qivcore/InputSystem.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Trace.h"
 #include "qivcore/WindowSystem.h"
@@ -120,8 +121,8 @@ TEST(PlatformWindow, TranslatesDeviceEventsIntoWindowMessages) {
 }
 
 TEST(PlatformWindow, TranslatesSdlEventsIntoDeviceEvents) {
-  // A 640 x 480 window showing a 1280 x 960 back buffer: pointer positions double.
-  const SSdlPointerMap map{640, 480, 640, 480, 1280, 960};
+  // A 640 x 480 window with a 1280 x 960 drawable (a high-DPI screen): pointer positions double.
+  const SSdlPointerMap map{640, 480, 1280, 960};
   SDeviceEvent out;
   SDL_Event e{};
 
@@ -191,24 +192,20 @@ TEST(PlatformWindow, TranslatesSdlEventsIntoDeviceEvents) {
   EXPECT_EQ(SdlKeyToVk(SDLK_CAPSLOCK), 0);
 }
 
-TEST(PlatformWindow, FitsTheBackBufferIntoTheDrawableKeepingItsShape) {
-  EXPECT_EQ(FitBackBuffer(1280, 960, 1280, 960), (SRectI{0, 0, 1280, 960}));
-  EXPECT_EQ(FitBackBuffer(1024, 768, 1920, 1080), (SRectI{240, 0, 1680, 1080}));  // bars left and right
-  EXPECT_EQ(FitBackBuffer(1920, 1080, 1280, 1024), (SRectI{0, 152, 1280, 872}));  // bars above and below
-  EXPECT_EQ(FitBackBuffer(0, 0, 800, 600), (SRectI{0, 0, 800, 600}));
-  // Pointer positions go back through the same rectangle: the bar maps onto the back buffer's edge.
-  const SSdlPointerMap map{1920, 1080, 1920, 1080, 1024, 768};
+TEST(PlatformWindow, PointerPositionsStayInsideTheDrawable) {
+  const SSdlPointerMap map{1920, 1080, 1920, 1080};
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
-  e.motion.x = 240 + 720;
-  e.motion.y = 540;
-  SDeviceEvent out;
-  ASSERT_TRUE(TranslateSdlEvent(e, map, out));
-  EXPECT_EQ(out.x, 512);
-  EXPECT_EQ(out.y, 384);
-  e.motion.x = 10;
-  ASSERT_TRUE(TranslateSdlEvent(e, map, out));
-  EXPECT_EQ(out.x, 0);
+  const std::pair<int, int> cases[][2] = {
+      {{960, 540}, {960, 540}}, {{-5, -7}, {0, 0}}, {{1920, 1080}, {1919, 1079}}, {{5000, 20}, {1919, 20}}};
+  for (const auto& c : cases) {
+    e.motion.x = c[0].first;
+    e.motion.y = c[0].second;
+    SDeviceEvent out;
+    ASSERT_TRUE(TranslateSdlEvent(e, map, out));
+    EXPECT_EQ(out.x, c[1].first) << c[0].first;
+    EXPECT_EQ(out.y, c[1].second) << c[0].second;
+  }
 }
 
 TEST(PlatformWindow, CloseDestroysTheWindowAndEndsThePump) {
@@ -328,6 +325,7 @@ TEST(PlatformWindow, SdlWindowOpensSwitchesModeAndCloses) {
   int full = 0;
   ASSERT_EQ(window.Init(L"QIV Class name", L"Varrowmere test", 106, 640, 480, full, RecordingProc, nullptr), 1);
   EXPECT_NE(window.GetNativeWindow(), nullptr);
+  EXPECT_GE(window.GetPixelWidth(), 640);  // the drawable, at least the client size
   EXPECT_GT(window.GetDesktopWidth(), 0);
   EXPECT_FALSE(window.GetDisplayModes().empty());
   for (int i = 0; i < 3; ++i) EXPECT_NE(window.PeekMessageWindow(), 3);
@@ -342,5 +340,46 @@ TEST(PlatformWindow, SdlWindowOpensSwitchesModeAndCloses) {
   for (int i = 0; i < 3 && result != 3; ++i) result = window.PeekMessageWindow();
   EXPECT_EQ(result, 3);
   EXPECT_EQ(window.GetNativeWindow(), nullptr);
+  gRecorder = nullptr;
+}
+
+namespace {
+CInputSystem* gInput = nullptr;
+LRESULT InputProc(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  gInput->InputWindowProc(hwnd, message, wParam, lParam);
+  return gRecorder->window->DefWindowProc(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+// The road of a scripted click: window messages, the input system's latch, one frame pressed, one released.
+TEST(PlatformWindow, ScriptedClickReachesTheInputSystemAsOneFrameClick) {
+  SetSceneToScreenHook(nullptr);
+  const auto script = TempFolder("click") / "click.txt";
+  std::ofstream(script) << "click 320 -240\nwait 2\nkey esc\n";
+  UseHeadless(script.string());
+  CWindowSystem window;
+  CInputSystem input;
+  SRecorder recorder;
+  recorder.window = &window;
+  gRecorder = &recorder;
+  gInput = &input;
+  int full = 0;
+  ASSERT_EQ(window.Init(L"c", L"t", 0, 800, 600, full, InputProc, nullptr), 1);
+  ASSERT_EQ(input.Init(window.GetHWND()), 1);
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 6; ++frame) {
+    window.PeekMessageWindow();
+    input.Update();
+    std::string s;
+    if (input.IsButton(0, 1)) s += "down ";
+    if (input.IsButton(0, 2)) s += "held ";
+    if (input.IsButton(0, 4)) s += "up ";
+    if (input.IsVKey(VK_ESCAPE, 1)) s += "esc ";
+    seen.push_back(s);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"down held ", "up ", "", "", "esc ", ""}));
+  EXPECT_EQ(input.GetMouseX(), 600);
+  EXPECT_EQ(input.GetMouseY(), 450);
+  gInput = nullptr;
   gRecorder = nullptr;
 }

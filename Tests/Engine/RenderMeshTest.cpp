@@ -162,3 +162,18 @@ TEST(RenderMesh, RayTriangleDistance) {
   EXPECT_NEAR(t, 5, 1e-5);  // in units of the direction's length
   EXPECT_FALSE(IntersectRayTriangle(ray, {1, 0, 1}, {2, 0, 1}, {1, 0, 2}, t));
 }
+
+TEST(RenderMesh, FilesThatLieAboutTheirDataFailCleanly) {
+  for (const char* file : {"overrun.qivm", "farview.qivm"}) {
+    CMesh mesh;
+    EXPECT_LT(mesh.Load(rendertest::Data(file), L"Tri"), 0) << file;
+    qivmath::AABBox box;
+    EXPECT_EQ(GetModelBox(rendertest::Data(file), L"Tri", box), 1) << file;  // the placement still reads
+  }
+  CMeshPoint points;  // positions longer than their buffer
+  EXPECT_LT(points.Load(rendertest::Data("overrun.qivm"), L"Tri"), 0);
+  // A parent cycle neither hangs nor stops the models from loading.
+  CMesh mesh;
+  ASSERT_EQ(mesh.Load(rendertest::Data("cycle.qivm"), L"A"), 1);
+  EXPECT_TRUE(std::isfinite(mesh.GetTransform().GetTranslation().x));
+}

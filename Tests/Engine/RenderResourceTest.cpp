@@ -101,3 +101,18 @@ TEST(RenderVertexBuffer, LockChecksItsRange) {
   EXPECT_EQ(FvfStride(0x12), 24);
   EXPECT_EQ(FvfStride(0x100), 8);
 }
+
+TEST(RenderVertexBuffer, PoolsCountTheBytesCreated) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  render->AddInfoBuffer(0, 0x142, 1048576, 1);
+  CVertexBuffer a, b;
+  ASSERT_EQ(render->CreateVertexBuffer(144, 24, 0, 0x142, 1, a), 1);
+  ASSERT_EQ(render->CreateVertexBuffer(48, 24, 0, 0x142, 1, b), 1);
+  const auto& pools = render->GetVertexBufferManager().GetPools();
+  ASSERT_EQ(pools.count(0x142), 1u);
+  EXPECT_EQ(pools.at(0x142).mBytes, 1048576u);
+  EXPECT_EQ(pools.at(0x142).mPool, 1);
+  EXPECT_EQ(pools.at(0x142).mInUse, 192);
+  render->AddLogInfoForBuffers();
+}

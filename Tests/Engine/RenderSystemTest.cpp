@@ -215,3 +215,71 @@ TEST(RenderSystem, TextMetricsAndTextDraws) {
   EXPECT_GE(draws[0].mRect.top, 480 - 62.5 - 0.01);
   EXPECT_NEAR(draws[0].mRect.right - draws[0].mRect.left, font.GetTextWidth(L"Hello") * 1.25, 4);
 }
+
+TEST(RenderSystem, DrawsTwoStreamsThroughADeclaration) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 0);
+  const int declaration = render->GetDeclarationID(L"XYZTex1_Diffuse");
+  const int particle = render->GetRenderSetingID(L"MT_PARTICLE");
+  ASSERT_GE(declaration, 0);
+  ASSERT_GE(particle, 0);
+  // Positions and texture coordinates in stream 0 (20 bytes a vertex), colours in stream 1 (4 bytes).
+  CVertexBuffer positions, colours;
+  ASSERT_EQ(render->CreateVertexBuffer(6 * 20, 20, 0, D3DFVF_XYZ | D3DFVF_TEX1, 1, positions), 1);
+  ASSERT_EQ(render->CreateVertexBuffer(6 * 4, 4, 0, D3DFVF_DIFFUSE, 1, colours), 1);
+  float* p = nullptr;
+  ASSERT_EQ(positions.Lock(0, 0, reinterpret_cast<void**>(&p)), 1);
+  const float quad[6][5] = {{40, 0, 20, 0, 0}, {40, 0, -20, 0, 1}, {-40, 0, -20, 1, 1},
+                            {-40, 0, -20, 1, 1}, {-40, 0, 20, 1, 0}, {40, 0, 20, 0, 0}};
+  std::memcpy(p, quad, sizeof(quad));
+  positions.Unlock();
+  D3DCOLOR* c = nullptr;
+  ASSERT_EQ(colours.Lock(0, 0, reinterpret_cast<void**>(&c)), 1);
+  for (int i = 0; i < 6; ++i) c[i] = 0x40FFFFFF;
+  colours.Unlock();
+
+  ASSERT_GE(render->Begin(), 0);
+  render->SetTransform3DWorld2D(Mat4::Translation(100, 0, 0));
+  ASSERT_GE(render->BindDeclaration(declaration), 0);
+  ASSERT_GE(render->BindRenderSeting(particle, 1, 0, 1), 0);
+  render->SetVertexBuffer(0, positions);
+  render->SetVertexBuffer(1, colours);
+  EXPECT_GE(render->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), 0);
+  EXPECT_LT(render->BindRenderSeting(999), 0);
+  ASSERT_GE(render->End(), 0);
+  const auto& draws = render->GetLastFrameDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].mRenderSeting, particle);
+  EXPECT_NEAR(draws[0].mAlpha, 0x40 / 255.0, 1e-3);
+  // 80 x 40 units around x = 100: 1.25 pixels a unit.
+  EXPECT_NEAR(draws[0].mRect.left, 640 + 60 * 1.25, 0.01);
+  EXPECT_NEAR(draws[0].mRect.right, 640 + 140 * 1.25, 0.01);
+  EXPECT_NEAR(draws[0].mRect.top, 480 - 25, 0.01);
+  EXPECT_NEAR(draws[0].mRect.bottom, 480 + 25, 0.01);
+}
+
+TEST(RenderSystem, MeshAlphaFollowsTheMaterialAndLighting) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  CMesh mesh;
+  ASSERT_EQ(render->LoadMesh(rendertest::Data("model.qivm"), mesh, L"Quad"), 1);
+  SLight light;
+  light.mDirection = {0, -1, 0};
+  render->SetLight(0, light);
+  render->LightEnable(0, true);
+  render->SetRenderState(D3DRS_AMBIENT, 0xFEFEFEFE);
+  ASSERT_GE(render->Begin(), 0);
+  render->SetTransform(D3DTS_WORLD, mesh.GetTransform());
+  mesh.SetAlphaAll(0.3f);
+  EXPECT_GE(render->RenderMesh(mesh), 0);
+  ASSERT_GE(render->End(), 0);
+  ASSERT_EQ(render->GetLastFrameDraws().size(), 1u);
+  EXPECT_NEAR(render->GetLastFrameDraws()[0].mAlpha, 0.3, 0.01);
+  // Drawn through the scene camera at the mesh's own place: the rectangle surrounds its projected centre.
+  const auto& rect = render->GetLastFrameDraws()[0].mRect;
+  float cx = 0, cy = 0;
+  ASSERT_TRUE(render->ProjectToScreen(mesh.GetTransform().GetTranslation(), cx, cy));
+  EXPECT_LT(rect.left, cx);
+  EXPECT_GT(rect.right, cx);
+}

@@ -1,6 +1,8 @@
 // The OpenGL 3.3 core render device (through libepoxy) on the window system's SDL window: one shader that
 // multiplies a texture by the vertex colour with an optional alpha test, one streaming vertex buffer, and
-// the render setting's blend, depth and cull state per draw. The front end has done the rest.
+// the render setting's blend, depth and cull state per draw. The front end has done the rest. Frames are
+// drawn into an off-screen back buffer that is copied to the window at Present, so a screenshot can read
+// the last finished frame at any time.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -94,8 +96,9 @@ public:
     Release();
     mWindow = static_cast<SDL_Window*>(nativeWindow);
     if (!mWindow) mWindow = FindOpenGlWindow();
+    if (!mWindow) mWindow = mOwnWindow = CreateOwnWindow(width, height);
     if (!mWindow) {
-      QIV_ERROR(L"OpenGL device: no OpenGL window to draw into");
+      QIV_ERROR(L"OpenGL device: no OpenGL window to draw into (%s)", FromUtf8(SDL_GetError()));
       return E_FAIL;
     }
     mContext = SDL_GL_CreateContext(mWindow);
@@ -151,25 +154,52 @@ public:
     return Resize(width, height);
   }
 
+  // The back buffer has the size the game asked for; Present scales it to the window's drawable size.
   HRESULT Resize(int width, int height) override {
     if (!mContext) return E_FAIL;
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(mWindow, &w, &h);
-    mWidth = w > 0 ? w : width;
-    mHeight = h > 0 ? h : height;
+    if (width <= 0 || height <= 0) SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    if (width <= 0 || height <= 0) return E_FAIL;
+    mWidth = width;
+    mHeight = height;
+    DeleteBackBuffer();
+    glGenFramebuffers(1, &mFbo);
+    glGenRenderbuffers(2, mRenderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, mWidth, mHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, mWidth, mHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRenderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mRenderbuffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      QIV_ERROR(L"OpenGL device: no back buffer of %ix%i", mWidth, mHeight);
+      DeleteBackBuffer();
+      return E_FAIL;
+    }
     glViewport(0, 0, mWidth, mHeight);
     return 1;
+  }
+
+  void DeleteBackBuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (mFbo) glDeleteFramebuffers(1, &mFbo);
+    if (mRenderbuffers[0]) glDeleteRenderbuffers(2, mRenderbuffers);
+    mFbo = 0;
+    mRenderbuffers[0] = mRenderbuffers[1] = 0;
   }
 
   void Release() override {
     if (!mContext) return;
     SDL_GL_MakeCurrent(mWindow, mContext);
+    DeleteBackBuffer();
     if (mVbo) glDeleteBuffers(1, &mVbo);
     if (mVao) glDeleteVertexArrays(1, &mVao);
     if (mProgram) glDeleteProgram(mProgram);
     mVbo = mVao = mProgram = 0;
     SDL_GL_DeleteContext(mContext);
     mContext = nullptr;
+    if (mOwnWindow) SDL_DestroyWindow(mOwnWindow);
+    mOwnWindow = nullptr;
   }
 
   void GetBackBufferSize(int& width, int& height) const override {
@@ -208,7 +238,9 @@ public:
   }
 
   HRESULT Clear(uint32_t flags, D3DCOLOR color, float z) override {
-    if (!mContext) return E_FAIL;
+    if (!mContext || !mFbo) return E_FAIL;
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {
       glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
@@ -225,17 +257,28 @@ public:
   }
 
   HRESULT BeginFrame() override {
-    if (!mContext) return E_FAIL;
+    if (!mContext || !mFbo) return E_FAIL;
     SDL_GL_MakeCurrent(mWindow, mContext);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     glViewport(0, 0, mWidth, mHeight);
-    mInFrame = true;
     return S_OK;
   }
 
   HRESULT Present() override {
     if (!mContext) return E_FAIL;
-    mInFrame = false;
+    if (!mFbo) return E_FAIL;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (w <= 0 || h <= 0) {
+      w = mWidth;
+      h = mHeight;
+    }
+    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      w == mWidth && h == mHeight ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(mWindow);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFbo);
     return S_OK;
   }
 
@@ -291,10 +334,10 @@ public:
   }
 
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override {
-    if (!mContext || mWidth <= 0 || mHeight <= 0) return false;
+    if (!mContext || !mFbo || mWidth <= 0 || mHeight <= 0) return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
-    // Between frames the finished picture is the front buffer.
-    glReadBuffer(mInFrame ? GL_BACK : GL_FRONT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> raw(static_cast<size_t>(mWidth) * mHeight * 4);
     glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
@@ -319,6 +362,18 @@ private:
     return nullptr;
   }
 
+  // Without a window of the window system (tools, device tests) the device opens a hidden one of its own.
+  SDL_Window* CreateOwnWindow(int width, int height) const {
+    if (!StartVideo()) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    return SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  }
+
   bool StartVideo() const {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -335,7 +390,8 @@ private:
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                   t.mPixels.data());
       t.mDeviceHandle = name;
       t.mDeviceGeneration = generation;
       t.mUploadedVersion = t.mVersion;
@@ -344,18 +400,20 @@ private:
     glBindTexture(GL_TEXTURE_2D, t.mDeviceHandle);
     if (t.mUploadedVersion != t.mVersion) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, GL_RGBA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                      t.mPixels.data());
       t.mUploadedVersion = t.mVersion;
     }
     return true;
   }
 
   SDL_Window* mWindow = nullptr;
+  SDL_Window* mOwnWindow = nullptr;
   SDL_GLContext mContext = nullptr;
   GLuint mProgram = 0, mVao = 0, mVbo = 0;
+  GLuint mFbo = 0, mRenderbuffers[2] = {0, 0};
   GLint mMvp = -1, mTextured = -1, mAlphaTest = -1, mAlphaRef = -1;
   int mWidth = 0, mHeight = 0;
-  bool mInFrame = false;
   mutable bool mVideoStarted = false;
 };
 

@@ -207,7 +207,8 @@ public:
   // Draws primitives from caller memory laid out by the bound declaration (stream 0) or the FVF.
   HRESULT DrawPrimitiveUP(int type, uint32_t count, const void* vertices, uint32_t stride);
   CVertexBufferManager& GetVertexBufferManager() { return mBuffers; }
-  void AddInfoBuffer(int type, int pool, uint32_t fvf, uint32_t bytes) { mBuffers.AddInfoBuffer(type, pool, fvf, bytes); }
+  // Declares a vertex-buffer pool: type (reserved, 0), vertex format, size in bytes, memory pool.
+  void AddInfoBuffer(int type, uint32_t fvf, uint32_t bytes, int pool) { mBuffers.AddInfoBuffer(type, fvf, bytes, pool); }
   // Logs the vertex-buffer pools and the textures in memory.
   void AddLogInfoForBuffers();
 

@@ -1,7 +1,6 @@
 // Named render settings and vertex declarations from the render-settings XML file.
 #include "qivcore/RenderSettings.h"
 
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +9,7 @@
 #include "qivcore/Log.h"
 #include "qivcore/Result.h"
 #include "qivcore/Strings.h"
-#include "render/XmlRead.h"
+#include "qivxml/Xml.h"
 
 namespace qivcore {
 
@@ -19,7 +18,7 @@ namespace {
 template <typename E, size_t N>
 bool ParseWord(const char* text, const std::array<std::pair<const char*, E>, N>& words, E& out) {
   for (const auto& [word, value] : words) {
-    if (strcasecmp(text, word) == 0) {
+    if (EqualsNoCase(std::string_view(text), std::string_view(word))) {
       out = value;
       return true;
     }
@@ -48,47 +47,47 @@ constexpr std::array<std::pair<const char*, EDeclUsage>, 4> kUsages{{{"Position"
 
 // Reads an enumerated attribute; an unknown word is logged and leaves the default.
 template <typename E, size_t N>
-void ReadWord(const TiXmlElement* e, const char* attribute, const std::array<std::pair<const char*, E>, N>& words,
+void ReadWord(const TiXmlElement* e, const wchar_t* attribute, const std::array<std::pair<const char*, E>, N>& words,
               E& value, const std::wstring& file) {
-  const char* text = xmlread::Attribute(e, attribute);
+  const char* text = qivxml::FindAttribute(e, attribute);
   if (text && !ParseWord(text, words, value)) {
-    QIV_WARN(L"Render setings %s: unknown %s \"%s\"", file, FromUtf8(attribute), FromUtf8(text));
+    QIV_WARN(L"Render setings %s: unknown %s \"%s\"", file, std::wstring(attribute), FromUtf8(text));
   }
 }
 
 bool ReadSeting(const TiXmlElement* e, const std::wstring& file, SRenderSeting& s) {
-  s.mName = xmlread::AttributeText(e, "Name");
+  s.mName = qivxml::AttributeText(e, L"Name");
   if (s.mName.empty()) {
     QIV_WARN(L"Render setings %s: a setting without Name is skipped", file);
     return false;
   }
-  s.mBlend = xmlread::AttributeBool(e, "Blend", s.mBlend);
-  ReadWord(e, "SrcBlend", kBlends, s.mSrcBlend, file);
-  ReadWord(e, "DestBlend", kBlends, s.mDestBlend, file);
-  s.mAlphaTest = xmlread::AttributeBool(e, "AlphaTest", s.mAlphaTest);
-  s.mAlphaRef = std::clamp(xmlread::AttributeInt(e, "AlphaRef", s.mAlphaRef), 0, 255);
-  s.mZEnable = xmlread::AttributeBool(e, "ZEnable", s.mZEnable);
-  s.mZWrite = xmlread::AttributeBool(e, "ZWrite", s.mZWrite);
-  ReadWord(e, "Cull", kCulls, s.mCull, file);
-  s.mLighting = xmlread::AttributeBool(e, "Lighting", s.mLighting);
-  ReadWord(e, "Filter", kFilters, s.mFilter, file);
-  ReadWord(e, "Address", kAddresses, s.mAddress, file);
+  s.mBlend = qivxml::AttributeBool(e, L"Blend", s.mBlend);
+  ReadWord(e, L"SrcBlend", kBlends, s.mSrcBlend, file);
+  ReadWord(e, L"DestBlend", kBlends, s.mDestBlend, file);
+  s.mAlphaTest = qivxml::AttributeBool(e, L"AlphaTest", s.mAlphaTest);
+  s.mAlphaRef = std::clamp(qivxml::AttributeInt(e, L"AlphaRef", s.mAlphaRef), 0, 255);
+  s.mZEnable = qivxml::AttributeBool(e, L"ZEnable", s.mZEnable);
+  s.mZWrite = qivxml::AttributeBool(e, L"ZWrite", s.mZWrite);
+  ReadWord(e, L"Cull", kCulls, s.mCull, file);
+  s.mLighting = qivxml::AttributeBool(e, L"Lighting", s.mLighting);
+  ReadWord(e, L"Filter", kFilters, s.mFilter, file);
+  ReadWord(e, L"Address", kAddresses, s.mAddress, file);
   return true;
 }
 
 bool ReadDeclaration(const TiXmlElement* e, const std::wstring& file, SVertexDeclaration& d) {
-  d.mName = xmlread::AttributeText(e, "Name");
+  d.mName = qivxml::AttributeText(e, L"Name");
   if (d.mName.empty()) {
     QIV_WARN(L"Render setings %s: a declaration without Name is skipped", file);
     return false;
   }
-  for (const TiXmlElement* el = xmlread::FirstChild(e, "Element"); el; el = xmlread::NextSibling(el, "Element")) {
+  for (const TiXmlElement* el = qivxml::FirstChild(e, L"Element"); el; el = qivxml::NextSibling(el, L"Element")) {
     SDeclElement de;
-    de.mStream = std::clamp(xmlread::AttributeInt(el, "Stream", 0), 0, 1);
-    de.mOffset = std::max(0, xmlread::AttributeInt(el, "Offset", 0));
-    ReadWord(el, "Type", kTypes, de.mType, file);
-    ReadWord(el, "Usage", kUsages, de.mUsage, file);
-    de.mUsageIndex = std::max(0, xmlread::AttributeInt(el, "UsageIndex", 0));
+    de.mStream = std::clamp(qivxml::AttributeInt(el, L"Stream", 0), 0, 1);
+    de.mOffset = std::max(0, qivxml::AttributeInt(el, L"Offset", 0));
+    ReadWord(el, L"Type", kTypes, de.mType, file);
+    ReadWord(el, L"Usage", kUsages, de.mUsage, file);
+    de.mUsageIndex = std::max(0, qivxml::AttributeInt(el, L"UsageIndex", 0));
     d.mElements.push_back(de);
   }
   if (d.mElements.empty()) {
@@ -102,18 +101,17 @@ bool ReadDeclaration(const TiXmlElement* e, const std::wstring& file, SVertexDec
 
 int CRenderSetingsManager::LoadSetingsFromXml(const std::wstring& file, int flag) {
   TiXmlDocument doc;
-  std::wstring error;
-  if (!xmlread::LoadDocument(file, doc, error)) {
-    QIV_ERROR(L"Load render setings %s: %s", file, error);
+  if (!qivxml::LoadDocument(doc, file) || !doc.RootElement()) {
+    QIV_ERROR(L"Load render setings %s: %s", file, qivxml::LastError().empty() ? L"no root element" : qivxml::LastError());
     return E_FAIL;
   }
   std::vector<SRenderSeting> setings;
   std::vector<SVertexDeclaration> declarations;
   for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    if (strcasecmp(e->Value(), "Seting") == 0 || strcasecmp(e->Value(), "Setting") == 0) {
+    if (qivxml::NameIs(e, L"Seting") || qivxml::NameIs(e, L"Setting")) {
       SRenderSeting s;
       if (ReadSeting(e, file, s)) setings.push_back(std::move(s));
-    } else if (strcasecmp(e->Value(), "Declaration") == 0) {
+    } else if (qivxml::NameIs(e, L"Declaration")) {
       SVertexDeclaration d;
       if (ReadDeclaration(e, file, d)) declarations.push_back(std::move(d));
     }

@@ -468,6 +468,7 @@ HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, i
   data->mWidth = width;
   data->mHeight = height;
   data->mPixels.assign(static_cast<size_t>(width) * height * 4, 0);
+  data->mBgra = true;
   texture.SetData(L"", std::move(data));
   return 1;
 }
@@ -864,6 +865,11 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   SRenderSeting seting = TextSeting();
   if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSeting())) seting = *s;
   seting.mLighting = false;
+  if (!font.GetEffectFile().empty()) {
+    static bool logged = false;
+    if (!logged) QIV_INFO(L"Render: font effect pictures (%s) are not drawn by this render system", font.GetEffectFile());
+    logged = true;
+  }
   SDrawRecord record;
   record.mKind = "text";
   record.mRenderSeting = font.GetRenderSeting();

@@ -40,7 +40,7 @@ void CVertexBuffer::Release() {
   mFvf = 0;
 }
 
-void CVertexBufferManager::AddInfoBuffer(int, int pool, uint32_t fvf, uint32_t bytes) {
+void CVertexBufferManager::AddInfoBuffer(int, uint32_t fvf, uint32_t bytes, int pool) {
   SPoolInfo& info = mPools[fvf];
   info.mPool = pool;
   info.mBytes = bytes;

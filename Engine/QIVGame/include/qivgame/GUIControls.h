@@ -124,8 +124,9 @@ protected:
   bool mDragging = false;
 };
 
-// A label: a text in a rectangle of the 2D space ("Rect", or "X", "Z", "Width", "Height"), from "Text" or
-// from "Key" in the form's text section; "Align" 0 left, 1 centre, 2 right.
+// A label: a text in a rectangle of the 2D space ("Rect", or "Left", "Top", "Width", "Height"), from "Text"
+// or from "Key" in the form's text section; "Align" 0 left, 1 centre, 2 right (+4 centred vertically);
+// "Font" and "FontHeight" choose the font (default: the engine's default font record).
 class CGUILabel : public CGUIBaseObject {
 public:
   CGUILabel(CGameCore* core, CGUIBaseObject* parent);
@@ -140,9 +141,10 @@ public:
   int GetAlign() const { return mAlign; }
 
 protected:
-  std::wstring mText, mKey;
+  std::wstring mText, mKey, mFont;
   qivmath::Rect2 mRect{-100, 10, 100, -10};  // left, top (greater z), right, bottom in 2D units
   int mAlign = 0;
+  int mFontHeight = 0;
 };
 
 // A list of text rows; a click selects the row under the cursor and fires the command.

@@ -16,13 +16,16 @@
 #if QIVGAME_WITH_TEXT
 #include "qivgame/TextManager.h"
 #endif
+#if QIVGAME_WITH_RENDER
+#include "qivcore/RenderSystem.h"
+#endif
+#include "qivgame/FontInfo.h"
 #if QIVGAME_WITH_SOUND
 #include "qivgame/SoundSystem.h"
 #endif
 #if QIVGAME_WITH_VIDEO
 #include "qivvideo/VideoPlayer.h"
 #endif
-#include "objects/ModelFile.h"
 #include "qivcore/Log.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ScriptFunctions.h"
@@ -70,7 +73,6 @@ private:
 CGameCore::CGameCore()
     : mParticleStates(std::make_unique<CParticleEmiterStateManager>()),
       mScript(std::make_unique<CScriptFunctions>()),
-      mModelFiles(std::make_unique<CModelFileCache>()),
       mPlatformInput(std::make_unique<CNoInput>()) {
   qivcore::InitEngine();
 #if QIVGAME_WITH_FILESYSTEM
@@ -83,6 +85,9 @@ CGameCore::CGameCore()
 #if QIVGAME_WITH_INPUT
   mInput = new qivcore::CInputSystem();
   mPlatformInput = std::make_unique<CPlatformInput>(*this);
+#endif
+#if QIVGAME_WITH_RENDER
+  mRender = new qivcore::CRenderSystem();
 #endif
 #if QIVGAME_WITH_SOUND
   mSound = new CGameSoundSystem();
@@ -126,9 +131,9 @@ CGameCore::CGameCore()
 CGameCore::~CGameCore() {
   // Users of the services go first: scripts and the emitter table, then video, texts and sound, then the
   // render system (which may still hold windows' surfaces), input, the window and last the files.
+  mFonts.clear();
   mScript.reset();
   mParticleStates.reset();
-  mModelFiles.reset();
 #if QIVGAME_WITH_VIDEO
   delete mVideoPlayer;
 #endif
@@ -162,6 +167,38 @@ CGameCore::~CGameCore() {
 
 void CGameCore::SetInputState(const IInputState* state) {
   mInputState = state ? state : mPlatformInput.get();
+}
+
+qivcore::CFont* CGameCore::GetGuiFont(const std::wstring& name, int height) {
+#if QIVGAME_WITH_RENDER
+  if (!mRender || !mRender->IsInit()) return nullptr;
+  const SInitInfoFont& def = GetDefInitFont();
+  const std::wstring resource = name.empty() ? def.Name : name;
+  const int size = height > 0 ? height : (def.Height > 0 ? def.Height : 20);
+  auto key = std::make_pair(resource, size);
+  auto it = mFonts.find(key);
+  if (it != mFonts.end()) return it->second.get();
+  auto font = std::make_unique<qivcore::CFont>();
+  if (qivcore::Failed(mRender->CreateFontW(*font, resource, size, def.Bold, def.Dynamic, def.Resource, def.MaxChar,
+                                           0))) {
+    QIV_ERROR(L"GUI font %s (%i) cannot be created; texts in it are not drawn.", resource, size);
+    font.reset();
+  } else {
+    font->SetRenderSeting(mRender->GetRenderSetingID(def.RenderName));
+    font->SetRenderSetingShadow(mRender->GetRenderSetingID(def.RenderNameShadow));
+    font->SetRenderSetingEffect(mRender->GetRenderSetingID(def.RenderNameEffect));
+    font->SetScaleX(def.ScaleX);
+    font->SetScaleY(def.ScaleY);
+    font->SetIntervalX(def.IntervalX);
+    font->SetIntervalY(def.IntervalY);
+    font->SetScaleRaster(def.ScaleRaster);
+  }
+  return mFonts.emplace(key, std::move(font)).first->second.get();
+#else
+  (void)name;
+  (void)height;
+  return nullptr;
+#endif
 }
 
 void CGameCore::RefreshDisplayInfo() {

@@ -13,6 +13,7 @@
 #include "qivgame/MouseCursor.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
+#include "qivcore/Font.h"
 #include "view/RenderBridge.h"
 #if QIVGAME_WITH_TEXT
 #include "qivgame/TextManager.h"
@@ -34,6 +35,7 @@ std::unique_ptr<CStaticObject3D> LoadPicture(CGUIBaseObject& owner, const std::w
   }
   // Drawn and traced under the control's name, in the 2D space, placed by the control.
   picture->SetName(owner.GetName());
+  picture->SetTraceKind("form");
   picture->SetRender2D(1);
   picture->SetWorldMatrix3D(owner.GetTempMatrix3D());
   return picture;
@@ -268,7 +270,8 @@ HRESULT CGUIButton::Render() {
       const qivmath::AABBox box = normal ? normal->GetAABBox(0) : qivmath::AABBox{};
       rect = {box.min.x, box.max.z, box.max.x, box.min.z};
     }
-    render::DrawText(mGameCore, mCaption, MoveRect(rect, mTemp), GetRenderAlpha());
+    render::DrawText(mGameCore, mCaption, MoveRect(rect, mTemp), GetRenderAlpha(),
+                     qivcore::TEXT_ALIGN_CENTER | qivcore::TEXT_ALIGN_VCENTER);
   }
   return CGUIBaseObject::Render();
 }
@@ -433,6 +436,8 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
   if (qivcore::Failed(r)) return r;
   ReadRect(element, mRect);
   mAlign = xml::GetInt(element, "Align", 0);
+  mFont = xml::GetString(element, "Font");
+  mFontHeight = xml::GetInt(element, "FontHeight", 0);
   mKey = xml::GetString(element, "Key");
   mText = xml::GetString(element, "Text");
   if (mText.empty()) mText = ResolveText(*this, mKey);
@@ -441,7 +446,8 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
 
 HRESULT CGUILabel::Render() {
   if (!mVisible) return 0;
-  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha());
+  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha(), static_cast<uint32_t>(mAlign),
+                   mFont, mFontHeight);
   return CGUIBaseObject::Render();
 }
 

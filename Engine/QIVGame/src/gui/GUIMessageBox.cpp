@@ -38,6 +38,7 @@ HRESULT CGUIMessageBox::LoadProperty(TiXmlElement* element, int flags, DWORD fla
     const std::wstring file = GetModelFile();
     if (mBackground->LoadModel(file.c_str(), background.c_str(), 9, 0) <= 0) return qivcore::E_FAIL;
     mBackground->SetName(mName);
+    mBackground->SetTraceKind("form");
     mBackground->SetRender2D(1);
   }
   mVisible = 0;

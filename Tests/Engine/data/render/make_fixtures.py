@@ -86,7 +86,36 @@ def model():
     return json.dumps(gltf, indent=1)
 
 
+def broken_models():
+    """Files that are valid JSON glTF but lie about their data: an accessor longer than its buffer, a node
+    cycle, an index buffer view past the buffer's end."""
+    b = Buffer()
+    pos = b.add("f", [0, 0, 0, 1, 0, 0, 0, 0, 1], "VEC3", 3)
+    idx = b.add("H", [0, 1, 2], "SCALAR", 3, 5123)
+    data = bytes(b.data) + b"\x00" * (-len(b.data) % 4)
+    uri = "data:application/octet-stream;base64," + base64.b64encode(data).decode()
+
+    def doc(nodes, accessors, views):
+        return json.dumps({"asset": {"version": "2.0"}, "nodes": nodes,
+                           "meshes": [{"primitives": [{"attributes": {"POSITION": pos}, "indices": idx}]}],
+                           "buffers": [{"byteLength": len(data), "uri": uri}], "bufferViews": views,
+                           "accessors": accessors})
+
+    overrun = [dict(a) for a in b.accessors]
+    overrun[pos]["count"] = 100000
+    far_view = [dict(v) for v in b.views]
+    far_view[1]["byteOffset"] = 4096
+    return {
+        "overrun.qivm": doc([{"name": "Tri", "mesh": 0}], overrun, b.views),
+        "farview.qivm": doc([{"name": "Tri", "mesh": 0}], b.accessors, far_view),
+        "cycle.qivm": doc([{"name": "A", "mesh": 0, "children": [1], "translation": [1, 0, 0]},
+                           {"name": "B", "children": [0], "translation": [0, 0, 1]}], b.accessors, b.views),
+    }
+
+
 def main():
+    for name, text in broken_models().items():
+        (HERE / name).write_text(text)
     (HERE / "model.qivm").write_text(model())
     (HERE / "broken.qivm").write_text('{"asset": {"version": "2.0"}, "nodes": [ {"name": "Quad", ')
     (HERE / "tex_red.png").write_bytes(png(4, 2, [255, 0, 0, 255] * 8))
