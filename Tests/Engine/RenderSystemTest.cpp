@@ -283,3 +283,22 @@ TEST(RenderSystem, MeshAlphaFollowsTheMaterialAndLighting) {
   EXPECT_LT(rect.left, cx);
   EXPECT_GT(rect.right, cx);
 }
+
+TEST(RenderSystem, FontResourcesAreFoundByNameOrFileName) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  const std::wstring file = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_EQ(render->AddResourceFont(L"", file, L"", L"en"), 1);           // named after the file
+  ASSERT_EQ(render->AddResourceFont(L"Title", file, L"title.xml", L"en"), 1);
+  EXPECT_LT(render->AddResourceFont(L"Gone", L"Data\\Fonts\\missing.ttf", L"", L"en"), 0);
+  const int warnings = GetLogCount(ELogLevel::Warning);
+  CFont a, b;
+  ASSERT_EQ(render->CreateFontW(a, L"dejavusans", 16), 1);
+  ASSERT_EQ(render->CreateFontW(b, L"Title", 16), 1);
+  EXPECT_EQ(GetLogCount(ELogLevel::Warning), warnings);  // no fall-back was needed
+  EXPECT_FLOAT_EQ(a.GetTextWidth(L"Text"), b.GetTextWidth(L"Text"));
+  EXPECT_EQ(a.GetHeight(), 16);
+  a.Release();
+  EXPECT_FALSE(a.IsCreated());
+  EXPECT_EQ(a.GetTextWidth(L"Text"), 0);
+}

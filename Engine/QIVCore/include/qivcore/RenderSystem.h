@@ -238,7 +238,8 @@ public:
 
   // ---- fonts and 2D text ----
   // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. The metrics file
-  // and language are kept for the log. The three-argument forms name the resource after the file's stem.
+  // and language are kept for the log. Without a name (empty, or the three-argument forms) the resource is
+  // named after the file's name without folder and extension.
   // Negative when the font file cannot be read (logged).
   HRESULT AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
                           const std::wstring& metricsFile, const std::wstring& language);

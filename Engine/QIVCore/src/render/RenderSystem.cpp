@@ -181,7 +181,9 @@ HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
     return r;
   }
   mReady = true;
-  ++mDeviceGeneration;
+  // Generations count across every render system, so a texture can never name another device's handle.
+  static uint32_t sGenerations = 0;
+  mDeviceGeneration = ++sGenerations;
   mWindow = window;
   mParams = params;
   mLostState = 0;
@@ -805,15 +807,19 @@ HRESULT CRenderSystem::AddResourceFont(const std::wstring& fontFile, const std::
 
 HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& fontFile, const std::wstring& effectFile,
                                              const std::wstring& metricsFile, const std::wstring& language) {
-  std::wstring stem = fontFile;
-  if (const size_t slash = stem.find_last_of(L"\\/"); slash != std::wstring::npos) stem = stem.substr(slash + 1);
-  if (const size_t dot = stem.rfind(L'.'); dot != std::wstring::npos) stem = stem.substr(0, dot);
-  return AddResourceFontEffect(stem, fontFile, effectFile, metricsFile, language);
+  return AddResourceFontEffect(L"", fontFile, effectFile, metricsFile, language);
 }
 
-HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& fontName, const std::wstring& fontFile,
+HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& name, const std::wstring& fontFile,
                                              const std::wstring& effectFile, const std::wstring& metricsFile,
                                              const std::wstring& language) {
+  // A font without a name of its own is known by its file's name without folder and extension.
+  std::wstring fontName = name;
+  if (fontName.empty()) {
+    fontName = fontFile;
+    if (const size_t slash = fontName.find_last_of(L"\\/"); slash != std::wstring::npos) fontName = fontName.substr(slash + 1);
+    if (const size_t dot = fontName.rfind(L'.'); dot != std::wstring::npos) fontName = fontName.substr(0, dot);
+  }
   if (!GameFileExists(fontFile)) {
     QIV_ERROR(L"Add font %s: font file %s not found", fontName, fontFile);
     return E_FAIL;
