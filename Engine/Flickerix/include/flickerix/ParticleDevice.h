@@ -52,6 +52,8 @@ public:
   virtual int LoadTexture(const std::wstring& name, int& handle) = 0;
   virtual void UnLoadTexture(int handle) = 0;
   virtual int ReLoadTexture(int handle) = 0;
+  // Forgets the texture; the handle is free for reuse.
+  virtual void ReleaseTexture(int handle) = 0;
   virtual int TextureWidth(int handle) const = 0;
   virtual int TextureHeight(int handle) const = 0;
   // -1 when the name is not defined.
@@ -108,6 +110,7 @@ public:
   int LoadTexture(const std::wstring& name, int& handle) override;
   void UnLoadTexture(int handle) override;
   int ReLoadTexture(int handle) override;
+  void ReleaseTexture(int handle) override;
   int TextureWidth(int handle) const override;
   int TextureHeight(int handle) const override;
   int GetDeclarationID(const std::wstring& name) override;
