@@ -1,8 +1,8 @@
 // The one place where the particle library meets the engine's render services: textures, vertex buffers,
 // declarations, render settings, transforms, the shared model of model particles and the point objects of
-// spline emitters. Emitters call only this interface. Until the engine's render system serves it, the
-// library installs its own recording device (what the headless device does: remembers every texture,
-// buffer and draw call, puts no pixel out), which tests and benchmarks inspect.
+// spline emitters. Emitters call only this interface. An effect made with a game core draws through the
+// core's render system; without one (tests, benchmarks, tools) the library uses its own recording device,
+// which remembers every texture, buffer and draw call and puts no pixel out.
 #pragma once
 #include <cstdint>
 #include <memory>
