@@ -9,7 +9,10 @@
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Trace.h"
+#include "qivcore/InputSystem.h"
 #include "qivcore/RenderSystem.h"
+#include "qivcore/WinTypes.h"
+#include "qivcore/WindowSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
 #include "qivgame/GUIControls.h"
@@ -330,4 +333,48 @@ TEST(GuiFormRender, DrawsThroughTheRenderSystem) {
   EXPECT_TRUE(box);
   EXPECT_TRUE(button);
   EXPECT_TRUE(title);
+}
+
+TEST(GuiFormInput, ClickThroughThePlatformInputFiresOnce) {
+  gametest::CGameFixture f;
+  f.mCore.SetInputState(nullptr);  // back to the platform's input system
+  qivcore::CInputSystem* input = f.mCore.GetInput();
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(f.mCore.GetWindowSystem(), nullptr);
+  int fullScreen = 0;
+  ASSERT_GE(f.mCore.GetWindowSystem()->Init(L"QIV Class name", L"Test", 106, 800, 600, fullScreen,
+                                            [](qivcore::HWND, uint32_t, qivcore::WPARAM, qivcore::LPARAM) {
+                                              return qivcore::LRESULT{0};
+                                            },
+                                            nullptr),
+            0);
+  const qivcore::HWND window = f.mCore.GetWindowSystem()->GetHWND();
+  ASSERT_GE(input->Init(window), 0);
+  gOkCount = 0;
+  ASSERT_EQ(f.mCore.GetScript()->AddCommand(L"Test_Ok", OnOk), 1);
+  CCamera camera(&f.mCore);
+  CMouseCursor cursor(&f.mCore);
+  CGUIForm form(&f.mCore, nullptr);
+  ASSERT_EQ(form.Load(L"form.xml", 9, 0), 1);
+
+  // The button BOk covers the 2D point (0, -100): pixel (400, 378) of the 800 x 600 back buffer.
+  const qivcore::LPARAM at = qivcore::MakePointParam(400, 378);
+  auto frame = [&] {
+    input->Update();
+    gInsideUpdate = true;
+    form.Update(0.016f, &cursor);
+    gInsideUpdate = false;
+  };
+  input->InputWindowProc(window, qivcore::WM_MOUSEMOVE, 0, at);
+  frame();
+  input->InputWindowProc(window, qivcore::WM_LBUTTONDOWN, 1, at);
+  input->InputWindowProc(window, qivcore::WM_LBUTTONUP, 0, at);  // a click shorter than a frame
+  frame();
+  EXPECT_EQ(gOkCount, 0);
+  frame();
+  EXPECT_EQ(gOkCount, 1);
+  EXPECT_TRUE(form.GetChild(L"BOk")->GetEvent() & 0x10);
+  frame();
+  EXPECT_EQ(gOkCount, 1);
+  EXPECT_FALSE(form.GetChild(L"BOk")->GetEvent() & 0x10);
 }
