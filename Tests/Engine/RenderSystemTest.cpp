@@ -6,6 +6,8 @@
 #include "qivcore/Hooks.h"
 #include "qivcore/Log.h"
 
+#include <cstring>
+
 using namespace qivcore;
 using qivmath::Mat4;
 using qivmath::Vec3;

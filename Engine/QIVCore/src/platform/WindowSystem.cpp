@@ -3,6 +3,8 @@
 #include "qivcore/WindowSystem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include "WindowDevice.h"
 #include "qivcore/Clock.h"
@@ -14,6 +16,24 @@
 #include "qivcore/Trace.h"
 
 namespace qivcore {
+
+namespace {
+// A termination request (SIGTERM, SIGINT: the session ending, Ctrl+C) is the desktop's close request: the
+// game gets WM_CLOSE at the next pump and shuts down in order, keeping its profile.
+std::atomic<bool> gTerminationRequested{false};
+extern "C" void OnTerminationSignal(int) { gTerminationRequested.store(true); }
+void InstallTerminationHandler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+}  // namespace
+
 
 struct SWindowHandle {
   CWindowSystem* owner = nullptr;
@@ -86,6 +106,7 @@ int32_t CWindowSystem::Init(const std::wstring& name, const std::wstring& captio
     return E_INVALIDARG;
   }
   mDevice = IsHeadless() ? CreateHeadlessWindowDevice() : CreateSdlWindowDevice();
+  InstallTerminationHandler();
   mDesktop = MeasureDesktop();
   bool full = fullScreen != 0;
   if (!mDevice->Create(caption, width, height, full)) {
@@ -161,6 +182,7 @@ int CWindowSystem::PeekMessageWindow() {
   if (!mQuit && !mDestroyed) {
     if (mDevice) mDevice->Poll(events);
     if (TakeBringToFrontRequest()) events.push_back(MakeDeviceEvent(EDeviceEvent::BringToFront));
+    if (gTerminationRequested.exchange(false)) events.push_back(MakeDeviceEvent(EDeviceEvent::Close));
     if (mScript) mScript->Step(GetPixelWidth(), GetPixelHeight(), events);
   }
   for (const SDeviceEvent& e : events) {
