@@ -8,6 +8,8 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "LoadProgress.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
 #include "Services.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/InputSystem.h"
@@ -494,6 +496,7 @@ int CGameApp::CorrectDisplaySettings() {
   if (gGame) {
     gGame->ReInit();
     SetupCamera();
+    StoreDisplayInProfile();
   }
   SetConfig();
   QIV_INFO(L"End Correct Display setings");
@@ -511,8 +514,8 @@ void CGameApp::ChangeScreenModeForAltEnter() {
     gRenderParams.mFullScreen = 0;
   } else {
     gRenderParams.mFullScreen = 1;
-    gRenderParams.mWidth = 0;  // the player's full-screen size arrives with the profiles
-    gRenderParams.mHeight = 0;
+    gRenderParams.mWidth = gUser.mVideoWidth;
+    gRenderParams.mHeight = gUser.mVideoHeight;
   }
   if (!InitRenderParams(gRenderParams)) {
     QIV_ERROR(L"ChangeScreenModeForAltEnter InitRenderParams.");
@@ -532,6 +535,7 @@ void CGameApp::ChangeScreenModeForAltEnter() {
   if (gGame) {
     gGame->ReInit();
     SetupCamera();
+    StoreDisplayInProfile();
   }
   SetConfig();
   QIV_INFO(L"End ChangeScreenModeForAltEnter");

@@ -1,7 +1,7 @@
 """The demo game's shell data: the configuration, texts, render settings, cursors and the wide-screen frame."""
 import os
 
-from assets import Gltf, png, quad
+from assets import Gltf, png, quad, tga
 
 
 def write(path, text):
@@ -120,6 +120,36 @@ def wood(x, y):
     return (70 + grain, 44 + grain // 2, 24, 255)
 
 
+LOAD_PROGRESS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The loading screen: a background, the full bar and the cover over its unfilled part (Alpha marks the
+     model that shrinks as loading goes on). -->
+<LoadProgress>
+  <Models QIVM="loadprogress.qivm">
+    <Model Name="load_back"/>
+    <Model Name="load_fill"/>
+    <Model NameXE="load_cover" Name="unused_name" Alpha="1"/>
+  </Models>
+</LoadProgress>
+"""
+
+
+def logo_picture(hue):
+    """A 512x256 plate: a soft gradient with a diamond emblem."""
+    def pixel(x, y):
+        dx, dy = abs(x - 256) / 96.0, abs(y - 128) / 96.0
+        if dx + dy < 1.0:
+            shade = int(255 * (1.0 - (dx + dy) * 0.5))
+            return (shade, int(shade * hue), int(shade * 0.35), 255)
+        g = 30 + y // 8
+        return (g, g, int(g * 1.3), 255)
+    return pixel
+
+
+def background(x, y):
+    v = 40 + (x + y) % 16
+    return (v, int(v * 0.8), int(v * 0.6), 255)
+
+
 def generate(game):
     write(os.path.join(game, "DataLoc", "config.xml"), CONFIG)
     write(os.path.join(game, "DataLoc", "Text", "Texts.xml"), TEXTS)
@@ -144,3 +174,28 @@ def generate(game):
     model.add_mesh_node("obrezka_screen", parts)
     os.makedirs(os.path.join(game, "Data", "Models"), exist_ok=True)
     model.write(os.path.join(game, "Data", "Models", "obrezka_screen.qivm"))
+
+    # The logo splash: two pictures.
+    os.makedirs(os.path.join(game, "DataLoc", "Logo"), exist_ok=True)
+    tga(os.path.join(game, "DataLoc", "Logo", "Logo001.tga"), 512, 256, logo_picture(0.75))
+    tga(os.path.join(game, "DataLoc", "Logo", "Logo002.tga"), 512, 256, logo_picture(0.45))
+
+    # The loading screen. The cover's origin is the bar's right end, so scaling it in X uncovers the bar from
+    # the left; each layer sits a little nearer the camera than the one below.
+    write(os.path.join(game, "Data", "Interface", "LoadProgress.xml"), LOAD_PROGRESS)
+    png(os.path.join(game, "Data", "Textures", "load_back.png"), 64, 64, background)
+    png(os.path.join(game, "Data", "Textures", "load_fill.png"), 8, 8, lambda x, y: (230, 180, 60, 255))
+    png(os.path.join(game, "Data", "Textures", "load_cover.png"), 8, 8, lambda x, y: (25, 20, 18, 255))
+    screen = Gltf()
+    positions, uvs, indices = quad(-640, -480, 640, 480)
+    screen.add_mesh_node("load_back", [{"positions": positions, "uvs": uvs, "indices": indices,
+                                        "texture": "load_back.png", "renderSetting": "MT_DEFAULT"}])
+    positions, uvs, indices = quad(-400, -330, 400, -300)
+    screen.add_mesh_node("load_fill", [{"positions": positions, "uvs": uvs, "indices": indices,
+                                        "texture": "load_fill.png", "renderSetting": "MT_DEFAULT"}],
+                         translation=(0, 1, 0))
+    positions, uvs, indices = quad(-800, -330, 0, -300)
+    screen.add_mesh_node("load_cover", [{"positions": positions, "uvs": uvs, "indices": indices,
+                                         "texture": "load_cover.png", "renderSetting": "MT_DEFAULT"}],
+                         translation=(400, 2, 0))
+    screen.write(os.path.join(game, "Data", "Models", "loadprogress.qivm"))
