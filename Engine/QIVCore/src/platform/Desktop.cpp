@@ -1,0 +1,218 @@
+// Desktop services: the measured desktop through the backend's device, the cursor's display counter and the
+// single-instance lock (flock on a file in the save folder; the bring-to-front request travels as SIGUSR1
+// to the process that holds the lock).
+#include "qivcore/Desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "WindowDevice.h"
+#include "qivcore/Log.h"
+#include "qivcore/Settings.h"
+#include "qivcore/Strings.h"
+
+namespace qivcore {
+
+IDesktopDevice& GetDesktopDevice() { return IsHeadless() ? GetHeadlessDesktopDevice() : GetSdlDesktopDevice(); }
+
+SDesktopInfo MeasureDesktop() { return GetDesktopDevice().Measure(); }
+
+SRectI WorkAreaOf(const SDesktopInfo& desktop) {
+  SRectI area{0, 0, desktop.width, desktop.height};
+  const SRectI& bar = desktop.taskbar;
+  if (bar.Width() <= 0 || bar.Height() <= 0) return area;
+  if (bar.Width() >= bar.Height()) {  // a horizontal bar along the top or the bottom
+    if (bar.top > desktop.height / 2) area.bottom = std::clamp(bar.top, 0, desktop.height);
+    else area.top = std::clamp(bar.bottom, 0, desktop.height);
+  } else {
+    if (bar.left > desktop.width / 2) area.right = std::clamp(bar.left, 0, desktop.width);
+    else area.left = std::clamp(bar.right, 0, desktop.width);
+  }
+  return area;
+}
+
+std::vector<SDisplayMode> GetDisplayModes() {
+  std::vector<SDisplayMode> modes = GetDesktopDevice().Modes();
+  if (modes.empty()) {
+    const SDesktopInfo desktop = MeasureDesktop();
+    modes.push_back({desktop.width, desktop.height, {60}});
+  }
+  std::sort(modes.begin(), modes.end(), [](const SDisplayMode& a, const SDisplayMode& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  });
+  return modes;
+}
+
+// --- system cursor -----------------------------------------------------------------------------------
+
+namespace {
+std::mutex gCursorMutex;
+int gCursorCount = 0;
+bool gCursorWanted = true;
+bool gCursorShownOnDevice = true;
+}  // namespace
+
+int ShowCursor(bool show) {
+  int count;
+  {
+    std::lock_guard lock(gCursorMutex);
+    count = (gCursorCount += show ? 1 : -1);
+  }
+  ApplySystemCursor(false);
+  return count;
+}
+
+bool IsCursorShown() {
+  std::lock_guard lock(gCursorMutex);
+  return gCursorCount >= 0;
+}
+
+void SetSystemCursorWanted(bool wanted) {
+  std::lock_guard lock(gCursorMutex);
+  gCursorWanted = wanted;
+}
+
+void ApplySystemCursor(bool force) {
+  bool visible;
+  {
+    std::lock_guard lock(gCursorMutex);
+    visible = gCursorWanted && gCursorCount >= 0;
+    if (!force && visible == gCursorShownOnDevice) return;
+    gCursorShownOnDevice = visible;
+  }
+  GetDesktopDevice().ShowSystemCursor(visible);
+}
+
+// --- single instance ---------------------------------------------------------------------------------
+
+namespace {
+int gLockFd = -1;
+std::string gLockPath;
+volatile sig_atomic_t gFrontRequested = 0;
+
+void OnFrontSignal(int) { gFrontRequested = 1; }
+
+// The lock file's path; the name is reduced to characters that cannot leave the folder.
+std::string LockPath(const std::wstring& folder, const std::wstring& name) {
+  std::string dir = ToUtf8(folder);
+  std::replace(dir.begin(), dir.end(), '\\', '/');
+  if (dir.empty()) dir = ".";
+  std::string file;
+  for (const char c : ToUtf8(name)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || (c == '.' && !file.empty());
+    file += plain ? c : '_';
+  }
+  if (file.empty()) file = "instance";
+  return dir + "/" + file + ".lock";
+}
+
+// The process id written in a lock file: decimal digits, optionally followed by white space; 0 otherwise.
+pid_t ReadLockPid(int fd) {
+  char text[32] = {};
+  const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+  if (got <= 0) return 0;
+  long value = 0;
+  ssize_t i = 0;
+  for (; i < got && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 0x3FFFFFFF) return 0;
+  }
+  if (i == 0) return 0;
+  for (; i < got; ++i)
+    if (text[i] != '\n' && text[i] != ' ' && text[i] != '\r' && text[i] != '\t') return 0;
+  return static_cast<pid_t>(value);
+}
+
+// True when process pid has the file (device, inode) open: only then is it the instance that locked it.
+bool ProcessHoldsFile(pid_t pid, const struct stat& file) {
+  std::error_code ec;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (std::filesystem::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (stat(it->path().c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
+  const std::string path = LockPath(folder, name);
+  if (gLockFd >= 0 && path == gLockPath) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    QIV_WARN(L"Single instance: cannot open the lock file %s (%s); running without the check.", FromUtf8(path),
+             FromUtf8(std::strerror(errno)));
+    return true;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) return false;
+    QIV_WARN(L"Single instance: cannot lock %s (%s); running without the check.", FromUtf8(path),
+             FromUtf8(std::strerror(err)));
+    return true;
+  }
+  // The handler goes in before the process id is visible, so a request can never find us unprepared.
+  struct sigaction action {};
+  action.sa_handler = OnFrontSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
+
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    QIV_WARN(L"Single instance: cannot write the process id into %s.", FromUtf8(path));
+  if (gLockFd >= 0) close(gLockFd);
+  gLockFd = fd;
+  gLockPath = path;
+  return true;
+}
+
+bool AskFirstInstanceToFront(const std::wstring& folder, const std::wstring& name) {
+  const std::string path = LockPath(folder, name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    QIV_WARN(L"Single instance: no lock file %s to find the first instance by.", FromUtf8(path));
+    return false;
+  }
+  bool sent = false;
+  const pid_t pid = ReadLockPid(fd);
+  struct stat file {};
+  if (pid <= 1 || pid == getpid()) {
+    QIV_WARN(L"Single instance: the lock file %s holds no usable process id.", FromUtf8(path));
+  } else if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    QIV_WARN(L"Single instance: the lock file %s is stale (nobody holds it).", FromUtf8(path));
+  } else if (fstat(fd, &file) != 0 || !ProcessHoldsFile(pid, file)) {
+    QIV_WARN(L"Single instance: process %i does not hold %s; it is not asked.", static_cast<int>(pid),
+             FromUtf8(path));
+  } else if (kill(pid, SIGUSR1) == 0) {
+    QIV_INFO(L"Single instance: asked process %i to come to the front.", static_cast<int>(pid));
+    sent = true;
+  } else {
+    QIV_WARN(L"Single instance: cannot signal process %i (%s).", static_cast<int>(pid),
+             FromUtf8(std::strerror(errno)));
+  }
+  close(fd);
+  return sent;
+}
+
+bool TakeBringToFrontRequest() {
+  if (!gFrontRequested) return false;
+  gFrontRequested = 0;
+  return true;
+}
+
+}  // namespace qivcore

@@ -1,0 +1,33 @@
+// Engine start-up: locale, trace and clock, in that order, so the first traced frame already has its time.
+#include "qivcore/Engine.h"
+
+#include <mutex>
+
+#include "qivcore/Clock.h"
+#include "qivcore/Log.h"
+#include "qivcore/Settings.h"
+#include "qivcore/Strings.h"
+#include "qivcore/Trace.h"
+
+namespace qivcore {
+
+namespace {
+constexpr double kDefaultVirtualStart = 1000000000.0;
+}
+
+void InitEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    InitTextLocale();
+    const SEngineSettings& settings = GetEngineSettings();
+    if (!settings.mTraceFile.empty() && !OpenTrace(settings.mTraceFile))
+      QIV_ERROR(L"Cannot create the trace file %s; running without a trace.", FromUtf8(settings.mTraceFile));
+    if (settings.mBackend == EBackend::Headless) {
+      // Scripted runs must not depend on the machine's speed or the time of day.
+      UseVirtualClock(settings.mSeedSet ? static_cast<double>(settings.mSeed) : kDefaultVirtualStart,
+                      settings.mFixedDt);
+    }
+  });
+}
+
+}  // namespace qivcore

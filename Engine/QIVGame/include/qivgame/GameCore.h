@@ -1,0 +1,83 @@
+// The game core: creates and owns every engine service (window, input, render, sound, texts, video, file
+// system, script commands, particle emitter table) and hands them out by getter. Every engine object of the
+// game is constructed with the core and reaches its services through it.
+#pragma once
+#include <memory>
+
+#include "qivgame/InputState.h"
+#include "qivgame/Types.h"
+
+namespace qivgame {
+
+class CGameSoundSystem;
+class CTextManager;
+class CScriptFunctions;
+class CParticleEmiterStateManager;
+class CModelFileCache;
+
+// The sizes the 2D interface space is laid out with: the back buffer in pixels, the 2D space in scene units
+// and the wide-screen factors. The render system is their source once it runs; until then (and on a core
+// without a render system) these defaults hold.
+struct SDisplayInfo {
+  float mBackBufferWidth = 1024.0f;
+  float mBackBufferHeight = 768.0f;
+  float m2DWidth = 1024.0f;
+  float m2DHeight = 768.0f;
+  float mWideKoefX = 1.0f;
+  float mWideKoefY = 1.0f;
+};
+
+class CGameCore {
+public:
+  CGameCore();
+  ~CGameCore();
+  CGameCore(const CGameCore&) = delete;
+  CGameCore& operator=(const CGameCore&) = delete;
+
+  // Each getter returns null when the service could not be created (the cause is in the log).
+  qivcore::CWindowSystem* GetWindowSystem() const { return mWindowSystem; }
+  qivcore::CInputSystem* GetInput() const { return mInput; }
+  qivcore::CRenderSystem* GetRender() const { return mRender; }
+  CGameSoundSystem* GetSound() const { return mSound; }
+  CTextManager* GetTextManager() const { return mTextManager; }
+  qivvideo::CVideoPlayer* GetVideoPlayer() const { return mVideoPlayer; }
+  CParticleEmiterStateManager* GetParticleStateManager() const { return mParticleStates.get(); }
+  qivfile::CFileSystem* GetFileSystem() const { return mFileSystem; }
+  CScriptFunctions* GetScript() const { return mScript.get(); }
+
+  // The camera the cursor and the pick rays use: the first camera constructed on this core.
+  CCamera* GetCamera() const { return mCamera; }
+  void SetCamera(CCamera* camera) { mCamera = camera; }
+
+  // The input the cursor and the GUI read. SetInputState replaces it (not owned; null restores the
+  // platform's input system).
+  const IInputState& GetInputState() const { return *mInputState; }
+  void SetInputState(const IInputState* state);
+
+  // The layout sizes of the 2D space; RefreshDisplayInfo reads them from the render system.
+  const SDisplayInfo& GetDisplayInfo() const { return mDisplay; }
+  void SetDisplayInfo(const SDisplayInfo& info) { mDisplay = info; }
+  void RefreshDisplayInfo();
+
+  // Parsed model files shared by every object that loads models from them.
+  CModelFileCache& GetModelFiles() { return *mModelFiles; }
+
+private:
+  // Owned; created in the constructor and deleted in the destructor in the reverse order of need.
+  qivfile::CFileSystem* mFileSystem = nullptr;
+  qivcore::CWindowSystem* mWindowSystem = nullptr;
+  qivcore::CInputSystem* mInput = nullptr;
+  qivcore::CRenderSystem* mRender = nullptr;
+  CGameSoundSystem* mSound = nullptr;
+  CTextManager* mTextManager = nullptr;
+  qivvideo::CVideoPlayer* mVideoPlayer = nullptr;
+  std::unique_ptr<CParticleEmiterStateManager> mParticleStates;
+  std::unique_ptr<CScriptFunctions> mScript;
+  std::unique_ptr<CModelFileCache> mModelFiles;
+  std::unique_ptr<IInputState> mPlatformInput;
+  const IInputState* mInputState = nullptr;
+  CCamera* mCamera = nullptr;  // not owned
+  SDisplayInfo mDisplay;
+};
+
+}  // namespace qivgame

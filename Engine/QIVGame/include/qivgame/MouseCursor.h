@@ -1,0 +1,75 @@
+// CMouseCursor: the game's mouse cursor. Its shapes come from a small XML file ("Data\Cursors\Cursors.xml":
+// <Cursors Default="name"><Cursor Name Number Texture HotX HotY Width Height/>...</Cursors>). It follows the
+// mouse pixel and gives its point in scene space through the core's camera; a shape set with SetCursor holds
+// for the current frame only and falls back to the default shape after the cursor is drawn.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "qivgame/Types.h"
+#include "qivmath/Math.h"
+
+namespace qivgame {
+
+struct SCursorShape {
+  std::wstring mName;
+  int mNumber = 0;
+  std::wstring mTexture;
+  float mHotX = 0, mHotY = 0;   // the hot spot in the picture's pixels, from the top left
+  float mWidth = 32, mHeight = 32;
+};
+
+class CMouseCursor {
+public:
+  explicit CMouseCursor(CGameCore* core);
+
+  // Reads the shapes. Returns 1, or E_FAIL (logged) when the file is missing or broken or has no shape.
+  HRESULT Load(const wchar_t* file);
+
+  // The cursor's point in scene space: in the 2D interface space (y = 0) with 1, on the plane y = 0 seen
+  // through the camera with 0. Without a known mouse position: the last point set or the centre.
+  qivmath::Vec3 GetPosition3D(int space2D = 1) const;
+  // Moves the cursor to a scene point; it stays there until the mouse moves.
+  void SetPosition3D(const qivmath::Vec3& point, int space2D = 1);
+  // The cursor in back-buffer pixels.
+  qivmath::Vec2 GetPosition() const;
+  void SetPositionPixel(float x, float y);
+  // Non-zero while the mouse lies inside the back buffer.
+  int IsWindow() const;
+
+  // The shape for this frame, by name or number; an unknown shape keeps the default (logged once each).
+  void SetCursor(const wchar_t* name, int flags);
+  void SetCursor(int number, int flags);
+  const SCursorShape* GetCurrentShape() const;
+  // The hint marker drawn beside the cursor this frame (style names a text style; flags are kept).
+  void SetHint(const qivmath::Vec3& position, const wchar_t* style, const wchar_t* text, int show, int flags);
+  const std::wstring& GetHintText() const { return mHintText; }
+
+  void SetVisible(int visible) { mVisible = visible; }
+  int GetVisible() const { return mVisible; }
+  // 1: the shape is shown as the system cursor; 0: drawn as a sprite by Render.
+  void SetWindowsCursor(int on) { mWindowsCursor = on; }
+  int GetWindowsCursor() const { return mWindowsCursor; }
+
+  // Draws the cursor (and its hint), then returns the shape to the default for the next frame.
+  HRESULT Render();
+
+private:
+  const SCursorShape* FindShape(const wchar_t* name) const;
+  bool MousePixel(float& x, float& y) const;
+
+  CGameCore* mCore = nullptr;  // not owned
+  std::vector<SCursorShape> mShapes;
+  size_t mDefault = 0;
+  size_t mCurrent = 0;
+  int mVisible = 1;
+  int mWindowsCursor = 0;
+  // A position set by the program holds while the mouse stays at the pixel it was at.
+  bool mHasSetPosition = false;
+  qivmath::Vec2 mSetPixel{}, mMouseAtSet{};
+  std::wstring mHintText, mHintStyle;
+  qivmath::Vec3 mHintPosition{};
+  std::vector<std::wstring> mUnknownShapes;  // logged once each
+};
+
+}  // namespace qivgame

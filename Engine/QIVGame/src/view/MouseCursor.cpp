@@ -1,0 +1,181 @@
+// The mouse cursor: shapes from its XML file, the position through the camera.
+#include "qivgame/MouseCursor.h"
+
+#include <algorithm>
+
+#include "core/Xml.h"
+#include "qivcore/Log.h"
+#include "qivcore/Strings.h"
+#include "qivgame/Camera.h"
+#include "qivgame/GameCore.h"
+#include "view/RenderBridge.h"
+
+namespace qivgame {
+
+CMouseCursor::CMouseCursor(CGameCore* core) : mCore(core) {}
+
+HRESULT CMouseCursor::Load(const wchar_t* file) {
+  const std::wstring path = file ? file : L"";
+  TiXmlDocument doc;
+  std::wstring error;
+  if (!xml::LoadDocument(path, doc, error)) {
+    QIV_ERROR(L"Load cursors %s: %s.", path, error);
+    return qivcore::E_FAIL;
+  }
+  std::vector<SCursorShape> shapes;
+  TiXmlElement* root = doc.RootElement();
+  for (TiXmlElement* e = xml::FirstChild(root, "Cursor"); e; e = xml::NextSibling(e, "Cursor")) {
+    SCursorShape s;
+    s.mName = xml::GetString(e, "Name");
+    s.mNumber = xml::GetInt(e, "Number", static_cast<int>(shapes.size()));
+    s.mTexture = xml::GetString(e, "Texture");
+    s.mHotX = xml::GetFloat(e, "HotX", 0);
+    s.mHotY = xml::GetFloat(e, "HotY", 0);
+    s.mWidth = xml::GetFloat(e, "Width", 32);
+    s.mHeight = xml::GetFloat(e, "Height", 32);
+    if (s.mName.empty()) {
+      QIV_WARN(L"Cursors %s: a shape without Name is skipped.", path);
+      continue;
+    }
+    shapes.push_back(std::move(s));
+  }
+  if (shapes.empty()) {
+    QIV_ERROR(L"Load cursors %s: no cursor shapes.", path);
+    return qivcore::E_FAIL;
+  }
+  mShapes = std::move(shapes);
+  mDefault = 0;
+  const std::wstring def = xml::GetString(root, "Default");
+  for (size_t i = 0; i < mShapes.size(); ++i) {
+    if (qivcore::EqualsNoCase(mShapes[i].mName, def)) mDefault = i;
+  }
+  mCurrent = mDefault;
+  return 1;
+}
+
+bool CMouseCursor::MousePixel(float& x, float& y) const {
+  return mCore && mCore->GetInputState().GetMousePixel(x, y);
+}
+
+qivmath::Vec2 CMouseCursor::GetPosition() const {
+  float x = 0, y = 0;
+  const bool known = MousePixel(x, y);
+  if (mHasSetPosition && (!known || (x == mMouseAtSet.x && y == mMouseAtSet.y))) return mSetPixel;
+  if (known) return {x, y};
+  const SDisplayInfo info = mCore ? mCore->GetDisplayInfo() : SDisplayInfo{};
+  return {info.mBackBufferWidth * 0.5f, info.mBackBufferHeight * 0.5f};
+}
+
+void CMouseCursor::SetPositionPixel(float x, float y) {
+  float mx = -1, my = -1;
+  MousePixel(mx, my);
+  mHasSetPosition = true;
+  mSetPixel = {x, y};
+  mMouseAtSet = {mx, my};
+}
+
+qivmath::Vec3 CMouseCursor::GetPosition3D(int space2D) const {
+  const qivmath::Vec2 px = GetPosition();
+  const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
+  if (!camera) {
+    const SDisplayInfo info = mCore ? mCore->GetDisplayInfo() : SDisplayInfo{};
+    return {(px.x / info.mBackBufferWidth - 0.5f) * info.m2DWidth, 0.0f,
+            (0.5f - px.y / info.mBackBufferHeight) * info.m2DHeight};
+  }
+  if (space2D) return camera->ScreenToScene2D(px.x, px.y);
+  qivmath::Vec3 p;
+  if (!camera->ScreenToPlaneY(px.x, px.y, 0.0f, p)) return camera->ScreenToScene2D(px.x, px.y);
+  return p;
+}
+
+void CMouseCursor::SetPosition3D(const qivmath::Vec3& point, int space2D) {
+  const qivmath::Vec2 px = render::SceneToPixel(mCore, point, space2D != 0);
+  SetPositionPixel(px.x, px.y);
+}
+
+int CMouseCursor::IsWindow() const {
+  float x = 0, y = 0;
+  if (!MousePixel(x, y)) return 0;
+  const SDisplayInfo info = mCore ? mCore->GetDisplayInfo() : SDisplayInfo{};
+  return x >= 0 && y >= 0 && x < info.mBackBufferWidth && y < info.mBackBufferHeight ? 1 : 0;
+}
+
+const SCursorShape* CMouseCursor::FindShape(const wchar_t* name) const {
+  if (!name) return nullptr;
+  for (const SCursorShape& s : mShapes) {
+    if (qivcore::EqualsNoCase(s.mName, name)) return &s;
+  }
+  return nullptr;
+}
+
+void CMouseCursor::SetCursor(const wchar_t* name, int) {
+  if (mShapes.empty()) return;
+  if (!name || !*name) {
+    mCurrent = mDefault;
+    return;
+  }
+  if (const SCursorShape* s = FindShape(name)) {
+    mCurrent = static_cast<size_t>(s - mShapes.data());
+    return;
+  }
+  const std::wstring key = name;
+  if (std::find(mUnknownShapes.begin(), mUnknownShapes.end(), key) == mUnknownShapes.end()) {
+    mUnknownShapes.push_back(key);
+    QIV_WARN(L"Cursor shape %s is not defined; the default shape is shown.", key);
+  }
+}
+
+void CMouseCursor::SetCursor(int number, int) {
+  for (size_t i = 0; i < mShapes.size(); ++i) {
+    if (mShapes[i].mNumber == number) {
+      mCurrent = i;
+      return;
+    }
+  }
+  SetCursor(std::to_wstring(number).c_str(), 0);
+}
+
+const SCursorShape* CMouseCursor::GetCurrentShape() const {
+  return mCurrent < mShapes.size() ? &mShapes[mCurrent] : nullptr;
+}
+
+void CMouseCursor::SetHint(const qivmath::Vec3& position, const wchar_t* style, const wchar_t* text, int show,
+                           int) {
+  if (!show || !text) {
+    mHintText.clear();
+    return;
+  }
+  mHintPosition = position;
+  mHintStyle = style ? style : L"";
+  mHintText = text;
+}
+
+HRESULT CMouseCursor::Render() {
+  const SCursorShape* shape = GetCurrentShape();
+  if (mVisible && shape) {
+    // The picture's hot spot sits on the cursor pixel; the trace records the picture's pixel rectangle.
+    const qivmath::Vec2 px = GetPosition();
+    render::SDrawItem item;
+    item.mKind = "cursor";
+    item.mName = shape->mName;
+    item.mFile = shape->mTexture;
+    item.mRender2D = true;
+    const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
+    if (camera) {
+      const qivmath::Vec3 a = camera->ScreenToScene2D(px.x - shape->mHotX, px.y - shape->mHotY);
+      const qivmath::Vec3 b =
+          camera->ScreenToScene2D(px.x - shape->mHotX + shape->mWidth, px.y - shape->mHotY + shape->mHeight);
+      item.mBox = {{a.x, 0, b.z}, {b.x, 0, a.z}};
+      render::Draw(mCore, item);
+    }
+    if (!mHintText.empty()) {
+      render::DrawText(mCore, mHintText, {mHintPosition.x - 100, mHintPosition.z + 20, mHintPosition.x + 100,
+                                          mHintPosition.z}, 1.0f);
+    }
+  }
+  mCurrent = mDefault;
+  mHintText.clear();
+  return 0;
+}
+
+}  // namespace qivgame

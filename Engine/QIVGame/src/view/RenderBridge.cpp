@@ -1,0 +1,59 @@
+// Interim link to the render system: sizes and draws recorded for the frame trace.
+#include "view/RenderBridge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Services.h"
+#include "qivcore/Trace.h"
+#include "qivgame/Camera.h"
+
+namespace qivgame::render {
+
+void ReadDisplayInfo(CGameCore& core, SDisplayInfo& info) {
+  (void)core;
+  (void)info;
+}
+
+void FieldOfViewFor2D(const SDisplayInfo& info, float distance, float& fovX, float& fovY) {
+  fovX = 2.0f * std::atan(info.m2DWidth * info.mWideKoefX * 0.5f / distance);
+  fovY = 2.0f * std::atan(info.m2DHeight * info.mWideKoefY * 0.5f / distance);
+}
+
+qivmath::Vec2 SceneToPixel(const CGameCore* core, const qivmath::Vec3& p, bool render2D) {
+  if (core && core->GetCamera()) return core->GetCamera()->SceneToScreen(p, render2D ? 1 : 0);
+  const SDisplayInfo info = core ? core->GetDisplayInfo() : SDisplayInfo{};
+  return {(p.x / (info.m2DWidth * info.mWideKoefX) + 0.5f) * info.mBackBufferWidth,
+          (0.5f - p.z / (info.m2DHeight * info.mWideKoefY)) * info.mBackBufferHeight};
+}
+
+qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item) {
+  qivmath::AABBox box = item.mNode ? item.mNode->mBox : item.mBox;
+  box = qivmath::TransformBox(box, item.mWorld);
+  qivmath::Rect2 r{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    const qivmath::Vec3 c{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                          (i & 4) ? box.max.z : box.min.z};
+    const qivmath::Vec2 px = SceneToPixel(core, c, item.mRender2D);
+    r.left = std::min(r.left, px.x);
+    r.right = std::max(r.right, px.x);
+    r.top = std::min(r.top, px.y);
+    r.bottom = std::max(r.bottom, px.y);
+  }
+  return r;
+}
+
+void Draw(CGameCore* core, const SDrawItem& item) {
+  if (!qivcore::IsTracing()) return;
+  qivcore::TraceDraw(item.mKind, item.mName, item.mFile, ItemRect(core, item), item.mAlpha);
+}
+
+void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha) {
+  if (!qivcore::IsTracing() || text.empty()) return;
+  const qivmath::Vec2 a = SceneToPixel(core, {sceneRect.left, 0, sceneRect.top}, true);
+  const qivmath::Vec2 b = SceneToPixel(core, {sceneRect.right, 0, sceneRect.bottom}, true);
+  qivcore::TraceText(text, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+  (void)alpha;
+}
+
+}  // namespace qivgame::render

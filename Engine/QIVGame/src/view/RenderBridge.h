@@ -1,0 +1,41 @@
+// The game library's few needs of the render system, in one place: the display sizes, the camera
+// transforms, the light, and drawing a model part or a text. Until the render system is part of the build
+// these keep the values and record each draw in the frame trace, mapped to pixels through the core's camera
+// and 2D space, so that a headless run shows what would be drawn.
+#pragma once
+#include <string>
+
+#include "objects/ModelFile.h"
+#include "qivgame/GameCore.h"
+#include "qivmath/Math.h"
+
+namespace qivgame::render {
+
+// The back-buffer size, the 2D space and the wide factors from the render system (unchanged without one).
+void ReadDisplayInfo(CGameCore& core, SDisplayInfo& info);
+
+// The field of view (radians) that makes the camera at `distance` see exactly the 2D space on the plane
+// y = 0, so that a model is in the same place whether it is drawn in 2D or in 3D.
+void FieldOfViewFor2D(const SDisplayInfo& info, float distance, float& fovX, float& fovY);
+
+struct SDrawItem {
+  const char* mKind = "mesh";        // trace kind: "mesh", "sprite", "cursor", "form"
+  std::wstring mName;                // the model's or the control's name
+  std::wstring mFile;
+  const SModelNode* mNode = nullptr; // the geometry, or null for a rectangle item
+  qivmath::AABBox mBox{};            // used when there is no node: the item's box in its own space
+  qivmath::Mat4 mWorld;              // node space to scene
+  float mAlpha = 1.0f;
+  bool mRender2D = true;
+  bool mOverlay = false;
+};
+
+// Scene point to back-buffer pixels, in the 2D space or through the core's camera.
+qivmath::Vec2 SceneToPixel(const CGameCore* core, const qivmath::Vec3& p, bool render2D);
+// The pixel rectangle an item covers.
+qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item);
+
+void Draw(CGameCore* core, const SDrawItem& item);
+void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha);
+
+}  // namespace qivgame::render
