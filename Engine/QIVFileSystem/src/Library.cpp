@@ -1,1 +1,0 @@
-// QIVFileSystem: the library's translation unit list starts here.
