@@ -1,0 +1,343 @@
+// The render system: one front end that decides everything about a frame (transforms, projection, the 2D
+// interface space and its wide-screen factors, lighting, text layout, picking maths, what is recorded in the
+// trace) over a device that only puts pixels out: OpenGL 3.3 on the window (QIV_BACKEND=sdlgl) or a
+// recording device without pixels (headless), which keeps the last frame's draw list for tests.
+//
+// Spaces. Scene space uses the game axes: X right, Z up on screen, Y toward the camera, which sits at
+// (0, 1010, 0) looking down -Y. The 2D interface space has its origin at the centre of the screen, X right,
+// Z up, and spans Get2DWidth() x WideKoefX by Get2DHeight() x WideKoefY units; the default 3D camera sees
+// the plane Y = 0 exactly as the 2D space, so a point at the scene centre lands on the back buffer centre.
+// Pixels count from the back buffer's top-left corner.
+//
+// Results: HRESULT values (Result.h): 1 or S_OK on success, negative on failure.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qivcore/Font.h"
+#include "qivcore/Mesh.h"
+#include "qivcore/RenderSettings.h"
+#include "qivcore/RenderTypes.h"
+#include "qivcore/Result.h"
+#include "qivcore/Texture.h"
+#include "qivcore/VertexBuffer.h"
+#include "qivcore/WinTypes.h"
+#include "qivmath/Math.h"
+
+namespace qivcore {
+
+class IRenderDevice;  // devices/: the part that puts pixels out
+
+// The adapter's display modes.
+class CAddapterInfo {
+public:
+  // Modes of at least the minimum size, sorted by width then height, refresh rates ascending. Null when
+  // the device reports none. The list is owned by this object until ReleaseMode.
+  SModeList* FindMode(const SFindModeParams& params, const SModeList& deviceModes);
+  // Frees a list FindMode gave and sets the pointer to null.
+  void ReleaseMode(SModeList*& list);
+
+private:
+  std::vector<std::unique_ptr<SModeList>> mLists;
+};
+
+// One draw as the trace and the headless device record it.
+struct SDrawRecord {
+  std::string mKind;           // "mesh", "primitive", "text"
+  std::wstring mName;          // mesh name, texture name, or the text drawn
+  std::wstring mFile;          // model file or texture file
+  qivmath::Rect2 mRect;        // back-buffer pixels (left, top, right, bottom)
+  float mAlpha = 1;            // the largest alpha drawn (material or vertex colours)
+  int mPrimitiveType = D3DPT_TRIANGLELIST;
+  int mPrimitiveCount = 0;
+  int mRenderSeting = -1;
+  bool m2D = false;            // drawn through the 2D interface projection
+};
+
+class CRenderSystem {
+public:
+  CRenderSystem();
+  ~CRenderSystem();
+  CRenderSystem(const CRenderSystem&) = delete;
+  CRenderSystem& operator=(const CRenderSystem&) = delete;
+
+  // The render system that runs (the last one initialised), or null.
+  static CRenderSystem* GetCurrent();
+  // How a window handle becomes the device's native window (SDL_Window*). The window system installs it;
+  // without it the sdlgl device takes the first OpenGL window SDL knows.
+  using NativeWindowFn = void* (*)(HWND window);
+  static void SetNativeWindowResolver(NativeWindowFn fn);
+
+  // ---- device ----
+  // Creates the device for the window with the parameters (back buffer size, full screen). Installs the
+  // SceneToScreen and SaveScreenshot hooks. Negative when the device cannot be created (logged).
+  [[nodiscard]] HRESULT Init(HWND window, SDevInitParams& params);
+  // Applies new parameters to the running device (size, full screen). `flags` is reserved. Negative on
+  // failure (logged; the old parameters stay in force).
+  [[nodiscard]] HRESULT ReInit(HWND window, SDevInitParams& params, int flags);
+  // Frees the device; textures and buffers keep their data and upload again after a new Init.
+  void Release();
+  bool IsInit() const { return mDevice != nullptr; }
+  const SDevInitParams& GetParams() const { return mParams; }
+  bool IsFullScreen() const { return mParams.mFullScreen != 0; }
+  int GetBackBufferWidth() const { return mBackBufferWidth; }
+  int GetBackBufferHeight() const { return mBackBufferHeight; }
+
+  // S_OK when frames can be drawn; D3DERR_DEVICELOST while the device is lost (paused in full screen);
+  // D3DERR_DEVICENOTRESET when it needs a ReInit before drawing again.
+  HRESULT TestCooperativeLevel();
+  bool IsDeviceLost() const { return mLostState != 0; }
+  // Marks the device lost (true) or back (false: it resets itself at the next TestCooperativeLevel).
+  void SetDeviceLost(bool lost);
+  // Makes TestCooperativeLevel report D3DERR_DEVICENOTRESET until the next ReInit (display rotated).
+  void SetDeviceNeedsReset();
+
+  // Frame bracket: Clear and Begin must succeed before drawing; End presents. Negative without a device,
+  // while it is lost, or for Begin twice / End without Begin.
+  HRESULT Clear(uint32_t flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR color = 0xFF000000, float z = 1.0f);
+  HRESULT Begin();
+  HRESULT End();
+  bool IsInFrame() const { return mInFrame; }
+  uint64_t GetFrameNumber() const { return mFrameNumber; }
+
+  // ---- desktop and modes ----
+  // Measures the desktop again (SDL's desktop mode, or QIV_DESKTOP on the headless device).
+  void UpdateSizeDesktop();
+  int GetDesktopWidth() const { return mDesktopWidth; }
+  int GetDesktopHeight() const { return mDesktopHeight; }
+  // The display modes that fit the parameters; null when none (see CAddapterInfo).
+  SModeList* FindMode(const SFindModeParams& params);
+  CAddapterInfo& GetAddapterInfo() { return mAddapterInfo; }
+
+  // ---- 2D interface space and camera ----
+  void SetSizeGraphicsInfo(float width, float height);  // design size, 1280 x 960
+  float GetGraphicsWidth() const { return mGraphicsWidth; }
+  float GetGraphicsHeight() const { return mGraphicsHeight; }
+  // Size of the 2D interface space (from the program's layout rules).
+  void Set2DSizeInfo(float width, float height);
+  float Get2DWidth() const { return m2DWidth; }
+  float Get2DHeight() const { return m2DHeight; }
+  // Builds the 2D projection from the 2D size and the back buffer (and refreshes the wide factors). The
+  // overload sets the size first.
+  void Set2DOrthoInfo();
+  void Set2DOrthoInfo(float width, float height);
+  // Wide factors: how much more than the 2D size the screen shows across / down, so that pixels stay
+  // square when the 2D space's shape differs from the back buffer's (1 when they agree).
+  void UpdateWideKoef();
+  float GetWideKoefX() const { return mWideKoefX; }
+  float GetWideKoefY() const { return mWideKoefY; }
+  // Fields of view (radians) of a camera at distance 1010 that sees the plane Y = 0 as the 2D space.
+  float GetFovX() const;
+  float GetFovY() const;
+  // The camera's distance from the plane Y = 0.
+  static constexpr float kCameraHeight = 1010.0f;
+  // View and projection of the 2D interface space.
+  const qivmath::Mat4& Get2DView() const { return m2DView; }
+  const qivmath::Mat4& Get2DProjection() const { return m2DProjection; }
+
+  // ---- transforms and states ----
+  // D3DTS_WORLD (the world transform of what is drawn next, in scene space), D3DTS_VIEW, D3DTS_PROJECTION,
+  // D3DTS_TEXTURE0 / 1 (texture coordinate transforms, used while the stage's D3DTSS_TEXTURETRANSFORMFLAGS
+  // is D3DTTFF_COUNT2). Negative for another state.
+  HRESULT SetTransform(int state, const qivmath::Mat4& matrix);
+  HRESULT GetTransform(int state, qivmath::Mat4& out) const;
+  qivmath::Mat4 GetTransform(int state) const;
+  void SetTransformIdentity();  // world = identity, scene space
+  // World transform of something drawn in the 2D interface space (until the next SetTransform of the world).
+  void SetTransform3DWorld2D(const qivmath::Mat4& matrix, int flag = 1);
+  bool IsWorld2D() const { return mWorld2D; }
+
+  // Depth test of everything drawn next (together with the render setting's own ZEnable).
+  void SetZEnable(int enable) { mZEnable = enable != 0; }
+  bool GetZEnable() const { return mZEnable; }
+  // D3DRS_AMBIENT (0xAARRGGBB ambient light), D3DRS_LIGHTING, D3DRS_SPECULARENABLE, D3DRS_ZENABLE; other
+  // states are kept and ignored.
+  HRESULT SetRenderState(int state, uint32_t value);
+  uint32_t GetRenderState(int state) const;
+  // D3DTSS_TEXTURETRANSFORMFLAGS and D3DTSS_TEXCOORDINDEX of stage 0 and 1; others are kept and ignored.
+  HRESULT SetTextureStageState(int stage, int type, uint32_t value);
+  uint32_t GetTextureStageState(int stage, int type) const;
+  HRESULT SetLight(int index, const SLight& light);
+  HRESULT LightEnable(int index, bool enable);
+  const SLight* GetLight(int index) const;  // null when not set or disabled
+  // Material of vertex-buffer draws (meshes use their own unless told otherwise).
+  HRESULT SetMaterial(const SMaterial& material);
+
+  // ---- render settings and declarations ----
+  CRenderSetingsManager& GetRenderSetingsManager() { return mSetings; }
+  int GetRenderSetingID(const std::wstring& name) const { return mSetings.GetRenderSetingID(name); }
+  int GetDeclarationID(const std::wstring& name) const { return mSetings.GetDeclarationID(name); }
+  // Binds a render setting for the draws that follow (the arguments after the id are reserved). Negative
+  // for an unknown id.
+  HRESULT BindRenderSeting(int id, int a = 1, int b = 0, int c = 1);
+  // Binds a vertex declaration (streams) for DrawPrimitive / DrawPrimitiveUP; SetFVF unbinds it.
+  HRESULT BindDeclaration(int id);
+  HRESULT SetFVF(uint32_t fvf);
+
+  // ---- textures ----
+  // Loads a texture by file name (shared with other textures of that name). The flags are reserved.
+  // Negative when the file is missing or not a picture (logged).
+  [[nodiscard]] HRESULT LoadTexture(const std::wstring& file, CTexture& texture, bool flag1 = true,
+                                    bool flag2 = false);
+  // The same; the picture's real size is then the texture's GetRealWidth / GetRealHeight.
+  [[nodiscard]] HRESULT LoadTextureReal(const std::wstring& file, CTexture& texture);
+  // A blank (transparent black) texture to fill with LockRect. Negative for a bad size.
+  [[nodiscard]] HRESULT CreateTexture(CTexture& texture, int width, int height, int levels = 1, int usage = 0,
+                                      int format = D3DFMT_A8R8G8B8, int pool = D3DPOOL_MANAGED);
+  // Texture of a stage (0 or 1) for the draws that follow; null unbinds.
+  HRESULT BindTexture(int stage, const CTexture* texture);
+  HRESULT BindTexture(int stage, const CTexture& texture) { return BindTexture(stage, &texture); }
+  CTextureManager& GetTextureManager() { return mTextures; }
+
+  // ---- vertex buffers ----
+  [[nodiscard]] HRESULT CreateVertexBuffer(uint32_t length, uint32_t stride, uint32_t usage, uint32_t fvf,
+                                           int pool, CVertexBuffer& buffer);
+  // Stream source of DrawPrimitive (stream 0 or 1; offset in bytes). Null unbinds.
+  HRESULT SetVertexBuffer(int stream, const CVertexBuffer* buffer, uint32_t offset = 0);
+  HRESULT SetVertexBuffer(int stream, const CVertexBuffer& buffer, uint32_t offset = 0) {
+    return SetVertexBuffer(stream, &buffer, offset);
+  }
+  // Draws `count` primitives from the bound streams starting at vertex `start`. Negative without a device,
+  // with no stream bound, or when the range passes a buffer's end.
+  HRESULT DrawPrimitive(int type, uint32_t start, uint32_t count);
+  // Draws primitives from caller memory laid out by the bound declaration (stream 0) or the FVF.
+  HRESULT DrawPrimitiveUP(int type, uint32_t count, const void* vertices, uint32_t stride);
+  CVertexBufferManager& GetVertexBufferManager() { return mBuffers; }
+  void AddInfoBuffer(int type, int pool, uint32_t fvf, uint32_t bytes) { mBuffers.AddInfoBuffer(type, pool, fvf, bytes); }
+  // Logs the vertex-buffer pools and the textures in memory.
+  void AddLogInfoForBuffers();
+
+  // ---- meshes and model files ----
+  [[nodiscard]] HRESULT LoadMesh(const std::wstring& file, CMesh& mesh, const std::wstring& name, int flags = 0,
+                                 int flags2 = 0);
+  [[nodiscard]] HRESULT LoadMesh(const std::wstring& file, CMesh& mesh, int index, int flags = 0, int flags2 = 0);
+  [[nodiscard]] HRESULT LoadMesh(const std::wstring& file, CMeshPoint& points, const std::wstring& name,
+                                 int flags = 0, int flags2 = 0);
+  [[nodiscard]] HRESULT LoadMesh(const std::wstring& file, CMeshPoint& points, int index, int flags = 0,
+                                 int flags2 = 0);
+  // Draws every sub-mesh with its texture, material and render setting, through the world transform.
+  HRESULT RenderMesh(const CMesh& mesh, int flags = 0, int useMeshSetings = 1);
+  // The same with choices: bindSetings 0 keeps the bound render setting; bindMaterials 0 uses SetMaterial's;
+  // bindTextures 0 keeps the bound textures; the last two are reserved.
+  HRESULT RenderMeshEx(const CMesh& mesh, int bindSetings, int bindMaterials, int bindTextures, int e = 1,
+                       int f = 1);
+  // World matrix of a model: the node `objectName` of `transformFile` when that is not empty, else of
+  // `modelFile`. 1, or E_FAIL when the file or node is missing (logged); `out` is left as it was then.
+  [[nodiscard]] HRESULT GetMatrixTransform(const std::wstring& transformFile, qivmath::Mat4& out,
+                                           const std::wstring& modelFile, const std::wstring& objectName);
+  [[nodiscard]] HRESULT GetMatrixTransform(qivmath::Mat4& out, const std::wstring& modelFile,
+                                           const std::wstring& objectName);
+  // Node-space box of a model. 1 or E_FAIL.
+  [[nodiscard]] HRESULT GetAABBox(qivmath::AABBox& out, const std::wstring& modelFile,
+                                  const std::wstring& objectName);
+
+  // ---- fonts and 2D text ----
+  // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. The metrics file
+  // and language are kept for the log. The three-argument forms name the resource after the file's stem.
+  // Negative when the font file cannot be read (logged).
+  HRESULT AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
+                          const std::wstring& metricsFile, const std::wstring& language);
+  HRESULT AddResourceFont(const std::wstring& fontFile, const std::wstring& metricsFile,
+                          const std::wstring& language);
+  // The same with an effect picture (drawn by the effect render setting where the device can).
+  HRESULT AddResourceFontEffect(const std::wstring& fontName, const std::wstring& fontFile,
+                                const std::wstring& effectFile, const std::wstring& metricsFile,
+                                const std::wstring& language);
+  HRESULT AddResourceFontEffect(const std::wstring& fontFile, const std::wstring& effectFile,
+                                const std::wstring& metricsFile, const std::wstring& language);
+  // Creates a font of a registered resource (or a font file name) at `height` units. An unknown name falls
+  // back to the default font (DejaVu Sans) with a warning. Negative when no font can be opened.
+  [[nodiscard]] HRESULT CreateFontW(CFont& font, const std::wstring& name, int height, int bold = 0, int dynamic = 0,
+                                    int resource = 0, uint32_t maxChar = 100, uint32_t flags = 0);
+  // Draws text in the 2D space: (x, z) is the top-left corner of the first line; lines go down. Flags of
+  // ETextAlign (alignment relative to x for single lines). Negative outside a frame or for an empty font.
+  HRESULT DrawText(const CFont& font, std::wstring_view text, float x, float z, D3DCOLOR color,
+                   uint32_t flags = 0);
+  // Draws text into a box of the 2D space (top-left corner (left, top), size in units), breaking lines at
+  // its width with TEXT_WORDBREAK and aligning with the flags.
+  HRESULT DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width, float height,
+                      D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK);
+
+  // ---- projection, picking, screenshots ----
+  // A scene-space point through the current view and projection to back-buffer pixels. False when the point
+  // is behind the camera or there is no back buffer.
+  bool ProjectToScreen(const qivmath::Vec3& scenePoint, float& pixelX, float& pixelY) const;
+  // A 2D-space point (x, z) to pixels.
+  bool Project2DToScreen(float x, float z, float& pixelX, float& pixelY) const;
+  // The pick ray through a back-buffer pixel (origin on the near plane, unit direction), scene space.
+  bool GetPickRay(float pixelX, float pixelY, qivmath::Ray& ray) const;
+  // A back-buffer pixel to the 2D space (x, z).
+  qivmath::Vec2 ScreenTo2D(float pixelX, float pixelY) const;
+  // Saves the back buffer as PNG. False on the headless device (logged once) or on failure.
+  bool SaveScreenshot(const std::string& pngFile);
+
+  // ---- what was drawn (headless device; empty lists on sdlgl) ----
+  const std::vector<SDrawRecord>& GetLastFrameDraws() const;
+  const std::vector<SDrawRecord>& GetFrameDraws() const;  // the frame in progress
+
+  // Engine side: the device generation (bumped per device) that texture uploads belong to.
+  uint32_t GetDeviceGeneration() const { return mDeviceGeneration; }
+  IRenderDevice* GetDevice() { return mDevice.get(); }
+
+private:
+  struct SStream {
+    const CVertexBuffer* mBuffer = nullptr;
+    uint32_t mOffset = 0;
+  };
+  struct SDrawState;
+
+  HRESULT CreateDevice(HWND window, SDevInitParams& params);
+  void UpdateBackBufferSize();
+  void UpdateDefaultCamera();
+  HRESULT SubmitDraw(SDrawState& draw);
+  HRESULT DrawStreams(int type, uint32_t count, const uint8_t* const* streams, const uint32_t* strides,
+                      const uint32_t* available, uint32_t start);
+
+  std::unique_ptr<IRenderDevice> mDevice;
+  uint32_t mDeviceGeneration = 0;
+  SDevInitParams mParams{};
+  HWND mWindow = nullptr;
+  int mBackBufferWidth = 0, mBackBufferHeight = 0;
+  int mDesktopWidth = 0, mDesktopHeight = 0;
+  int mLostState = 0;  // 0 ok, 1 lost, 2 lost and back (resets itself), 3 needs ReInit
+  bool mInFrame = false;
+  uint64_t mFrameNumber = 0;
+
+  float mGraphicsWidth = 1280, mGraphicsHeight = 960;
+  float m2DWidth = 1024, m2DHeight = 768;
+  float mWideKoefX = 1, mWideKoefY = 1;
+  qivmath::Mat4 m2DView, m2DProjection;
+
+  qivmath::Mat4 mWorld, mView, mProjection, mTexTransform[2];
+  bool mWorld2D = false;
+  bool mZEnable = true;
+  uint32_t mAmbient = 0;
+  bool mLighting = true;
+  uint32_t mTexTransformFlags[2] = {0, 0};
+  uint32_t mTexCoordIndex[2] = {0, 1};
+  std::vector<std::pair<int, uint32_t>> mOtherStates;
+  std::vector<std::pair<SLight, bool>> mLights;
+  SMaterial mMaterial;
+
+  CRenderSetingsManager mSetings;
+  int mBoundSeting = -1;
+  int mBoundDeclaration = -1;
+  uint32_t mFvf = 0;
+  CTexture mBoundTextures[2];
+  SStream mStreams[2];
+
+  CTextureManager mTextures;
+  CVertexBufferManager mBuffers;
+  CAddapterInfo mAddapterInfo;
+
+  struct SFontResource {
+    std::wstring mName, mFile, mEffectFile, mMetricsFile, mLanguage;
+  };
+  std::vector<SFontResource> mFontResources;
+  std::vector<std::shared_ptr<CFontFace>> mFontFaces;
+};
+
+}  // namespace qivcore

@@ -1,0 +1,83 @@
+// Textures: pictures loaded through stb_image (TGA, JPG, PNG) from game files, shared by name through the
+// texture manager, so that two objects naming one picture hold one copy. A CTexture is a cheap handle:
+// copying it shares the picture. The pixels stay in memory; the device uploads them when they are first
+// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qivcore {
+
+// One picture in memory, RGBA8 rows from the top. Owned by the textures that share it.
+struct STextureData {
+  std::wstring mName;          // the name it was loaded by (empty for created textures)
+  int mWidth = 0;
+  int mHeight = 0;
+  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4, R G B A
+  uint32_t mVersion = 1;       // bumped whenever the pixels change, so the device uploads again
+  // Device side: handle and the device generation it belongs to (see CRenderSystem).
+  uint32_t mDeviceHandle = 0;
+  uint32_t mDeviceGeneration = 0;
+  uint32_t mUploadedVersion = 0;
+  ~STextureData();
+};
+
+class CTexture {
+public:
+  // Makes the texture resident again after UnLoad (reads the picture again when no other texture shares
+  // it). Returns 1, or a negative result when the picture cannot be loaded (logged).
+  [[nodiscard]] int Load();
+  // Leaves the texture's name but drops the picture (shared copies elsewhere stay).
+  void UnLoad();
+  // Forgets picture and name.
+  void Release();
+
+  bool IsLoaded() const { return mData != nullptr; }
+  const std::wstring& GetName() const { return mName; }
+  // Size of the texture and of the picture in texels; the same here (no power-of-two padding), 0 when not
+  // loaded.
+  int GetWidth() const;
+  int GetHeight() const;
+  int GetRealWidth() const { return GetWidth(); }
+  int GetRealHeight() const { return GetHeight(); }
+  // Largest texture coordinates that show the picture (1.0 here).
+  float GetMaxU() const { return 1.0f; }
+  float GetMaxV() const { return 1.0f; }
+
+  // Writing pixels of a created texture (CRenderSystem::CreateTexture): gives the RGBA8 rows and the pitch
+  // in bytes; negative when nothing is loaded. UnlockRect makes the device upload the change.
+  [[nodiscard]] int LockRect(uint8_t*& bits, int& pitch);
+  void UnlockRect();
+
+  // Engine side.
+  const std::shared_ptr<STextureData>& GetData() const { return mData; }
+  void SetData(std::wstring name, std::shared_ptr<STextureData> data);
+
+private:
+  std::wstring mName;
+  std::shared_ptr<STextureData> mData;
+};
+
+// Keeps the loaded pictures by name (case-insensitive) while some texture holds them.
+class CTextureManager {
+public:
+  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded
+  // (logged with the file name).
+  std::shared_ptr<STextureData> Acquire(const std::wstring& name);
+  // Decodes a picture from memory (no sharing). Null when it is not a picture stb_image knows.
+  static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name);
+
+  void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }
+  const std::wstring& GetSaveDirectory() const { return mSaveDirectory; }
+  // Pictures alive and their bytes, for the log.
+  int GetCount() const;
+  size_t GetBytes() const;
+
+private:
+  std::vector<std::pair<std::wstring, std::weak_ptr<STextureData>>> mEntries;
+  std::wstring mSaveDirectory;
+};
+
+}  // namespace qivcore
