@@ -256,6 +256,13 @@ int CBaseBack::LoadObjects(const std::wstring& animXml, const std::wstring& mode
 
 int CBaseBack::LoadFormObjects(const std::wstring& formXml, const std::wstring& modelFile,
                                const std::wstring& triangleFile) {
+  // A form loaded again replaces its children: the records let go of the old ones first.
+  for (SBackObject& r : mObjects) {
+    if (r.mFromForm) {
+      r.mObject = nullptr;
+      r.mFromForm = 0;
+    }
+  }
   if (mForm->Load(formXml, modelFile, triangleFile) < 0) {
     QIV_ERROR(L"LoadFormObjects. Name back = %s", GetName());
     return 0;
@@ -273,11 +280,14 @@ int CBaseBack::LoadFormObjects(const std::wstring& formXml, const std::wstring& 
     r->mFollowBackMatrix = 0;
   }
   for (const std::wstring& name : mForm->GetModelNames()) {
-    if (SBackObject* r = GetRecord(GetObjectIndex(name))) {
-      r->mMakeModel = 0;
-      r->mFromForm = 0;
-      r->mFollowBackMatrix = 0;
-    }
+    SBackObject* r = GetRecord(GetObjectIndex(name));
+    if (!r) continue;
+    r->mMakeModel = 0;
+    r->mFollowBackMatrix = 0;
+    // A record that holds a form child keeps the mark, so that the back never destroys the form's object.
+    bool holdsChild = false;
+    for (const CBackForm::SChild& child : mForm->GetChildren()) holdsChild = holdsChild || child.mObject.get() == r->mObject;
+    if (!holdsChild) r->mFromForm = 0;
   }
   return 1;
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kAlphaBlendEnable = 27;  // the device's alpha-blend switch
-
 // Modes that keep the back busy and block picking while they run.
 bool IsCountedMode(int mode) {
   return mode == BM_MINIGAME || mode == BM_CAMERA_MOVE || mode == BM_WAIT || mode == BM_PREDMET_MENU ||
@@ -325,19 +323,15 @@ void CBaseBack::SetRecordRender2D(int record, int value) {
 }
 
 void CBaseBack::RenderLayer(int top) {
+  // The blend-off flag of the back switches the device's blending off around its records once the render
+  // system offers that switch; no step sets the flag yet.
   qivcore::CRenderSystem* render = GetRenderSystem();
-  uint32_t blend = 0;
-  if (render) {
-    blend = render->GetRenderState(kAlphaBlendEnable);
-    if (mBlendOff) render->SetRenderState(kAlphaBlendEnable, 0);
-  }
   for (SBackObject& r : mObjects) {
     if (!r.mVisible || !r.mObject) continue;
     if (r.mDepthTest && render) render->SetZEnable(1);
     RenderRecord(r, top);
     if (r.mDepthTest && render) render->SetZEnable(0);
   }
-  if (render && mBlendOff) render->SetRenderState(kAlphaBlendEnable, blend);
 }
 
 void CBaseBack::RenderRecord(SBackObject& r, int top) {
