@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Profiles/UserInfo.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
@@ -19,9 +21,11 @@ namespace scenetest {
 // The log file of the test program, opened once.
 inline std::string LogFile() {
   static const std::string file = [] {
+    // One file per process: test runners start the tests of this program side by side.
     const std::string dir = ::testing::TempDir();
-    qivcore::InitDebugSystem(qivcore::FromUtf8(dir), L"scenes_log.html");
-    return dir + "/scenes_log.html";
+    const std::string name = "scenes_log_" + std::to_string(::getpid()) + ".html";
+    qivcore::InitDebugSystem(qivcore::FromUtf8(dir), qivcore::FromUtf8(name));
+    return dir + "/" + name;
   }();
   return file;
 }
