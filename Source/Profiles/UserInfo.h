@@ -21,7 +21,7 @@ struct SUserPredmet {
 // A flag that belongs to one record, not to its value: a copy starts false and an assignment keeps the
 // target's flag. The current profile keeps its own extras-replay flag whatever is copied into it.
 class CRecordFlag {
- public:
+public:
   CRecordFlag() = default;
   CRecordFlag(const CRecordFlag&) {}
   CRecordFlag& operator=(const CRecordFlag&) { return *this; }
@@ -31,7 +31,7 @@ class CRecordFlag {
   }
   operator bool() const { return mValue; }
 
- private:
+private:
   bool mValue = false;
 };
 
@@ -202,7 +202,7 @@ struct SUserInfo {
   void ClearChildBackFloat(const wchar_t* back, const wchar_t* region, const wchar_t* name, const wchar_t* altName);
   void ClearChildBackPosition(const wchar_t* back, const wchar_t* region, const wchar_t* name, const wchar_t* altName);
 
- private:
+private:
   SBackSaveInfo* FindBack(const wchar_t* back);
   const SBackSaveInfo* FindBack(const wchar_t* back) const;
   SBackSaveInfo& FindOrAddBack(const wchar_t* back);

@@ -188,6 +188,8 @@ TEST_F(FileSystemTest, RejectsTruncatedAndGarbledPacks) {
     EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errorsBefore + 1) << pack;
   }
   EXPECT_EQ(fileSystem.InsertPack(L"missing.pak"), qivcore::E_FAIL);
+  for (size_t cut = 0; cut < good.size(); ++cut)  // a pack cut anywhere is refused whole
+    EXPECT_EQ(fileSystem.InsertPack(qivcore::FromUtf8(variant("cut.pak", good.substr(0, cut)))), qivcore::E_FAIL) << cut;
   EXPECT_FALSE(fileSystem.FileExists(L"aa\\bb"));
 
   // Damaged data inside an otherwise sound pack fails the read of that entry only.

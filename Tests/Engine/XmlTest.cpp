@@ -1,6 +1,8 @@
 // The XML helpers: case-insensitive lookups, typed attribute values and loading from game paths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "qivcore/Strings.h"
@@ -94,4 +96,21 @@ TEST(Xml, FailsOnMissingBrokenAndEmptyFiles) {
   EXPECT_FALSE(ParseDocument(doc, "<a><b></a>"));
   EXPECT_TRUE(ParseDocument(doc, "\xEF\xBB\xBF<a/>"));
   EXPECT_TRUE(LastError().empty());
+}
+
+TEST(Xml, LoadsUtf16FilesWithAByteOrderMark) {
+  const std::string file = ::testing::TempDir() + "qiv_utf16.xml";
+  const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Texts Name=\"\u0416\"/>";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write("\xFF\xFE", 2);
+    for (char16_t c : text) {
+      out.put(static_cast<char>(c & 0xFF));
+      out.put(static_cast<char>(c >> 8));
+    }
+  }
+  TiXmlDocument doc;
+  ASSERT_TRUE(LoadDocument(doc, qivcore::FromUtf8(file))) << qivcore::ToUtf8(LastError());
+  EXPECT_EQ(AttributeText(FirstChild(&doc, L"texts"), L"name"), L"\u0416");
+  std::remove(file.c_str());
 }

@@ -21,7 +21,11 @@ public:
   }
   bool Resize(int width, int height, bool& fullScreen) override { return Create(L"", width, height, fullScreen); }
   void Destroy() override {}
-  void Poll(int, int, std::vector<SDeviceEvent>&) override {}
+  void Poll(std::vector<SDeviceEvent>&) override {}
+  void PixelSize(int& width, int& height) const override {
+    width = mWidth;
+    height = mHeight;
+  }
   void Raise() override {}
   void* NativeWindow() const override { return nullptr; }
 

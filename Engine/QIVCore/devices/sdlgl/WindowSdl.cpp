@@ -1,7 +1,7 @@
 // sdlgl window and desktop: an SDL window made for an OpenGL 3.3 core context (the render system creates the
 // context on it and swaps it), SDL events as device events, and the desktop from SDL's display 0.
-// Full screen is SDL_WINDOW_FULLSCREEN_DESKTOP: the desktop keeps its resolution and the back buffer is
-// fitted into it (FitBackBuffer), so leaving full screen or the program never has to put a mode back.
+// Full screen is SDL_WINDOW_FULLSCREEN_DESKTOP: the desktop keeps its resolution, so leaving full screen or
+// the program never has to put a mode back.
 #include "WindowSdl.h"
 
 #include <algorithm>
@@ -27,17 +27,25 @@ bool EnsureSdlVideo() {
   return ok;
 }
 
-int MapAxis(int v, int window, int draw, int fitStart, int fitSize, int back) {
-  if (window <= 0 || fitSize <= 0 || back <= 0) return v;
-  const double drawPos = static_cast<double>(v) * draw / window;
-  const int pixel = static_cast<int>(std::floor((drawPos - fitStart) * back / fitSize));
-  return std::clamp(pixel, 0, back - 1);
+// Where a window of client size w x h sits: centred in the work area, its caption inside it too.
+void CentredPosition(int w, int h, int& x, int& y) {
+  x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const int frame = kFrameEdge + kFrameBorder;
+  x = usable.x + std::max((usable.w - w) / 2, frame);
+  y = usable.y + std::max((usable.h - h - kCaptionHeight) / 2, 0) + kCaptionHeight + frame;
+}
+
+int MapAxis(int v, int window, int draw) {
+  if (window <= 0 || draw <= 0) return v;
+  const int pixel = static_cast<int>(static_cast<long long>(v) * draw / window);
+  return std::clamp(pixel, 0, draw - 1);
 }
 
 void MapPoint(const SSdlPointerMap& map, int x, int y, SDeviceEvent& out) {
-  const SRectI fit = FitBackBuffer(map.backW, map.backH, map.drawW, map.drawH);
-  out.x = MapAxis(x, map.windowW, map.drawW, fit.left, fit.Width(), map.backW);
-  out.y = MapAxis(y, map.windowH, map.drawH, fit.top, fit.Height(), map.backH);
+  out.x = MapAxis(x, map.windowW, map.drawW);
+  out.y = MapAxis(y, map.windowH, map.drawH);
 }
 
 }  // namespace
@@ -146,13 +154,13 @@ public:
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    int x = 0, y = 0;
+    CentredPosition(width, height, x, y);
+    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), x, y, width, height, flags);
     if (!mWindow && fullScreen) {
       QIV_WARN(L"SDL cannot open a full-screen window (%s); trying a window.", FromUtf8(SDL_GetError()));
       fullScreen = false;
-      mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP);
+      mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), x, y, width, height, flags & ~SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     if (!mWindow) {
       QIV_ERROR(L"SDL cannot create the window: %s", FromUtf8(SDL_GetError()));
@@ -171,7 +179,11 @@ public:
     }
     // The windowed size is kept even in full screen, so leaving it lands on the requested window.
     SDL_SetWindowSize(mWindow, width, height);
-    if (!fullScreen) SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (!fullScreen) {
+      int x = 0, y = 0;
+      CentredPosition(width, height, x, y);
+      SDL_SetWindowPosition(mWindow, x, y);
+    }
     if (fullScreen && !wasFull && SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       QIV_WARN(L"SDL cannot enter full screen (%s); staying in a window.", FromUtf8(SDL_GetError()));
       fullScreen = false;
@@ -184,11 +196,9 @@ public:
     mWindow = nullptr;
   }
 
-  void Poll(int backW, int backH, std::vector<SDeviceEvent>& out) override {
+  void Poll(std::vector<SDeviceEvent>& out) override {
     if (!EnsureSdlVideo()) return;
     SSdlPointerMap map;
-    map.backW = backW;
-    map.backH = backH;
     if (mWindow) {
       SDL_GetWindowSize(mWindow, &map.windowW, &map.windowH);
       SDL_GL_GetDrawableSize(mWindow, &map.drawW, &map.drawH);
@@ -206,6 +216,18 @@ public:
       }
       out.push_back(std::move(translated));
     }
+    // A new desktop resolution comes without an event of its own: compare the desktop mode every pump.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      if (mDesktopW && (mode.w != mDesktopW || mode.h != mDesktopH)) {
+        SDeviceEvent change = MakeDeviceEvent(EDeviceEvent::DisplayChange);
+        change.x = mode.w;
+        change.y = mode.h;
+        out.push_back(change);
+      }
+      mDesktopW = mode.w;
+      mDesktopH = mode.h;
+    }
   }
 
   void Raise() override {
@@ -216,8 +238,14 @@ public:
 
   void* NativeWindow() const override { return mWindow; }
 
+  void PixelSize(int& width, int& height) const override {
+    width = height = 0;
+    if (mWindow) SDL_GL_GetDrawableSize(mWindow, &width, &height);
+  }
+
 private:
   SDL_Window* mWindow = nullptr;
+  int mDesktopW = 0, mDesktopH = 0;  // the desktop mode seen at the last pump
 };
 
 class CSdlDesktop final : public IDesktopDevice {

@@ -6,12 +6,11 @@
 
 namespace qivcore {
 
-// How window coordinates map to back-buffer pixels: the window's size in SDL coordinates, the drawable's
-// size and the back buffer's size (see FitBackBuffer).
+// How window coordinates map to drawable pixels: the window's size in SDL coordinates and the drawable's
+// size (they differ on a high-DPI screen).
 struct SSdlPointerMap {
   int windowW = 0, windowH = 0;
   int drawW = 0, drawH = 0;
-  int backW = 0, backH = 0;
 };
 
 // The virtual key code of an SDL key, 0 when the game has no use for it.

@@ -30,6 +30,7 @@
 namespace qivcore {
 
 class IRenderDevice;  // devices/: the part that puts pixels out
+struct SDrawVertex;   // one vertex as a device draws it
 
 // The adapter's display modes.
 class CAddapterInfo {
@@ -80,7 +81,7 @@ public:
   [[nodiscard]] HRESULT ReInit(HWND window, SDevInitParams& params, int flags);
   // Frees the device; textures and buffers keep their data and upload again after a new Init.
   void Release();
-  bool IsInit() const { return mDevice != nullptr; }
+  bool IsInit() const { return mReady; }
   const SDevInitParams& GetParams() const { return mParams; }
   bool IsFullScreen() const { return mParams.mFullScreen != 0; }
   int GetBackBufferWidth() const { return mBackBufferWidth; }
@@ -206,7 +207,8 @@ public:
   // Draws primitives from caller memory laid out by the bound declaration (stream 0) or the FVF.
   HRESULT DrawPrimitiveUP(int type, uint32_t count, const void* vertices, uint32_t stride);
   CVertexBufferManager& GetVertexBufferManager() { return mBuffers; }
-  void AddInfoBuffer(int type, int pool, uint32_t fvf, uint32_t bytes) { mBuffers.AddInfoBuffer(type, pool, fvf, bytes); }
+  // Declares a vertex-buffer pool: type (reserved, 0), vertex format, size in bytes, memory pool.
+  void AddInfoBuffer(int type, uint32_t fvf, uint32_t bytes, int pool) { mBuffers.AddInfoBuffer(type, fvf, bytes, pool); }
   // Logs the vertex-buffer pools and the textures in memory.
   void AddLogInfoForBuffers();
 
@@ -236,7 +238,8 @@ public:
 
   // ---- fonts and 2D text ----
   // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. The metrics file
-  // and language are kept for the log. The three-argument forms name the resource after the file's stem.
+  // and language are kept for the log. Without a name (empty, or the three-argument forms) the resource is
+  // named after the file's name without folder and extension.
   // Negative when the font file cannot be read (logged).
   HRESULT AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
                           const std::wstring& metricsFile, const std::wstring& language);
@@ -287,16 +290,25 @@ private:
     const CVertexBuffer* mBuffer = nullptr;
     uint32_t mOffset = 0;
   };
-  struct SDrawState;
+  struct SVertexLayout;
 
-  HRESULT CreateDevice(HWND window, SDevInitParams& params);
-  void UpdateBackBufferSize();
   void UpdateDefaultCamera();
-  HRESULT SubmitDraw(SDrawState& draw);
-  HRESULT DrawStreams(int type, uint32_t count, const uint8_t* const* streams, const uint32_t* strides,
-                      const uint32_t* available, uint32_t start);
+  bool CanDraw(const char* what);
+  SRenderSeting CurrentSeting() const;
+  qivmath::Color LitColor(const SMaterial& material, const qivmath::Vec3* worldNormal, bool lighting) const;
+  // Sends one list of vertices (any primitive type; strips and fans become lists) to the device and grows
+  // the record's rectangle and alpha.
+  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderSeting& seting,
+            bool use2D, bool pretransformed, SDrawRecord& record);
+  void Finish(const SDrawRecord& record);
+  HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
+                          const size_t available[2], uint32_t start, const SVertexLayout& layout);
+  bool ResolveLayout(uint32_t fvf, SVertexLayout& layout) const;
+  HRESULT DrawLines(const CFont& font, const std::vector<std::wstring>& lines, float left, float top, float width,
+                    bool useWidth, D3DCOLOR color, uint32_t flags);
 
-  std::unique_ptr<IRenderDevice> mDevice;
+  std::unique_ptr<IRenderDevice> mDevice;  // created with the render system; drawing needs Init
+  bool mReady = false;
   uint32_t mDeviceGeneration = 0;
   SDevInitParams mParams{};
   HWND mWindow = nullptr;
@@ -312,6 +324,7 @@ private:
   qivmath::Mat4 m2DView, m2DProjection;
 
   qivmath::Mat4 mWorld, mView, mProjection, mTexTransform[2];
+  bool mCameraSet = false;  // the program set a view or projection of its own
   bool mWorld2D = false;
   bool mZEnable = true;
   uint32_t mAmbient = 0;
@@ -328,6 +341,7 @@ private:
   uint32_t mFvf = 0;
   CTexture mBoundTextures[2];
   SStream mStreams[2];
+  std::vector<SDrawVertex> mScratch;
 
   CTextureManager mTextures;
   CVertexBufferManager mBuffers;

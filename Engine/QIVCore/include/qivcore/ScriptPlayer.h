@@ -3,7 +3,7 @@
 // or a key is pressed in one frame and let go in the next:
 //   wait N | move X Z | click X Z | down X Z | up X Z | rclick X Z | key K | text STRING | altenter
 //   activate 0|1 | minimize | restore | close | screenshot FILE
-// X and Z are scene units (X right, Z up, the origin at the screen's centre), turned into back-buffer pixels
+// X and Z are scene units (X right, Z up, the origin at the screen's centre), turned into the window's pixels
 // through the render system's projection (SceneToPixel). K is a key code (decimal or 0x hex) or a name such
 // as "esc", "enter", "space", "f1" or a single letter or digit. Lines starting with # are comments; bad lines
 // are logged once when the script loads and skipped. When the script ends, the program goes on.
@@ -36,8 +36,8 @@ EScriptParse ParseScriptLine(std::string_view line, SScriptCommand& out, std::st
 // A key name or code as the "key" command takes it; 0 when it names no key.
 int ParseKeyName(std::string_view name);
 
-// Scene units to back-buffer pixels: the render system's projection when one is installed, otherwise a
-// 1280 x 960-unit scene spread over the whole back buffer. The result is clamped into the back buffer.
+// Scene units to pixels of a backW x backH back buffer: the render system's projection when one is
+// installed, otherwise a 1280 x 960-unit scene spread over the whole back buffer. Clamped into it.
 void SceneToPixel(float x, float z, int backW, int backH, int& pixelX, int& pixelY);
 
 class CScriptPlayer {

@@ -15,7 +15,8 @@ struct STextureData {
   std::wstring mName;          // the name it was loaded by (empty for created textures)
   int mWidth = 0;
   int mHeight = 0;
-  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4, R G B A
+  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4: R G B A, or B G R A when mBgra
+  bool mBgra = false;          // created textures hold 0xAARRGGBB texels as the game writes them
   uint32_t mVersion = 1;       // bumped whenever the pixels change, so the device uploads again
   // Device side: handle and the device generation it belongs to (see CRenderSystem).
   uint32_t mDeviceHandle = 0;
@@ -46,8 +47,9 @@ public:
   float GetMaxU() const { return 1.0f; }
   float GetMaxV() const { return 1.0f; }
 
-  // Writing pixels of a created texture (CRenderSystem::CreateTexture): gives the RGBA8 rows and the pitch
-  // in bytes; negative when nothing is loaded. UnlockRect makes the device upload the change.
+  // Writing pixels of a texture: gives the rows (top first) and the pitch in bytes; negative when nothing is
+  // loaded. A created texture (CRenderSystem::CreateTexture) holds 32-bit 0xAARRGGBB texels; a loaded
+  // picture holds bytes R, G, B, A. UnlockRect makes the device upload the change.
   [[nodiscard]] int LockRect(uint8_t*& bits, int& pitch);
   void UnlockRect();
 

@@ -1,7 +1,7 @@
 // Vertex buffers: a block of vertices of one flexible vertex format (RenderTypes.h) kept in memory. Lock
 // gives the bytes to write, Unlock marks the buffer changed; drawing reads it through the render system.
 // The vertex-buffer manager counts the bytes in use per vertex format against the pools the program sets
-// up (AddInfoBuffer), for the log.
+// up (AddInfoBuffer), for the log. Buffers live in ordinary memory, so a pool is a budget, not a limit.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -48,9 +48,9 @@ private:
 class CVertexBufferManager {
 public:
   // Declares a pool of `bytes` for vertex format `fvf` in memory pool `pool` (type is reserved, 0).
-  void AddInfoBuffer(int type, int pool, uint32_t fvf, uint32_t bytes);
-  // Books bytes of a format in use (negative bytes to give them back). Using more than the pool's size is
-  // allowed and shows in the log.
+  void AddInfoBuffer(int type, uint32_t fvf, uint32_t bytes, int pool);
+  // Books bytes of a format (CRenderSystem::CreateVertexBuffer books every buffer it creates; negative bytes
+  // give them back). Going past the pool's size is allowed and shows in the log.
   void Use(uint32_t fvf, int64_t bytes);
   // Logs each pool: format, size, bytes in use and the most ever in use.
   void AddLogInfo() const;

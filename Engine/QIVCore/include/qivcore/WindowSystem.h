@@ -5,9 +5,8 @@
 // clock and of the frame trace.
 //
 // Full screen is a borderless window over the whole desktop at the desktop's own resolution: the display
-// mode is never switched, so there is nothing to put back at exit. The back buffer keeps the requested size
-// (GetClientWidth / GetClientHeight); FitBackBuffer says where it lands in the drawable, and mouse positions
-// are mapped back into back-buffer pixels through the same rectangle.
+// mode is never switched, so there is nothing to put back at exit. Mouse positions are in the pixels of the
+// window's drawable, which is what the render system's back buffer covers (GetPixelWidth / GetPixelHeight).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,8 @@
 
 namespace qivcore {
 
-// What a device (or the scripted player) saw, before it becomes window messages. Positions are in
-// back-buffer pixels.
+// What a device (or the scripted player) saw, before it becomes window messages. Positions are in the
+// drawable's pixels.
 enum class EDeviceEvent {
   Activate,       // flag: 1 gained the foreground, 0 lost it
   Minimize,
@@ -63,10 +62,6 @@ struct SWindowMessage {
 // The window messages one device event stands for, in order (none for an event that means nothing here).
 std::vector<SWindowMessage> TranslateDeviceEvent(const SDeviceEvent& event);
 
-// Where a back buffer of backW x backH lands in a drawable of drawW x drawH: the largest centred rectangle
-// of the back buffer's aspect (left, top, right, bottom in drawable pixels).
-SRectI FitBackBuffer(int backW, int backH, int drawW, int drawH);
-
 class IWindowDevice;
 class CScriptPlayer;
 
@@ -86,9 +81,11 @@ public:
   // callers' sake and changes nothing. Returns 1, or negative on failure (the window keeps its old state).
   [[nodiscard]] int32_t ReInit(int width, int height, int& fullScreen, int flag, HWND parent);
 
-  // One frame: ends the frame trace, counts the frame, steps the clock, then delivers the posted messages,
-  // the device's events and the script's events through the window procedure. Returns 3 once the window is
-  // destroyed or WM_QUIT was posted (and from then on), else 1 when a message was delivered and 0 when not.
+  // One frame: ends the frame trace, counts the frame, steps the clock, then delivers all posted messages,
+  // all of the device's events and the script's events of this frame through the window procedure. One
+  // call empties the queue, so call it once per frame (never in a loop until it returns 0: on a scripted
+  // run every call is another frame). Returns 3 once the window is destroyed or WM_QUIT was posted (and
+  // from then on), else 1 when a message was delivered and 0 when not.
   int PeekMessageWindow();
 
   HWND GetHWND() const;
@@ -119,8 +116,13 @@ public:
   std::vector<SDisplayMode> GetDisplayModes() const;
   int GetDesktopDpi() const { return mDesktop.dpiX; }
 
+  // The client size asked for in Init / ReInit.
   int GetClientWidth() const { return mWidth; }
   int GetClientHeight() const { return mHeight; }
+  // The size of the drawable in pixels, the space of mouse positions (the client size on headless; in full
+  // screen or on a high-DPI screen the drawable can be larger).
+  int GetPixelWidth() const;
+  int GetPixelHeight() const;
   int IsFullScreen() const { return mFullScreen ? 1 : 0; }
   int IsMinimized() const { return mMinimized ? 1 : 0; }
 

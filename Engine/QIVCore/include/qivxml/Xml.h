@@ -10,7 +10,8 @@
 namespace qivxml {
 
 // Loads a document from a game path ("\" separators and any letter case are fine). False when the file is
-// missing, unreadable or not well-formed XML; the caller logs its own context (LastError says why).
+// missing, unreadable or not well-formed XML; the caller logs its own context (LastError says why). Files are
+// UTF-8, or UTF-16LE when they start with its byte-order mark.
 [[nodiscard]] bool LoadDocument(TiXmlDocument& doc, const std::wstring& path);
 // Parses a document from UTF-8 text in memory. False when it is not well-formed.
 [[nodiscard]] bool ParseDocument(TiXmlDocument& doc, std::string_view text);

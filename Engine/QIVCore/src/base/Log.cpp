@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "qivcore/Clock.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Result.h"
@@ -44,7 +47,7 @@ const char* LevelName(ELogLevel level) {
 }
 
 std::string ShortSourceName(std::string_view path) {
-  for (std::string_view marker : {"/Source/", "/source/", "/src/", "/Tests/"}) {
+  for (std::string_view marker : {"/Source/", "/source/", "/src/", "/devices/", "/Tests/"}) {
     const size_t at = path.rfind(marker);
     if (at != std::string_view::npos) {
       path.remove_prefix(at + marker.size());
@@ -100,7 +103,15 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
   if (ch.file) std::fclose(ch.file);
   ch.file = nullptr;
   ch.path = folder.empty() ? fileName : folder + L"/" + fileName;
-  ch.file = std::fopen(ToNativeSeparators(ch.path).c_str(), "w");
+  // Each run starts its log afresh, unless another process (a second instance of the game) is writing it:
+  // then this one appends its lines and the first one's stay whole. The lock lasts as long as the file is open.
+  const std::string native = ToNativeSeparators(ch.path);
+  ch.file = std::fopen(native.c_str(), "a");
+  if (ch.file && ::flock(::fileno(ch.file), LOCK_EX | LOCK_NB) == 0) {
+    if (::ftruncate(::fileno(ch.file), 0) != 0) {
+      // An unshrinkable log is still appendable.
+    }
+  }
   if (!ch.file) {
     std::fprintf(stderr, "[error] cannot create the log %s\n", ToUtf8(ch.path).c_str());
     ch.path.clear();

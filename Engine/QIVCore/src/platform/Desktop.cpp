@@ -31,12 +31,13 @@ SRectI WorkAreaOf(const SDesktopInfo& desktop) {
   SRectI area{0, 0, desktop.width, desktop.height};
   const SRectI& bar = desktop.taskbar;
   if (bar.Width() <= 0 || bar.Height() <= 0) return area;
-  if (bar.Width() >= bar.Height()) {  // a horizontal bar along the top or the bottom
-    if (bar.top > desktop.height / 2) area.bottom = std::clamp(bar.top, 0, desktop.height);
-    else area.top = std::clamp(bar.bottom, 0, desktop.height);
+  // A bar that starts at the top (left) edge takes from the top (left), any other from the bottom (right).
+  if (bar.Width() >= bar.Height()) {
+    if (bar.top <= 0) area.top = std::clamp(bar.bottom, 0, desktop.height);
+    else area.bottom = std::clamp(bar.top, 0, desktop.height);
   } else {
-    if (bar.left > desktop.width / 2) area.right = std::clamp(bar.left, 0, desktop.width);
-    else area.left = std::clamp(bar.right, 0, desktop.width);
+    if (bar.left <= 0) area.left = std::clamp(bar.right, 0, desktop.width);
+    else area.right = std::clamp(bar.left, 0, desktop.width);
   }
   return area;
 }

@@ -20,6 +20,7 @@ constexpr float kSceneWidth = 1280.0f;
 constexpr float kSceneHeight = 960.0f;
 constexpr float kMaxCoordinate = 100000.0f;
 constexpr int kMaxWait = 10000000;
+constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;  // a script is typed by hand; more is a wrong file
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -213,6 +214,10 @@ bool CScriptPlayer::Load(const std::string& file) {
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (text.str().size() > kMaxScriptBytes) {
+    QIV_ERROR(L"Script %s is larger than %i bytes; no scripted input.", FromUtf8(file), static_cast<int>(kMaxScriptBytes));
+    return false;
+  }
   const int bad = LoadText(text.str());
   QIV_INFO(L"Script %s: %i commands, %i bad lines skipped.", FromUtf8(file), static_cast<int>(mCommands.size()), bad);
   return true;

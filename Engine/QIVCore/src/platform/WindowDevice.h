@@ -19,8 +19,10 @@ public:
   // Changes the client size and mode of the existing window. False on failure (the old state stays).
   virtual bool Resize(int width, int height, bool& fullScreen) = 0;
   virtual void Destroy() = 0;
-  // Appends the events since the last call; positions are mapped into back-buffer pixels of backW x backH.
-  virtual void Poll(int backW, int backH, std::vector<SDeviceEvent>& out) = 0;
+  // Appends the events since the last call; positions in drawable pixels.
+  virtual void Poll(std::vector<SDeviceEvent>& out) = 0;
+  // The drawable's size in pixels (0 x 0 without a window).
+  virtual void PixelSize(int& width, int& height) const = 0;
   // Restores a minimised window and raises it above the others.
   virtual void Raise() = 0;
   virtual void* NativeWindow() const = 0;

@@ -3,6 +3,8 @@
 #include "qivcore/WindowSystem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 
 #include "WindowDevice.h"
 #include "qivcore/Clock.h"
@@ -14,6 +16,24 @@
 #include "qivcore/Trace.h"
 
 namespace qivcore {
+
+namespace {
+// A termination request (SIGTERM, SIGINT: the session ending, Ctrl+C) is the desktop's close request: the
+// game gets WM_CLOSE at the next pump and shuts down in order, keeping its profile.
+std::atomic<bool> gTerminationRequested{false};
+extern "C" void OnTerminationSignal(int) { gTerminationRequested.store(true); }
+void InstallTerminationHandler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+}  // namespace
+
 
 struct SWindowHandle {
   CWindowSystem* owner = nullptr;
@@ -69,21 +89,6 @@ std::vector<SWindowMessage> TranslateDeviceEvent(const SDeviceEvent& e) {
   return {};
 }
 
-SRectI FitBackBuffer(int backW, int backH, int drawW, int drawH) {
-  if (backW <= 0 || backH <= 0 || drawW <= 0 || drawH <= 0) return {0, 0, std::max(drawW, 0), std::max(drawH, 0)};
-  // Compare aspects in integers: backW / backH against drawW / drawH.
-  const long long wide = static_cast<long long>(drawW) * backH;
-  const long long tall = static_cast<long long>(drawH) * backW;
-  if (wide > tall) {  // the drawable is wider: bars left and right
-    const int w = static_cast<int>(static_cast<long long>(drawH) * backW / backH);
-    const int left = (drawW - w) / 2;
-    return {left, 0, left + w, drawH};
-  }
-  const int h = static_cast<int>(static_cast<long long>(drawW) * backH / backW);
-  const int top = (drawH - h) / 2;
-  return {0, top, drawW, top + h};
-}
-
 CWindowSystem::CWindowSystem() = default;
 
 CWindowSystem::~CWindowSystem() {
@@ -101,6 +106,7 @@ int32_t CWindowSystem::Init(const std::wstring& name, const std::wstring& captio
     return E_INVALIDARG;
   }
   mDevice = IsHeadless() ? CreateHeadlessWindowDevice() : CreateSdlWindowDevice();
+  InstallTerminationHandler();
   mDesktop = MeasureDesktop();
   bool full = fullScreen != 0;
   if (!mDevice->Create(caption, width, height, full)) {
@@ -174,9 +180,10 @@ int CWindowSystem::PeekMessageWindow() {
 
   std::vector<SDeviceEvent> events;
   if (!mQuit && !mDestroyed) {
-    if (mDevice) mDevice->Poll(mWidth, mHeight, events);
+    if (mDevice) mDevice->Poll(events);
     if (TakeBringToFrontRequest()) events.push_back(MakeDeviceEvent(EDeviceEvent::BringToFront));
-    if (mScript) mScript->Step(mWidth, mHeight, events);
+    if (gTerminationRequested.exchange(false)) events.push_back(MakeDeviceEvent(EDeviceEvent::Close));
+    if (mScript) mScript->Step(GetPixelWidth(), GetPixelHeight(), events);
   }
   for (const SDeviceEvent& e : events) {
     if (mQuit || mDestroyed) break;
@@ -229,6 +236,18 @@ LRESULT CWindowSystem::Dispatch(const SWindowMessage& m) {
   if (mDestroyed && m.message != WM_DESTROY) return 0;
   if (mProc) return mProc(mHandle.get(), m.message, m.wParam, m.lParam);
   return DefWindowProc(mHandle.get(), m.message, m.wParam, m.lParam);
+}
+
+int CWindowSystem::GetPixelWidth() const {
+  int w = 0, h = 0;
+  if (mDevice && !mDestroyed) mDevice->PixelSize(w, h);
+  return w > 0 ? w : mWidth;
+}
+
+int CWindowSystem::GetPixelHeight() const {
+  int w = 0, h = 0;
+  if (mDevice && !mDestroyed) mDevice->PixelSize(w, h);
+  return h > 0 ? h : mHeight;
 }
 
 HWND CWindowSystem::GetHWND() const { return (mCreated && !mDestroyed) ? mHandle.get() : nullptr; }

@@ -78,7 +78,17 @@ bool LoadDocument(TiXmlDocument& doc, const std::wstring& path) {
     return false;
   }
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string converted;
+  if (text.size() >= 2 && text.substr(0, 2) == "\xFF\xFE") {
+    // Files saved by Windows editors may be UTF-16LE with a byte-order mark; the parser wants UTF-8.
+    std::u16string wide((text.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < wide.size(); ++i)
+      wide[i] = static_cast<char16_t>(data[2 + 2 * i] | (data[3 + 2 * i] << 8));
+    converted = qivcore::ToUtf8(qivcore::FromUtf16(wide));
+    text = converted;
+  } else if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  }
   if (!ParseDocument(doc, text)) return false;
   doc.SetValue(qivcore::ToUtf8(path));
   return true;

@@ -48,7 +48,7 @@ public:
 
   // True when the game path names a file. `found` (optional) receives where it was found: the native path
   // of a loose file, or the pack's path, "|" and the entry name. `useSearchPaths` 0 tries the path only as
-  // given; `kinds` limits the search folders tried.
+  // given; `kinds` limits the search folders tried; `flags` is reserved (0).
   bool FileExist(const std::wstring& path, std::wstring* found = nullptr, int useSearchPaths = 1,
                  uint32_t kinds = FK_ALL, int flags = 0);
   // Reads a whole file. False when it is not found or cannot be read (logged when a pack entry is damaged).
@@ -60,8 +60,9 @@ public:
   // folder; empty when the path is empty or climbs above its start with "..".
   std::string NativePathForWrite(const std::wstring& path);
 
-  // The names in a folder (loose and packed, both found the same way as files), sorted case-insensitively,
-  // without duplicates. Folders are listed with a trailing "/" when `withFolders` is set.
+  // The names in a folder given relative to the working folder (or absolute), loose and packed, sorted
+  // case-insensitively without duplicates. Sub-folders are listed, with a trailing "/", when `withFolders`
+  // is set. Search folders are not consulted.
   std::vector<std::wstring> ListFolder(const std::wstring& folder, bool withFolders = false);
 
   // Drops every search folder and pack.

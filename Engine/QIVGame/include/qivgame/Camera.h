@@ -54,7 +54,7 @@ private:
   qivmath::Vec3 mPosition{0, 1010, 0};
   qivmath::Vec3 mDirection{0, -1, 0};
   qivmath::Vec3 mUp{0, 0, 1};
-  qivmath::Mat4 mView, mProjection, mProjection2D, mInverseViewProjection;
+  qivmath::Mat4 mView, mProjection, mProjection2D;
 };
 
 }  // namespace qivgame

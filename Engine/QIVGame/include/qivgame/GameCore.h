@@ -2,10 +2,17 @@
 // system, script commands, particle emitter table) and hands them out by getter. Every engine object of the
 // game is constructed with the core and reaches its services through it.
 #pragma once
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "qivgame/InputState.h"
 #include "qivgame/Types.h"
+
+namespace qivcore {
+class CFont;
+}
 
 namespace qivgame {
 
@@ -13,11 +20,10 @@ class CGameSoundSystem;
 class CTextManager;
 class CScriptFunctions;
 class CParticleEmiterStateManager;
-class CModelFileCache;
 
 // The sizes the 2D interface space is laid out with: the back buffer in pixels, the 2D space in scene units
-// and the wide-screen factors. The render system is their source once it runs; until then (and on a core
-// without a render system) these defaults hold.
+// and the wide-screen factors. RefreshDisplayInfo takes them from the render system once it runs; until then
+// these defaults hold (tests set their own).
 struct SDisplayInfo {
   float mBackBufferWidth = 1024.0f;
   float mBackBufferHeight = 768.0f;
@@ -54,13 +60,15 @@ public:
   const IInputState& GetInputState() const { return *mInputState; }
   void SetInputState(const IInputState* state);
 
+  // A font for the GUI's texts: a font resource (empty: the default font record's, else the render
+  // system's default) at a height in 2D units (0: the default record's, else 20). Created on first use and
+  // kept; null while the render system does not run or cannot make the font (logged once).
+  qivcore::CFont* GetGuiFont(const std::wstring& name, int height);
+
   // The layout sizes of the 2D space; RefreshDisplayInfo reads them from the render system.
   const SDisplayInfo& GetDisplayInfo() const { return mDisplay; }
   void SetDisplayInfo(const SDisplayInfo& info) { mDisplay = info; }
   void RefreshDisplayInfo();
-
-  // Parsed model files shared by every object that loads models from them.
-  CModelFileCache& GetModelFiles() { return *mModelFiles; }
 
 private:
   // Owned; created in the constructor and deleted in the destructor in the reverse order of need.
@@ -73,10 +81,10 @@ private:
   qivvideo::CVideoPlayer* mVideoPlayer = nullptr;
   std::unique_ptr<CParticleEmiterStateManager> mParticleStates;
   std::unique_ptr<CScriptFunctions> mScript;
-  std::unique_ptr<CModelFileCache> mModelFiles;
   std::unique_ptr<IInputState> mPlatformInput;
   const IInputState* mInputState = nullptr;
   CCamera* mCamera = nullptr;  // not owned
+  std::map<std::pair<std::wstring, int>, std::unique_ptr<qivcore::CFont>> mFonts;  // null: could not be made
   SDisplayInfo mDisplay;
 };
 

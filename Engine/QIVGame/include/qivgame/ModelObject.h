@@ -1,27 +1,24 @@
-// CModelObject3D: what the model-backed objects share: a named node of a model file (glTF) with its
+// CModelObject3D: what the model-backed objects share: a named model (node) of a model file with its
 // placement. Loading puts the node's rotation and scale in the location matrix and its translation in the
 // position, so that moving or turning the object works about the model's own origin.
 #pragma once
-#include <memory>
 #include <string>
 
 #include "qivgame/BaseGeometryObject.h"
 
 namespace qivgame {
 
-struct SModelNode;
-struct SModelFileData;
-
 class CModelObject3D : public CBaseGeometryObject {
 public:
   CModelObject3D(CGameCore* core, CGUIBaseObject* parent);
   ~CModelObject3D() override;
 
-  // Loads the node `modelName` of `file` (null or empty name: the first node with geometry). Returns 1; 0
-  // when there is no core; E_FAIL when the file is missing or broken or has no such model (all logged).
+  // Loads the model `modelName` of `file` (null or empty name: the file's first model of this kind).
+  // Returns 1; 0 without a game core; E_FAIL when the file is missing or broken or has no such model (all
+  // logged). A failed object stays empty: it draws and picks nothing.
   [[nodiscard]] virtual HRESULT LoadModel(const wchar_t* file, const wchar_t* modelName, DWORD flags,
                                           DWORD flags2);
-  bool IsLoaded() const { return mNode != nullptr; }
+  bool IsLoaded() const { return mLoaded; }
   const std::wstring& GetModelFile() const { return mModelFile; }
   const std::wstring& GetModelName() const { return mModelName; }
   DWORD GetLoadFlags() const { return mLoadFlags; }
@@ -31,18 +28,18 @@ public:
 
   // The model's bounding box: in scene space with 1, in the model's own space with 0. Empty when not loaded.
   qivmath::AABBox GetAABBox(int world) const;
-  // The number of parts (sub-meshes) of the model.
-  int GetCountParts() const;
 
 protected:
-  // Checks that the node has what this kind of object needs; false with the reason in `error`.
-  virtual bool AcceptNode(const SModelNode& node, std::wstring& error) const { return true; }
-  virtual void OnModelLoaded() {}
+  // Loads the geometry of the kind; negative on failure (the loader has logged why).
+  virtual HRESULT LoadGeometry(const std::wstring& file, const std::wstring& name) = 0;
+  virtual void ReleaseGeometry() = 0;
+  // The model's placement in the file and its box in its own space.
+  virtual qivmath::Mat4 GetFileTransform() const = 0;
+  virtual qivmath::AABBox GetLocalBox() const = 0;
 
-  std::shared_ptr<const SModelFileData> mFile;
-  const SModelNode* mNode = nullptr;  // inside mFile
   std::wstring mModelFile, mModelName;
   DWORD mLoadFlags = 0;
+  bool mLoaded = false;
 };
 
 }  // namespace qivgame

@@ -1,9 +1,13 @@
-// CPointObject3D: an ordered point set (a *.QIVP node of POINTS primitives): paths, boundaries and spline
+// CPointObject3D: an ordered point set (a *.QIVP model of POINTS primitives): paths, boundaries and spline
 // keys of the scenes and effects.
 #pragma once
-#include <vector>
+#include <memory>
 
 #include "qivgame/ModelObject.h"
+
+namespace qivcore {
+class CMeshPoint;
+}
 
 namespace qivgame {
 
@@ -12,18 +16,22 @@ public:
   explicit CPointObject3D(CGameCore* core, CGUIBaseObject* parent = nullptr);
   ~CPointObject3D() override;
 
-  int GetCountPoint() const { return static_cast<int>(mPoints.size()); }
-  // A point in file order: in scene space (the object's transform applied) when `world` is set, else as
-  // stored. Out of range gives (0, 0, 0).
+  // The point list (in file order), or null before a successful load.
+  qivcore::CMeshPoint* GetMeshPoint() const { return mLoaded ? mPoints.get() : nullptr; }
+  int GetCountPoint() const;
+  // A point in file order: in scene space (the object's transform applied) when `world` is set, else in the
+  // model's own space. Out of range gives (0, 0, 0).
   qivmath::Vec3 GetPoint(int index, bool world) const;
   void GetPoint(qivmath::Vec3& out, int index, int world) const { out = GetPoint(index, world != 0); }
 
 protected:
-  bool AcceptNode(const SModelNode& node, std::wstring& error) const override;
-  void OnModelLoaded() override;
+  HRESULT LoadGeometry(const std::wstring& file, const std::wstring& name) override;
+  void ReleaseGeometry() override;
+  qivmath::Mat4 GetFileTransform() const override;
+  qivmath::AABBox GetLocalBox() const override;
 
 private:
-  std::vector<qivmath::Vec3> mPoints;  // in the node's space
+  std::unique_ptr<qivcore::CMeshPoint> mPoints;
 };
 
 }  // namespace qivgame

@@ -1,33 +1,18 @@
-// Case-insensitive XML reading over TinyXML for the game library's own files.
+// The game library's XML reading, on the engine's shared case-insensitive helpers.
 #include "core/Xml.h"
 
-#include <cstdlib>
-#include <strings.h>
-
-#include <vector>
-
-#include "qivcore/FileSource.h"
 #include "qivcore/Strings.h"
+#include "qivxml/Xml.h"
 
 namespace qivgame::xml {
 
 namespace {
-bool SameName(const char* a, std::string_view b) {
-  return a && std::string_view(a).size() == b.size() && strncasecmp(a, b.data(), b.size()) == 0;
-}
+std::wstring Wide(std::string_view name) { return qivcore::FromUtf8(name); }
 }  // namespace
 
 bool LoadDocument(const std::wstring& path, TiXmlDocument& doc, std::wstring& error) {
-  std::vector<uint8_t> data;
-  if (!qivcore::ReadGameFile(path, data)) {
-    error = L"file not found";
-    return false;
-  }
-  data.push_back(0);
-  doc.Clear();
-  doc.Parse(reinterpret_cast<const char*>(data.data()), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) {
-    error = qivcore::FromUtf8(doc.ErrorDesc() ? doc.ErrorDesc() : "parse error");
+  if (!qivxml::LoadDocument(doc, path)) {
+    error = qivxml::LastError();
     return false;
   }
   if (!doc.RootElement()) {
@@ -37,66 +22,28 @@ bool LoadDocument(const std::wstring& path, TiXmlDocument& doc, std::wstring& er
   return true;
 }
 
-bool NameIs(const TiXmlElement* element, std::string_view name) {
-  return element && SameName(element->Value(), name);
-}
-
+bool NameIs(const TiXmlElement* element, std::string_view name) { return qivxml::NameIs(element, Wide(name)); }
 TiXmlElement* FirstChild(TiXmlElement* parent, std::string_view name) {
-  if (!parent) return nullptr;
-  for (TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    if (SameName(e->Value(), name)) return e;
-  }
-  return nullptr;
+  return qivxml::FirstChild(parent, Wide(name));
 }
-
 TiXmlElement* NextSibling(TiXmlElement* element, std::string_view name) {
-  if (!element) return nullptr;
-  for (TiXmlElement* e = element->NextSiblingElement(); e; e = e->NextSiblingElement()) {
-    if (SameName(e->Value(), name)) return e;
-  }
-  return nullptr;
+  return qivxml::NextSibling(element, Wide(name));
 }
-
 const char* FindAttribute(const TiXmlElement* element, std::string_view name) {
-  if (!element) return nullptr;
-  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-    if (SameName(a->Name(), name)) return a->Value();
-  }
-  return nullptr;
+  return qivxml::FindAttribute(element, Wide(name));
 }
-
 std::wstring GetString(const TiXmlElement* element, std::string_view name, std::wstring_view fallback) {
-  const char* v = FindAttribute(element, name);
-  return v ? qivcore::FromUtf8(v) : std::wstring(fallback);
+  return qivxml::AttributeText(element, Wide(name), fallback);
 }
-
 int GetInt(const TiXmlElement* element, std::string_view name, int fallback) {
-  const char* v = FindAttribute(element, name);
-  if (!v) return fallback;
-  char* end = nullptr;
-  const long r = std::strtol(v, &end, 10);
-  return end == v ? fallback : static_cast<int>(r);
+  return qivxml::AttributeInt(element, Wide(name), fallback);
 }
-
 float GetFloat(const TiXmlElement* element, std::string_view name, float fallback) {
-  const char* v = FindAttribute(element, name);
-  if (!v) return fallback;
-  char* end = nullptr;
-  const float r = std::strtof(v, &end);
-  return end == v ? fallback : r;
+  return qivxml::AttributeFloat(element, Wide(name), fallback);
 }
-
 bool GetBool(const TiXmlElement* element, std::string_view name, bool fallback) {
-  const char* v = FindAttribute(element, name);
-  if (!v) return fallback;
-  if (SameName(v, "true") || SameName(v, "yes")) return true;
-  if (SameName(v, "false") || SameName(v, "no")) return false;
-  return GetInt(element, name, fallback ? 1 : 0) != 0;
+  return qivxml::AttributeBool(element, Wide(name), fallback);
 }
-
-std::wstring GetText(const TiXmlElement* element) {
-  const char* t = element ? element->GetText() : nullptr;
-  return t ? qivcore::FromUtf8(t) : std::wstring();
-}
+std::wstring GetText(const TiXmlElement* element) { return qivxml::ElementText(element); }
 
 }  // namespace qivgame::xml

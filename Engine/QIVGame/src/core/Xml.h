@@ -1,5 +1,5 @@
-// The game library's reading of its own small XML files (forms, cursors, the emitter table): a document
-// from a game path and case-insensitive lookups of elements and attributes with wide values.
+// The game library's reading of its own small XML files (forms, cursors, the emitter table), in the short
+// form its loaders use: names as narrow literals, over the engine's case-insensitive helpers (qivxml).
 #pragma once
 #include <tinyxml.h>
 

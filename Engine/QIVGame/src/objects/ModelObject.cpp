@@ -1,11 +1,13 @@
-// Model-backed objects: loading a named node and keeping its placement; static models and point sets.
+// Model-backed objects on the render system's meshes: static models, click zones and point sets.
 #include "qivgame/ModelObject.h"
 
-#include "objects/ModelFile.h"
 #include "qivcore/Log.h"
+#include "qivcore/Mesh.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/PointObject3D.h"
 #include "qivgame/StaticObject3D.h"
+#include "qivgame/TriangleObject3D.h"
 #include "view/RenderBridge.h"
 
 namespace qivgame {
@@ -20,49 +22,21 @@ HRESULT CModelObject3D::LoadModel(const wchar_t* file, const wchar_t* modelName,
     QIV_ERROR(L"Load model %s from %s: no game core.", name, path);
     return 0;
   }
-  std::wstring error;
-  auto data = mGameCore->GetModelFiles().Get(path, error);
-  if (!data) {
-    QIV_ERROR(L"Load model %s from %s: %s.", name, path, error);
-    return qivcore::E_FAIL;
-  }
-  const SModelNode* node = nullptr;
-  if (name.empty()) {
-    for (const SModelNode& n : data->mNodes) {
-      if (!n.mParts.empty() && AcceptNode(n, error)) {
-        node = &n;
-        break;
-      }
-    }
-    if (!node) {
-      QIV_ERROR(L"Load model from %s: the file has no usable model.", path);
-      return qivcore::E_FAIL;
-    }
-  } else {
-    node = data->Find(name);
-    if (!node) {
-      QIV_ERROR(L"Load model %s from %s: no such model in the file.", name, path);
-      return qivcore::E_FAIL;
-    }
-    if (!AcceptNode(*node, error)) {
-      QIV_ERROR(L"Load model %s from %s: %s.", name, path, error);
-      return qivcore::E_FAIL;
-    }
-  }
-  mFile = std::move(data);
-  mNode = node;
+  ReleaseGeometry();
+  mLoaded = false;
+  if (qivcore::Failed(LoadGeometry(path, name))) return qivcore::E_FAIL;  // the loader has logged why
+  mLoaded = true;
   mModelFile = path;
-  mModelName = node->mName;
+  mModelName = name;
   mLoadFlags = flags;
   if (mName.empty()) mName = mModelName;
   LoadTransformForMesh();
-  OnModelLoaded();
   return 1;
 }
 
 HRESULT CModelObject3D::LoadTransformForMesh() {
-  if (!mNode) return 0;
-  qivmath::Mat4 location = mNode->mWorld;
+  if (!mLoaded) return 0;
+  qivmath::Mat4 location = GetFileTransform();
   const qivmath::Vec3 translation = location.GetTranslation();
   location.SetTranslation({});
   mLocation = location;
@@ -72,8 +46,8 @@ HRESULT CModelObject3D::LoadTransformForMesh() {
 }
 
 HRESULT CModelObject3D::Release(int flags) {
-  mNode = nullptr;
-  mFile.reset();
+  ReleaseGeometry();
+  mLoaded = false;
   mModelFile.clear();
   mModelName.clear();
   mLoadFlags = 0;
@@ -81,93 +55,124 @@ HRESULT CModelObject3D::Release(int flags) {
 }
 
 qivmath::AABBox CModelObject3D::GetAABBox(int world) const {
-  if (!mNode || !mNode->mHasBox) return {};
-  return world ? qivmath::TransformBox(mNode->mBox, mTemp) : mNode->mBox;
+  if (!mLoaded) return {};
+  return world ? qivmath::TransformBox(GetLocalBox(), mTemp) : GetLocalBox();
 }
-
-int CModelObject3D::GetCountParts() const { return mNode ? static_cast<int>(mNode->mParts.size()) : 0; }
 
 // --- CStaticObject3D ---
 
-CStaticObject3D::CStaticObject3D(CGameCore* core, CGUIBaseObject* parent) : CModelObject3D(core, parent) {}
+CStaticObject3D::CStaticObject3D(CGameCore* core, CGUIBaseObject* parent)
+    : CModelObject3D(core, parent), mMesh(std::make_unique<qivcore::CMesh>()) {}
 CStaticObject3D::~CStaticObject3D() = default;
 
-HRESULT CStaticObject3D::Render() {
-  if (!mNode || !mVisible) return 0;
-  render::SDrawItem item;
-  item.mKind = "mesh";
-  item.mName = mName;
-  item.mFile = mModelFile;
-  item.mNode = mNode;
-  item.mWorld = mTemp;
-  item.mAlpha = mAlpha;
-  item.mRender2D = mRender2D != 0;
-  render::Draw(mGameCore, item);
-  return 0;
+HRESULT CStaticObject3D::LoadGeometry(const std::wstring& file, const std::wstring& name) {
+  if (name.empty()) {
+    // No name: the file's first model that has triangles.
+    const int count = qivcore::GetModelCount(file);
+    for (int i = 0; i < count; ++i) {
+      if (mMesh->LoadByIndex(file, i) > 0) return 1;
+    }
+    return qivcore::E_FAIL;
+  }
+  return mMesh->Load(file, name);
 }
 
-HRESULT CStaticObject3D::RenderAsOverlay(float alpha) {
-  if (!mNode || !mVisible) return 0;
-  render::SDrawItem item;
-  item.mKind = "overlay";
-  item.mName = mName;
-  item.mFile = mModelFile;
-  item.mNode = mNode;
-  item.mWorld = mTemp;
-  item.mAlpha = alpha;
-  item.mRender2D = mRender2D != 0;
-  item.mOverlay = true;
-  render::Draw(mGameCore, item);
-  return 0;
-}
+void CStaticObject3D::ReleaseGeometry() { mMesh->Release(); }
+qivmath::Mat4 CStaticObject3D::GetFileTransform() const { return mMesh->GetTransform(); }
+qivmath::AABBox CStaticObject3D::GetLocalBox() const { return mMesh->GetBox(); }
 
-HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha) {
-  if (!mNode || !mVisible) return 0;
-  render::SDrawItem item;
-  item.mKind = "shadow";
-  item.mName = mName;
-  item.mFile = mModelFile;
-  item.mNode = mNode;
-  item.mWorld = mTemp * qivmath::Mat4::Translation(dx, 0, dz);
-  item.mAlpha = alpha;
-  item.mRender2D = mRender2D != 0;
-  render::Draw(mGameCore, item);
-  return 0;
-}
+int CStaticObject3D::GetCountParts() const { return mLoaded ? mMesh->GetSubMeshCount() : 0; }
 
 std::wstring CStaticObject3D::GetTextureName(int part) const {
-  if (!mNode || part < 0 || part >= static_cast<int>(mNode->mParts.size())) return {};
-  return mNode->mParts[part].mTexture;
+  const qivcore::CSubMesh* sub = mLoaded ? mMesh->GetSubMesh(part) : nullptr;
+  return sub ? sub->GetTextureName() : std::wstring();
+}
+
+HRESULT CStaticObject3D::Draw(const qivmath::Mat4& world, float alpha, const char* kind) {
+  if (!mLoaded || !mVisible) return 0;
+  if (qivcore::CRenderSystem* render = GetRenderSystem(); render && render->IsInFrame()) {
+    if (mRender2D) render->SetTransform3DWorld2D(world);
+    else render->SetTransform(qivcore::D3DTS_WORLD, world);
+    mMesh->SetAlphaAll(alpha);
+    render->RenderMesh(*mMesh);
+  }
+  if (!mTraceKind.empty() || kind) {
+    render::SDrawItem item;
+    item.mKind = mTraceKind.empty() ? kind : mTraceKind.c_str();
+    item.mName = mName;
+    item.mFile = mModelFile;
+    item.mBox = mMesh->GetBox();
+    item.mWorld = world;
+    item.mAlpha = alpha;
+    item.mRender2D = mRender2D != 0;
+    render::Draw(mGameCore, item);
+  }
+  return 0;
+}
+
+HRESULT CStaticObject3D::Render() { return Draw(mTemp, mAlpha, nullptr); }
+HRESULT CStaticObject3D::RenderAsOverlay(float alpha) { return Draw(mTemp, alpha, nullptr); }
+HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha) {
+  return Draw(mTemp * qivmath::Mat4::Translation(dx, 0, dz), alpha, nullptr);
+}
+
+// --- CTriangleObject3D ---
+
+CTriangleObject3D::CTriangleObject3D(CGameCore* core, CGUIBaseObject* parent)
+    : CModelObject3D(core, parent), mMesh(std::make_unique<qivcore::CMesh>()) {}
+CTriangleObject3D::~CTriangleObject3D() = default;
+
+HRESULT CTriangleObject3D::LoadGeometry(const std::wstring& file, const std::wstring& name) {
+  return name.empty() ? mMesh->LoadByIndex(file, 0) : mMesh->Load(file, name);
+}
+void CTriangleObject3D::ReleaseGeometry() { mMesh->Release(); }
+qivmath::Mat4 CTriangleObject3D::GetFileTransform() const { return mMesh->GetTransform(); }
+qivmath::AABBox CTriangleObject3D::GetLocalBox() const { return mMesh->GetBox(); }
+
+int CTriangleObject3D::PickRay(const qivmath::Ray& ray, float& value) const {
+  if (!mLoaded) return 0;
+  std::vector<float> hits;
+  if (qivcore::PickRay(*mMesh, mTemp, ray, hits) <= 0 || hits.empty()) return 0;
+  value = *std::max_element(hits.begin(), hits.end());
+  return 1;
+}
+
+int CTriangleObject3D::PickOrthoPointY(const qivmath::Vec3& point, float& depth) const {
+  if (!mLoaded) return 0;
+  return qivcore::PickOrthoPointY(*mMesh, mTemp, point, depth) ? 1 : 0;
 }
 
 // --- CPointObject3D ---
 
-CPointObject3D::CPointObject3D(CGameCore* core, CGUIBaseObject* parent) : CModelObject3D(core, parent) {}
+CPointObject3D::CPointObject3D(CGameCore* core, CGUIBaseObject* parent)
+    : CModelObject3D(core, parent), mPoints(std::make_unique<qivcore::CMeshPoint>()) {}
 CPointObject3D::~CPointObject3D() = default;
 
-bool CPointObject3D::AcceptNode(const SModelNode& node, std::wstring& error) const {
-  for (const SModelPart& p : node.mParts) {
-    if (p.mMode == 0) return true;
+HRESULT CPointObject3D::LoadGeometry(const std::wstring& file, const std::wstring& name) {
+  const HRESULT r = name.empty() ? mPoints->LoadByIndex(file, 0) : mPoints->Load(file, name);
+  if (r > 0 && mPoints->GetCountPoint() == 0) return qivcore::E_FAIL;
+  return r;
+}
+void CPointObject3D::ReleaseGeometry() { mPoints->Release(); }
+qivmath::Mat4 CPointObject3D::GetFileTransform() const { return mPoints->GetTransform(); }
+
+qivmath::AABBox CPointObject3D::GetLocalBox() const {
+  qivmath::AABBox box;
+  for (int i = 0; i < mPoints->GetCountPoint(); ++i) {
+    const qivmath::Vec3 p = mPoints->GetPoint(i, false);
+    if (i == 0) box.min = box.max = p;
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
   }
-  error = L"the model has no points";
-  return false;
+  return box;
 }
 
-void CPointObject3D::OnModelLoaded() {
-  mPoints.clear();
-  for (const SModelPart& p : mNode->mParts) {
-    if (p.mMode != 0) continue;
-    if (p.mIndices.empty()) {
-      mPoints.insert(mPoints.end(), p.mPositions.begin(), p.mPositions.end());
-    } else {
-      for (uint32_t i : p.mIndices) mPoints.push_back(p.mPositions[i]);
-    }
-  }
-}
+int CPointObject3D::GetCountPoint() const { return mLoaded ? mPoints->GetCountPoint() : 0; }
 
 qivmath::Vec3 CPointObject3D::GetPoint(int index, bool world) const {
-  if (index < 0 || index >= static_cast<int>(mPoints.size())) return {};
-  return world ? qivmath::TransformCoord(mPoints[index], mTemp) : mPoints[index];
+  if (!mLoaded || index < 0 || index >= mPoints->GetCountPoint()) return {};
+  const qivmath::Vec3 p = mPoints->GetPoint(index, false);
+  return world ? qivmath::TransformCoord(p, mTemp) : p;
 }
 
 }  // namespace qivgame

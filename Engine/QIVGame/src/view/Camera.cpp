@@ -50,9 +50,6 @@ void CCamera::Update(float) {
     const float aspect = std::tan(fovX * 0.5f) / std::tan(fovY * 0.5f);
     mProjection = qivmath::Mat4::PerspectiveFovLH(fovY, aspect, mNear, mFar);
   }
-  if (!qivmath::Inverse(mView * mProjection, mInverseViewProjection)) {
-    mInverseViewProjection = qivmath::Mat4::Identity();
-  }
 }
 
 qivmath::Vec2 CCamera::SceneToScreen(const qivmath::Vec3& p, int render2D) const {
@@ -78,13 +75,17 @@ qivmath::Ray CCamera::GetPickRay(float px, float py, int render2D) const {
     p.y = mPosition.y;
     return {p, {0, -1, 0}};
   }
+  // Straight from the eye through the pixel: exact, where unprojecting through the inverse matrices loses
+  // precision to the near plane's closeness.
   const SDisplayInfo info = mCore ? mCore->GetDisplayInfo() : SDisplayInfo{};
   const float w = info.mBackBufferWidth > 0 ? info.mBackBufferWidth : 1.0f;
   const float h = info.mBackBufferHeight > 0 ? info.mBackBufferHeight : 1.0f;
   const float nx = px / w * 2.0f - 1.0f, ny = 1.0f - py / h * 2.0f;
-  const qivmath::Vec3 nearPoint = qivmath::TransformCoord({nx, ny, 0.0f}, mInverseViewProjection);
-  const qivmath::Vec3 farPoint = qivmath::TransformCoord({nx, ny, 1.0f}, mInverseViewProjection);
-  return {nearPoint, qivmath::Normalize(farPoint - nearPoint)};
+  const qivmath::Vec3 right{mView.m[0][0], mView.m[1][0], mView.m[2][0]};
+  const qivmath::Vec3 up{mView.m[0][1], mView.m[1][1], mView.m[2][1]};
+  const qivmath::Vec3 forward{mView.m[0][2], mView.m[1][2], mView.m[2][2]};
+  const float sx = 1.0f / mProjection.m[0][0], sy = 1.0f / mProjection.m[1][1];
+  return {mPosition, qivmath::Normalize(forward + right * (nx * sx) + up * (ny * sy))};
 }
 
 bool CCamera::ScreenToPlaneY(float px, float py, float height, qivmath::Vec3& out) const {

@@ -1,7 +1,7 @@
 // The scene light.
 #include "qivgame/GameLight.h"
 
-#include "core/Services.h"
+#include "qivcore/RenderSystem.h"
 #include "qivcore/Log.h"
 #include "qivgame/GameCore.h"
 
@@ -46,6 +46,20 @@ void CGameLight::Apply() {
     mWarned = true;
     return;
   }
+  qivcore::CRenderSystem* render = mCore->GetRender();
+  qivcore::SLight light;
+  light.mType = mInfo.mType;
+  light.mDiffuse = mInfo.mDiffuse;
+  light.mSpecular = mInfo.mSpecular;
+  light.mAmbient = mInfo.mAmbient;
+  light.mPosition = mInfo.mPosition;
+  light.mDirection = mInfo.mDirection;
+  light.mRange = mInfo.mRange;
+  light.mAttenuation0 = mInfo.mAttenuation0;
+  light.mAttenuation1 = mInfo.mAttenuation1;
+  light.mAttenuation2 = mInfo.mAttenuation2;
+  render->SetLight(0, light);
+  render->LightEnable(0, mInfo.mEnable != 0);
 }
 
 }  // namespace qivgame

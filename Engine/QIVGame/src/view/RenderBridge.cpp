@@ -1,18 +1,28 @@
-// Interim link to the render system: sizes and draws recorded for the frame trace.
+// The display sizes from the render system and the GUI's own trace records.
 #include "view/RenderBridge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Services.h"
+#include "qivcore/RenderSystem.h"
 #include "qivcore/Trace.h"
 #include "qivgame/Camera.h"
 
 namespace qivgame::render {
 
 void ReadDisplayInfo(CGameCore& core, SDisplayInfo& info) {
-  (void)core;
-  (void)info;
+  const qivcore::CRenderSystem* render = core.GetRender();
+  if (!render) return;
+  if (render->GetBackBufferWidth() > 0 && render->GetBackBufferHeight() > 0) {
+    info.mBackBufferWidth = static_cast<float>(render->GetBackBufferWidth());
+    info.mBackBufferHeight = static_cast<float>(render->GetBackBufferHeight());
+  }
+  if (render->Get2DWidth() > 0 && render->Get2DHeight() > 0) {
+    info.m2DWidth = render->Get2DWidth();
+    info.m2DHeight = render->Get2DHeight();
+  }
+  if (render->GetWideKoefX() > 0) info.mWideKoefX = render->GetWideKoefX();
+  if (render->GetWideKoefY() > 0) info.mWideKoefY = render->GetWideKoefY();
 }
 
 void FieldOfViewFor2D(const SDisplayInfo& info, float distance, float& fovX, float& fovY) {
@@ -28,8 +38,7 @@ qivmath::Vec2 SceneToPixel(const CGameCore* core, const qivmath::Vec3& p, bool r
 }
 
 qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item) {
-  qivmath::AABBox box = item.mNode ? item.mNode->mBox : item.mBox;
-  box = qivmath::TransformBox(box, item.mWorld);
+  const qivmath::AABBox box = qivmath::TransformBox(item.mBox, item.mWorld);
   qivmath::Rect2 r{1e30f, 1e30f, -1e30f, -1e30f};
   for (int i = 0; i < 8; ++i) {
     const qivmath::Vec3 c{(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
@@ -48,12 +57,23 @@ void Draw(CGameCore* core, const SDrawItem& item) {
   qivcore::TraceDraw(item.mKind, item.mName, item.mFile, ItemRect(core, item), item.mAlpha);
 }
 
-void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha) {
-  if (!qivcore::IsTracing() || text.empty()) return;
+void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
+              uint32_t align, const std::wstring& fontName, int height) {
+  if (text.empty()) return;
+  qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
+  if (render && render->IsInFrame()) {
+    if (const qivcore::CFont* font = core->GetGuiFont(fontName, height)) {
+      const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+      render->DrawTextBox(*font, text, sceneRect.left, sceneRect.top, sceneRect.right - sceneRect.left,
+                          sceneRect.top - sceneRect.bottom, (a << 24) | 0xFFFFFFu,
+                          align | qivcore::TEXT_WORDBREAK);
+    }
+    return;  // the render system records what it draws
+  }
+  if (!qivcore::IsTracing()) return;
   const qivmath::Vec2 a = SceneToPixel(core, {sceneRect.left, 0, sceneRect.top}, true);
   const qivmath::Vec2 b = SceneToPixel(core, {sceneRect.right, 0, sceneRect.bottom}, true);
   qivcore::TraceText(text, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
-  (void)alpha;
 }
 
 }  // namespace qivgame::render

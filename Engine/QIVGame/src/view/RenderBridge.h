@@ -1,11 +1,9 @@
-// The game library's few needs of the render system, in one place: the display sizes, the camera
-// transforms, the light, and drawing a model part or a text. Until the render system is part of the build
-// these keep the values and record each draw in the frame trace, mapped to pixels through the core's camera
-// and 2D space, so that a headless run shows what would be drawn.
+// The game library's few needs of the render system beyond drawing meshes, in one place: the display sizes
+// and the records the GUI adds to the frame trace (controls under their form-child names, and texts drawn
+// without a font), mapped to pixels through the core's camera and 2D space.
 #pragma once
 #include <string>
 
-#include "objects/ModelFile.h"
 #include "qivgame/GameCore.h"
 #include "qivmath/Math.h"
 
@@ -22,8 +20,7 @@ struct SDrawItem {
   const char* mKind = "mesh";        // trace kind: "mesh", "sprite", "cursor", "form"
   std::wstring mName;                // the model's or the control's name
   std::wstring mFile;
-  const SModelNode* mNode = nullptr; // the geometry, or null for a rectangle item
-  qivmath::AABBox mBox{};            // used when there is no node: the item's box in its own space
+  qivmath::AABBox mBox{};            // the item's box in its own space
   qivmath::Mat4 mWorld;              // node space to scene
   float mAlpha = 1.0f;
   bool mRender2D = true;
@@ -35,7 +32,12 @@ qivmath::Vec2 SceneToPixel(const CGameCore* core, const qivmath::Vec3& p, bool r
 // The pixel rectangle an item covers.
 qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item);
 
+// Records an item in the frame trace.
 void Draw(CGameCore* core, const SDrawItem& item);
-void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha);
+// Draws a text in a rectangle of the 2D space (left, top = upper z, right, bottom = lower z) with the GUI
+// font of that name and height (ETextAlign flags in `align`); recorded in the trace when no render system
+// draws it.
+void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
+              uint32_t align = 0, const std::wstring& font = {}, int height = 0);
 
 }  // namespace qivgame::render

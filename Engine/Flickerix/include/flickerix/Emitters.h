@@ -1,0 +1,203 @@
+// Emitters: a point emitter releases particles from its emission point in ticks, gives each its start
+// values (setting plus random variation), and every frame advances, ages and retires its live particles,
+// runs its modifiers and writes the quads of texture particles. The line and spline emitters change only
+// where new particles start.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flickerix/Export.h"
+#include "flickerix/Modifiers.h"
+#include "flickerix/Particle.h"
+#include "flickerix/Values.h"
+#include "qivgame/BaseGeometryObject.h"
+#include "qivmath/Math.h"
+
+namespace Flickerix {
+
+class IParticleModel;
+
+enum EmitterTypes { BasicEmitterType = 0, LineEmitterType = 1, SplineEmitterType = 2 };
+enum ParticleTypes { ModelParticleType = 0, TextureParticleType = 1 };
+
+// Resource kinds of Load / UnLoad / InitializeParticlesBuffer.
+inline constexpr unsigned long kResourceParticles = 1;
+inline constexpr unsigned long kResourceTexture = 2;
+inline constexpr unsigned long kResourceAll = 11;
+
+// One vertex of the position stream (stream 0): position and one texture coordinate pair.
+struct SParticleVertex {
+  float x, y, z, u, v;
+};
+static_assert(sizeof(SParticleVertex) == 20);
+inline constexpr int kVerticesPerQuad = 6;
+
+class FLICKERIX_API CBasicEmitter : public qivgame::CBaseGeometryObject {
+public:
+  CBasicEmitter(qivgame::CGameCore* core, int poolSize);
+  ~CBasicEmitter() override;
+  CBasicEmitter(const CBasicEmitter&) = delete;
+  CBasicEmitter& operator=(const CBasicEmitter&) = delete;
+
+  using qivgame::CBaseGeometryObject::Load;
+  qivgame::HRESULT Load(qivgame::DWORD flags) override;
+  qivgame::HRESULT Render() override;
+  // The engine's two-argument update does nothing here (E_FAIL); the effect calls the three-argument one.
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
+  void Stop(int clear) override;
+
+  virtual void NextParticleParameters(CParticle* particle);
+  virtual void ReleaseParticle(CParticle* particle, float ageOffset);
+  virtual void InitParticlePreUpdate(CParticle* particle);
+  virtual void TickEmitter(float ageOffset);
+  virtual void InitParticleType(ParticleTypes type);
+  // Writes one particle's quad; nothing for a null particle or a quad index at or past the capacity.
+  virtual void setNewPos(CParticle* particle, int& quadIndex, float& depth);
+  virtual bool NeedOpacityOverlayToRender();
+  virtual bool NeedOpacityNormalToRender();
+  // (per-tick value + variation) * ticks per second * (life + variation), truncated, + 2.
+  virtual int GetCalculateMaxCountParticles();
+  virtual void ReCalculateNewCountParticles();
+  virtual void SetCamera(qivgame::CCamera* camera);
+  virtual CBasicEmitter* Clone();
+  virtual void CloneBaseSettings(CBasicEmitter* target);
+  // Reads the emitter keys of its element, then builds its particles and buffers. 1, or 0 on failure.
+  virtual int LoadContent(TiXmlElement* element, unsigned long flags);
+  virtual void SetNewParticlesCount(int count);
+  virtual int LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags);
+  // Builds the pool, texture or model and vertex buffers from the settings. 1, or 0 on failure (logged).
+  virtual int InitializeParticlesBuffer(unsigned long flags);
+  virtual void Clear();
+  virtual void ClearParticle();
+  virtual void SetIsWorkEnd(bool end);
+  virtual bool GetIsWorkEnd();
+  virtual void SetParticleType(ParticleTypes type);
+  virtual void SetGameCore(qivgame::CGameCore* core);
+  virtual int ParticlesCount();
+  // One frame: emission window, ticks, velocity sampling, then every live particle. Always 0.
+  virtual qivgame::HRESULT Update(float dt, float& depth, qivgame::CMouseCursor* cursor);
+  virtual float GetMaxLifeParticle();
+  virtual void AddPosition3DParticle(qivmath::Vec3& v);
+  virtual void AddPositionX3DParticle(float& v);
+  virtual void AddPositionY3DParticle(float& v);
+  virtual void AddPositionZ3DParticle(float& v);
+  virtual void Start(int clear);
+  virtual void UpdateModifierTextureCadr();
+  virtual void SetTextureCadr(int count);
+
+  // Read access for the game, tests and tools.
+  std::size_t LiveCount() const { return mLiveParticles.size(); }
+  const std::vector<CParticle*>& LiveParticles() const { return mLiveParticles; }
+  ParticleCollection& Pool() { return *mParticles; }
+  ModifierCollection& Modifiers() { return *mModifiers; }
+  int VertexBuffer() const { return mVertexBuffer; }
+  int ColorBuffer() const { return mColorBuffer; }
+  int OverlayColorBuffer() const { return mOverlayColorBuffer; }
+  int TextureHandle() const { return mTexture; }
+  IParticleModel* ParticleModel() const { return mParticleModel.get(); }
+
+  qivgame::CCamera* mCamera = nullptr;
+  bool mIsWorkEnd = false;
+  std::unique_ptr<IParticleModel> mParticleModel;
+  float mEffectAlpha = 1;
+  std::wstring mName, mAuthor, mDescription;
+  ParticleTypes mParticleType = ModelParticleType;
+  bool mEnabled = true;
+  bool mIsEffectEmit = true;
+  CVariableFloat mParticleLiveTime{3, 0};
+  qivmath::Vec3 mOffsetStartPosition{0, 0, 0};
+  bool mSpeedDirection = false;
+  CVariableFloat mReleaseOpacityNormal{1, 0};
+  CVariableFloat mReleaseOpacityOverlay{0, 0};
+  bool mSmoothing = true;
+  CVariableColor mReleaseMaskColor = CVariableColor::Zero();
+  CVariableFloat3Extend mReleaseImpulse;
+  CVariableFloat3Extend mReleaseSpeed;
+  qivmath::Vec3 mEmitterSpeed{0, 0, 0};
+  float mSpeedSampleTime = 0;
+  CVariableFloat mReleaseResistance{0, 0};
+  CVariableStepsFloat mReleaseRotation;
+  CVariableFloat mRotationVector{0, 0};
+  bool mIsRotationBilateral = false;
+  CVariableFloat3 mReleaseScale = CVariableFloat3::One();
+  std::wstring mFileName, mModelName;
+  CVariableInt mParticlesPerTick{1, 0};
+  float mTicksPerSecond = 20;
+  float mEmitStartTime = 0, mEmitLiveTime = 0;
+  float mEmitterTime = 0;
+  bool mIsEmitNow = true;
+  float mTickTime = 0;
+  std::unique_ptr<ParticleCollection> mParticles;
+  std::vector<CParticle*> mLiveParticles;
+  std::unique_ptr<ModifierCollection> mModifiers;
+  qivgame::CGameCore* mGameCore;
+  qivmath::Vec3 mEmitterPosition{0, 0, 0};
+  qivmath::Vec3 mPrevPosition{0, 0, 0};
+  float mParticleInertionPercent = 0;
+  int mVertexBuffer = -1, mColorBuffer = -1, mOverlayColorBuffer = -1;
+  int mTexture = -1;
+  int mTextureCadr = 1;
+  CVariableInt mParticleCadr{0, 0};
+  int mDeclarationID = -1, mRenderSetingID = -1, mRenderSetingOverlayID = -1;
+  Vector2 mOpornPoint;
+  float mCadrWidth = 0, mCadrHeight = 0;
+  bool mFlipTexture = false;
+
+protected:
+  // The quad of one particle into locked streams (the hot loop calls it inline).
+  void WriteQuad(const CParticle& p, std::size_t quad, float depth);
+  int CreateBuffers();
+  void ReleaseBuffers();
+  void FillPool();
+  // The point where new particles come from, in effect space plus the emitter's own position.
+  qivmath::Vec3 EmissionPoint() const { return mPosition + mEmitterPosition; }
+
+  // The streams while they are locked in Update.
+  SParticleVertex* mLockedVertices = nullptr;
+  uint32_t* mLockedColors = nullptr;
+  uint32_t* mLockedOverlay = nullptr;
+  bool mWarnedTicks = false;
+};
+
+class FLICKERIX_API CLineEmitter : public CBasicEmitter {
+public:
+  CLineEmitter(qivgame::CGameCore* core, int poolSize);
+  qivgame::HRESULT Render() override;
+  ~CLineEmitter() override;
+  void NextParticleParameters(CParticle* particle) override;
+  CBasicEmitter* Clone() override;
+  int LoadContent(TiXmlElement* element, unsigned long flags) override;
+  qivgame::HRESULT Update(float dt, float& depth, qivgame::CMouseCursor* cursor) override;
+  using CBasicEmitter::Update;
+  virtual void Length(float length);
+  virtual float Length();
+  virtual void Angle(float angle);
+  virtual float Angle();
+
+  float mHalfLength = 100;
+  float mAngleCos = 1;
+  float mAngleSin = 0;
+  bool mRectilinear = false;
+  bool mEmitBothWays = false;
+};
+
+class FLICKERIX_API CSplineEmitter : public CBasicEmitter {
+public:
+  CSplineEmitter(qivgame::CGameCore* core, int poolSize);
+  ~CSplineEmitter() override;
+  void NextParticleParameters(CParticle* particle) override;
+  CBasicEmitter* Clone() override;
+  int LoadContent(TiXmlElement* element, unsigned long flags) override;
+  int InitializeParticlesBuffer(unsigned long flags) override;
+
+  std::vector<qivmath::Vec3> mSplinePoints;
+  std::wstring mSplineFileName;
+  std::wstring mSplineName;
+  bool mFromPoints = true;
+  bool mClosedSpline = false;
+};
+
+}  // namespace Flickerix

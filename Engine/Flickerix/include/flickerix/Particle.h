@@ -1,0 +1,141 @@
+// Particles and the fixed-capacity pool every emitter owns. Releasing takes a free particle off the pool's
+// stack, a dying particle goes back; nothing is allocated while an effect runs.
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "flickerix/Export.h"
+#include "flickerix/Values.h"
+#include "qivmath/Math.h"
+
+namespace qivgame {
+class CGameCore;
+}
+
+namespace Flickerix {
+
+class IParticleModel;
+
+class FLICKERIX_API CParticle {
+public:
+  CParticle() = default;
+  virtual ~CParticle();
+  // One physics step (the int is ignored; callers pass 0). Returns 0.
+  virtual int Update(float dt, int unused) = 0;
+  virtual int Render() = 0;
+
+  // The physics step itself, shared by both kinds (the emitter calls it directly in its hot loop).
+  inline void Step(float dt);
+
+  int mIndex = 0;
+  CColorFloat3 mColor{1, 1, 1};
+  qivmath::Vec3 mPosition{0, 0, 0};
+  qivmath::Vec3 mScale{1, 1, 1};
+  qivmath::Vec3 mBaseScale{0, 0, 0};
+  qivmath::Vec3 mImpulse{0, 0, 0};
+  qivmath::Vec3 mSpeed{0, 0, 0};
+  qivmath::Vec3 mDirection{0, 0, 1};
+  qivmath::Vec3 mResistanceForce{0, 0, 0};
+  float mOpacityNormal = 1;
+  float mOpacityOverlay = 0;
+  float mBaseOpacityNormal = 1;
+  float mBaseOpacityOverlay = 0;
+  float mRotation = 0;
+  float mRotationRate = 0;
+  float mResistance = 0;
+  float mAge = 0;
+  float mLifeTime = 1;
+  bool mSmoothing = true;
+  bool mIsLive = false;
+  int mCadr = 0;
+  int mCadrOffset = 0;
+};
+
+// Quadratic drag against the motion, constant acceleration, then the move with the new velocity.
+inline void CParticle::Step(float dt) {
+  const float sq = mSpeed.x * mSpeed.x + mSpeed.y * mSpeed.y + mSpeed.z * mSpeed.z;
+  // Without drag the length is not needed: the force is a signed zero either way.
+  const float len = (mResistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
+  const float k = -mResistance * len;
+  mResistanceForce = {k * mSpeed.x, k * mSpeed.y, k * mSpeed.z};
+  if (sq > 0) mDirection = mSpeed;
+  mSpeed.x = (mSpeed.x + dt * mImpulse.x) + dt * mResistanceForce.x;
+  mSpeed.y = (mSpeed.y + dt * mImpulse.y) + dt * mResistanceForce.y;
+  mSpeed.z = (mSpeed.z + dt * mImpulse.z) + dt * mResistanceForce.z;
+  mPosition.x += dt * mSpeed.x;
+  mPosition.y += dt * mSpeed.y;
+  mPosition.z += dt * mSpeed.z;
+  mRotation += dt * mRotationRate;
+  mAge += dt;
+}
+
+// Drawn by its emitter as one textured quad of the emitter's vertex buffers.
+class FLICKERIX_API CParticleTexture final : public CParticle {
+public:
+  int Update(float dt, int unused) override;
+  int Render() override;  // draws nothing: the emitter draws all quads at once
+};
+
+// Drawn as the emitter's shared model.
+class FLICKERIX_API CParticleModel final : public CParticle {
+public:
+  CParticleModel() = default;
+  explicit CParticleModel(IParticleModel* model) : mModel(model) {}
+  int Update(float dt, int unused) override;
+  int Render() override;
+  IParticleModel* mModel = nullptr;  // owned by the emitter
+};
+
+// The largest pool an emitter may ask for; larger "ParticlesCount" values are rejected by the loader.
+inline constexpr std::size_t kMaxPoolSize = 1000000;
+
+class FLICKERIX_API ParticleCollection {
+public:
+  ParticleCollection(qivgame::CGameCore* core, std::size_t count);
+  virtual ~ParticleCollection();
+  ParticleCollection(const ParticleCollection&) = delete;
+  ParticleCollection& operator=(const ParticleCollection&) = delete;
+
+  // The capacity, not the number of particles present or free.
+  int Count() const { return static_cast<int>(mCount); }
+  std::size_t Capacity() const { return mCount; }
+  std::size_t Size() const { return mParticles.size(); }
+  // Non-zero while the pool holds fewer particles than its capacity.
+  int IsAddParticle() const { return mParticles.size() < mCount ? 1 : 0; }
+  // Reserves room for the capacity when the pool holds no particle.
+  void Load();
+  // Deletes every particle and empties both lists; the capacity stays.
+  void UnLoad();
+  void ResizeCollection(std::size_t count);
+  // Takes ownership; the particle's index becomes the number held so far and is pushed on the free stack.
+  void AddParticle(CParticle* particle);
+  // Fills the rest of the pool in one contiguous block (cache-friendly) of texture or model particles.
+  void FillTextureParticles();
+  void FillModelParticles(IParticleModel* model);
+  // The top of the free stack, or null when none is free.
+  CParticle* PopFreeParticle() {
+    if (mFreeIndices.empty()) return nullptr;
+    const int index = mFreeIndices.back();
+    mFreeIndices.pop_back();
+    return mParticles[static_cast<std::size_t>(index)];
+  }
+  void PushFreeParticle(CParticle* particle) { mFreeIndices.push_back(particle->mIndex); }
+  std::size_t FreeCount() const { return mFreeIndices.size(); }
+  CParticle* operator[](std::size_t index) const { return mParticles[index]; }
+
+private:
+  void Append(CParticle* particle);
+
+  std::vector<CParticle*> mParticles;
+  qivgame::CGameCore* mGameCore;
+  std::vector<int> mFreeIndices;
+  std::size_t mCount;
+  // Owners of the particles: blocks filled at once, and particles added one by one.
+  std::vector<std::unique_ptr<CParticleTexture[]>> mTextureBlocks;
+  std::vector<std::unique_ptr<CParticleModel[]>> mModelBlocks;
+  std::vector<std::unique_ptr<CParticle>> mSingles;
+};
+
+}  // namespace Flickerix

@@ -1,0 +1,767 @@
+// The point emitter: emission timing, particle release, the per-frame update of its live particles, its
+// resources (pool, texture or model, vertex streams) and its drawing in at most two draw calls.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "../XmlRead.h"
+#include "flickerix/Emitters.h"
+#include "flickerix/ParticleDevice.h"
+#include "flickerix/Random.h"
+#include "qivcore/Log.h"
+#include "qivcore/Result.h"
+
+namespace Flickerix {
+
+namespace {
+
+// A colour channel or opacity as a byte: clamped, rounded to nearest.
+inline uint32_t ColorByte(float x) {
+  if (x >= 1) return 255;
+  if (x <= 0) return 0;
+  return static_cast<uint32_t>(x * 255 + 0.5f);
+}
+
+// Corner table of a quad: width side, height side, which u (0: u0, 1: u1), v.
+struct SCorner {
+  float w, h;
+  int u;
+  float v;
+};
+constexpr SCorner kCorners[kVerticesPerQuad] = {{+1, +1, 0, 0}, {+1, -1, 0, 1}, {-1, -1, 1, 1},
+                                                {-1, -1, 1, 1}, {-1, +1, 1, 0}, {+1, +1, 0, 0}};
+
+constexpr uint32_t kNormalInitColor = 0x88888888u;  // 136 in all four bytes
+constexpr uint32_t kOverlayInitColor = 0xFFFFFFFFu;
+
+constexpr std::size_t kPrefetchAhead = 8;
+inline void Prefetch(const CParticle* p) {
+  const char* c = reinterpret_cast<const char*>(p);
+  __builtin_prefetch(c);
+  __builtin_prefetch(c + 64);
+  __builtin_prefetch(c + 128);
+}
+
+std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
+
+}  // namespace
+
+CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
+    : qivgame::CBaseGeometryObject(core, nullptr),
+      mParticles(std::make_unique<ParticleCollection>(core, PoolSizeOf(poolSize))),
+      mModifiers(std::make_unique<ModifierCollection>()),
+      mGameCore(core) {
+  SeedRandom();
+}
+
+CBasicEmitter::~CBasicEmitter() {
+  ReleaseBuffers();
+  if (mTexture >= 0) GetParticleDevice(mGameCore).UnLoadTexture(mTexture);
+}
+
+// --- timing and release -------------------------------------------------------------------------------
+
+qivgame::HRESULT CBasicEmitter::Update(float, qivgame::CMouseCursor*) { return qivcore::E_FAIL; }
+
+qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCursor*) {
+  mIsEmitNow = false;
+  if (mIsEffectEmit && mEnabled && !mIsWorkEnd) {
+    const float s = mEmitStartTime, l = mEmitLiveTime, t = mEmitterTime;
+    bool emitting = true;
+    bool finished = false;
+    if (s > 0 && l > 0) {
+      emitting = s <= t && t < s + l;
+      finished = t >= s + l;
+    } else if (s > 0) {
+      emitting = t >= s;
+    } else if (l > 0) {
+      emitting = t < s + l;
+      finished = t >= s + l;
+    }
+    if (finished) mIsWorkEnd = true;
+    mIsEmitNow = emitting && !finished;
+  }
+
+  mTickTime -= dt;
+  if (mIsEmitNow && !(mTicksPerSecond > 0)) {
+    // A rate of zero or less has no tick interval: nothing is released (and the loop below could not end).
+    if (!mWarnedTicks) {
+      QIV_ERROR(L"BasicEmitter->Update(), TicksPerSecond must be above 0, emitter %s releases nothing", mName);
+      mWarnedTicks = true;
+    }
+    mIsEmitNow = false;
+  }
+  if (mIsEmitNow) {
+    const float interval = 1.0f / mTicksPerSecond;
+    while (mTickTime < 0) {
+      TickEmitter(-mTickTime - dt);
+      const float next = mTickTime + interval;
+      if (next == mTickTime) {  // an interval below the clock's precision would never end the frame
+        mTickTime = 0;
+        break;
+      }
+      mTickTime = next;
+    }
+  } else {
+    mTickTime = 0;  // not emitting, or the window was not even looked at (gate closed, disabled, finished)
+  }
+
+  mSpeedSampleTime += dt;
+  if (mSpeedSampleTime > 0.1f) {
+    const qivmath::Vec3 p = EmissionPoint();
+    mEmitterSpeed = (p - mPrevPosition) / mSpeedSampleTime;
+    mSpeedSampleTime = 0;
+    mPrevPosition = p;
+  }
+
+  if (mLiveParticles.empty()) return 0;
+
+  const bool texture = mParticleType == TextureParticleType;
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+  if (texture) {
+    void* data = nullptr;
+    mLockedVertices = mVertexBuffer >= 0 && device.Lock(mVertexBuffer, &data) >= 0 ? static_cast<SParticleVertex*>(data) : nullptr;
+    mLockedColors = mColorBuffer >= 0 && device.Lock(mColorBuffer, &data) >= 0 ? static_cast<uint32_t*>(data) : nullptr;
+    mLockedOverlay = mOverlayColorBuffer >= 0 && device.Lock(mOverlayColorBuffer, &data) >= 0 ? static_cast<uint32_t*>(data) : nullptr;
+  }
+  const float depthOnEntry = depth;
+
+  // Retire the particles whose life ends in this step and reset the others, keeping release order. The
+  // stages below run over all live particles in turn (each modifier over the whole run, then the physics
+  // and the quads); a particle's result does not depend on the others, so this equals advancing them one by
+  // one. Without modifiers the reset, the physics step and the quad share one pass.
+  const bool modifiers = mModifiers->Count() > 0;
+  const bool quads = texture && mLockedVertices && mLockedColors && mLockedOverlay;
+  std::size_t kept = 0;
+  const std::size_t n = mLiveParticles.size();
+  CParticle** live = mLiveParticles.data();
+  const float alpha = mEffectAlpha;
+  const std::size_t capacity = mParticles->Capacity();
+  std::size_t quad = 0;
+  bool overlay = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    CParticle* p = live[i];
+    // The live list reaches the pool's particles in release order, not memory order: fetch ahead.
+    if (i + kPrefetchAhead < n) Prefetch(live[i + kPrefetchAhead]);
+    if (p->mIsLive) {
+      if (p->mLifeTime <= p->mAge + dt) {
+        p->mIsLive = false;
+        mParticles->PushFreeParticle(p);
+        continue;
+      }
+      p->mOpacityNormal = p->mBaseOpacityNormal * alpha;
+      p->mOpacityOverlay = p->mBaseOpacityOverlay * alpha;
+      p->mScale = p->mBaseScale;
+      if (!modifiers) {
+        p->Step(dt);
+        overlay |= p->mOpacityOverlay > 0.01f;
+        if (texture && quad < capacity) {
+          if (quads) WriteQuad(*p, quad, depth);
+          depth += 0.01f;
+          ++quad;
+        }
+      }
+    }
+    live[kept++] = p;
+  }
+  mLiveParticles.resize(kept);
+
+  if (modifiers) {
+    mModifiers->RunProcessorsAll(dt, live, kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+      CParticle* p = live[i];
+      if (!p->mIsLive) continue;
+      p->Step(dt);
+      overlay |= p->mOpacityOverlay > 0.01f;
+      if (texture && quad < capacity) {
+        if (quads) WriteQuad(*p, quad, depth);
+        depth += 0.01f;
+        ++quad;
+      }
+    }
+  }
+  if (overlay) depth += 2 * (depth - depthOnEntry);
+
+  if (texture) {
+    if (mLockedVertices) device.Unlock(mVertexBuffer);
+    if (mLockedColors) device.Unlock(mColorBuffer);
+    if (mLockedOverlay) device.Unlock(mOverlayColorBuffer);
+    mLockedVertices = nullptr;
+    mLockedColors = nullptr;
+    mLockedOverlay = nullptr;
+  }
+  return 0;
+}
+
+void CBasicEmitter::TickEmitter(float ageOffset) {
+  const int n = mParticlesPerTick.mValue + RandomInt(-mParticlesPerTick.mVariation, mParticlesPerTick.mVariation);
+  for (int i = 0; i < n; ++i) {
+    CParticle* p = mParticles->PopFreeParticle();
+    if (!p) return;
+    ReleaseParticle(p, ageOffset);
+  }
+}
+
+void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
+  const float r = mReleaseRotation.mSteps != 0 ? mReleaseRotation.GetStepsValue()
+                                               : RandomRange(-mReleaseRotation.mVariation, mReleaseRotation.mVariation);
+  p->mRotation = GetAngleAxisY() + r + mReleaseRotation.mValue;
+
+  float rate = RandomRange(-mRotationVector.mVariation, mRotationVector.mVariation) + mRotationVector.mValue;
+  if (mIsRotationBilateral) rate *= RandomBool() ? -1.0f : 1.0f;
+  p->mRotationRate = rate;
+
+  float dx, dz;
+  if (mReleaseScale.mVariationX == mReleaseScale.mVariationZ) {
+    dx = dz = RandomRange(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
+  } else {
+    dx = RandomRange(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
+    dz = RandomRange(-mReleaseScale.mVariationZ, mReleaseScale.mVariationZ);
+  }
+  p->mScale = {mReleaseScale.mX + dx, 1, mReleaseScale.mZ + dz};
+  p->mBaseScale = p->mScale;
+
+  const float inheritX = mEmitterSpeed.x * mParticleInertionPercent / 100;
+  const float inheritZ = mEmitterSpeed.z * mParticleInertionPercent / 100;
+  auto releaseVector = [](const CVariableFloat3Extend& s, float extraX, float extraZ) {
+    float len = s.mLen;
+    if (s.mVariationLen != 0) len += RandomRange(-s.mVariationLen, s.mVariationLen);
+    float angle = s.mAngle;
+    if (s.mVariationAngle != 0) angle += RandomRange(-s.mVariationAngle, s.mVariationAngle);
+    qivmath::Vec3 v{len * std::sin(angle), 0, len * std::cos(angle)};
+    v.x += RandomRange(-s.mX, s.mX) + extraX;
+    v.z += RandomRange(-s.mZ, s.mZ) + extraZ;
+    return v;
+  };
+  p->mSpeed = releaseVector(mReleaseSpeed, inheritX, inheritZ);
+  p->mImpulse = releaseVector(mReleaseImpulse, 0, 0);
+
+  p->mResistance = mReleaseResistance.mValue + RandomRange(-mReleaseResistance.mVariation, mReleaseResistance.mVariation);
+  p->mOpacityNormal = p->mOpacityOverlay = 1;
+  p->mBaseOpacityNormal =
+      mReleaseOpacityNormal.mValue + RandomRange(-mReleaseOpacityNormal.mVariation, mReleaseOpacityNormal.mVariation);
+  p->mBaseOpacityOverlay =
+      mReleaseOpacityOverlay.mValue + RandomRange(-mReleaseOpacityOverlay.mVariation, mReleaseOpacityOverlay.mVariation);
+  const CVariableColor& c = mReleaseMaskColor;
+  p->mColor.mRed = c.mValue.mRed + RandomRange(-c.mVariation.mRed, c.mVariation.mRed);
+  p->mColor.mGreen = c.mValue.mGreen + RandomRange(-c.mVariation.mGreen, c.mVariation.mGreen);
+  p->mColor.mBlue = c.mValue.mBlue + RandomRange(-c.mVariation.mBlue, c.mVariation.mBlue);
+  p->mSmoothing = mSmoothing;
+  p->mAge = ageOffset;
+  p->mLifeTime = std::max(0.0f, mParticleLiveTime.mValue + RandomRange(-mParticleLiveTime.mVariation, mParticleLiveTime.mVariation));
+  p->mDirection = {0, 0, 1};
+  int cadr = mParticleCadr.mValue + RandomInt(0, mParticleCadr.mVariation);
+  cadr = std::min(cadr, mTextureCadr - 1);
+  p->mCadr = std::max(cadr, 0);
+  p->mCadrOffset = 0;
+  p->mIsLive = true;
+  NextParticleParameters(p);
+  mLiveParticles.push_back(p);  // never grows past the reserved capacity: particles come from the pool
+}
+
+void CBasicEmitter::NextParticleParameters(CParticle* p) {
+  p->mPosition = mEmitterPosition;
+  if (mOffsetStartPosition.x != 0 || mOffsetStartPosition.y != 0 || mOffsetStartPosition.z != 0) {
+    p->mPosition.x += RandomRange(-mOffsetStartPosition.x, mOffsetStartPosition.x);
+    p->mPosition.z += RandomRange(-mOffsetStartPosition.z, mOffsetStartPosition.z);
+  }
+}
+
+void CBasicEmitter::InitParticlePreUpdate(CParticle* p) {
+  p->mOpacityNormal = p->mBaseOpacityNormal * mEffectAlpha;
+  p->mOpacityOverlay = p->mBaseOpacityOverlay * mEffectAlpha;
+  p->mScale = p->mBaseScale;
+}
+
+// --- control ------------------------------------------------------------------------------------------
+
+void CBasicEmitter::Start(int clear) {
+  mEmitterTime = 0;
+  mTickTime = 0;
+  mIsWorkEnd = false;
+  mEnabled = true;
+  mReleaseRotation.ZeroSteps();
+  mEmitterSpeed = {0, 0, 0};
+  mSpeedSampleTime = 0;
+  mPrevPosition = EmissionPoint();
+  if (clear) ClearParticle();
+}
+
+void CBasicEmitter::Clear() {
+  ClearParticle();
+  mEmitterTime = 0;
+  mIsWorkEnd = false;
+  mEmitterSpeed = {0, 0, 0};
+  mSpeedSampleTime = 0;
+  mPrevPosition = EmissionPoint();
+}
+
+void CBasicEmitter::Stop(int clear) {
+  mIsWorkEnd = true;
+  if (clear) ClearParticle();
+}
+
+void CBasicEmitter::ClearParticle() {
+  for (CParticle* p : mLiveParticles) mParticles->PushFreeParticle(p);
+  mLiveParticles.clear();
+}
+
+void CBasicEmitter::SetIsWorkEnd(bool end) { mIsWorkEnd = end; }
+bool CBasicEmitter::GetIsWorkEnd() { return mIsWorkEnd; }
+float CBasicEmitter::GetMaxLifeParticle() { return mParticleLiveTime.mValue + mParticleLiveTime.mVariation; }
+int CBasicEmitter::ParticlesCount() { return mParticles->Count(); }
+void CBasicEmitter::SetGameCore(qivgame::CGameCore* core) {
+  mGameCore = core;
+  qivgame::CBaseObject::SetGameCore(core);
+}
+void CBasicEmitter::SetCamera(qivgame::CCamera* camera) { mCamera = camera; }
+
+int CBasicEmitter::GetCalculateMaxCountParticles() {
+  const float perTick = static_cast<float>(mParticlesPerTick.mValue + mParticlesPerTick.mVariation);
+  return static_cast<int>(perTick * mTicksPerSecond * (mParticleLiveTime.mValue + mParticleLiveTime.mVariation)) + 2;
+}
+
+void CBasicEmitter::ReCalculateNewCountParticles() { SetNewParticlesCount(GetCalculateMaxCountParticles()); }
+
+void CBasicEmitter::SetNewParticlesCount(int count) {
+  ClearParticle();
+  mParticles->ResizeCollection(PoolSizeOf(count));
+  InitializeParticlesBuffer(kResourceAll);
+}
+
+void CBasicEmitter::InitParticleType(ParticleTypes type) {
+  mParticleType = type;
+  Clear();
+  mParticles->UnLoad();
+  InitializeParticlesBuffer(kResourceAll);
+}
+void CBasicEmitter::SetParticleType(ParticleTypes type) { InitParticleType(type); }
+
+void CBasicEmitter::AddPosition3DParticle(qivmath::Vec3& v) {
+  for (CParticle* p : mLiveParticles)
+    if (p->mIsLive) p->mPosition += v;
+}
+void CBasicEmitter::AddPositionX3DParticle(float& v) {
+  for (CParticle* p : mLiveParticles)
+    if (p->mIsLive) p->mPosition.x += v;
+}
+void CBasicEmitter::AddPositionY3DParticle(float& v) {
+  for (CParticle* p : mLiveParticles)
+    if (p->mIsLive) p->mPosition.y += v;
+}
+void CBasicEmitter::AddPositionZ3DParticle(float& v) {
+  for (CParticle* p : mLiveParticles)
+    if (p->mIsLive) p->mPosition.z += v;
+}
+
+CBasicEmitter* CBasicEmitter::Clone() {
+  auto* copy = new CBasicEmitter(mGameCore, mParticles->Count());
+  CloneBaseSettings(copy);
+  return copy;
+}
+
+void CBasicEmitter::CloneBaseSettings(CBasicEmitter* t) {
+  if (!t) return;
+  t->SetIsWorkEnd(mIsWorkEnd);
+  t->mName = mName;
+  t->mAuthor = mAuthor;
+  t->mDescription = mDescription;
+  t->mEmitterPosition = mEmitterPosition;
+  t->mPrevPosition = mPrevPosition;
+  t->mParticleInertionPercent = mParticleInertionPercent;
+  t->mParticleType = mParticleType;
+  t->mEnabled = mEnabled;
+  t->mParticleLiveTime = mParticleLiveTime;
+  t->mOffsetStartPosition = mOffsetStartPosition;
+  t->mReleaseOpacityNormal = mReleaseOpacityNormal;
+  t->mReleaseOpacityOverlay = mReleaseOpacityOverlay;
+  t->mReleaseMaskColor = mReleaseMaskColor;
+  t->mSmoothing = mSmoothing;
+  t->mReleaseImpulse = mReleaseImpulse;
+  t->mReleaseSpeed = mReleaseSpeed;
+  t->mReleaseResistance = mReleaseResistance;
+  t->mReleaseRotation = mReleaseRotation;
+  t->mRotationVector = mRotationVector;
+  t->mIsRotationBilateral = mIsRotationBilateral;
+  t->mReleaseScale = mReleaseScale;
+  t->mEmitStartTime = mEmitStartTime;
+  t->mEmitLiveTime = mEmitLiveTime;
+  t->mEmitterTime = mEmitterTime;
+  t->mSpeedDirection = mSpeedDirection;
+  t->mFileName = mFileName;
+  t->mModelName = mModelName;
+  t->mParticlesPerTick = mParticlesPerTick;
+  t->mTicksPerSecond = mTicksPerSecond;
+  t->mGameCore = mGameCore;
+  t->mOpornPoint = mOpornPoint;
+  t->mCadrWidth = mCadrWidth;
+  t->mCadrHeight = mCadrHeight;
+  t->mTextureCadr = mTextureCadr;
+  t->mParticleCadr = mParticleCadr;
+  t->mFlipTexture = mFlipTexture;
+  t->mTickTime = 0;
+  for (CModifier* m : mModifiers->mModifiers) t->mModifiers->Add(m->Clone());
+  t->InitializeParticlesBuffer(kResourceAll);
+}
+
+// --- keys ---------------------------------------------------------------------------------------------
+
+int CBasicEmitter::LoadContent(TiXmlElement* e, unsigned long flags) {
+  using namespace xml;
+  KeyText(e, "EmitterName", mName);
+  KeyText(e, "Author", mAuthor);
+  KeyText(e, "Description", mDescription);
+  KeyBool(e, "Enabled", mEnabled);
+  if (KeyVec3(e, "EmitterPosition", mEmitterPosition)) mPrevPosition = mEmitterPosition;
+  KeyFloat(e, "ParticleInertionPercent", mParticleInertionPercent);
+  KeyVec3(e, "OffsetStartPosition", mOffsetStartPosition);
+  KeyBool(e, "SpeedDirection", mSpeedDirection);
+  std::wstring type;
+  if (KeyText(e, "ParticleType", type) && !type.empty()) {
+    if (type[0] == L'M') mParticleType = ModelParticleType;
+    else if (type[0] == L'T') mParticleType = TextureParticleType;
+  }
+  KeyBool(e, "Smoothing", mSmoothing);
+  if (TiXmlElement* k = FirstChild(e, "ReleaseMaskColor")) {
+    KeyColor(k, "Value", mReleaseMaskColor.mValue, true);
+    KeyColor(k, "Variation", mReleaseMaskColor.mVariation, true);
+  }
+  auto valueVariation01 = [&](const char* key, CVariableFloat& out) {
+    if (TiXmlElement* k = FirstChild(e, key)) {
+      if (AttrFloat(k, "Value", out.mValue)) out.mValue = Clamp01(out.mValue);
+      if (AttrFloat(k, "Variation", out.mVariation)) out.mVariation = Clamp01(out.mVariation);
+    }
+  };
+  valueVariation01("ReleaseOpacityNormal", mReleaseOpacityNormal);
+  valueVariation01("ReleaseOpacityOverlay", mReleaseOpacityOverlay);
+  auto releaseVector = [&](const char* key, CVariableFloat3Extend& out) {
+    TiXmlElement* k = FirstChild(e, key);
+    if (!k) return;
+    if (TiXmlElement* v = FirstChild(k, "Value")) {
+      AttrFloat(v, "X", out.mX);
+      AttrFloat(v, "Y", out.mY);
+      AttrFloat(v, "Z", out.mZ);
+      AttrFloat(v, "Len", out.mLen);
+      AttrFloat(v, "Angle", out.mAngle);
+    }
+    if (TiXmlElement* v = FirstChild(k, "Variation")) {
+      AttrFloat(v, "Len", out.mVariationLen);
+      AttrFloat(v, "Angle", out.mVariationAngle);
+    }
+  };
+  releaseVector("ReleaseImpulse", mReleaseImpulse);
+  releaseVector("ReleaseSpeed", mReleaseSpeed);
+  auto valueVariation = [&](const char* key, CVariableFloat& out) {
+    if (TiXmlElement* k = FirstChild(e, key)) {
+      AttrFloat(k, "Value", out.mValue);
+      AttrFloat(k, "Variation", out.mVariation);
+    }
+  };
+  valueVariation("ReleaseResistance", mReleaseResistance);
+  if (TiXmlElement* k = FirstChild(e, "ReleaseRotation")) {
+    AttrFloat(k, "Value", mReleaseRotation.mValue);
+    AttrFloat(k, "Variation", mReleaseRotation.mVariation);
+    AttrFloat(k, "Steps", mReleaseRotation.mSteps);
+  }
+  valueVariation("RotationVector", mRotationVector);
+  KeyBool(e, "IsRotationBilateral", mIsRotationBilateral);
+  if (TiXmlElement* k = FirstChild(e, "ReleaseScale")) {
+    if (TiXmlElement* v = FirstChild(k, "Value")) {
+      AttrFloat(v, "X", mReleaseScale.mX);
+      AttrFloat(v, "Y", mReleaseScale.mY);
+      AttrFloat(v, "Z", mReleaseScale.mZ);
+    }
+    if (TiXmlElement* v = FirstChild(k, "Variation")) {
+      AttrFloat(v, "X", mReleaseScale.mVariationX);
+      AttrFloat(v, "Y", mReleaseScale.mVariationY);
+      AttrFloat(v, "Z", mReleaseScale.mVariationZ);
+    }
+  }
+  KeyText(e, "FileName", mFileName);
+  KeyText(e, "ModelName", mModelName);
+  valueVariation("ParticleLiveTime", mParticleLiveTime);
+  if (TiXmlElement* k = FirstChild(e, "ParticlesPerTick")) {
+    AttrInt(k, "Value", mParticlesPerTick.mValue);
+    AttrInt(k, "Variation", mParticlesPerTick.mVariation);
+  }
+  KeyFloat(e, "TicksPerSecond", mTicksPerSecond);
+  KeyFloat(e, "EmitStartTime", mEmitStartTime);
+  KeyFloat(e, "EmitLiveTime", mEmitLiveTime);
+  KeyBool(e, "FlipTexture", mFlipTexture);
+  KeyInt(e, "TextureCadr", mTextureCadr);
+  if (TiXmlElement* k = FirstChild(e, "ParticleCadr")) {
+    AttrInt(k, "Value", mParticleCadr.mValue);
+    AttrInt(k, "Variation", mParticleCadr.mVariation);
+  }
+  if (TiXmlElement* k = FirstChild(e, "OpornPointParticle")) {
+    AttrFloat(k, "X", mOpornPoint.mX);
+    AttrFloat(k, "Y", mOpornPoint.mY);
+  }
+  return InitializeParticlesBuffer(flags);
+}
+
+// --- resources ----------------------------------------------------------------------------------------
+
+void CBasicEmitter::FillPool() {
+  if (mParticleType == ModelParticleType)
+    mParticles->FillModelParticles(mParticleModel.get());
+  else
+    mParticles->FillTextureParticles();
+  mLiveParticles.reserve(mParticles->Capacity());
+}
+
+int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags) {
+  if (mParticleModel && mParticleModel->LoadModel(file, model, flags) > 0) return 1;
+  mParticleModel.reset();
+  QIV_ERROR(L"BasicEmitter->LoadModel(), Error loading File: %s, Model: %s", file, model);
+  return 0;
+}
+
+int CBasicEmitter::CreateBuffers() {
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+  const std::size_t n = mParticles->Capacity();
+  const auto quads = static_cast<uint32_t>(n);
+  if (device.CreateVertexBuffer(quads * 120, 20, 0, kFvfXyzTex1, kPoolManaged, mVertexBuffer) < 0 ||
+      device.CreateVertexBuffer(quads * 24, 4, 0, kFvfDiffuse, kPoolManaged, mColorBuffer) < 0 ||
+      device.CreateVertexBuffer(quads * 24, 4, 0, kFvfDiffuse, kPoolManaged, mOverlayColorBuffer) < 0) {
+    QIV_ERROR(L"Сreate vertex buffer for particle.");
+    ReleaseBuffers();
+    return 0;
+  }
+  void* v = nullptr;
+  void* c = nullptr;
+  void* o = nullptr;
+  const bool locked = device.Lock(mVertexBuffer, &v) >= 0 && device.Lock(mColorBuffer, &c) >= 0 &&
+                      device.Lock(mOverlayColorBuffer, &o) >= 0;
+  if (!locked) {
+    QIV_ERROR(L"Lock vertex buffer particle.");
+  } else {
+    auto* vertices = static_cast<SParticleVertex*>(v);
+    auto* colors = static_cast<uint32_t*>(c);
+    auto* overlay = static_cast<uint32_t*>(o);
+    for (std::size_t q = 0; q < n; ++q) {
+      for (int k = 0; k < kVerticesPerQuad; ++k) {
+        const std::size_t i = q * kVerticesPerQuad + static_cast<std::size_t>(k);
+        vertices[i] = {0, 0, 0, static_cast<float>(kCorners[k].u), kCorners[k].v};
+        colors[i] = kNormalInitColor;
+        overlay[i] = kOverlayInitColor;
+      }
+    }
+  }
+  if (device.Unlock(mVertexBuffer) < 0 || device.Unlock(mColorBuffer) < 0 || device.Unlock(mOverlayColorBuffer) < 0)
+    QIV_ERROR(L"Unlock vertex buffer particle.");
+  return 1;
+}
+
+void CBasicEmitter::ReleaseBuffers() {
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+  for (int* b : {&mVertexBuffer, &mColorBuffer, &mOverlayColorBuffer}) {
+    if (*b >= 0) device.Release(*b);
+    *b = -1;
+  }
+}
+
+int CBasicEmitter::InitializeParticlesBuffer(unsigned long flags) {
+  if (mFileName.empty())
+    QIV_ERROR(L"BasicEmitter->InitializeParticlesBuffer(), File name or model name is not correct! %s, Model: %s",
+              mFileName, mModelName);
+  Clear();
+  mParticles->UnLoad();
+  if (flags & kResourceParticles) mParticles->Load();
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+
+  if (mParticleType == ModelParticleType) {
+    mParticleModel = device.CreateModel();
+    if (!LoadModel(mFileName, mModelName, flags))
+      QIV_ERROR(L"BasicEmitter->InitializeParticlesBuffer(), Error loading file: %s, Model: %s", mFileName, mModelName);
+    if (flags & kResourceParticles) FillPool();
+    return 1;
+  }
+
+  if (mTexture >= 0) {
+    device.UnLoadTexture(mTexture);
+    mTexture = -1;
+  }
+  if (device.LoadTexture(mFileName, mTexture) < 0) {
+    mTexture = -1;
+    QIV_ERROR(L"No find texture for PointsSystem");
+    return 0;
+  }
+  SetTextureCadr(mTextureCadr);
+  mDeclarationID = device.GetDeclarationID(L"XYZTex1_Diffuse");
+  if (mDeclarationID == -1) {
+    QIV_ERROR(L"No find declaration XYZDiffuseTex1");
+    return 0;
+  }
+  mRenderSetingID = device.GetRenderSetingID(L"MT_PARTICLE");
+  if (mRenderSetingID == -1) {
+    QIV_ERROR(L"No find render seting MT_PARTICLE");
+    return 0;
+  }
+  mRenderSetingOverlayID = device.GetRenderSetingID(L"MT_PARTICLE_OVERLAY");
+  if (mRenderSetingOverlayID == -1) {
+    QIV_ERROR(L"No find render seting MT_PARTICLE_OVERLAY");
+    return 0;
+  }
+  if (!(flags & kResourceParticles)) return 1;
+  FillPool();
+  ReleaseBuffers();
+  return CreateBuffers();
+}
+
+qivgame::HRESULT CBasicEmitter::UnLoad(qivgame::DWORD flags) {
+  if (flags & (kResourceParticles | kResourceTexture)) Clear();
+  if (flags & kResourceParticles) mParticles->UnLoad();
+  if (mParticleType == ModelParticleType) {
+    if (mParticleModel) mParticleModel->UnLoad(flags);
+  } else {
+    IParticleDevice& device = GetParticleDevice(mGameCore);
+    if ((flags & kResourceTexture) && mTexture >= 0) device.UnLoadTexture(mTexture);
+    if (flags & kResourceParticles) ReleaseBuffers();
+  }
+  return 1;
+}
+
+qivgame::HRESULT CBasicEmitter::Load(qivgame::DWORD flags) {
+  if (flags & kResourceParticles) mParticles->Load();
+  if (mParticleType == ModelParticleType) {
+    if (mParticleModel) mParticleModel->Load(flags);
+    if (flags & kResourceParticles) FillPool();
+    return 1;
+  }
+  if (flags & kResourceParticles) FillPool();
+  if (flags & kResourceTexture) {
+    if (mTexture >= 0) GetParticleDevice(mGameCore).ReLoadTexture(mTexture);
+    SetTextureCadr(mTextureCadr);
+  }
+  if (!(flags & kResourceParticles)) return 1;
+  if (mVertexBuffer < 0) return CreateBuffers();
+  return 1;
+}
+
+void CBasicEmitter::SetTextureCadr(int count) {
+  mTextureCadr = count > 0 ? count : 1;
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+  mCadrWidth = static_cast<float>(mTexture >= 0 ? device.TextureWidth(mTexture) : 0);
+  mCadrHeight = static_cast<float>(mTexture >= 0 ? device.TextureHeight(mTexture) : 0);
+  if (mTextureCadr >= 2) mCadrWidth /= static_cast<float>(mTextureCadr);
+  UpdateModifierTextureCadr();
+}
+
+void CBasicEmitter::UpdateModifierTextureCadr() { mModifiers->UpdateModifierTextureCadr(mTextureCadr); }
+
+// --- drawing ------------------------------------------------------------------------------------------
+
+void CBasicEmitter::setNewPos(CParticle* particle, int& quadIndex, float& depth) {
+  if (!particle || quadIndex < 0 || static_cast<std::size_t>(quadIndex) >= mParticles->Capacity()) return;
+  WriteQuad(*particle, static_cast<std::size_t>(quadIndex), depth);
+  depth += 0.01f;
+  ++quadIndex;
+}
+
+void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth) {
+  const float halfW = mCadrWidth * 0.5f * p.mScale.x;
+  const float halfH = mCadrHeight * 0.5f * p.mScale.z;
+  qivmath::Vec3 u, w;
+  if (mSpeedDirection) {
+    u = p.mDirection;
+    const float len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (len > 0) u = u / len;
+    w = {-u.z, 0, u.x};
+  } else if (p.mRotation == 0) {
+    u = {1, 0, 0};
+    w = {-0.0f, 0, 1};
+  } else {
+    const float c = std::cos(p.mRotation), s = std::sin(p.mRotation);
+    u = {c, 0, s};
+    w = {-s, 0, c};
+  }
+  const int frames = mTextureCadr;
+  float u0 = 0, u1 = 1;
+  if (frames > 1) {
+    const int cadr = p.mCadr + p.mCadrOffset;
+    const float nf = static_cast<float>(frames);
+    if (cadr < 0) {
+      u1 = 1 / nf;
+    } else if (cadr >= frames) {
+      u0 = static_cast<float>(frames - 1) / nf;
+    } else {
+      u0 = static_cast<float>(cadr) / nf;
+      u1 = static_cast<float>(cadr + 1) / nf;
+    }
+  }
+  if (mFlipTexture) std::swap(u0, u1);
+  const uint32_t color = ColorByte(p.mOpacityNormal) << 24 | ColorByte(p.mColor.mRed) << 16 |
+                         ColorByte(p.mColor.mGreen) << 8 | ColorByte(p.mColor.mBlue);
+  const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
+  const std::size_t first = quad * kVerticesPerQuad;
+  if (mLockedVertices) {
+    // The four distinct corners, then the six vertices of the two triangles written in one copy.
+    const float px = p.mPosition.x, py = p.mPosition.y + depth, pz = p.mPosition.z;
+    const float wp = halfW - mOpornPoint.mX, wm = -halfW - mOpornPoint.mX;
+    const float hp = halfH - mOpornPoint.mY, hm = -halfH - mOpornPoint.mY;
+    auto corner = [&](float wo, float ho, float uu, float vv) {
+      return SParticleVertex{px + wo * w.x + ho * u.x, py + wo * w.y + ho * u.y, pz + wo * w.z + ho * u.z, uu, vv};
+    };
+    const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
+                          d = corner(wm, hp, u1, 0);
+    const SParticleVertex six[kVerticesPerQuad] = {a, b, c, c, d, a};
+    std::memcpy(mLockedVertices + first, six, sizeof six);
+  }
+  const uint64_t colors = static_cast<uint64_t>(color) << 32 | color;
+  const uint64_t overlays = static_cast<uint64_t>(overlay) << 32 | overlay;
+  if (mLockedColors) {
+    const uint64_t three[3] = {colors, colors, colors};
+    std::memcpy(mLockedColors + first, three, sizeof three);
+  }
+  if (mLockedOverlay) {
+    const uint64_t three[3] = {overlays, overlays, overlays};
+    std::memcpy(mLockedOverlay + first, three, sizeof three);
+  }
+}
+
+bool CBasicEmitter::NeedOpacityNormalToRender() {
+  for (const CParticle* p : mLiveParticles)
+    if (p->mOpacityNormal > 0.01f) return true;
+  return false;
+}
+
+bool CBasicEmitter::NeedOpacityOverlayToRender() {
+  for (const CParticle* p : mLiveParticles)
+    if (p->mOpacityOverlay > 0.01f) return true;
+  return false;
+}
+
+qivgame::HRESULT CBasicEmitter::Render() {
+  if (mParticleType == ModelParticleType) {
+    for (CParticle* p : mLiveParticles)
+      if (p->mIsLive) p->Render();
+    return 0;
+  }
+  const bool normal = NeedOpacityNormalToRender();
+  const bool overlay = NeedOpacityOverlayToRender();
+  if (!normal && !overlay) return 0;
+  IParticleDevice& device = GetParticleDevice(mGameCore);
+  const int live = static_cast<int>(mLiveParticles.size());
+  device.BindDeclaration(mDeclarationID);
+  device.BindRenderSeting(mRenderSetingID, 1, 0, 1);
+  device.SetVertexBuffer(0, mVertexBuffer, 0);
+  device.SetVertexBuffer(1, mColorBuffer, 0);
+  device.SetRenderState(kRenderStateSpecular, 0);
+  device.BindTexture(0, mTexture);
+  if (normal && device.DrawPrimitive(kPrimitiveTriangleList, 0, 2 * live) < 0) QIV_ERROR(L"Render particle error...");
+  if (overlay) {
+    const qivmath::Mat4 saved = device.GetTransform(kTransformWorld);
+    qivmath::Mat4 lifted = saved;
+    lifted.m[3][1] += static_cast<float>(live + 1) * 0.01f;
+    device.SetTransform(kTransformWorld, lifted);
+    device.BindDeclaration(mDeclarationID);
+    device.BindRenderSeting(mRenderSetingOverlayID, 1, 0, 1);
+    device.SetVertexBuffer(1, mOverlayColorBuffer, 0);
+    if (device.DrawPrimitive(kPrimitiveTriangleList, 0, 2 * live) < 0) QIV_ERROR(L"Render particle error...");
+    device.SetTransform(kTransformWorld, saved);
+  }
+  return 0;
+}
+
+}  // namespace Flickerix

@@ -1,0 +1,77 @@
+// The modifier base (common keys, time window, copy) and the collection an emitter runs.
+#include <algorithm>
+
+#include "../XmlRead.h"
+#include "flickerix/Modifiers.h"
+
+namespace Flickerix {
+
+CModifier::~CModifier() = default;
+
+int CModifier::LoadContent(TiXmlElement* element) {
+  mNode = element;
+  xml::KeyText(element, "ModifierName", mName);
+  xml::KeyBool(element, "Enabled", mEnabled);
+  xml::KeyFloat(element, "StartTime", mStartTime);
+  xml::KeyFloat(element, "EndTime", mEndTime);
+  return 1;
+}
+
+bool CModifier::CorrectTime(float& dt, float& timeInWindow, float& windowLength, CParticle* particle) {
+  return Window(dt, timeInWindow, windowLength, particle);
+}
+
+void CModifier::CloneBaseSettings(CModifier* target) {
+  if (!target) return;
+  target->mName = mName;
+  target->mEnabled = mEnabled;
+  target->mType = mType;
+  target->mStartTime = mStartTime;
+  target->mEndTime = mEndTime;
+}
+
+void CModifier::UpdateTextureCadr(int) {}
+
+void CModifier::ProcessAll(float dt, CParticle* const* particles, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Process(dt, particles[i]);
+}
+
+float EvaluateSpline(const SplinePoints& curve, float f) {
+  if (curve.empty()) return 0;
+  if (f < curve.front().mX) return curve.front().mY;
+  for (std::size_t i = 0; i + 1 < curve.size(); ++i) {
+    const Vector2& p = curve[i];
+    const Vector2& q = curve[i + 1];
+    if (p.mX <= f && f < q.mX) return p.mY + (f - p.mX) * (q.mY - p.mY) / (q.mX - p.mX);
+  }
+  return curve.back().mY;
+}
+
+ModifierCollection::~ModifierCollection() {
+  for (CModifier* m : mModifiers) delete m;
+  mModifiers.clear();
+}
+
+void ModifierCollection::Add(CModifier* modifier) {
+  if (modifier) mModifiers.push_back(modifier);
+}
+
+void ModifierCollection::Remove(CModifier* modifier) {
+  if (!modifier) return;
+  mModifiers.erase(std::remove(mModifiers.begin(), mModifiers.end(), modifier), mModifiers.end());
+  delete modifier;
+}
+
+void ModifierCollection::RunProcessors(float dt, CParticle* particle) {
+  for (CModifier* m : mModifiers) m->Process(dt, particle);
+}
+
+void ModifierCollection::RunProcessorsAll(float dt, CParticle* const* particles, std::size_t count) {
+  for (CModifier* m : mModifiers) m->ProcessAll(dt, particles, count);
+}
+
+void ModifierCollection::UpdateModifierTextureCadr(int frames) {
+  for (CModifier* m : mModifiers) m->UpdateTextureCadr(frames);
+}
+
+}  // namespace Flickerix

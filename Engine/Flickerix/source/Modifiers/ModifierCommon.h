@@ -1,0 +1,18 @@
+// What every modifier class file shares: the loop over a run of particles that calls the class's own step
+// without a virtual call, and the copy that drops the loading pointers.
+#pragma once
+#include "../XmlRead.h"
+#include "flickerix/Modifiers.h"
+#include "flickerix/Random.h"
+
+#define FLICKERIX_MODIFIER_COMMON(Name)                                                 \
+  void Name::ProcessAll(float dt, CParticle* const* particles, std::size_t count) {     \
+    for (std::size_t i = 0; i < count; ++i) Name::Process(dt, particles[i]);            \
+  }                                                                                      \
+  CModifier* Name::Clone() {                                                             \
+    auto* copy = new Name(*this);                                                        \
+    copy->mNode = nullptr;                                                               \
+    copy->mChild = nullptr;                                                              \
+    copy->mAttribute = nullptr;                                                          \
+    return copy;                                                                         \
+  }

@@ -1,0 +1,64 @@
+// The headless render device: no pixels. It keeps the draws of the frame in progress and of the last
+// presented frame, so tests and scenario runs can see what a player would have seen.
+#include <utility>
+#include <vector>
+
+#include "qivcore/Settings.h"
+#include "render/RenderDevice.h"
+
+namespace qivcore {
+
+namespace {
+
+class CHeadlessRenderDevice final : public IRenderDevice {
+public:
+  const char* GetName() const override { return "headless"; }
+  HRESULT Init(void*, int width, int height) override {
+    mWidth = width;
+    mHeight = height;
+    return 1;
+  }
+  HRESULT Resize(int width, int height) override { return Init(nullptr, width, height); }
+  void Release() override {
+    mCurrent.clear();
+    mLast.clear();
+  }
+  void GetBackBufferSize(int& width, int& height) const override {
+    width = mWidth;
+    height = mHeight;
+  }
+  void GetDesktopSize(int& width, int& height) const override {
+    width = GetEngineSettings().mDesktopWidth;
+    height = GetEngineSettings().mDesktopHeight;
+  }
+  void GetDisplayModes(SModeList& modes) const override {
+    int w = 0, h = 0;
+    GetDesktopSize(w, h);
+    AddStandardModes(w, h, modes);
+  }
+  HRESULT Clear(uint32_t, D3DCOLOR, float) override { return S_OK; }
+  HRESULT BeginFrame() override {
+    mCurrent.clear();
+    return S_OK;
+  }
+  HRESULT Present() override {
+    mLast = std::move(mCurrent);
+    mCurrent.clear();
+    return S_OK;
+  }
+  void Draw(const SDrawCall&) override {}
+  void Record(const SDrawRecord& record) override { mCurrent.push_back(record); }
+  bool ReadPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
+  const std::vector<SDrawRecord>* GetLastFrame() const override { return &mLast; }
+  const std::vector<SDrawRecord>* GetCurrentFrame() const override { return &mCurrent; }
+
+private:
+  int mWidth = 0, mHeight = 0;
+  std::vector<SDrawRecord> mCurrent, mLast;
+};
+
+}  // namespace
+
+std::unique_ptr<IRenderDevice> CreateHeadlessRenderDevice() { return std::make_unique<CHeadlessRenderDevice>(); }
+
+}  // namespace qivcore

@@ -1,0 +1,215 @@
+// Fonts: FreeType faces with a glyph atlas, and the text metrics every device shares.
+#include "qivcore/Font.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qivcore/FileSource.h"
+#include "qivcore/Log.h"
+#include "render/FontFace.h"
+
+namespace qivcore {
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    return lib;
+  }();
+  return library;
+}
+
+}  // namespace
+
+std::shared_ptr<CFontFace> CFontFace::Open(const std::wstring& file, int pixelHeight) {
+  FT_Library lib = Library();
+  if (!lib) {
+    QIV_ERROR(L"Font %s: the font library does not start", file);
+    return nullptr;
+  }
+  std::shared_ptr<CFontFace> face(new CFontFace());
+  face->mFile = file;
+  if (!ReadGameFile(file, face->mFileData) || face->mFileData.empty()) {
+    QIV_ERROR(L"Font %s: file not found", file);
+    return nullptr;
+  }
+  if (FT_New_Memory_Face(lib, face->mFileData.data(), static_cast<FT_Long>(face->mFileData.size()), 0,
+                         &face->mFace) != 0) {
+    face->mFace = nullptr;
+    QIV_ERROR(L"Font %s: not a font file", file);
+    return nullptr;
+  }
+  face->mPixelHeight = std::max(1, pixelHeight);
+  FT_Set_Pixel_Sizes(face->mFace, 0, static_cast<FT_UInt>(face->mPixelHeight));
+  face->mAscender = face->mFace->size->metrics.ascender / 64.0f;
+  face->mDescender = -face->mFace->size->metrics.descender / 64.0f;
+  auto atlas = std::make_shared<STextureData>();
+  atlas->mName = L"font:" + file;
+  atlas->mWidth = atlas->mHeight = kAtlasSize;
+  atlas->mPixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+  // White texels; the glyph lives in the alpha channel, so the text colour comes from the vertices.
+  for (size_t i = 0; i < atlas->mPixels.size(); i += 4) atlas->mPixels[i] = atlas->mPixels[i + 1] = atlas->mPixels[i + 2] = 255;
+  face->mAtlas.SetData(atlas->mName, atlas);
+  return face;
+}
+
+CFontFace::~CFontFace() {
+  if (mFace) FT_Done_Face(mFace);
+}
+
+const CFontFace::SGlyph& CFontFace::Glyph(char32_t ch) {
+  auto it = mGlyphs.find(ch);
+  if (it != mGlyphs.end()) return it->second;
+  SGlyph& g = mGlyphs[ch];
+  if (FT_Load_Char(mFace, ch, FT_LOAD_RENDER) != 0) return g;
+  const FT_GlyphSlot slot = mFace->glyph;
+  g.mAdvance = slot->advance.x / 64.0f;
+  g.mBearingX = static_cast<float>(slot->bitmap_left);
+  g.mBearingY = static_cast<float>(slot->bitmap_top);
+  g.mWidth = static_cast<int>(slot->bitmap.width);
+  g.mHeight = static_cast<int>(slot->bitmap.rows);
+  if (g.mWidth > 0 && g.mHeight > 0) Place(g, slot->bitmap);
+  return g;
+}
+
+void CFontFace::Place(SGlyph& g, const FT_Bitmap& bitmap) {
+  if (mPenX + g.mWidth + 1 > kAtlasSize) {
+    mPenX = 1;
+    mPenY += mRowHeight + 1;
+    mRowHeight = 0;
+  }
+  if (g.mWidth + 2 > kAtlasSize || mPenY + g.mHeight + 1 > kAtlasSize) {
+    if (!mAtlasFullLogged) QIV_WARN(L"Font %s: glyph atlas full, further characters are not drawn", mFile);
+    mAtlasFullLogged = true;
+    return;
+  }
+  STextureData& atlas = *mAtlas.GetData();
+  for (int y = 0; y < g.mHeight; ++y) {
+    const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    for (int x = 0; x < g.mWidth; ++x) {
+      atlas.mPixels[(static_cast<size_t>(mPenY + y) * kAtlasSize + mPenX + x) * 4 + 3] = row[x];
+    }
+  }
+  ++atlas.mVersion;
+  g.mU0 = static_cast<float>(mPenX) / kAtlasSize;
+  g.mV0 = static_cast<float>(mPenY) / kAtlasSize;
+  g.mU1 = static_cast<float>(mPenX + g.mWidth) / kAtlasSize;
+  g.mV1 = static_cast<float>(mPenY + g.mHeight) / kAtlasSize;
+  g.mInAtlas = true;
+  mPenX += g.mWidth + 1;
+  mRowHeight = std::max(mRowHeight, g.mHeight);
+}
+
+CFont::CFont() = default;
+CFont::~CFont() = default;
+
+void CFont::Release() {
+  mFace.reset();
+  mName.clear();
+  mEffectFile.clear();
+  mHeight = 0;
+}
+
+void CFont::Attach(std::wstring name, std::shared_ptr<CFontFace> face, int height, std::wstring effectFile) {
+  mName = std::move(name);
+  mFace = std::move(face);
+  mHeight = height;
+  mEffectFile = std::move(effectFile);
+}
+
+float CFont::GetMaxHChar() const {
+  if (!mFace) return 0;
+  return (mFace->GetAscender() + mFace->GetDescender()) * mScaleY;
+}
+
+float CFont::GetTextWidth(std::wstring_view text) const {
+  if (!mFace) return 0;
+  float width = 0;
+  int count = 0;
+  for (wchar_t ch : text) {
+    if (ch == L'\n') break;
+    if (ch == L'\r') continue;
+    width += mFace->Glyph(static_cast<char32_t>(ch)).mAdvance * mScaleX;
+    ++count;
+  }
+  if (count > 1) width += static_cast<float>(mIntervalX) * (count - 1);
+  return width;
+}
+
+std::vector<std::wstring> CFont::BreakLines(std::wstring_view text, float maxWidth) const {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(L'\n', start), text.size());
+    std::wstring_view paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.remove_suffix(1);
+    if (maxWidth <= 0 || GetTextWidth(paragraph) <= maxWidth) {
+      lines.emplace_back(paragraph);
+    } else {
+      std::wstring line;
+      size_t i = 0;
+      while (i < paragraph.size()) {
+        // Next word with the spaces before it.
+        size_t j = i;
+        while (j < paragraph.size() && paragraph[j] == L' ') ++j;
+        while (j < paragraph.size() && paragraph[j] != L' ') ++j;
+        std::wstring candidate = line + std::wstring(paragraph.substr(i, j - i));
+        if (GetTextWidth(candidate) <= maxWidth) {
+          line = std::move(candidate);
+          i = j;
+          continue;
+        }
+        if (!line.empty()) {
+          lines.push_back(line);
+          line.clear();
+          while (i < paragraph.size() && paragraph[i] == L' ') ++i;
+          continue;
+        }
+        // A word wider than the line: cut it between characters (at least one per line).
+        std::wstring part;
+        while (i < paragraph.size() && paragraph[i] != L' ') {
+          if (!part.empty() && GetTextWidth(part + paragraph[i]) > maxWidth) break;
+          part += paragraph[i++];
+        }
+        lines.push_back(part);
+        while (i < paragraph.size() && paragraph[i] == L' ') ++i;
+      }
+      if (!line.empty()) lines.push_back(line);
+    }
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<SGlyphQuad> CFont::LayoutLine(std::wstring_view line) const {
+  std::vector<SGlyphQuad> quads;
+  if (!mFace) return quads;
+  float pen = 0;
+  for (wchar_t ch : line) {
+    if (ch == L'\r' || ch == L'\n') continue;
+    const CFontFace::SGlyph& g = mFace->Glyph(static_cast<char32_t>(ch));
+    if (g.mInAtlas) {
+      SGlyphQuad q;
+      q.mX0 = pen + g.mBearingX * mScaleX;
+      q.mY0 = (mFace->GetAscender() - g.mBearingY) * mScaleY;
+      q.mX1 = q.mX0 + g.mWidth * mScaleX;
+      q.mY1 = q.mY0 + g.mHeight * mScaleY;
+      q.mU0 = g.mU0; q.mV0 = g.mV0; q.mU1 = g.mU1; q.mV1 = g.mV1;
+      quads.push_back(q);
+    }
+    pen += g.mAdvance * mScaleX + static_cast<float>(mIntervalX);
+  }
+  return quads;
+}
+
+const CTexture& CFont::GetAtlas() const {
+  static const CTexture kNone;
+  return mFace ? mFace->GetAtlas() : kNone;
+}
+
+}  // namespace qivcore

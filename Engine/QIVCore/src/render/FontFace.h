@@ -1,0 +1,53 @@
+// A FreeType face at one pixel height with its glyph atlas; shared by the fonts made of one file and height.
+#pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qivcore/Texture.h"
+
+namespace qivcore {
+
+class CFontFace {
+public:
+  struct SGlyph {
+    float mAdvance = 0;           // pixels at the face's height
+    float mBearingX = 0, mBearingY = 0;
+    int mWidth = 0, mHeight = 0;  // bitmap size
+    float mU0 = 0, mV0 = 0, mU1 = 0, mV1 = 0;
+    bool mInAtlas = false;
+  };
+
+  // Opens a font file (a game file or a path on disk) at a pixel height. Null (logged) when it cannot be
+  // read or is not a font.
+  static std::shared_ptr<CFontFace> Open(const std::wstring& file, int pixelHeight);
+  ~CFontFace();
+
+  const std::wstring& GetFile() const { return mFile; }
+  int GetPixelHeight() const { return mPixelHeight; }
+  float GetAscender() const { return mAscender; }
+  float GetDescender() const { return mDescender; }  // positive, below the baseline
+  // The glyph of a character, rasterised into the atlas on first use.
+  const SGlyph& Glyph(char32_t ch);
+  const CTexture& GetAtlas() const { return mAtlas; }
+
+private:
+  CFontFace() = default;
+  void Place(SGlyph& glyph, const FT_Bitmap& bitmap);
+
+  std::wstring mFile;
+  std::vector<uint8_t> mFileData;  // FreeType reads the face from this memory
+  FT_Face mFace = nullptr;
+  int mPixelHeight = 0;
+  float mAscender = 0, mDescender = 0;
+  std::map<char32_t, SGlyph> mGlyphs;
+  CTexture mAtlas;
+  int mPenX = 1, mPenY = 1, mRowHeight = 0;
+  bool mAtlasFullLogged = false;
+};
+
+}  // namespace qivcore

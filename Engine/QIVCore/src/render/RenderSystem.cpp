@@ -1,0 +1,1016 @@
+// The render system's front end: device lifetime and the frame bracket, the 2D space and camera, transforms,
+// lighting, vertex gathering from buffers, meshes and text, and the record of every draw. The device behind
+// it (devices/sdlgl or devices/headless) only receives finished triangle, line and point lists.
+#include "qivcore/RenderSystem.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "qivcore/FileSource.h"
+#include "qivcore/Hooks.h"
+#include "qivcore/Log.h"
+#include "qivcore/Settings.h"
+#include "qivcore/Strings.h"
+#include "qivcore/Trace.h"
+#include "render/FontFace.h"
+#include "render/RenderDevice.h"
+
+namespace qivcore {
+
+using qivmath::Color;
+using qivmath::Mat4;
+using qivmath::Vec3;
+using qivmath::Vec4;
+
+namespace {
+
+CRenderSystem* gCurrent = nullptr;
+CRenderSystem::NativeWindowFn gResolver = nullptr;
+constexpr const wchar_t* kDefaultFontFile = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kNear = 0.1f, kFar = 1110.0f;
+
+bool SceneToScreenHook(const Vec3& p, float& x, float& y) { return gCurrent && gCurrent->ProjectToScreen(p, x, y); }
+bool ScreenshotHook(const std::string& file) { return gCurrent && gCurrent->SaveScreenshot(file); }
+
+uint32_t ListVertexCount(int type, uint32_t count) {
+  switch (type) {
+    case D3DPT_POINTLIST: return count;
+    case D3DPT_LINELIST: return count * 2;
+    case D3DPT_LINESTRIP: return count ? count + 1 : 0;
+    case D3DPT_TRIANGLELIST: return count * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return count ? count + 2 : 0;
+    default: return 0;
+  }
+}
+
+// Strips and fans become lists (keeping the facing of every triangle); lists stay as they are.
+int ToList(int type, std::vector<SDrawVertex>& v) {
+  if (type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) {
+    std::vector<SDrawVertex> list;
+    list.reserve(v.size() >= 2 ? (v.size() - 2) * 3 : 0);
+    for (size_t i = 2; i < v.size(); ++i) {
+      if (type == D3DPT_TRIANGLEFAN) list.insert(list.end(), {v[0], v[i - 1], v[i]});
+      else if (i % 2 == 0) list.insert(list.end(), {v[i - 2], v[i - 1], v[i]});
+      else list.insert(list.end(), {v[i - 1], v[i - 2], v[i]});
+    }
+    v.swap(list);
+    return D3DPT_TRIANGLELIST;
+  }
+  if (type == D3DPT_LINESTRIP) {
+    std::vector<SDrawVertex> list;
+    for (size_t i = 1; i < v.size(); ++i) list.insert(list.end(), {v[i - 1], v[i]});
+    v.swap(list);
+    return D3DPT_LINELIST;
+  }
+  return type;
+}
+
+void ApplyTexTransform(const Mat4& m, float& u, float& v) {
+  const float nu = u * m.m[0][0] + v * m.m[1][0] + m.m[2][0];
+  const float nv = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1];
+  u = nu;
+  v = nv;
+}
+
+Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a}; }
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
+Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
+
+// The setting used for text when the font names none.
+SRenderSeting TextSeting() {
+  SRenderSeting s;
+  s.mName = L"<text>";
+  s.mBlend = true;
+  s.mZEnable = false;
+  s.mZWrite = false;
+  s.mLighting = false;
+  s.mAddress = EAddress::Clamp;
+  return s;
+}
+
+}  // namespace
+
+// Where each attribute lives in the bound streams; -1 when absent.
+struct CRenderSystem::SVertexLayout {
+  int mPosStream = -1, mPosOffset = 0;
+  bool mPretransformed = false;
+  int mNormalStream = -1, mNormalOffset = 0;
+  int mColorStream = -1, mColorOffset = 0;
+  int mUvStream = -1, mUvOffset = 0;
+};
+
+void ReleaseDeviceTexture(uint32_t generation, uint32_t handle) {
+  if (gCurrent && gCurrent->IsInit() && gCurrent->GetDeviceGeneration() == generation && gCurrent->GetDevice()) {
+    gCurrent->GetDevice()->DestroyTexture(handle);
+  }
+}
+
+void AddStandardModes(int desktopWidth, int desktopHeight, SModeList& modes) {
+  static constexpr int kSizes[][2] = {{800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
+                                      {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},
+                                      {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}};
+  auto add = [&](int w, int h) {
+    for (const auto& m : modes) {
+      if (m.mWidth == w && m.mHeight == h) return;
+    }
+    modes.push_back({w, h, {60}});
+  };
+  for (const auto& s : kSizes) {
+    if (s[0] <= desktopWidth && s[1] <= desktopHeight) add(s[0], s[1]);
+  }
+  add(desktopWidth, desktopHeight);
+}
+
+// ---- adapter modes ----
+
+SModeList* CAddapterInfo::FindMode(const SFindModeParams& params, const SModeList& deviceModes) {
+  auto list = std::make_unique<SModeList>();
+  for (const auto& m : deviceModes) {
+    if (m.mWidth < params.mMinWidth || m.mHeight < params.mMinHeight) continue;
+    SModeInfo mode = m;
+    std::erase_if(mode.mRefreshRates, [&](int r) { return r < params.mMinRefreshRate; });
+    std::sort(mode.mRefreshRates.begin(), mode.mRefreshRates.end());
+    if (mode.mRefreshRates.empty()) continue;
+    list->push_back(std::move(mode));
+  }
+  if (list->empty()) return nullptr;
+  std::sort(list->begin(), list->end(), [](const SModeInfo& a, const SModeInfo& b) {
+    return a.mWidth != b.mWidth ? a.mWidth < b.mWidth : a.mHeight < b.mHeight;
+  });
+  mLists.push_back(std::move(list));
+  return mLists.back().get();
+}
+
+void CAddapterInfo::ReleaseMode(SModeList*& list) {
+  std::erase_if(mLists, [&](const std::unique_ptr<SModeList>& l) { return l.get() == list; });
+  list = nullptr;
+}
+
+// ---- lifetime ----
+
+CRenderSystem::CRenderSystem() {
+  mDevice = IsHeadless() ? CreateHeadlessRenderDevice() : CreateGlRenderDevice();
+  mLights.resize(8);
+  UpdateSizeDesktop();
+  Set2DOrthoInfo();
+}
+
+CRenderSystem::~CRenderSystem() {
+  Release();
+  mDevice.reset();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+CRenderSystem* CRenderSystem::GetCurrent() { return gCurrent; }
+void CRenderSystem::SetNativeWindowResolver(NativeWindowFn fn) { gResolver = fn; }
+
+HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
+  if (mReady) Release();
+  if (params.mWidth <= 0 || params.mHeight <= 0) {
+    QIV_ERROR(L"Render system init: bad back buffer size %ix%i", params.mWidth, params.mHeight);
+    return E_INVALIDARG;
+  }
+  void* native = gResolver && window ? gResolver(window) : nullptr;
+  const HRESULT r = mDevice->Init(native, params.mWidth, params.mHeight);
+  if (Failed(r)) {
+    QIV_ERROR(L"Render system init: the %s device cannot start", FromUtf8(mDevice->GetName()));
+    return r;
+  }
+  mReady = true;
+  // Generations count across every render system, so a texture can never name another device's handle.
+  static uint32_t sGenerations = 0;
+  mDeviceGeneration = ++sGenerations;
+  mWindow = window;
+  mParams = params;
+  mLostState = 0;
+  mInFrame = false;
+  mDevice->GetBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  gCurrent = this;
+  SetSceneToScreenHook(&SceneToScreenHook);
+  SetScreenshotHook(&ScreenshotHook);
+  Set2DOrthoInfo();
+  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s", FromUtf8(mDevice->GetName()), mBackBufferWidth,
+           mBackBufferHeight, std::wstring(params.mFullScreen ? L"full screen" : L"windowed"));
+  return 1;
+}
+
+HRESULT CRenderSystem::ReInit(HWND window, SDevInitParams& params, int) {
+  if (!mReady) return Init(window, params);
+  if (params.mWidth <= 0 || params.mHeight <= 0) {
+    QIV_ERROR(L"Render system reinit: bad back buffer size %ix%i", params.mWidth, params.mHeight);
+    return E_INVALIDARG;
+  }
+  if (Failed(mDevice->Resize(params.mWidth, params.mHeight))) {
+    QIV_ERROR(L"Render system reinit: the device does not take %ix%i", params.mWidth, params.mHeight);
+    return E_FAIL;
+  }
+  if (window) mWindow = window;
+  mParams = params;
+  mLostState = 0;
+  mDevice->GetBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  Set2DOrthoInfo();
+  QIV_INFO(L"Render system reinit: back buffer %ix%i, %s", mBackBufferWidth, mBackBufferHeight,
+           std::wstring(params.mFullScreen ? L"full screen" : L"windowed"));
+  return 1;
+}
+
+void CRenderSystem::Release() {
+  if (!mReady) return;
+  mBoundTextures[0].Release();
+  mBoundTextures[1].Release();
+  mStreams[0] = mStreams[1] = {};
+  mDevice->Release();
+  mReady = false;
+  mInFrame = false;
+  if (gCurrent == this) {
+    SetSceneToScreenHook(nullptr);
+    SetScreenshotHook(nullptr);
+  }
+}
+
+HRESULT CRenderSystem::TestCooperativeLevel() {
+  if (!mReady) return D3DERR_DEVICELOST;
+  switch (mLostState) {
+    case 1: return D3DERR_DEVICELOST;
+    case 2: mLostState = 0; return S_OK;
+    case 3: return D3DERR_DEVICENOTRESET;
+    default: return S_OK;
+  }
+}
+
+void CRenderSystem::SetDeviceLost(bool lost) {
+  if (lost) mLostState = 1;
+  else if (mLostState == 1) mLostState = 2;
+}
+
+void CRenderSystem::SetDeviceNeedsReset() { mLostState = 3; }
+
+HRESULT CRenderSystem::Clear(uint32_t flags, D3DCOLOR color, float z) {
+  if (!mReady || mLostState != 0) return D3DERR_DEVICELOST;
+  return mDevice->Clear(flags, color, z);
+}
+
+HRESULT CRenderSystem::Begin() {
+  if (!mReady || mLostState != 0 || mInFrame) return E_FAIL;
+  mInFrame = true;
+  return mDevice->BeginFrame();
+}
+
+HRESULT CRenderSystem::End() {
+  if (!mInFrame) return E_FAIL;
+  mInFrame = false;
+  ++mFrameNumber;
+  return mDevice->Present();
+}
+
+// ---- desktop, modes ----
+
+void CRenderSystem::UpdateSizeDesktop() { mDevice->GetDesktopSize(mDesktopWidth, mDesktopHeight); }
+
+SModeList* CRenderSystem::FindMode(const SFindModeParams& params) {
+  SModeList modes;
+  mDevice->GetDisplayModes(modes);
+  SModeList* list = mAddapterInfo.FindMode(params, modes);
+  if (!list) QIV_ERROR(L"Find display modes: none of at least %ix%i", params.mMinWidth, params.mMinHeight);
+  return list;
+}
+
+// ---- 2D space and camera ----
+
+void CRenderSystem::SetSizeGraphicsInfo(float width, float height) {
+  mGraphicsWidth = width;
+  mGraphicsHeight = height;
+}
+
+void CRenderSystem::Set2DSizeInfo(float width, float height) {
+  if (width > 0 && height > 0) {
+    m2DWidth = width;
+    m2DHeight = height;
+  }
+}
+
+void CRenderSystem::Set2DOrthoInfo(float width, float height) {
+  Set2DSizeInfo(width, height);
+  Set2DOrthoInfo();
+}
+
+void CRenderSystem::Set2DOrthoInfo() {
+  UpdateWideKoef();
+  m2DView = Mat4::LookAtLH({0, kCameraHeight, 0}, {0, 0, 0}, {0, 0, 1});
+  m2DProjection = Mat4::OrthoLH(m2DWidth * mWideKoefX, m2DHeight * mWideKoefY, 1.0f, 2 * kCameraHeight);
+  UpdateDefaultCamera();
+}
+
+void CRenderSystem::UpdateWideKoef() {
+  int w = mBackBufferWidth, h = mBackBufferHeight;
+  if (w <= 0 || h <= 0) {
+    w = mParams.mWidth;
+    h = mParams.mHeight;
+  }
+  mWideKoefX = mWideKoefY = 1;
+  if (w <= 0 || h <= 0 || m2DWidth <= 0 || m2DHeight <= 0) return;
+  const float screen = static_cast<float>(w) / static_cast<float>(h);
+  const float space = m2DWidth / m2DHeight;
+  if (screen > space) mWideKoefX = screen / space;
+  else mWideKoefY = space / screen;
+}
+
+float CRenderSystem::GetFovX() const { return 2 * std::atan(m2DWidth * mWideKoefX * 0.5f / kCameraHeight); }
+float CRenderSystem::GetFovY() const { return 2 * std::atan(m2DHeight * mWideKoefY * 0.5f / kCameraHeight); }
+
+void CRenderSystem::UpdateDefaultCamera() {
+  if (mCameraSet) return;
+  mView = Mat4::LookAtLH({0, kCameraHeight, 0}, {0, 0, 0}, {0, 0, 1});
+  const float aspect = std::tan(GetFovX() / 2) / std::tan(GetFovY() / 2);
+  mProjection = Mat4::PerspectiveFovLH(GetFovY(), aspect, kNear, kFar);
+}
+
+// ---- transforms and states ----
+
+HRESULT CRenderSystem::SetTransform(int state, const Mat4& m) {
+  switch (state) {
+    case D3DTS_WORLD: mWorld = m; mWorld2D = false; return S_OK;
+    case D3DTS_VIEW: mView = m; mCameraSet = true; return S_OK;
+    case D3DTS_PROJECTION: mProjection = m; mCameraSet = true; return S_OK;
+    case D3DTS_TEXTURE0: mTexTransform[0] = m; return S_OK;
+    case D3DTS_TEXTURE1: mTexTransform[1] = m; return S_OK;
+    default: return E_INVALIDARG;
+  }
+}
+
+HRESULT CRenderSystem::GetTransform(int state, Mat4& out) const {
+  switch (state) {
+    case D3DTS_WORLD: out = mWorld; return S_OK;
+    case D3DTS_VIEW: out = mView; return S_OK;
+    case D3DTS_PROJECTION: out = mProjection; return S_OK;
+    case D3DTS_TEXTURE0: out = mTexTransform[0]; return S_OK;
+    case D3DTS_TEXTURE1: out = mTexTransform[1]; return S_OK;
+    default: return E_INVALIDARG;
+  }
+}
+
+Mat4 CRenderSystem::GetTransform(int state) const {
+  Mat4 m;
+  (void)GetTransform(state, m);
+  return m;
+}
+
+void CRenderSystem::SetTransformIdentity() {
+  mWorld = Mat4{};
+  mWorld2D = false;
+}
+
+void CRenderSystem::SetTransform3DWorld2D(const Mat4& m, int) {
+  mWorld = m;
+  mWorld2D = true;
+}
+
+HRESULT CRenderSystem::SetRenderState(int state, uint32_t value) {
+  switch (state) {
+    case D3DRS_AMBIENT: mAmbient = value; break;
+    case D3DRS_LIGHTING: mLighting = value != 0; break;
+    case D3DRS_ZENABLE: mZEnable = value != 0; break;
+    default: {
+      auto it = std::find_if(mOtherStates.begin(), mOtherStates.end(), [&](const auto& p) { return p.first == state; });
+      if (it != mOtherStates.end()) it->second = value;
+      else mOtherStates.emplace_back(state, value);
+    }
+  }
+  return S_OK;
+}
+
+uint32_t CRenderSystem::GetRenderState(int state) const {
+  switch (state) {
+    case D3DRS_AMBIENT: return mAmbient;
+    case D3DRS_LIGHTING: return mLighting;
+    case D3DRS_ZENABLE: return mZEnable;
+    default:
+      for (const auto& [s, v] : mOtherStates) {
+        if (s == state) return v;
+      }
+      return 0;
+  }
+}
+
+HRESULT CRenderSystem::SetTextureStageState(int stage, int type, uint32_t value) {
+  if (stage < 0 || stage > 1) return S_OK;  // stages beyond 1 are not used by the game
+  if (type == D3DTSS_TEXTURETRANSFORMFLAGS) mTexTransformFlags[stage] = value;
+  else if (type == D3DTSS_TEXCOORDINDEX) mTexCoordIndex[stage] = value;
+  return S_OK;
+}
+
+uint32_t CRenderSystem::GetTextureStageState(int stage, int type) const {
+  if (stage < 0 || stage > 1) return 0;
+  if (type == D3DTSS_TEXTURETRANSFORMFLAGS) return mTexTransformFlags[stage];
+  if (type == D3DTSS_TEXCOORDINDEX) return mTexCoordIndex[stage];
+  return 0;
+}
+
+HRESULT CRenderSystem::SetLight(int index, const SLight& light) {
+  if (index < 0 || index >= static_cast<int>(mLights.size())) return E_INVALIDARG;
+  mLights[index].first = light;
+  return S_OK;
+}
+
+HRESULT CRenderSystem::LightEnable(int index, bool enable) {
+  if (index < 0 || index >= static_cast<int>(mLights.size())) return E_INVALIDARG;
+  mLights[index].second = enable;
+  return S_OK;
+}
+
+const SLight* CRenderSystem::GetLight(int index) const {
+  if (index < 0 || index >= static_cast<int>(mLights.size()) || !mLights[index].second) return nullptr;
+  return &mLights[index].first;
+}
+
+HRESULT CRenderSystem::SetMaterial(const SMaterial& material) {
+  mMaterial = material;
+  return S_OK;
+}
+
+HRESULT CRenderSystem::BindRenderSeting(int id, int, int, int) {
+  if (!mSetings.GetSeting(id)) return E_INVALIDARG;
+  mBoundSeting = id;
+  return S_OK;
+}
+
+HRESULT CRenderSystem::BindDeclaration(int id) {
+  if (!mSetings.GetDeclaration(id)) return E_INVALIDARG;
+  mBoundDeclaration = id;
+  return S_OK;
+}
+
+HRESULT CRenderSystem::SetFVF(uint32_t fvf) {
+  mFvf = fvf;
+  mBoundDeclaration = -1;
+  return S_OK;
+}
+
+// ---- textures and buffers ----
+
+HRESULT CRenderSystem::LoadTexture(const std::wstring& file, CTexture& texture, bool, bool) {
+  auto data = mTextures.Acquire(file);
+  if (!data) return E_FAIL;
+  texture.SetData(file, std::move(data));
+  return 1;
+}
+
+HRESULT CRenderSystem::LoadTextureReal(const std::wstring& file, CTexture& texture) { return LoadTexture(file, texture); }
+
+HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int, int) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    QIV_ERROR(L"Create texture: bad size %ix%i", width, height);
+    return E_INVALIDARG;
+  }
+  auto data = std::make_shared<STextureData>();
+  data->mWidth = width;
+  data->mHeight = height;
+  data->mPixels.assign(static_cast<size_t>(width) * height * 4, 0);
+  data->mBgra = true;
+  texture.SetData(L"", std::move(data));
+  return 1;
+}
+
+HRESULT CRenderSystem::BindTexture(int stage, const CTexture* texture) {
+  if (stage < 0 || stage > 1) return E_INVALIDARG;
+  if (texture) mBoundTextures[stage] = *texture;
+  else mBoundTextures[stage].Release();
+  return S_OK;
+}
+
+HRESULT CRenderSystem::CreateVertexBuffer(uint32_t length, uint32_t stride, uint32_t, uint32_t fvf, int,
+                                          CVertexBuffer& buffer) {
+  const HRESULT r = buffer.Create(length, stride, fvf);
+  if (Failed(r)) {
+    QIV_ERROR(L"Create vertex buffer: bad size %i (stride %i)", static_cast<int>(length), static_cast<int>(stride));
+    return r;
+  }
+  mBuffers.Use(fvf, length);
+  return 1;
+}
+
+HRESULT CRenderSystem::SetVertexBuffer(int stream, const CVertexBuffer* buffer, uint32_t offset) {
+  if (stream < 0 || stream > 1) return E_INVALIDARG;
+  mStreams[stream] = {buffer, offset};
+  return S_OK;
+}
+
+void CRenderSystem::AddLogInfoForBuffers() {
+  mBuffers.AddLogInfo();
+  QIV_INFO(L"Textures in memory: %i, %i KB", mTextures.GetCount(), static_cast<int>(mTextures.GetBytes() / 1024));
+}
+
+// ---- drawing ----
+
+bool CRenderSystem::CanDraw(const char* what) {
+  if (mReady && mInFrame) return true;
+  static bool logged = false;
+  if (!logged) QIV_WARN(L"Render: %s outside a frame is skipped", FromUtf8(what));
+  logged = true;
+  return false;
+}
+
+SRenderSeting CRenderSystem::CurrentSeting() const {
+  const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
+  return s ? *s : SRenderSeting{};
+}
+
+Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
+  if (!lighting) return material.mDiffuse;
+  const Color ambient = ColorFromArgb(mAmbient);
+  Color c = Add(material.mEmissive, Mul(ambient, material.mAmbient));
+  for (const auto& [light, enabled] : mLights) {
+    if (!enabled) continue;
+    c = Add(c, Mul(light.mAmbient, material.mAmbient));
+    if (light.mType == 3 && worldNormal) {
+      const float ndl = std::max(0.0f, qivmath::Dot(*worldNormal, -qivmath::Normalize(light.mDirection)));
+      c = Add(c, Scale(Mul(light.mDiffuse, material.mDiffuse), ndl));
+    }
+  }
+  c.a = material.mDiffuse.a;
+  return c;
+}
+
+void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture,
+                         const SRenderSeting& seting, bool use2D, bool pretransformed, SDrawRecord& record) {
+  SDrawCall call;
+  call.mPrimitive = ToList(type, vertices);
+  if (vertices.empty()) return;
+  if (pretransformed) {
+    call.mTransform = Mat4::OrthoOffCenterLH(0, static_cast<float>(mBackBufferWidth),
+                                             static_cast<float>(mBackBufferHeight), 0, 0, 1);
+  } else {
+    call.mTransform = use2D ? mWorld * m2DView * m2DProjection : mWorld * mView * mProjection;
+  }
+  call.mVertices = vertices.data();
+  call.mVertexCount = static_cast<uint32_t>(vertices.size());
+  call.mTexture = texture;
+  call.mGeneration = mDeviceGeneration;
+  call.mSeting = seting;
+  call.mSeting.mZEnable = seting.mZEnable && mZEnable;
+
+  // What the player sees of it: the pixel rectangle and the strongest alpha.
+  bool any = record.mRect.right > record.mRect.left || record.mRect.bottom > record.mRect.top;
+  const float w = static_cast<float>(mBackBufferWidth), h = static_cast<float>(mBackBufferHeight);
+  for (const SDrawVertex& v : vertices) {
+    record.mAlpha = std::max(record.mAlpha, static_cast<float>(v.color >> 24) / 255.0f);
+    const Vec4 clip = qivmath::Transform(Vec4{v.x, v.y, v.z, 1}, call.mTransform);
+    if (clip.w <= 1e-6f) continue;
+    const float px = (clip.x / clip.w + 1) * 0.5f * w;
+    const float py = (1 - clip.y / clip.w) * 0.5f * h;
+    if (!any) {
+      record.mRect = {px, py, px, py};
+      any = true;
+    }
+    record.mRect.left = std::min(record.mRect.left, px);
+    record.mRect.right = std::max(record.mRect.right, px);
+    record.mRect.top = std::min(record.mRect.top, py);
+    record.mRect.bottom = std::max(record.mRect.bottom, py);
+  }
+  record.mPrimitiveType = call.mPrimitive;
+  record.mPrimitiveCount += static_cast<int>(call.mPrimitive == D3DPT_TRIANGLELIST ? vertices.size() / 3
+                                             : call.mPrimitive == D3DPT_LINELIST  ? vertices.size() / 2
+                                                                                  : vertices.size());
+  record.m2D = use2D;
+  mDevice->Draw(call);
+}
+
+void CRenderSystem::Finish(const SDrawRecord& record) {
+  if (record.mPrimitiveCount == 0) return;
+  if (record.mKind == "text") TraceText(record.mName, record.mRect);
+  else TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha);
+  mDevice->Record(record);
+}
+
+bool CRenderSystem::ResolveLayout(uint32_t fvf, SVertexLayout& l) const {
+  if (const SVertexDeclaration* d = mSetings.GetDeclaration(mBoundDeclaration)) {
+    for (const SDeclElement& e : d->mElements) {
+      switch (e.mUsage) {
+        case EDeclUsage::Position:
+          l.mPosStream = e.mStream; l.mPosOffset = e.mOffset; l.mPretransformed = e.mType == EDeclType::Float4;
+          break;
+        case EDeclUsage::Normal: l.mNormalStream = e.mStream; l.mNormalOffset = e.mOffset; break;
+        case EDeclUsage::Color:
+          if (e.mUsageIndex == 0) { l.mColorStream = e.mStream; l.mColorOffset = e.mOffset; }
+          break;
+        case EDeclUsage::TexCoord:
+          if (e.mUsageIndex == 0) { l.mUvStream = e.mStream; l.mUvOffset = e.mOffset; }
+          break;
+      }
+    }
+    return l.mPosStream >= 0;
+  }
+  int offset = 0;
+  if (fvf & D3DFVF_XYZRHW) { l.mPosStream = 0; l.mPosOffset = 0; l.mPretransformed = true; offset = 16; }
+  else if (fvf & D3DFVF_XYZ) { l.mPosStream = 0; l.mPosOffset = 0; offset = 12; }
+  if (fvf & D3DFVF_NORMAL) { l.mNormalStream = 0; l.mNormalOffset = offset; offset += 12; }
+  if (fvf & D3DFVF_DIFFUSE) { l.mColorStream = 0; l.mColorOffset = offset; offset += 4; }
+  if (fvf & D3DFVF_SPECULAR) offset += 4;
+  if ((fvf >> 8) & 0xF) { l.mUvStream = 0; l.mUvOffset = offset; }
+  return l.mPosStream >= 0;
+}
+
+HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2],
+                                       const uint32_t strides[2], const size_t available[2], uint32_t start,
+                                       const SVertexLayout& l) {
+  const uint32_t n = ListVertexCount(type, count);
+  if (n == 0) return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN ? S_OK : E_INVALIDARG;
+  // Every stream an attribute reads must hold the whole range, including the attribute's own bytes.
+  auto fits = [&](int stream, int offset, int size) {
+    if (stream < 0) return true;
+    if (stream > 1 || !streams[stream] || strides[stream] == 0) return false;
+    const size_t last = static_cast<size_t>(start + n - 1) * strides[stream] + offset + size;
+    return last <= available[stream];
+  };
+  if (!fits(l.mPosStream, l.mPosOffset, 12) || !fits(l.mNormalStream, l.mNormalOffset, 12) ||
+      !fits(l.mColorStream, l.mColorOffset, 4) || !fits(l.mUvStream, l.mUvOffset, 8)) {
+    QIV_ERROR(L"Draw primitive: %i vertices from %i do not fit the vertex data", static_cast<int>(n),
+              static_cast<int>(start));
+    return E_INVALIDARG;
+  }
+  const SRenderSeting seting = CurrentSeting();
+  const bool lighting = mLighting && seting.mLighting;
+  const bool texTransform = mTexTransformFlags[0] == D3DTTFF_COUNT2;
+  auto at = [&](int stream, int offset, uint32_t i) {
+    return streams[stream] + static_cast<size_t>(start + i) * strides[stream] + offset;
+  };
+  mScratch.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    SDrawVertex& v = mScratch[i];
+    std::memcpy(&v.x, at(l.mPosStream, l.mPosOffset, i), 12);
+    if (l.mColorStream >= 0) {
+      std::memcpy(&v.color, at(l.mColorStream, l.mColorOffset, i), 4);
+    } else {
+      Vec3 normal;
+      const bool hasNormal = l.mNormalStream >= 0;
+      if (hasNormal) {
+        std::memcpy(&normal, at(l.mNormalStream, l.mNormalOffset, i), 12);
+        normal = qivmath::Normalize(qivmath::TransformNormal(normal, mWorld));
+      }
+      v.color = ArgbFromColor(LitColor(mMaterial, hasNormal ? &normal : nullptr, lighting));
+    }
+    if (l.mUvStream >= 0) {
+      std::memcpy(&v.u, at(l.mUvStream, l.mUvOffset, i), 8);
+      if (texTransform) ApplyTexTransform(mTexTransform[0], v.u, v.v);
+    } else {
+      v.u = v.v = 0;
+    }
+  }
+  if (mBoundTextures[1].IsLoaded()) {
+    static bool logged = false;
+    if (!logged) QIV_INFO(L"Render: a second texture stage is not drawn by this render system");
+    logged = true;
+  }
+  SDrawRecord record;
+  record.mKind = "primitive";
+  record.mName = mBoundTextures[0].GetName();
+  record.mRenderSeting = mBoundSeting;
+  record.mAlpha = 0;
+  Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record);
+  Finish(record);
+  return S_OK;
+}
+
+HRESULT CRenderSystem::DrawPrimitive(int type, uint32_t start, uint32_t count) {
+  if (!CanDraw("DrawPrimitive")) return E_FAIL;
+  SVertexLayout layout;
+  const uint32_t fvf = mStreams[0].mBuffer ? mStreams[0].mBuffer->GetFVF() : 0;
+  if (!ResolveLayout(fvf, layout)) {
+    QIV_ERROR(L"Draw primitive: no vertex layout (bind a declaration or a buffer with positions)");
+    return E_FAIL;
+  }
+  const uint8_t* streams[2] = {nullptr, nullptr};
+  uint32_t strides[2] = {0, 0};
+  size_t available[2] = {0, 0};
+  for (int s = 0; s < 2; ++s) {
+    const CVertexBuffer* b = mStreams[s].mBuffer;
+    if (!b || !b->IsCreated() || mStreams[s].mOffset > b->GetLength()) continue;
+    streams[s] = b->GetBytes() + mStreams[s].mOffset;
+    strides[s] = b->GetStride();
+    available[s] = b->GetLength() - mStreams[s].mOffset;
+  }
+  return DrawFromStreams(type, count, streams, strides, available, start, layout);
+}
+
+HRESULT CRenderSystem::DrawPrimitiveUP(int type, uint32_t count, const void* vertices, uint32_t stride) {
+  if (!CanDraw("DrawPrimitiveUP")) return E_FAIL;
+  if (!vertices || stride == 0) return E_INVALIDARG;
+  SVertexLayout layout;
+  if (!ResolveLayout(mFvf, layout) || layout.mPosStream != 0) {
+    QIV_ERROR(L"Draw primitive: no vertex layout for caller memory");
+    return E_FAIL;
+  }
+  const uint32_t n = ListVertexCount(type, count);
+  const uint8_t* streams[2] = {static_cast<const uint8_t*>(vertices), nullptr};
+  const uint32_t strides[2] = {stride, 0};
+  const size_t available[2] = {static_cast<size_t>(n) * stride, 0};
+  return DrawFromStreams(type, count, streams, strides, available, 0, layout);
+}
+
+// ---- meshes ----
+
+HRESULT CRenderSystem::LoadMesh(const std::wstring& file, CMesh& mesh, const std::wstring& name, int, int) {
+  return mesh.Load(file, name);
+}
+HRESULT CRenderSystem::LoadMesh(const std::wstring& file, CMesh& mesh, int index, int, int) {
+  return mesh.LoadByIndex(file, index);
+}
+HRESULT CRenderSystem::LoadMesh(const std::wstring& file, CMeshPoint& points, const std::wstring& name, int, int) {
+  return points.Load(file, name);
+}
+HRESULT CRenderSystem::LoadMesh(const std::wstring& file, CMeshPoint& points, int index, int, int) {
+  return points.LoadByIndex(file, index);
+}
+
+HRESULT CRenderSystem::RenderMesh(const CMesh& mesh, int, int useMeshSetings) {
+  return RenderMeshEx(mesh, useMeshSetings, 1, 1);
+}
+
+HRESULT CRenderSystem::RenderMeshEx(const CMesh& mesh, int bindSetings, int bindMaterials, int bindTextures, int, int) {
+  if (!CanDraw("RenderMesh")) return E_FAIL;
+  if (!mesh.IsLoaded()) return E_FAIL;
+  SDrawRecord record;
+  record.mKind = "mesh";
+  record.mName = mesh.GetName();
+  record.mFile = mesh.GetFile();
+  record.mAlpha = 0;
+  const bool texTransform = mTexTransformFlags[0] == D3DTTFF_COUNT2;
+  std::vector<uint32_t> colors;
+  for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
+    const CSubMesh& sub = *mesh.GetSubMesh(s);
+    const SRenderSeting* own = bindSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
+    SRenderSeting seting = own ? *own : CurrentSeting();
+    if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
+    seting.mAddress = sub.IsTextureClamp() ? EAddress::Clamp : EAddress::Wrap;
+    if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
+    const SMaterial& material = bindMaterials ? sub.GetMaterial() : mMaterial;
+    const bool lighting = mLighting && seting.mLighting;
+    const auto* v = reinterpret_cast<const SMeshVertex*>(sub.GetVertexBuffer().GetBytes());
+    const auto* uv = reinterpret_cast<const float*>(sub.GetTexCoordBuffer().GetBytes());
+    const int count = sub.GetVertexCount();
+    colors.resize(count);
+    for (int i = 0; i < count; ++i) {
+      const Vec3 n = qivmath::Normalize(qivmath::TransformNormal(v[i].mNormal, mWorld));
+      colors[i] = ArgbFromColor(LitColor(material, &n, lighting));
+    }
+    const auto& indices = sub.GetIndices();
+    mScratch.resize(indices.size());
+    for (size_t k = 0; k < indices.size(); ++k) {
+      const uint32_t i = indices[k];
+      SDrawVertex& d = mScratch[k];
+      d.x = v[i].mPosition.x;
+      d.y = v[i].mPosition.y;
+      d.z = v[i].mPosition.z;
+      d.color = colors[i];
+      d.u = uv ? uv[i * 2] : 0;
+      d.v = uv ? uv[i * 2 + 1] : 0;
+      if (texTransform) ApplyTexTransform(mTexTransform[0], d.u, d.v);
+    }
+    const CTexture& texture = bindTextures ? sub.GetTexture(0) : mBoundTextures[0];
+    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record);
+  }
+  Finish(record);
+  return S_OK;
+}
+
+HRESULT CRenderSystem::GetMatrixTransform(const std::wstring& transformFile, Mat4& out, const std::wstring& modelFile,
+                                          const std::wstring& objectName) {
+  return GetMatrixTransform(out, transformFile.empty() ? modelFile : transformFile, objectName);
+}
+
+HRESULT CRenderSystem::GetMatrixTransform(Mat4& out, const std::wstring& modelFile, const std::wstring& objectName) {
+  Mat4 m;
+  if (GetModelTransform(modelFile, objectName, m) < 0) return E_FAIL;
+  out = m;
+  return 1;
+}
+
+HRESULT CRenderSystem::GetAABBox(qivmath::AABBox& out, const std::wstring& modelFile, const std::wstring& objectName) {
+  return GetModelBox(modelFile, objectName, out) < 0 ? E_FAIL : 1;
+}
+
+// ---- fonts and text ----
+
+HRESULT CRenderSystem::AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
+                                       const std::wstring& metricsFile, const std::wstring& language) {
+  return AddResourceFontEffect(fontName, fontFile, L"", metricsFile, language);
+}
+
+HRESULT CRenderSystem::AddResourceFont(const std::wstring& fontFile, const std::wstring& metricsFile,
+                                       const std::wstring& language) {
+  return AddResourceFontEffect(fontFile, L"", metricsFile, language);
+}
+
+HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& fontFile, const std::wstring& effectFile,
+                                             const std::wstring& metricsFile, const std::wstring& language) {
+  return AddResourceFontEffect(L"", fontFile, effectFile, metricsFile, language);
+}
+
+HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& name, const std::wstring& fontFile,
+                                             const std::wstring& effectFile, const std::wstring& metricsFile,
+                                             const std::wstring& language) {
+  // A font without a name of its own is known by its file's name without folder and extension.
+  std::wstring fontName = name;
+  if (fontName.empty()) {
+    fontName = fontFile;
+    if (const size_t slash = fontName.find_last_of(L"\\/"); slash != std::wstring::npos) fontName = fontName.substr(slash + 1);
+    if (const size_t dot = fontName.rfind(L'.'); dot != std::wstring::npos) fontName = fontName.substr(0, dot);
+  }
+  if (!GameFileExists(fontFile)) {
+    QIV_ERROR(L"Add font %s: font file %s not found", fontName, fontFile);
+    return E_FAIL;
+  }
+  SFontResource r{fontName, fontFile, effectFile, metricsFile, language};
+  auto it = std::find_if(mFontResources.begin(), mFontResources.end(),
+                         [&](const SFontResource& f) { return EqualsNoCase(f.mName, fontName); });
+  if (it != mFontResources.end()) *it = r;
+  else mFontResources.push_back(r);
+  QIV_INFO(L"Add font %s: %s", fontName, fontFile);
+  return 1;
+}
+
+HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int height, int, int, int, uint32_t, uint32_t) {
+  font.Release();
+  std::wstring file, effect;
+  for (const auto& r : mFontResources) {
+    if (EqualsNoCase(r.mName, name)) {
+      file = r.mFile;
+      effect = r.mEffectFile;
+    }
+  }
+  if (file.empty()) {
+    if (!name.empty() && GameFileExists(name)) {
+      file = name;
+    } else {
+      QIV_WARN(L"Create font %s: no such font, the default font is used", name);
+      file = kDefaultFontFile;
+    }
+  }
+  if (height <= 0) height = 20;
+  std::shared_ptr<CFontFace> face;
+  for (const auto& f : mFontFaces) {
+    if (f->GetPixelHeight() == height && f->GetFile() == file) face = f;
+  }
+  if (!face) {
+    face = CFontFace::Open(file, height);
+    if (!face) return E_FAIL;
+    mFontFaces.push_back(face);
+  }
+  font.Attach(name, face, height, effect);
+  return 1;
+}
+
+HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstring>& lines, float left, float top,
+                                 float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
+  if (!CanDraw("DrawText")) return E_FAIL;
+  if (!font.IsCreated()) return E_FAIL;
+  SRenderSeting seting = TextSeting();
+  if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSeting())) seting = *s;
+  seting.mLighting = false;
+  if (!font.GetEffectFile().empty()) {
+    static bool logged = false;
+    if (!logged) QIV_INFO(L"Render: font effect pictures (%s) are not drawn by this render system", font.GetEffectFile());
+    logged = true;
+  }
+  SDrawRecord record;
+  record.mKind = "text";
+  record.mRenderSeting = font.GetRenderSeting();
+  record.mAlpha = 0;
+  std::wstring all;
+  const Mat4 savedWorld = mWorld;
+  const bool savedWorld2D = mWorld2D;
+  mWorld = Mat4{};
+  mScratch.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    if (!all.empty()) all += L'\n';
+    all += line;
+    const float lineWidth = font.GetTextWidth(line);
+    float x = left;
+    if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
+    else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
+    const float lineTop = top - static_cast<float>(i) * font.GetLineHeight();
+    for (const SGlyphQuad& q : font.LayoutLine(line)) {
+      const SDrawVertex a{x + q.mX0, 0, lineTop - q.mY0, color, q.mU0, q.mV0};
+      const SDrawVertex b{x + q.mX1, 0, lineTop - q.mY0, color, q.mU1, q.mV0};
+      const SDrawVertex c{x + q.mX0, 0, lineTop - q.mY1, color, q.mU0, q.mV1};
+      const SDrawVertex d{x + q.mX1, 0, lineTop - q.mY1, color, q.mU1, q.mV1};
+      mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
+    }
+  }
+  record.mName = all;
+  STextureData* atlas = font.GetAtlas().GetData().get();
+  if (flags & TEXT_SHADOW) {
+    std::vector<SDrawVertex> shadow = mScratch;
+    SRenderSeting shadowSeting = seting;
+    if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
+    for (SDrawVertex& v : shadow) {
+      v.x += 2;
+      v.z -= 2;
+      v.color = color & 0xFF000000u;
+    }
+    SDrawRecord ignored;
+    Emit(D3DPT_TRIANGLELIST, shadow, atlas, shadowSeting, true, false, ignored);
+  }
+  Emit(D3DPT_TRIANGLELIST, mScratch, atlas, seting, true, false, record);
+  mWorld = savedWorld;
+  mWorld2D = savedWorld2D;
+  Finish(record);
+  return S_OK;
+}
+
+HRESULT CRenderSystem::DrawText(const CFont& font, std::wstring_view text, float x, float z, D3DCOLOR color,
+                                uint32_t flags) {
+  return DrawLines(font, font.BreakLines(text, 0), x, z, 0, false, color, flags);
+}
+
+HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width,
+                                   float height, D3DCOLOR color, uint32_t flags) {
+  const auto lines = font.BreakLines(text, (flags & TEXT_WORDBREAK) ? width : 0);
+  float z = top;
+  if (flags & TEXT_ALIGN_VCENTER) {
+    const float total = lines.empty() ? 0 : lines.size() * font.GetLineHeight() - font.GetIntervalY();
+    z = top - (height - total) / 2;
+  }
+  return DrawLines(font, lines, left, z, width, true, color, flags);
+}
+
+// ---- projection and picking ----
+
+bool CRenderSystem::ProjectToScreen(const Vec3& p, float& px, float& py) const {
+  if (mBackBufferWidth <= 0 || mBackBufferHeight <= 0) return false;
+  const Vec4 clip = qivmath::Transform(Vec4{p.x, p.y, p.z, 1}, mView * mProjection);
+  if (clip.w <= 1e-6f) return false;
+  px = (clip.x / clip.w + 1) * 0.5f * static_cast<float>(mBackBufferWidth);
+  py = (1 - clip.y / clip.w) * 0.5f * static_cast<float>(mBackBufferHeight);
+  return true;
+}
+
+bool CRenderSystem::Project2DToScreen(float x, float z, float& px, float& py) const {
+  if (mBackBufferWidth <= 0 || mBackBufferHeight <= 0) return false;
+  px = (x / (m2DWidth * mWideKoefX) + 0.5f) * static_cast<float>(mBackBufferWidth);
+  py = (0.5f - z / (m2DHeight * mWideKoefY)) * static_cast<float>(mBackBufferHeight);
+  return true;
+}
+
+bool CRenderSystem::GetPickRay(float px, float py, qivmath::Ray& ray) const {
+  if (mBackBufferWidth <= 0 || mBackBufferHeight <= 0) return false;
+  // Solved in view space from the projection's own terms (inverting the whole view-projection in floats
+  // loses half a unit at the far plane), then carried to scene space by the inverse view.
+  Mat4 inverseView;
+  if (!qivmath::Inverse(mView, inverseView)) return false;
+  const Mat4& p = mProjection;
+  if (p.m[0][0] == 0 || p.m[1][1] == 0) return false;
+  const float nx = px / static_cast<float>(mBackBufferWidth) * 2 - 1;
+  const float ny = 1 - py / static_cast<float>(mBackBufferHeight) * 2;
+  Vec3 origin, direction;
+  if (p.m[2][3] != 0) {  // perspective: every ray starts at the eye
+    direction = {(nx - p.m[2][0]) / p.m[0][0], (ny - p.m[2][1]) / p.m[1][1], 1};
+  } else {  // orthographic: parallel rays from the near plane
+    origin = {(nx - p.m[3][0]) / p.m[0][0], (ny - p.m[3][1]) / p.m[1][1], 0};
+    direction = {0, 0, 1};
+  }
+  ray.origin = qivmath::TransformCoord(origin, inverseView);
+  ray.direction = qivmath::Normalize(qivmath::TransformNormal(direction, inverseView));
+  return true;
+}
+
+qivmath::Vec2 CRenderSystem::ScreenTo2D(float px, float py) const {
+  if (mBackBufferWidth <= 0 || mBackBufferHeight <= 0) return {};
+  return {(px / static_cast<float>(mBackBufferWidth) - 0.5f) * m2DWidth * mWideKoefX,
+          (0.5f - py / static_cast<float>(mBackBufferHeight)) * m2DHeight * mWideKoefY};
+}
+
+bool CRenderSystem::SaveScreenshot(const std::string& pngFile) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  if (!mReady || !mDevice->ReadPixels(w, h, rgba)) {
+    static bool logged = false;
+    if (!logged) QIV_WARN(L"Screenshot: the %s device has no pixels to save", FromUtf8(mDevice->GetName()));
+    logged = true;
+    return false;
+  }
+  if (!stbi_write_png(pngFile.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    QIV_ERROR(L"Screenshot: cannot write %s", FromUtf8(pngFile));
+    return false;
+  }
+  return true;
+}
+
+const std::vector<SDrawRecord>& CRenderSystem::GetLastFrameDraws() const {
+  static const std::vector<SDrawRecord> kNone;
+  const auto* list = mDevice ? mDevice->GetLastFrame() : nullptr;
+  return list ? *list : kNone;
+}
+
+const std::vector<SDrawRecord>& CRenderSystem::GetFrameDraws() const {
+  static const std::vector<SDrawRecord> kNone;
+  const auto* list = mDevice ? mDevice->GetCurrentFrame() : nullptr;
+  return list ? *list : kNone;
+}
+
+}  // namespace qivcore

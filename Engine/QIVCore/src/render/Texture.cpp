@@ -1,0 +1,125 @@
+// Textures: pictures decoded by stb_image from game files and shared by name.
+#include "qivcore/Texture.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+
+#include "qivcore/FileSource.h"
+#include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
+#include "qivcore/Result.h"
+#include "qivcore/Strings.h"
+#include "render/RenderDevice.h"
+
+namespace qivcore {
+
+namespace {
+
+// Textures loaded while no render system runs (tools, tests) share this manager.
+CTextureManager& FallbackManager() {
+  static CTextureManager manager;
+  return manager;
+}
+
+CTextureManager& CurrentManager() {
+  CRenderSystem* render = CRenderSystem::GetCurrent();
+  return render ? render->GetTextureManager() : FallbackManager();
+}
+
+std::wstring Key(const std::wstring& name) {
+  std::wstring key = ToLower(name);
+  std::replace(key.begin(), key.end(), L'/', L'\\');
+  return key;
+}
+
+}  // namespace
+
+STextureData::~STextureData() {
+  if (mDeviceHandle) ReleaseDeviceTexture(mDeviceGeneration, mDeviceHandle);
+}
+
+int CTexture::Load() {
+  if (mData) return 1;
+  if (mName.empty()) return E_FAIL;
+  mData = CurrentManager().Acquire(mName);
+  return mData ? 1 : E_FAIL;
+}
+
+void CTexture::UnLoad() { mData.reset(); }
+
+void CTexture::Release() {
+  mData.reset();
+  mName.clear();
+}
+
+int CTexture::GetWidth() const { return mData ? mData->mWidth : 0; }
+int CTexture::GetHeight() const { return mData ? mData->mHeight : 0; }
+
+int CTexture::LockRect(uint8_t*& bits, int& pitch) {
+  if (!mData || mData->mPixels.empty()) return E_FAIL;
+  bits = mData->mPixels.data();
+  pitch = mData->mWidth * 4;
+  return 1;
+}
+
+void CTexture::UnlockRect() {
+  if (mData) ++mData->mVersion;
+}
+
+void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
+  mName = std::move(name);
+  mData = std::move(data);
+}
+
+std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name) {
+  if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return nullptr;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
+  if (!pixels) return nullptr;
+  auto data = std::make_shared<STextureData>();
+  data->mName = name;
+  data->mWidth = w;
+  data->mHeight = h;
+  data->mPixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return data;
+}
+
+std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name) {
+  const std::wstring key = Key(name);
+  for (auto it = mEntries.begin(); it != mEntries.end();) {
+    if (it->second.expired()) {
+      it = mEntries.erase(it);
+      continue;
+    }
+    if (it->first == key) return it->second.lock();
+    ++it;
+  }
+  std::vector<uint8_t> file;
+  if (!ReadGameFile(name, file)) {
+    QIV_ERROR(L"Load texture %s: file not found", name);
+    return nullptr;
+  }
+  auto data = Decode(file, name);
+  if (!data) {
+    QIV_ERROR(L"Load texture %s: not a picture (%s)", name, FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : ""));
+    return nullptr;
+  }
+  mEntries.emplace_back(key, data);
+  return data;
+}
+
+int CTextureManager::GetCount() const {
+  return static_cast<int>(std::count_if(mEntries.begin(), mEntries.end(), [](const auto& e) { return !e.second.expired(); }));
+}
+
+size_t CTextureManager::GetBytes() const {
+  size_t bytes = 0;
+  for (const auto& e : mEntries) {
+    if (auto d = e.second.lock()) bytes += d->mPixels.size();
+  }
+  return bytes;
+}
+
+}  // namespace qivcore

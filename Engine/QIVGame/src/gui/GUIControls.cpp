@@ -1,0 +1,661 @@
+// The form controls: pictures, buttons, check boxes, sliders, labels, list boxes, edit boxes, progress bars.
+#include "qivgame/GUIControls.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Services.h"
+#include "core/Xml.h"
+#include "qivcore/Log.h"
+#include "qivgame/GUIForm.h"
+#include "qivgame/GUIMessageBox.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/MouseCursor.h"
+#include "qivgame/StaticObject3D.h"
+#include "qivgame/TriangleObject3D.h"
+#include "qivcore/Font.h"
+#include "view/RenderBridge.h"
+#if QIVGAME_WITH_TEXT
+#include "qivgame/TextManager.h"
+#endif
+
+namespace qivgame {
+
+namespace {
+
+// Loads a picture of a control from the control's model file; null (logged) when it cannot be loaded.
+std::unique_ptr<CStaticObject3D> LoadPicture(CGUIBaseObject& owner, const std::wstring& model,
+                                             const std::wstring& file) {
+  if (model.empty()) return nullptr;
+  const std::wstring path = file.empty() ? owner.GetModelFile() : file;
+  auto picture = std::make_unique<CStaticObject3D>(owner.GetGameCore(), &owner);
+  if (picture->LoadModel(path.c_str(), model.c_str(), 9, 0) <= 0) {
+    QIV_ERROR(L"Control %s: picture %s is missing.", owner.GetName(), model);
+    return nullptr;
+  }
+  // Drawn and traced under the control's name, in the 2D space, placed by the control.
+  picture->SetName(owner.GetName());
+  picture->SetTraceKind("form");
+  picture->SetRender2D(1);
+  picture->SetWorldMatrix3D(owner.GetTempMatrix3D());
+  return picture;
+}
+
+void DrawPicture(CStaticObject3D* picture, const CGUIBaseObject& owner) {
+  if (!picture) return;
+  picture->SetAlpha(owner.GetRenderAlpha());
+  picture->SetRender2D(owner.GetRender2D());
+  picture->Render();
+}
+
+void PlacePicture(CStaticObject3D* picture, const qivmath::Mat4& world) {
+  if (picture) picture->SetWorldMatrix3D(world);
+}
+
+// Reads "left bottom right top" into a rectangle (left, top = greater z, right, bottom).
+bool ReadRect(const TiXmlElement* e, qivmath::Rect2& rect) {
+  const char* text = xml::FindAttribute(e, "Rect");
+  if (text) {
+    float l, b, r, t;
+    if (std::sscanf(text, "%f %f %f %f", &l, &b, &r, &t) != 4) return false;
+    rect = {std::min(l, r), std::max(b, t), std::max(l, r), std::min(b, t)};
+    return true;
+  }
+  if (!xml::FindAttribute(e, "Width") || !xml::FindAttribute(e, "Height")) return false;
+  const float x = xml::GetFloat(e, "Left", 0), z = xml::GetFloat(e, "Top", 0);
+  const float w = xml::GetFloat(e, "Width", 0), h = xml::GetFloat(e, "Height", 0);
+  rect = {x, z, x + w, z - h};
+  return true;
+}
+
+// The cursor's 2D point in the control's own space (before its transform).
+bool LocalPoint(const CGUIBaseObject& owner, const qivmath::Vec3& point, qivmath::Vec3& local) {
+  qivmath::Mat4 inverse;
+  if (!qivmath::Inverse(owner.GetTempMatrix3D(), inverse)) return false;
+  local = qivmath::TransformCoord(point, inverse);
+  return true;
+}
+
+bool RectContains(const qivmath::Rect2& r, float x, float z) {
+  return x >= r.left && x <= r.right && z <= r.top && z >= r.bottom;
+}
+
+const IInputState* Input(const CGUIBaseObject& owner) {
+  return owner.GetGameCore() ? &owner.GetGameCore()->GetInputState() : nullptr;
+}
+
+std::wstring ResolveText(const CGUIBaseObject& owner, const std::wstring& key) {
+#if QIVGAME_WITH_TEXT
+  if (key.empty() || !owner.GetGameCore() || !owner.GetGameCore()->GetTextManager()) return {};
+  return owner.GetGameCore()->GetTextManager()->GetText(owner.GetDefaultKeyText(), key);
+#else
+  (void)owner;
+  (void)key;
+  return {};
+#endif
+}
+
+qivmath::Rect2 MoveRect(const qivmath::Rect2& r, const qivmath::Mat4& m) {
+  const qivmath::Vec3 a = qivmath::TransformCoord({r.left, 0, r.top}, m);
+  const qivmath::Vec3 b = qivmath::TransformCoord({r.right, 0, r.bottom}, m);
+  return {std::min(a.x, b.x), std::max(a.z, b.z), std::max(a.x, b.x), std::min(a.z, b.z)};
+}
+
+}  // namespace
+
+// --- CGUIZone ---
+
+CGUIZone::CGUIZone() = default;
+CGUIZone::~CGUIZone() = default;
+
+bool CGUIZone::Load(CGUIBaseObject& owner, const TiXmlElement* element) {
+  Release();
+  mHasRect = ReadRect(element, mRect);
+  const std::wstring zone = xml::GetString(element, "Zone");
+  if (zone.empty()) return true;
+  auto triangle = std::make_unique<CTriangleObject3D>(owner.GetGameCore());
+  const std::wstring file = owner.GetTriangleFile();
+  if (triangle->LoadModel(file.c_str(), zone.c_str(), 9, 0) <= 0) {
+    QIV_ERROR(L"Control %s: click zone %s is missing.", owner.GetName(), zone);
+    return false;
+  }
+  triangle->SetWorldMatrix3D(owner.GetTempMatrix3D());
+  mTriangle = std::move(triangle);
+  return true;
+}
+
+bool CGUIZone::Contains(const CGUIBaseObject& owner, const qivmath::Vec3& point,
+                        const CStaticObject3D* fallback) const {
+  if (mTriangle) {
+    float depth = 0;
+    return mTriangle->PickOrthoPointY(point, depth) != 0;
+  }
+  if (mHasRect) {
+    qivmath::Vec3 local;
+    return LocalPoint(owner, point, local) && RectContains(mRect, local.x, local.z);
+  }
+  if (fallback && fallback->IsLoaded()) {
+    const qivmath::AABBox box = fallback->GetAABBox(1);
+    return point.x >= box.min.x && point.x <= box.max.x && point.z >= box.min.z && point.z <= box.max.z;
+  }
+  return false;
+}
+
+bool CGUIZone::GetLocalRect(qivmath::Rect2& rect) const {
+  if (!mHasRect) return false;
+  rect = mRect;
+  return true;
+}
+
+void CGUIZone::SetWorld(const qivmath::Mat4& world) {
+  if (mTriangle) mTriangle->SetWorldMatrix3D(world);
+}
+
+void CGUIZone::Release() {
+  mTriangle.reset();
+  mHasRect = false;
+}
+
+// --- CGUIModel ---
+
+CGUIModel::CGUIModel(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUIModel::~CGUIModel() = default;
+
+HRESULT CGUIModel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  mModel = LoadPicture(*this, xml::GetString(element, "Model", mName), xml::GetString(element, "ModelFile"));
+  return 1;
+}
+
+HRESULT CGUIModel::Render() {
+  if (!mVisible) return 0;
+  DrawPicture(mModel.get(), *this);
+  return CGUIBaseObject::Render();
+}
+
+HRESULT CGUIModel::Release(int flags) {
+  mModel.reset();
+  return CGUIBaseObject::Release(flags);
+}
+
+void CGUIModel::UpdateTempMatrix() {
+  CGUIBaseObject::UpdateTempMatrix();
+  PlacePicture(mModel.get(), mTemp);
+}
+
+// --- CGUIButton ---
+
+CGUIButton::CGUIButton(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUIButton::~CGUIButton() = default;
+
+bool CGUIButton::LoadStateModel(EState state, const std::wstring& model, const std::wstring& file) {
+  if (model.empty()) return true;
+  mStates[state] = LoadPicture(*this, model, file);
+  return mStates[state] != nullptr;
+}
+
+HRESULT CGUIButton::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  const std::wstring file = xml::GetString(element, "ModelFile");
+  // Pictures as attributes, or as <State Name="Normal|Hover|Pressed|Disabled" Model=""/> children.
+  LoadStateModel(kNormal, xml::GetString(element, "Model"), file);
+  LoadStateModel(kHover, xml::GetString(element, "ModelHover"), file);
+  LoadStateModel(kPressed, xml::GetString(element, "ModelPressed"), file);
+  LoadStateModel(kDisabled, xml::GetString(element, "ModelDisabled"), file);
+  static const char* const kStateNames[kStateCount] = {"Normal", "Hover", "Pressed", "Disabled"};
+  for (TiXmlElement* s = xml::FirstChild(element, "State"); s; s = xml::NextSibling(s, "State")) {
+    const std::wstring name = xml::GetString(s, "Name");
+    for (int i = 0; i < kStateCount; ++i) {
+      if (qivcore::EqualsNoCase(qivcore::ToUtf8(name), kStateNames[i])) {
+        LoadStateModel(static_cast<EState>(i), xml::GetString(s, "Model"), xml::GetString(s, "ModelFile", file));
+      }
+    }
+  }
+  if (!mZone.Load(*this, element)) return qivcore::E_FAIL;
+  mCaption = xml::GetString(element, "Caption");
+  if (mCaption.empty()) mCaption = ResolveText(*this, xml::GetString(element, "Key"));
+  return 1;
+}
+
+HRESULT CGUIButton::Update(float dt, CMouseCursor* cursor) {
+  BeginFrameEvents();
+  const IInputState* input = Input(*this);
+  if (!mVisible || !mEnable || !cursor || !input) {
+    mHover = mPressed = false;
+    return CGUIBaseObject::Update(dt, cursor);
+  }
+  const bool over = mZone.Contains(*this, cursor->GetPosition3D(1), GetStateModel(kNormal));
+  if (over) mEvent |= kGuiEventHover;
+  if (over && !mHover) mEvent |= kGuiEventEnter;
+  mHover = over;
+  if (over && input->IsButton(0, 1)) {
+    mPressed = true;
+    mEvent |= kGuiEventDown;
+  }
+  if (mPressed && input->IsButton(0, 2)) mEvent |= kGuiEventHeld;
+  if (mPressed && input->IsButton(0, 4)) {
+    mPressed = false;
+    mEvent |= kGuiEventReleased;
+    if (over) {
+      mEvent |= kGuiEventClicked;
+      OnClicked();
+      FireCommand();
+    }
+  } else if (mPressed && !input->IsButton(0, 2) && !input->IsButton(0, 1)) {
+    mPressed = false;  // released where this control could not see it
+  }
+  return CGUIBaseObject::Update(dt, cursor);
+}
+
+CGUIButton::EState CGUIButton::GetState() const {
+  if (!mEnable) return kDisabled;
+  if (mPressed && mHover) return kPressed;
+  if (mHover) return kHover;
+  return kNormal;
+}
+
+CStaticObject3D* CGUIButton::GetStateModel(EState state) const {
+  return mStates[state] ? mStates[state].get() : mStates[kNormal].get();
+}
+
+HRESULT CGUIButton::Render() {
+  if (!mVisible) return 0;
+  DrawPicture(GetStateModel(GetState()), *this);
+  if (!mCaption.empty()) {
+    qivmath::Rect2 rect;
+    if (!mZone.GetLocalRect(rect)) {
+      const CStaticObject3D* normal = GetStateModel(kNormal);
+      const qivmath::AABBox box = normal ? normal->GetAABBox(0) : qivmath::AABBox{};
+      rect = {box.min.x, box.max.z, box.max.x, box.min.z};
+    }
+    render::DrawText(mGameCore, mCaption, MoveRect(rect, mTemp), GetRenderAlpha(),
+                     qivcore::TEXT_ALIGN_CENTER | qivcore::TEXT_ALIGN_VCENTER);
+  }
+  return CGUIBaseObject::Render();
+}
+
+HRESULT CGUIButton::Release(int flags) {
+  for (auto& s : mStates) s.reset();
+  mZone.Release();
+  mCaption.clear();
+  mHover = mPressed = false;
+  return CGUIBaseObject::Release(flags);
+}
+
+void CGUIButton::ClearState() {
+  mHover = mPressed = false;
+  CGUIBaseObject::ClearState();
+}
+
+void CGUIButton::UpdateTempMatrix() {
+  CGUIBaseObject::UpdateTempMatrix();
+  for (auto& s : mStates) PlacePicture(s.get(), mTemp);
+  mZone.SetWorld(mTemp);
+}
+
+// --- CGUICheckBox ---
+
+CGUICheckBox::CGUICheckBox(CGameCore* core, CGUIBaseObject* parent) : CGUIButton(core, parent) {}
+CGUICheckBox::~CGUICheckBox() = default;
+
+HRESULT CGUICheckBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIButton::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  const std::wstring file = xml::GetString(element, "ModelFile");
+  const char* const names[kStateCount] = {"ModelOn", "ModelOnHover", "ModelOnPressed", "ModelOnDisabled"};
+  for (int i = 0; i < kStateCount; ++i) {
+    const std::wstring model = xml::GetString(element, names[i]);
+    if (!model.empty()) mOnStates[i] = LoadPicture(*this, model, file);
+  }
+  mCheck = xml::GetInt(element, "Checked", 0) ? 1 : 0;
+  return 1;
+}
+
+CStaticObject3D* CGUICheckBox::GetStateModel(EState state) const {
+  if (!mCheck) return CGUIButton::GetStateModel(state);
+  if (mOnStates[state]) return mOnStates[state].get();
+  if (mOnStates[kNormal]) return mOnStates[kNormal].get();
+  return CGUIButton::GetStateModel(state);
+}
+
+HRESULT CGUICheckBox::Release(int flags) {
+  for (auto& s : mOnStates) s.reset();
+  mCheck = 0;
+  return CGUIButton::Release(flags);
+}
+
+void CGUICheckBox::UpdateTempMatrix() {
+  CGUIButton::UpdateTempMatrix();
+  for (auto& s : mOnStates) PlacePicture(s.get(), mTemp);
+}
+
+// --- CGUISlider ---
+
+CGUISlider::CGUISlider(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUISlider::~CGUISlider() = default;
+
+HRESULT CGUISlider::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  const std::wstring file = xml::GetString(element, "ModelFile");
+  mTrack = LoadPicture(*this, xml::GetString(element, "Model"), file);
+  mThumb = LoadPicture(*this, xml::GetString(element, "ModelThumb"), file);
+  if (!mZone.Load(*this, element)) return qivcore::E_FAIL;
+  mMin = xml::GetFloat(element, "Min", 0.0f);
+  mMax = xml::GetFloat(element, "Max", 1.0f);
+  if (mMax < mMin) std::swap(mMin, mMax);
+  SetValue(xml::GetFloat(element, "Value", mMin));
+  return 1;
+}
+
+void CGUISlider::SetValue(float value) {
+  mValue = std::clamp(value, mMin, mMax);
+  PlaceThumb();
+}
+
+void CGUISlider::PlaceThumb() {
+  if (!mThumb) return;
+  qivmath::Rect2 rect;
+  if (!mZone.GetLocalRect(rect)) {
+    PlacePicture(mThumb.get(), mTemp);
+    return;
+  }
+  const float share = mMax > mMin ? (mValue - mMin) / (mMax - mMin) : 0.0f;
+  const float x = rect.left + share * rect.Width();
+  PlacePicture(mThumb.get(), qivmath::Mat4::Translation(x, 0, 0) * mTemp);
+}
+
+HRESULT CGUISlider::Update(float dt, CMouseCursor* cursor) {
+  BeginFrameEvents();
+  const IInputState* input = Input(*this);
+  if (!mVisible || !mEnable || !cursor || !input) {
+    mDragging = false;
+    return CGUIBaseObject::Update(dt, cursor);
+  }
+  const qivmath::Vec3 point = cursor->GetPosition3D(1);
+  const bool over = mZone.Contains(*this, point, mTrack.get());
+  if (over) mEvent |= kGuiEventHover;
+  if (over && input->IsButton(0, 1)) {
+    mDragging = true;
+    mEvent |= kGuiEventDown;
+  }
+  if (mDragging && !input->IsButton(0, 1) && !input->IsButton(0, 2)) mDragging = false;
+  qivmath::Rect2 rect;
+  qivmath::Vec3 local;
+  if (mDragging && mZone.GetLocalRect(rect) && rect.Width() > 0 && LocalPoint(*this, point, local)) {
+    const float share = std::clamp((local.x - rect.left) / rect.Width(), 0.0f, 1.0f);
+    const float value = mMin + share * (mMax - mMin);
+    if (value != mValue) {
+      SetValue(value);
+      mEvent |= kGuiEventChanged;
+      FireCommand();
+    }
+  }
+  return CGUIBaseObject::Update(dt, cursor);
+}
+
+HRESULT CGUISlider::Render() {
+  if (!mVisible) return 0;
+  DrawPicture(mTrack.get(), *this);
+  DrawPicture(mThumb.get(), *this);
+  return CGUIBaseObject::Render();
+}
+
+HRESULT CGUISlider::Release(int flags) {
+  mTrack.reset();
+  mThumb.reset();
+  mZone.Release();
+  mMin = 0;
+  mMax = 1;
+  mValue = 0;
+  mDragging = false;
+  return CGUIBaseObject::Release(flags);
+}
+
+void CGUISlider::ClearState() {
+  mDragging = false;
+  CGUIBaseObject::ClearState();
+}
+
+void CGUISlider::UpdateTempMatrix() {
+  CGUIBaseObject::UpdateTempMatrix();
+  PlacePicture(mTrack.get(), mTemp);
+  mZone.SetWorld(mTemp);
+  PlaceThumb();
+}
+
+// --- CGUILabel ---
+
+CGUILabel::CGUILabel(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUILabel::~CGUILabel() = default;
+
+HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  ReadRect(element, mRect);
+  mAlign = xml::GetInt(element, "Align", 0);
+  mFont = xml::GetString(element, "Font");
+  mFontHeight = xml::GetInt(element, "FontHeight", 0);
+  mKey = xml::GetString(element, "Key");
+  mText = xml::GetString(element, "Text");
+  if (mText.empty()) mText = ResolveText(*this, mKey);
+  return 1;
+}
+
+HRESULT CGUILabel::Render() {
+  if (!mVisible) return 0;
+  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha(), static_cast<uint32_t>(mAlign),
+                   mFont, mFontHeight);
+  return CGUIBaseObject::Render();
+}
+
+// --- CGUIListBox ---
+
+CGUIListBox::CGUIListBox(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUIListBox::~CGUIListBox() = default;
+
+HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  ReadRect(element, mRect);
+  mItemHeight = std::max(1.0f, xml::GetFloat(element, "ItemHeight", mItemHeight));
+  mItems.clear();
+  for (TiXmlElement* item = xml::FirstChild(element, "Item"); item; item = xml::NextSibling(item, "Item")) {
+    std::wstring text = xml::GetString(item, "Text");
+    if (text.empty()) text = ResolveText(*this, xml::GetString(item, "Key"));
+    mItems.push_back(std::move(text));
+  }
+  mSelected = -1;
+  return 1;
+}
+
+int CGUIListBox::AddItem(std::wstring_view text) {
+  mItems.emplace_back(text);
+  return static_cast<int>(mItems.size()) - 1;
+}
+
+void CGUIListBox::ClearItems() {
+  mItems.clear();
+  mSelected = -1;
+}
+
+const std::wstring& CGUIListBox::GetItem(int index) const {
+  static const std::wstring kEmpty;
+  return index >= 0 && index < GetCountItems() ? mItems[index] : kEmpty;
+}
+
+void CGUIListBox::SetSelected(int index) { mSelected = index >= 0 && index < GetCountItems() ? index : -1; }
+
+HRESULT CGUIListBox::Update(float dt, CMouseCursor* cursor) {
+  BeginFrameEvents();
+  const IInputState* input = Input(*this);
+  if (mVisible && mEnable && cursor && input) {
+    qivmath::Vec3 local;
+    if (LocalPoint(*this, cursor->GetPosition3D(1), local) && RectContains(mRect, local.x, local.z)) {
+      mEvent |= kGuiEventHover;
+      const int row = static_cast<int>((mRect.top - local.z) / mItemHeight);
+      if (input->IsButton(0, 1) && row >= 0 && row < GetCountItems()) {
+        mEvent |= kGuiEventDown | kGuiEventClicked;
+        if (row != mSelected) mEvent |= kGuiEventChanged;
+        mSelected = row;
+        FireCommand();
+      }
+    }
+  }
+  return CGUIBaseObject::Update(dt, cursor);
+}
+
+HRESULT CGUIListBox::Render() {
+  if (!mVisible) return 0;
+  for (int i = 0; i < GetCountItems(); ++i) {
+    const float top = mRect.top - i * mItemHeight;
+    if (top - mItemHeight < mRect.bottom - 0.5f) break;  // rows below the box are not shown
+    const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
+    render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha());
+  }
+  return CGUIBaseObject::Render();
+}
+
+HRESULT CGUIListBox::Release(int flags) {
+  ClearItems();
+  return CGUIBaseObject::Release(flags);
+}
+
+// --- CGUIEditBox ---
+
+CGUIEditBox::CGUIEditBox(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUIEditBox::~CGUIEditBox() = default;
+
+HRESULT CGUIEditBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  ReadRect(element, mRect);
+  mMaxLength = std::max(0, xml::GetInt(element, "MaxLength", mMaxLength));
+  SetText(xml::GetString(element, "Text"));
+  mFocus = xml::GetInt(element, "Focus", 0) != 0;
+  return 1;
+}
+
+void CGUIEditBox::SetText(std::wstring_view text) {
+  mText = text.substr(0, static_cast<size_t>(mMaxLength));
+}
+
+HRESULT CGUIEditBox::Update(float dt, CMouseCursor* cursor) {
+  BeginFrameEvents();
+  const IInputState* input = Input(*this);
+  if (mVisible && mEnable && input) {
+    if (cursor && input->IsButton(0, 1)) {
+      qivmath::Vec3 local;
+      mFocus = LocalPoint(*this, cursor->GetPosition3D(1), local) && RectContains(mRect, local.x, local.z);
+      if (mFocus) mEvent |= kGuiEventDown;
+    }
+    if (mFocus) {
+      bool enter = false;
+      for (wchar_t c : input->GetTypedText()) {
+        if (c == 8) {
+          if (!mText.empty()) {
+            mText.pop_back();
+            mEvent |= kGuiEventChanged;
+          }
+        } else if (c == 13) {
+          enter = true;
+        } else if (c >= 32 && c != 127 && static_cast<int>(mText.size()) < mMaxLength) {
+          mText.push_back(c);
+          mEvent |= kGuiEventChanged;
+        }
+      }
+      if (enter) {
+        mEvent |= kGuiEventClicked;
+        FireCommand();
+      }
+    }
+  }
+  return CGUIBaseObject::Update(dt, cursor);
+}
+
+HRESULT CGUIEditBox::Render() {
+  if (!mVisible) return 0;
+  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha());
+  return CGUIBaseObject::Render();
+}
+
+void CGUIEditBox::ClearState() {
+  mFocus = false;
+  CGUIBaseObject::ClearState();
+}
+
+// --- CGUIProgressBar ---
+
+CGUIProgressBar::CGUIProgressBar(CGameCore* core, CGUIBaseObject* parent) : CGUIBaseObject(core, parent) {}
+CGUIProgressBar::~CGUIProgressBar() = default;
+
+HRESULT CGUIProgressBar::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT r = CGUIBaseObject::LoadProperty(element, flags, flags1, flags2);
+  if (qivcore::Failed(r)) return r;
+  const std::wstring model = xml::GetString(element, "Model");
+  mModel = LoadPicture(*this, model, xml::GetString(element, "ModelFile"));
+  if (!model.empty() && !mModel) return qivcore::E_FAIL;
+  if (mModel) mModelLocation = mModel->GetLocationMatrix3D();
+  mMin = xml::GetFloat(element, "Min", 0.0f);
+  mMax = xml::GetFloat(element, "Max", 1.0f);
+  if (mMax < mMin) std::swap(mMin, mMax);
+  SetValue(xml::GetFloat(element, "Value", mMin));
+  return 1;
+}
+
+float CGUIProgressBar::GetProgress() const {
+  return mMax > mMin ? std::clamp((mValue - mMin) / (mMax - mMin), 0.0f, 1.0f) : 0.0f;
+}
+
+void CGUIProgressBar::SetValue(float value) {
+  mValue = std::clamp(value, mMin, mMax);
+  UpdateTempMatrix();
+}
+
+HRESULT CGUIProgressBar::Render() {
+  if (!mVisible) return 0;
+  if (GetProgress() > 0) DrawPicture(mModel.get(), *this);
+  return CGUIBaseObject::Render();
+}
+
+HRESULT CGUIProgressBar::Release(int flags) {
+  mModel.reset();
+  mMin = 0;
+  mMax = 1;
+  mValue = 0;
+  return CGUIBaseObject::Release(flags);
+}
+
+void CGUIProgressBar::UpdateTempMatrix() {
+  CGUIBaseObject::UpdateTempMatrix();
+  if (!mModel) return;
+  // The bar grows from its left edge: scale along X about the picture's left side.
+  const qivmath::AABBox box = mModel->GetAABBox(0);
+  const float left = box.min.x;
+  const float share = GetProgress();
+  const qivmath::Mat4 grow = qivmath::Mat4::Translation(-left, 0, 0) * qivmath::Mat4::Scaling(share, 1, 1) *
+                             qivmath::Mat4::Translation(left, 0, 0);
+  mModel->SetLocationMatrix3D(grow * mModelLocation);
+  PlacePicture(mModel.get(), mTemp);
+}
+
+// --- the factory ---
+
+std::unique_ptr<CGUIBaseObject> CreateGuiControl(std::string_view name, CGameCore* core, CGUIBaseObject* parent) {
+  auto is = [&](const char* keyword) { return qivcore::EqualsNoCase(name, keyword); };
+  if (is("Model")) return std::make_unique<CGUIModel>(core, parent);
+  if (is("Button")) return std::make_unique<CGUIButton>(core, parent);
+  if (is("CheckBox")) return std::make_unique<CGUICheckBox>(core, parent);
+  if (is("Slider")) return std::make_unique<CGUISlider>(core, parent);
+  if (is("Label")) return std::make_unique<CGUILabel>(core, parent);
+  if (is("ListBox")) return std::make_unique<CGUIListBox>(core, parent);
+  if (is("EditBox")) return std::make_unique<CGUIEditBox>(core, parent);
+  if (is("ProgressBar")) return std::make_unique<CGUIProgressBar>(core, parent);
+  if (is("MessageBox")) return std::make_unique<CGUIMessageBox>(core, parent);
+  if (is("Form")) return std::make_unique<CGUIForm>(core, parent);
+  return nullptr;
+}
+
+}  // namespace qivgame

@@ -1,1 +1,0 @@
-// QIVSound: the library's translation unit list starts here.

@@ -1,1 +1,0 @@
-// QIVVideoPlayer: the library's translation unit list starts here.

@@ -1,0 +1,69 @@
+// The game object: creates the player list, loads every piece of content behind the loading screen, runs the
+// game-state machine each frame and releases everything at exit. Its state lives in program-wide globals.
+#pragma once
+
+namespace qivgame {
+class CGameCore;
+}
+
+enum EGameState : int {
+  GS_MAIN_MENU = 0,
+  GS_OPTIONS = 2,
+  GS_CREDITS = 4,
+  GS_USER_MENU = 5,
+  GS_USER_NAME_FROM_LIST = 6,
+  GS_USER_NAME_BEFORE_PLAY = 7,
+  GS_GAME = 8,
+  GS_EXIT = 9,
+  GS_ESC_MENU = 10,
+  GS_REINIT_DEVICE = 11,
+  GS_REINIT_LAYOUT = 12,
+  GS_USER_DELETE = 13,
+  GS_USER_EXIST = 14,
+  GS_MAIN_MENU_START = 16,
+  GS_APPLY_LAYOUT = 21,
+  GS_APPLY_DISPLAY_MODE = 22,
+  GS_SAVE_OPTIONS = 23,
+  GS_RESTORE_DISPLAY_MODE = 24,
+  GS_RESTORING_DISPLAY_MODE = 25,
+  GS_USER_NAME_FIRST = 28,
+  GS_USER_NAME_MNOGO = 29,
+  GS_EXIT_TO_MENU = 95,
+  GS_CONTINUE_GAME = 96,
+  GS_MAIN_MENU_READY = 99,
+  GS_LOADING = 100,
+  GS_GUIDE = 102,
+};
+
+extern EGameState gGameState;
+extern EGameState gNextGameState;
+extern EGameState gPendingGameState;
+extern EGameState gReturnGameState;
+extern int gExitRequest;  // 0 none, 1 quit (the window is closing), 2 show the exit confirmation
+extern int gExitMenuShown;
+extern EGameState gExitMenuGameState;
+extern float gSoundVolume, gMusikVolume, gEffectVolume;
+
+class CGame {
+public:
+  CGame();
+  [[nodiscard]] int Init(qivgame::CGameCore* core);
+  [[nodiscard]] int Start();
+  [[nodiscard]] int Update(float dt);  // false exactly in GS_EXIT
+  [[nodiscard]] int Render();          // always true
+  void ChangeState();
+  int ReInit();
+  int Release();
+  // The window's close request: true when the game ends itself through its exit state.
+  bool OnClose();
+  void Pause();
+  void UnPause();
+
+private:
+  // The volumes of sound groups 0 (sound), 2 (effect), 1 (music) and 3, and of the video player.
+  void ApplyVolumes();
+  // The player named in game.ini, else the first profile; its name goes back to game.ini.
+  void ChoosePlayer();
+};
+
+extern CGame* gGame;

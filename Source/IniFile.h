@@ -1,0 +1,30 @@
+// game.ini in the save folder, read and written with the desktop's private-profile rules: every call opens
+// the file anew, a missing or garbled value gives the default, integers read their leading number, floats
+// are written with "%f". Writes replace the file atomically, so a crash never leaves half a settings file.
+#pragma once
+#include <string>
+
+class CIniFile {
+public:
+  // Builds the path "<save folder>/<file name>" and creates the file when missing.
+  explicit CIniFile(const std::wstring& fileName);
+
+  int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+  float ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue) const;
+  std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& defaultValue) const;
+  // Each returns false when the file could not be written (logged).
+  bool WriteInt(const std::wstring& section, const std::wstring& key, int value) const;
+  bool WriteFloat(const std::wstring& section, const std::wstring& key, float value) const;
+  // Line breaks and brackets are dropped from the value so that no text can start a new key or section.
+  bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
+
+  const std::string& GetPath() const { return mPath; }
+
+private:
+  bool Write(const std::wstring& section, const std::wstring& key, const std::string& value) const;
+  std::string mPath;  // empty: reads give defaults of 0, writes do nothing
+};
+
+// The name of the settings file in the save folder ("game.ini"), set by the application's Init.
+extern std::wstring gIniFileName;

@@ -1,0 +1,183 @@
+// The profile list: loading the Users folder, lookups, stores and deletes with their files.
+#include "Profiles/UserList.h"
+
+#include <span>
+
+#include "Globals.h"
+#include "Profiles/ProfileStream.h"
+#include "qivcore/Log.h"
+#include "qivcore/Strings.h"
+
+CUserList* gUserList = nullptr;
+
+namespace {
+std::filesystem::path UsersFolder(const std::wstring& saveFolder) {
+  return std::filesystem::path(qivcore::ToUtf8(saveFolder)) / "Users";
+}
+
+std::wstring_view View(const wchar_t* text) { return text ? std::wstring_view(text) : std::wstring_view(); }
+
+std::wstring_view TrimSpaces(std::wstring_view text) {
+  const size_t first = text.find_first_not_of(L' ');
+  if (first == std::wstring_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+}  // namespace
+
+CUserList::CUserList() : CUserList(gSavePath) {}
+
+CUserList::CUserList(const std::wstring& saveFolder) : mFolder(UsersFolder(saveFolder)) { mUsers.reserve(20); }
+
+CUserList::~CUserList() { (void)WriteAll(); }
+
+int CUserList::Load() {
+  LoadAll();
+  return 1;
+}
+
+void CUserList::LoadAll() {
+  mUsers.clear();
+  bool created = false;
+  if (!mFolder.Ensure(&created) || created) return;
+  mFolder.RemoveStaleTemporaries();
+
+  for (const std::string& file : mFolder.ListProfileFiles()) {
+    const std::wstring shown = CProfileFolder::ToDisplay(file);
+    std::vector<uint8_t> bytes;
+    const CProfileFolder::EReadResult read = mFolder.ReadFile(file, bytes);
+    if (read == CProfileFolder::EReadResult::CannotOpen) {
+      QIV_WARN(L"Cannot open the profile file %s; it is skipped.", shown);
+      continue;
+    }
+    SEntry entry;
+    CProfileReader in(bytes);
+    const bool ok = read == CProfileFolder::EReadResult::Ok && ReadUser(entry.mUser, in);
+    if (ok && !entry.mUser.mName.empty()) {
+      entry.mFile = file;
+      mUsers.push_back(std::move(entry));
+      continue;
+    }
+    // Keep the player's data on disk, out of the way of new profiles and of the next start.
+    std::string aside;
+    if (mFolder.MoveAside(file, aside)) {
+      QIV_ERROR(L"Damaged profile file %s (%s); kept as %s.", shown, ok ? L"no player name" : L"unreadable",
+                CProfileFolder::ToDisplay(aside));
+    } else {
+      QIV_ERROR(L"Damaged profile file %s (%s).", shown, ok ? L"no player name" : L"unreadable");
+    }
+    mBadFiles.push_back(shown);
+  }
+  QIV_INFO(L"Profiles loaded: %i, damaged: %i.", GetCount(), static_cast<int>(mBadFiles.size()));
+}
+
+int CUserList::FindIndex(std::wstring_view name) const {
+  for (size_t i = 0; i < mUsers.size(); ++i) {
+    if (qivcore::EqualsNoCase(mUsers[i].mUser.mName, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CUserList::Find(const wchar_t* name, SUserInfo& out) const {
+  const int index = FindIndex(View(name));
+  if (index >= 0) out = mUsers[static_cast<size_t>(index)].mUser;
+  return index;
+}
+
+int CUserList::Get(int index, SUserInfo& out) const {
+  if (index < 0 || index >= GetCount()) return 0;
+  out = mUsers[static_cast<size_t>(index)].mUser;
+  return 1;
+}
+
+int CUserList::Add(const SUserInfo& user) {
+  mUsers.push_back(SEntry{user, {}});
+  return 1;
+}
+
+bool CUserList::Store(const SUserInfo& user) {
+  if (!user.mExtrasBackName.empty() || user.mName.empty()) return false;
+  const int index = FindIndex(user.mName);
+  if (index >= 0) {
+    mUsers[static_cast<size_t>(index)].mUser = user;
+    return WriteEntry(mUsers[static_cast<size_t>(index)]);
+  }
+  mUsers.push_back(SEntry{user, {}});
+  return WriteEntry(mUsers.back());
+}
+
+bool CUserList::Delete(const wchar_t* name) {
+  const int index = FindIndex(View(name));
+  if (index < 0) return false;
+  const std::string file = mUsers[static_cast<size_t>(index)].mFile;
+  mUsers.erase(mUsers.begin() + index);
+  if (file.empty()) return true;  // never written
+  return mFolder.Remove(file);
+}
+
+int CUserList::IsNameUsed(const wchar_t* name) const {
+  const std::wstring_view wanted = TrimSpaces(View(name));
+  for (const SEntry& entry : mUsers) {
+    if (qivcore::EqualsNoCase(TrimSpaces(entry.mUser.mName), wanted)) return 1;
+  }
+  return 0;
+}
+
+bool CUserList::WriteFile(const SUserInfo& user) {
+  const int index = FindIndex(user.mName);
+  if (user.mName.empty() || index < 0) {
+    QIV_ERROR(L"Profile %s is not in the profile list; it is not written.", user.mName);
+    return false;
+  }
+  return WriteEntry(mUsers[static_cast<size_t>(index)]);
+}
+
+bool CUserList::WriteAll() {
+  bool ok = true;
+  for (SEntry& entry : mUsers) {
+    if (!entry.mUser.mName.empty()) ok = WriteEntry(entry) && ok;
+  }
+  return ok;
+}
+
+bool CUserList::WriteEntry(SEntry& entry) {
+  if (entry.mUser.mName.empty()) return false;
+  if (!mFolder.Ensure()) return false;
+  if (entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
+  CProfileWriter out;
+  (void)WriteUser(entry.mUser, out);
+  return mFolder.WriteFile(entry.mFile, out.GetBytes());
+}
+
+std::string CUserList::ChooseFileName(std::wstring_view name) const {
+  const std::string stem = CProfileFolder::MakeFileStem(name);
+  const std::vector<std::string> present = mFolder.ListAll();
+  auto taken = [&](const std::string& candidate) {
+    for (const std::string& p : present)
+      if (CProfileFolder::SameFileName(p, candidate)) return true;
+    for (const SEntry& e : mUsers)
+      if (!e.mFile.empty() && CProfileFolder::SameFileName(e.mFile, candidate)) return true;
+    return false;
+  };
+  std::string candidate = stem + ".dat";
+  for (int i = 2; taken(candidate); ++i) candidate = stem + "~" + std::to_string(i) + ".dat";
+  return candidate;
+}
+
+std::wstring CUserList::GetFirstBadFile() const { return mBadFiles.empty() ? std::wstring() : mBadFiles.front(); }
+
+void CUserList::DeleteFirstBadFile() {
+  if (!mBadFiles.empty()) mBadFiles.erase(mBadFiles.begin());
+}
+
+bool CUserList::SelectPlayer(std::wstring_view savedName, SUserInfo& out) const {
+  if (mUsers.empty()) return false;
+  int index = FindIndex(savedName);
+  if (index < 0) index = 0;
+  out = mUsers[static_cast<size_t>(index)].mUser;
+  return true;
+}
+
+std::wstring CUserList::GetFileName(int index) const {
+  if (index < 0 || index >= GetCount()) return {};
+  return CProfileFolder::ToDisplay(mUsers[static_cast<size_t>(index)].mFile);
+}

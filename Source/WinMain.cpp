@@ -1,0 +1,175 @@
+// Program entry, start-up and shutdown.
+#include "WinMain.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "AppConfig.h"
+#include "AppSetting.h"
+#include "GameApp.h"
+#include "Globals.h"
+#include "LoadProgress.h"
+#include "Services.h"
+#include "Utils.h"
+#include "qivcore/Clock.h"
+#include "qivcore/Log.h"
+#include "qivcore/Rand.h"
+#include "qivcore/Strings.h"
+#include "qivgame/Camera.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/GameLight.h"
+#include "qivgame/MouseCursor.h"
+#include "qivsound/Sound.h"
+#include "qivvideo/VideoPlayer.h"
+
+namespace {
+constexpr const wchar_t* kCompanyFolder = L"BrenvikEntertainment";
+constexpr size_t kMaxSavePath = 259;
+
+bool MakeFolder(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool FolderIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
+
+std::wstring CurrentFolder() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? qivcore::FromUtf8(buf) : std::wstring();
+}
+
+}  // namespace
+
+void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file) {
+  std::wstring drive, dir, name, ext;
+  SplitPath(fullPath, &drive, &dir, &name, &ext);
+  folder += drive + dir;
+  file += name + ext;
+}
+
+std::wstring GetAppDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return qivcore::FromUtf8(xdg);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return qivcore::FromUtf8(home) + L"/.local/share";
+  return L"/tmp";
+}
+
+std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir) {
+  std::wstring path = appDataFolder + L"/" + kCompanyFolder;
+  if (!saveDir.empty()) path += L"/" + saveDir;
+  return path;
+}
+
+void CreateEngineCore() {
+  gGameCore = new qivgame::CGameCore();
+  gWindowSys = gGameCore->GetWindowSystem();
+  gInputSys = gGameCore->GetInput();
+  gRenderSys = gGameCore->GetRender();
+  gSoundSys = gGameCore->GetSound();
+  gTextManager = gGameCore->GetTextManager();
+  gVideoPlayer = gGameCore->GetVideoPlayer();
+  gParticleStateManager = gGameCore->GetParticleStateManager();
+  gFileSystem = gGameCore->GetFileSystem();
+  gLoadProgress = new CLoadProgress();
+  gLight = new qivgame::CGameLight(gGameCore);
+  gMouseCursor = new qivgame::CMouseCursor(gGameCore);
+  gCamera = new qivgame::CCamera(gGameCore);
+}
+
+int WinMain() {
+  // 1. One processor for the main thread: timing code of the game assumes a single core's clock.
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  CPU_SET(0, &mask);
+  sched_setaffinity(0, sizeof mask, &mask);
+
+  // 2.
+  gDefaultAppName = L"Varrowmere";
+  gStartingUp = 1;
+  ResetShellGlobals();
+  qivcore::InitTextLocale();
+
+  // 3. When the data is not reachable from here, run from the program's own folder.
+  if (::access("DataLoc/config.xml", F_OK) != 0) {
+    char exe[5000];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+      exe[n] = 0;
+      std::wstring folder, file;
+      SplitModulePath(qivcore::FromUtf8(exe), folder, file);
+      if (!folder.empty() && folder.back() != L'/') folder += L'/';
+      if (::chdir(qivcore::ToUtf8(folder).c_str()) != 0) {
+        // Start-up goes on; the missing configuration is logged once the log is open.
+      }
+    }
+  }
+  // 4.
+  gStartFolder = CurrentFolder();
+  // 5. A missing or unreadable file leaves the defaults.
+  const bool configLoaded = ConfigApp.Load(L"DataLoc\\config.xml");
+
+  // 6. The save folder.
+  std::wstring saveDir = ConfigApp.mSaveDir;
+  bool saveDirRejected = false;
+  if (!IsPlainFolderName(saveDir)) {
+    saveDirRejected = !saveDir.empty();
+    saveDir.clear();
+  }
+  gSavePath = BuildSavePath(GetAppDataFolder(), saveDir);
+  bool savePathTooLong = false;
+  if (gSavePath.size() > kMaxSavePath && !saveDir.empty()) {
+    savePathTooLong = true;
+    gSavePath = BuildSavePath(GetAppDataFolder(), L"");
+  }
+  const std::string appData = qivcore::ToUtf8(GetAppDataFolder());
+  MakeFolder(appData);
+  MakeFolder(appData + "/" + qivcore::ToUtf8(kCompanyFolder));
+  const bool saveFolderMade = MakeFolder(qivcore::ToUtf8(gSavePath));
+  const bool saveFolderWritable = saveFolderMade && FolderIsWritable(qivcore::ToUtf8(gSavePath));
+
+  // 7. The logs.
+  qivcore::InitDebugSystem(gSavePath, L"log.html");
+  qivsound::InitDebugSystemSound(gSavePath, L"soundlog.html");
+  qivvideo::InitDebugSystemVideo(gSavePath, L"videolog.html");
+  QIV_INFO(L"WinMain. Beg.");
+  if (!configLoaded) QIV_ERROR(L"Config file %s not loaded; defaults are used.", std::wstring(L"DataLoc\\config.xml"));
+  if (saveDirRejected)
+    QIV_ERROR(L"SaveDir '%s' is not a plain folder name; it is ignored.", ConfigApp.mSaveDir);
+  if (savePathTooLong) QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
+  if (!saveFolderWritable) QIV_ERROR(L"Save folder %s cannot be created or written.", gSavePath);
+
+  // 8.
+  CreateEngineCore();
+  // 9.
+  qivcore::SRand(static_cast<uint32_t>(qivcore::WallClockSeconds()));
+  // 10.
+  gGameApp = new CGameApp();
+  QIV_INFO(L"New App. OK.");
+  // 11.
+  if (gGameApp->Init(L"game.ini")) {
+    if (gGameApp->InitGame()) {
+      gGameApp->Run();
+      gGameApp->ReleaseGame();
+    } else {
+      QIV_ERROR(L"Init game!!!");
+      gGameApp->ReleaseGame();
+    }
+  } else {
+    QIV_ERROR(L"Init game app!!!");
+  }
+  // 12.
+  delete gGameApp;
+  gGameApp = nullptr;
+  QIV_INFO(L"WinApp. OK.");
+  // 13.
+  RestoreDesktopMode();
+  return 0;
+}

@@ -1,0 +1,13 @@
+// The program's entry: prepares the process, builds the save folder, opens the logs, creates the engine
+// core and the application object, runs it and puts the desktop back.
+#pragma once
+#include <string>
+
+int WinMain();
+void CreateEngineCore();
+// Splits a full path into drive plus folder (appended to `folder`) and name plus extension (appended to `file`).
+void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file);
+// The save folder for an application-data folder and a configured folder name (empty for none).
+std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir);
+// The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
+std::wstring GetAppDataFolder();

@@ -1,0 +1,184 @@
+// Figures of the particle library on the built-in (headless) device, fixed seed, frames of 1/60 s:
+//   BM_Update/<mix>/<emitters>  simulation only (model particles: no vertex streams)
+//   BM_Steady/<mix>/<emitters>  simulation and the vertex streams of texture particles
+// with 1, 4 or 16 emitters whose 1000-particle pools are kept full, and the modifier mixes "none",
+// "typical" (two-point opacity, scale and colour, linear gravity) and "all" (every modifier class).
+// items_per_second is particles updated per second; ns_per_particle the time per live particle and frame;
+// allocs_per_frame the heap allocations per frame (counted by the replaced operator new below);
+// draws_per_emitter the draw calls of one frame's render per texture emitter.
+// Also: BM_LoadFourEmitters (loading a four-emitter effect folder) and BM_PreWarm (an infinite effect's load).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "flickerix/ParticleDevice.h"
+#include "flickerix/ParticleEffect.h"
+#include "flickerix/Random.h"
+
+namespace {
+std::size_t gAllocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Flickerix;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr int kPool = 1000;
+
+enum EMix { kNone = 0, kTypical = 1, kAll = 2 };
+const char* const kMixNames[] = {"none", "typical", "all"};
+
+void AddMix(CBasicEmitter& e, EMix mix) {
+  ModifierCollection& m = e.Modifiers();
+  if (mix == kNone) return;
+  m.Add(new COpacityModifier);
+  m.Add(new CScaleModifier);
+  m.Add(new CColorModifier);
+  m.Add(new CLinearGravityModifier);
+  if (mix == kTypical) return;
+  m.Add(new CColorMergeModifier);
+  m.Add(new CColorInterpolatorModifier);
+  m.Add(new CColorSplineModifier);
+  m.Add(new COpacityInterpolatorModifier);
+  m.Add(new COpacityOscillatorModifier);
+  m.Add(new COpacitySplineModifier);
+  m.Add(new CScaleInterpolatorModifier);
+  m.Add(new CScaleOscillatorModifier);
+  m.Add(new CScaleMergeModifier);
+  m.Add(new CScaleFullSplineModifier);
+  m.Add(new CScaleSeparateSplineModifier);
+  m.Add(new CRotationModifier);
+  m.Add(new CRotationRateModifier);
+  m.Add(new CTrajectoryRotationModifier);
+  m.Add(new CDampingModifier);
+  m.Add(new CRadialForceModifier);
+  m.Add(new CRadialGravityModifier);
+  m.Add(new CRectangleForceModifier);
+  m.Add(new CSingleForceModifier);
+  m.Add(new CSpeedClampModifier);
+  auto* frames = new CCadrAnimModifier;
+  frames->mDeltaTimeCadr = 0.05f;
+  frames->mBLoop = true;
+  m.Add(frames);
+  e.UpdateModifierTextureCadr();
+}
+
+// An effect of `emitters` emitters whose pools stay full: particles live 1 s and 3000 are offered per second.
+std::unique_ptr<CParticleEffect> SteadyEffect(int emitters, EMix mix, ParticleTypes type) {
+  auto fx = std::make_unique<CParticleEffect>(nullptr);
+  for (int i = 0; i < emitters; ++i) {
+    auto* e = new CBasicEmitter(nullptr, kPool);
+    e->mParticleType = type;
+    e->mFileName = type == TextureParticleType ? L"Data\\Particles\\Textures\\bird_strip.tga"
+                                               : L"Data\\Particles\\Textures\\ring.qivm";
+    e->mModelName = L"ring";
+    e->mTextureCadr = 8;
+    e->mParticleLiveTime = {1.0f, 0.2f};
+    e->mParticlesPerTick = {50, 0};
+    e->mTicksPerSecond = 60;
+    e->mReleaseSpeed = {10, 0, 10, 60, 0, 20, 3.14f};
+    e->mReleaseMaskColor = {{1, 1, 1}, {0, 0, 0}};
+    e->mReleaseOpacityOverlay = {0.3f, 0};
+    e->mOffsetStartPosition = {50, 0, 50};
+    e->InitializeParticlesBuffer(kResourceAll);
+    AddMix(*e, mix);
+    fx->AddEmitter(e);
+  }
+  SeedRandom(42);  // emitter constructors seed with the time
+  for (int i = 0; i < 120; ++i) fx->Update(kDt, nullptr);
+  return fx;
+}
+
+std::size_t LiveParticles(CParticleEffect& fx) {
+  std::size_t n = 0;
+  for (int i = 0; i < fx.Count(); ++i) n += fx[i]->LiveCount();
+  return n;
+}
+
+void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitters) {
+  auto fx = SteadyEffect(emitters, mix, type);
+  std::size_t particles = 0;
+  const std::size_t allocationsBefore = gAllocations;
+  for (auto _ : state) {
+    particles += LiveParticles(*fx);
+    fx->Update(kDt, nullptr);
+  }
+  const std::size_t allocations = gAllocations - allocationsBefore;
+  state.SetItemsProcessed(static_cast<int64_t>(particles));
+  state.counters["live"] = static_cast<double>(LiveParticles(*fx));
+  state.counters["ns_per_particle"] =
+      benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  if (type == TextureParticleType) {
+    CRecordingParticleDevice& device = GetRecordingParticleDevice();
+    device.ClearRecords();
+    fx->Render();
+    state.counters["draws_per_emitter"] = static_cast<double>(device.DrawCallCount()) / emitters;
+  }
+}
+
+void BM_LoadFourEmitters(benchmark::State& state) {
+  for (auto _ : state) {
+    CParticleEffect fx(nullptr);
+    if (fx.LoadEffect(L"Data\\Particles\\Zelqua_3_B56_Letuchayashtuka", 0, nullptr, kResourceAll) <= 0 ||
+        fx.Count() != 4) {
+      state.SkipWithError("the four-emitter demo effect did not load");
+      break;
+    }
+  }
+}
+
+void BM_PreWarm(benchmark::State& state) {
+  int steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fx = std::make_unique<CParticleEffect>(nullptr);
+    fx->LoadEffect(L"Data\\Particles\\Zelquax_MM_parVniz", 1, nullptr, kResourceAll);
+    SeedRandom(42);
+    state.ResumeTiming();
+    fx->Load(kResourceAll);
+    steps = fx->PreWarmSteps();
+    state.PauseTiming();
+    fx.reset();
+    state.ResumeTiming();
+  }
+  state.counters["steps"] = steps;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadFourEmitters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreWarm)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  std::filesystem::current_path(std::filesystem::path(QIV_SOURCE_DIR) / "Game");
+  // Named so that a filter picks them: BM_Steady/typical/16 and so on.
+  for (EMix mix : {kNone, kTypical, kAll}) {
+    for (int n : {1, 4, 16}) {
+      const std::string suffix = std::string("/") + kMixNames[mix] + "/" + std::to_string(n);
+      benchmark::RegisterBenchmark(("BM_Update" + suffix).c_str(), RunSteady, ModelParticleType, mix, n);
+      benchmark::RegisterBenchmark(("BM_Steady" + suffix).c_str(), RunSteady, TextureParticleType, mix, n);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

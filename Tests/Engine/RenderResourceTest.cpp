@@ -1,0 +1,118 @@
+// Render settings from XML, textures from pictures, and vertex buffer locking.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "qivcore/Log.h"
+
+using namespace qivcore;
+
+TEST(RenderSettings, ReadsSettingsAndDeclarations) {
+  CRenderSetingsManager settings;
+  ASSERT_EQ(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 4);
+  const int alpha = settings.GetRenderSetingID(L"mt_test_alpha");
+  ASSERT_GE(alpha, 0);
+  const SRenderSeting& s = *settings.GetSeting(alpha);
+  EXPECT_TRUE(s.mBlend);
+  EXPECT_EQ(s.mDestBlend, EBlend::InvSrcAlpha);
+  EXPECT_TRUE(s.mAlphaTest);
+  EXPECT_EQ(s.mAlphaRef, 8);
+  EXPECT_FALSE(s.mZWrite);
+  EXPECT_TRUE(s.mZEnable);  // default
+  EXPECT_EQ(s.mCull, ECull::CCW);
+  EXPECT_EQ(s.mFilter, EFilter::Point);
+  // Lower-case element and attribute names read the same.
+  const SRenderSeting* particle = settings.GetSeting(settings.GetRenderSetingID(L"MT_PARTICLE"));
+  ASSERT_NE(particle, nullptr);
+  EXPECT_EQ(particle->mDestBlend, EBlend::One);
+  EXPECT_FALSE(particle->mLighting);
+  // An unknown word keeps the default.
+  EXPECT_EQ(settings.GetSeting(settings.GetRenderSetingID(L"MT_ODD"))->mCull, ECull::None);
+  const SVertexDeclaration* decl = settings.GetDeclaration(settings.GetDeclarationID(L"XYZTex1_Diffuse"));
+  ASSERT_NE(decl, nullptr);
+  ASSERT_EQ(decl->mElements.size(), 3u);
+  EXPECT_EQ(decl->mElements[2].mStream, 1);
+  EXPECT_EQ(decl->mElements[2].mUsage, EDeclUsage::Color);
+  EXPECT_EQ(settings.GetRenderSetingID(L"MT_NONE"), -1);
+  EXPECT_EQ(settings.GetDeclarationID(L"XYZDiffuseTex1"), -1);
+  EXPECT_EQ(settings.GetSeting(-1), nullptr);
+}
+
+TEST(RenderSettings, BrokenOrMissingFileFailsAndKeepsWhatWasLoaded) {
+  CRenderSetingsManager settings;
+  ASSERT_GT(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 0);
+  for (const char* file : {"BrokenSetings.xml", "NoSuchSetings.xml", "model.qivm"}) {
+    const int errors = GetLogCount(ELogLevel::Error);
+    EXPECT_LT(settings.LoadSetingsFromXml(rendertest::Data(file), 1), 0) << file;
+    EXPECT_GT(GetLogCount(ELogLevel::Error), errors) << file;
+  }
+  EXPECT_GE(settings.GetRenderSetingID(L"MT_PARTICLE"), 0);
+}
+
+TEST(RenderTexture, LoadsSharesAndRejectsPictures) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  CTexture a, b;
+  ASSERT_EQ(render->LoadTexture(rendertest::Data("tex_red.png"), a), 1);
+  EXPECT_EQ(a.GetWidth(), 4);
+  EXPECT_EQ(a.GetHeight(), 2);
+  EXPECT_EQ(a.GetData()->mPixels[0], 255);  // red
+  EXPECT_EQ(a.GetData()->mPixels[1], 0);
+  ASSERT_EQ(render->LoadTexture(rendertest::Data("TEX_RED.png").substr(0, 0) + rendertest::Data("tex_red.png"), b), 1);
+  EXPECT_EQ(a.GetData(), b.GetData());  // one picture in memory
+  b.UnLoad();
+  EXPECT_FALSE(b.IsLoaded());
+  EXPECT_EQ(b.GetWidth(), 0);
+  ASSERT_EQ(b.Load(), 1);  // by its name again
+  EXPECT_EQ(a.GetData(), b.GetData());
+
+  CTexture broken;
+  EXPECT_LT(render->LoadTexture(rendertest::Data("broken.png"), broken), 0);
+  EXPECT_LT(render->LoadTexture(rendertest::Data("missing.tga"), broken), 0);
+  EXPECT_FALSE(broken.IsLoaded());
+
+  CTexture blank;
+  ASSERT_EQ(render->CreateTexture(blank, 8, 4), 1);
+  uint8_t* bits = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(blank.LockRect(bits, pitch), 1);
+  EXPECT_EQ(pitch, 32);
+  const uint32_t version = blank.GetData()->mVersion;
+  blank.UnlockRect();
+  EXPECT_NE(blank.GetData()->mVersion, version);  // the device uploads again
+  EXPECT_LT(render->CreateTexture(blank, 0, 4), 0);
+}
+
+TEST(RenderVertexBuffer, LockChecksItsRange) {
+  CVertexBuffer buffer;
+  void* p = nullptr;
+  EXPECT_LT(buffer.Lock(0, 0, &p), 0);  // not created
+  EXPECT_LT(buffer.Create(0, 24, 0x142), 0);
+  ASSERT_EQ(buffer.Create(144, 24, 0x142), 1);
+  EXPECT_EQ(buffer.GetVertexCount(), 6u);
+  EXPECT_LT(buffer.Lock(100, 48, &p), 0);  // past the end
+  ASSERT_EQ(buffer.Lock(0, 0, &p), 1);
+  EXPECT_LT(buffer.Lock(0, 0, &p), 0);  // already locked
+  EXPECT_EQ(buffer.Unlock(), 1);
+  EXPECT_LT(buffer.Unlock(), 0);
+  buffer.Release();
+  EXPECT_FALSE(buffer.IsCreated());
+  EXPECT_EQ(FvfStride(0x142), 24);
+  EXPECT_EQ(FvfStride(0x102), 20);
+  EXPECT_EQ(FvfStride(0x12), 24);
+  EXPECT_EQ(FvfStride(0x100), 8);
+}
+
+TEST(RenderVertexBuffer, PoolsCountTheBytesCreated) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  render->AddInfoBuffer(0, 0x142, 1048576, 1);
+  CVertexBuffer a, b;
+  ASSERT_EQ(render->CreateVertexBuffer(144, 24, 0, 0x142, 1, a), 1);
+  ASSERT_EQ(render->CreateVertexBuffer(48, 24, 0, 0x142, 1, b), 1);
+  const auto& pools = render->GetVertexBufferManager().GetPools();
+  ASSERT_EQ(pools.count(0x142), 1u);
+  EXPECT_EQ(pools.at(0x142).mBytes, 1048576u);
+  EXPECT_EQ(pools.at(0x142).mPool, 1);
+  EXPECT_EQ(pools.at(0x142).mInUse, 192);
+  render->AddLogInfoForBuffers();
+}

@@ -1,0 +1,168 @@
+// Spawning the game for scenario tests.
+#include "ScenarioRunner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string MakeTempFolder(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  const char* base = std::getenv("TMPDIR");
+  std::string root = (base && *base) ? base : "/tmp";
+  std::string path = root + "/qivscenario-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++);
+  std::string cmd = "rm -rf '" + path + "'";
+  if (std::system(cmd.c_str()) != 0) {
+  }
+  ::mkdir(path.c_str(), 0755);
+  return path;
+}
+
+namespace {
+std::string DecodeEntities(std::string s) {
+  const std::pair<const char*, const char*> table[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : table) {
+    size_t at = 0;
+    while ((at = s.find(from, at)) != std::string::npos) {
+      s.replace(at, std::strlen(from), to);
+      at += std::strlen(to);
+    }
+  }
+  return s;
+}
+
+void Collect(const SScenario& scenario, SScenarioResult& result, const std::string& traceFile,
+             const std::string& errFile) {
+  result.mLog = ReadFileText(result.mSaveFolder + "/log.html");
+  result.mStdErr = ReadFileText(errFile);
+  result.mTrace.clear();
+  if (!traceFile.empty()) {
+    std::istringstream in(ReadFileText(traceFile));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) result.mTrace.push_back(line);
+  }
+  (void)scenario;
+}
+}  // namespace
+
+std::vector<std::string> SScenarioResult::LogMessages() const {
+  // Rows look like <tr class="info"><td>time</td><td>type</td><td>message</td><td>file</td><td>line</td></tr>
+  std::vector<std::string> out;
+  size_t at = 0;
+  while ((at = mLog.find("<tr class=", at)) != std::string::npos) {
+    size_t cell = at;
+    for (int i = 0; i < 3 && cell != std::string::npos; ++i) cell = mLog.find("<td>", cell + 1);
+    if (cell == std::string::npos) break;
+    const size_t end = mLog.find("</td>", cell);
+    out.push_back(DecodeEntities(mLog.substr(cell + 4, end - cell - 4)));
+    at = end;
+  }
+  return out;
+}
+
+bool SScenarioResult::LogHas(const std::string& text) const {
+  for (const auto& m : LogMessages())
+    if (m == text) return true;
+  return false;
+}
+
+int StartScenario(const SScenario& scenario, SScenarioResult& result) {
+  result.mDataHome = scenario.mDataHome.empty() ? MakeTempFolder("home") : scenario.mDataHome;
+  result.mSaveFolder = result.mDataHome + "/BrenvikEntertainment";
+  const std::string runDir = MakeTempFolder("run");
+  const std::string scriptFile = runDir + "/script.txt";
+  WriteFileText(scriptFile, scenario.mScript);
+
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq && std::strncmp(*e, "QIV_", 4) != 0) env[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
+  }
+  env["XDG_DATA_HOME"] = result.mDataHome;
+  env["QIV_BACKEND"] = scenario.mHeadless ? "headless" : "sdlgl";
+  env["QIV_SCRIPT"] = scriptFile;
+  if (scenario.mTrace) env["QIV_TRACE"] = runDir + "/trace.jsonl";
+  if (!env.count("QIV_SEED")) env["QIV_SEED"] = "1000";
+  for (const auto& [k, v] : scenario.mEnv) env[k] = v;
+
+  std::vector<std::string> envText;
+  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envText) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  const std::string workDir = scenario.mWorkDir.empty() ? std::string(QIV_GAME_DIR) : scenario.mWorkDir;
+  const std::string errFile = runDir + "/stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(workDir.c_str()) != 0) _exit(127);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) {
+      ::dup2(err, 2);
+      ::dup2(err, 1);
+    }
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0) ::dup2(null, 0);
+    std::vector<std::string> args = scenario.mWrapper;
+    args.push_back(QIV_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    environ = envp.data();
+    ::execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  result.mStdErr = runDir;  // remembered until WaitScenario collects the files
+  return pid;
+}
+
+void WaitScenario(int pid, const SScenario& scenario, SScenarioResult& result) {
+  const std::string runDir = result.mStdErr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(scenario.mTimeoutSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.mTimedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.mExitCode = (!result.mTimedOut && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  Collect(scenario, result, scenario.mTrace ? runDir + "/trace.jsonl" : std::string(), runDir + "/stderr.txt");
+}
+
+SScenarioResult RunScenario(const SScenario& scenario) {
+  SScenarioResult result;
+  const int pid = StartScenario(scenario, result);
+  if (pid > 0) WaitScenario(pid, scenario, result);
+  return result;
+}

@@ -1,0 +1,79 @@
+// The program's first run on the headless device: start-up and shutdown in order, the working-folder rule,
+// and one game per save folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ScenarioRunner.h"
+
+namespace {
+// The start-up and shutdown milestones of an ordinary run, in the order they must appear.
+const std::vector<std::string> kStartupLines = {
+    "WinMain. Beg.",         "GameApp Constructor",      "New Game Ok.",           "New App. OK.",
+    "Init. Beg",             "Read info for ini. Beg",   "Read info for ini. OK.", "FindMode. OK.",
+    "Init window [OK].",     "Init render [OK].",        "Init input [OK].",       "Init sound [OK].",
+    "Init video [OK].",      "Init. OK.",                "Init Load Progress. OK.", "Game init [OK].",
+    "Start game [OK].",      "Update game.",             "Release No Window Beg.", "Game Release OK.",
+    "App Release Beg.",      "GameCore Release OK.",     "WinApp. OK."};
+
+// True when `expected` appears in `messages` in order (other lines may come between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& messages, const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const auto& line : expected) {
+    while (at < messages.size() && messages[at] != line) ++at;
+    if (at == messages.size()) return ::testing::AssertionFailure() << "missing or out of order: " << line;
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+}  // namespace
+
+TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
+  SScenario s;
+  s.mScript = "# start, run half a second, close the window\nwait 30\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(InOrder(r.LogMessages(), kStartupLines)) << r.mLog;
+  EXPECT_GE(r.mTrace.size(), 30u);
+}
+
+TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {
+  SScenario s;
+  s.mScript = "wait 5\nclose\n";
+  s.mWorkDir = MakeTempFolder("elsewhere");
+  const SScenarioResult r = RunScenario(s);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+}
+
+TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
+  SScenario first;
+  first.mScript = "wait 100000000\n";  // runs until told to stop
+  SScenarioResult firstResult;
+  const int pid = StartScenario(first, firstResult);
+  ASSERT_GT(pid, 0);
+  // Wait until the first one runs its main loop.
+  for (int i = 0; i < 400; ++i) {
+    if (ReadFileText(firstResult.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  SScenario second;
+  second.mScript = "wait 5\nclose\n";
+  second.mDataHome = firstResult.mDataHome;
+  const SScenarioResult r = RunScenario(second);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
+
+  // A termination request is a close request: the first one still shuts down in order.
+  ::kill(pid, SIGTERM);
+  WaitScenario(pid, first, firstResult);
+  EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
+  EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+  bool raised = false;
+  for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
+  EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
+}

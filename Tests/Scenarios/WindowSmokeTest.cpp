@@ -1,0 +1,58 @@
+// The real window: the program runs on the OpenGL device under a virtual X display, takes a screenshot
+// through its script and shuts down cleanly; the picture shows what the frame drew.
+#include <gtest/gtest.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdlib>
+
+#include "ScenarioRunner.h"
+
+namespace {
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct SPicture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool LoadPicture(const std::string& file, SPicture& out) {
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
+  if (!data) return false;
+  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
+  stbi_image_free(data);
+  return true;
+}
+}  // namespace
+
+TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string folder = MakeTempFolder("window");
+  const std::string shot = folder + "/shot.png";
+  SScenario s;
+  s.mHeadless = false;
+  // A wide virtual screen: the wide-screen frame shows beside the 4:3 picture.
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  s.mScript = "wait 20\nscreenshot " + shot + "\nwait 2\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
+  EXPECT_TRUE(r.LogHas("Init render [OK].")) << r.mLog;
+
+  SPicture picture;
+  ASSERT_TRUE(LoadPicture(shot, picture)) << "no screenshot at " << shot << "\n" << r.mStdErr;
+  EXPECT_EQ(picture.width, 1600);
+  EXPECT_EQ(picture.height, 900);
+  // The wide-screen frame's wood at the left edge: a warm brown, red above blue.
+  const unsigned char* edge = picture.At(10, picture.height / 2);
+  EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
+  EXPECT_GT(edge[0], edge[2] + 20);
+  // The middle of the picture is the (empty) scene: dark.
+  const unsigned char* middle = picture.At(picture.width / 2 - 200, picture.height / 2 + 200);
+  EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
+}

@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Writes the demo particle effects under Game/Data/Particles: one folder per effect with its
+SettingsParticleEffect.xml, small TGA textures drawn here by hand, a point file for the spline emitters and a
+small model for the model particles. Run from the repository root; the output is committed."""
+import base64
+import json
+import math
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game", "Data", "Particles")
+DATA = "Data\\Particles\\"
+
+
+def write_tga(path, width, height, pixel):
+    """Uncompressed 32-bit TGA, bottom-up rows; pixel(x, y) gives (r, g, b, a) with y going down."""
+    out = bytearray(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8))
+    for y in range(height - 1, -1, -1):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            out += bytes((b, g, r, a))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def radial(size, color, power=2.0):
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x - c, y - c) / (size / 2.0)
+        a = max(0.0, 1.0 - d) ** power
+        return color + (int(255 * a),)
+    return pixel
+
+
+def star(size):
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        dx, dy = abs(x - c), abs(y - c)
+        d = math.hypot(dx, dy) / (size / 2.0)
+        ray = max(0.0, 1.0 - min(dx, dy) / 1.5) * max(0.0, 1.0 - d)
+        core = max(0.0, 1.0 - d * 2.5)
+        a = min(1.0, ray + core)
+        return (255, 250, 210, int(255 * a))
+    return pixel
+
+
+def bird_strip(frames, size):
+    """A strip of wing-beat frames side by side: a body and two wings at a different angle per frame."""
+    def pixel(x, y):
+        f, lx = divmod(x, size)
+        c = (size - 1) / 2.0
+        lift = math.sin(2 * math.pi * f / frames) * size * 0.3
+        body = abs(lx - c) < 2 and abs(y - c) < 3
+        wing = abs(y - (c - lift * (1 - abs(lx - c) / c))) < 1.5 and abs(lx - c) < c - 1
+        return (40, 40, 50, 255 if (body or wing) else 0)
+    return pixel
+
+
+def cloud(width, height):
+    def pixel(x, y):
+        a = 0.0
+        for cx, cy, r in ((0.3, 0.6, 0.3), (0.55, 0.45, 0.35), (0.78, 0.62, 0.25)):
+            d = math.hypot(x / width - cx, (y / height - cy) * height / width * 2) / r
+            a = max(a, max(0.0, 1.0 - d) ** 0.7)
+        return (250, 250, 255, int(200 * a))
+    return pixel
+
+
+def gltf_file(path, node_name, positions, mode, indices=None):
+    """A glTF 2.0 JSON file with one node, one mesh and the buffer embedded as a data URI."""
+    blob = b"".join(struct.pack("<fff", *p) for p in positions)
+    mins = [min(p[i] for p in positions) for i in range(3)]
+    maxs = [max(p[i] for p in positions) for i in range(3)]
+    views = [{"buffer": 0, "byteOffset": 0, "byteLength": len(blob)}]
+    accessors = [{"bufferView": 0, "componentType": 5126, "count": len(positions), "type": "VEC3",
+                  "min": mins, "max": maxs}]
+    prim = {"attributes": {"POSITION": 0}, "mode": mode}
+    if indices:
+        while len(blob) % 4:
+            blob += b"\0"
+        ib = b"".join(struct.pack("<H", i) for i in indices)
+        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(ib)})
+        blob += ib
+        accessors.append({"bufferView": 1, "componentType": 5123, "count": len(indices), "type": "SCALAR"})
+        prim["indices"] = 1
+    doc = {
+        "asset": {"version": "2.0", "generator": "make_particle_data.py"},
+        "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": node_name, "mesh": 0}],
+        "meshes": [{"name": node_name, "primitives": [prim]}],
+        "accessors": accessors, "bufferViews": views,
+        "buffers": [{"byteLength": len(blob),
+                     "uri": "data:application/octet-stream;base64," + base64.b64encode(blob).decode()}],
+    }
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+# --- XML writing ------------------------------------------------------------------------------------------
+
+def attrs(d):
+    return "".join(f' {k}="{v}"' for k, v in d.items())
+
+
+def key(name, **a):
+    return f"<{name}{attrs(a)}/>"
+
+
+def value(name, v):
+    return key(name, Value=v)
+
+
+def pair(name, value_attrs, variation_attrs=None):
+    inner = f"<Value{attrs(value_attrs)}/>"
+    if variation_attrs:
+        inner += f"<Variation{attrs(variation_attrs)}/>"
+    return f"<{name}>{inner}</{name}>"
+
+
+USED_MODIFIERS = set()
+
+
+def modifier(kind, *keys, **common):
+    USED_MODIFIERS.add(kind)
+    body = "".join(value(k, v) for k, v in common.items()) + "".join(keys)
+    return f'<Modifier ModifierType="{kind}">{body}</Modifier>'
+
+
+def spline_block(name, *curves):
+    body = "".join("<Spline>" + "".join(key("Point", X=x, Y=y) for x, y in c) + "</Spline>" for c in curves)
+    return f"<{name}>{body}</{name}>"
+
+
+def emitter(kind, count, *keys, modifiers=()):
+    body = "".join(keys)
+    if modifiers:
+        body += "<Modifiers>" + "".join(modifiers) + "</Modifiers>"
+    return f'<Emitter EmitterType="{kind}" ParticlesCount="{count}">{body}</Emitter>'
+
+
+def effect(folder, name, emitters, position=(0, 0, 0), speed=1.0):
+    os.makedirs(os.path.join(ROOT, folder), exist_ok=True)
+    x, y, z = position
+    text = ('<?xml version="1.0" encoding="utf-8"?>\n<ParticleEffect>\n <EffectSettings>\n'
+            f'  {value("EffectName", name)}\n  {value("Author", "Varrowmere")}\n'
+            f'  {value("Description", name + " (demo)")}\n  {key("Position", X=x, Y=y, Z=z)}\n'
+            f'  {value("KoefSpeedTime", speed)}\n  <Emitters>\n')
+    for e in emitters:
+        text += "   " + e + "\n"
+    text += "  </Emitters>\n </EffectSettings>\n</ParticleEffect>\n"
+    with open(os.path.join(ROOT, folder, "SettingsParticleEffect.xml"), "w") as f:
+        f.write(text)
+
+
+def texture_keys(name, file, life=(1.0, 0.2), per_tick=(1, 0), ticks=20, **extra):
+    keys = [value("EmitterName", name), value("ParticleType", "Texture"), value("FileName", DATA + file),
+            key("ParticleLiveTime", Value=life[0], Variation=life[1]),
+            key("ParticlesPerTick", Value=per_tick[0], Variation=per_tick[1]), value("TicksPerSecond", ticks)]
+    extras = [extra[k] for k in sorted(extra)]
+    # The release colour defaults to black: give every demo emitter white unless it sets its own.
+    if not any("ReleaseMaskColor" in e for e in extras):
+        keys.append(pair("ReleaseMaskColor", dict(Red=1, Green=1, Blue=1)))
+    return keys + extras
+
+
+def main():
+    tex = os.path.join(ROOT, "Textures")
+    os.makedirs(tex, exist_ok=True)
+    write_tga(os.path.join(tex, "star.tga"), 32, 32, star(32))
+    write_tga(os.path.join(tex, "spark.tga"), 16, 16, radial(16, (255, 230, 160), 1.5))
+    write_tga(os.path.join(tex, "glow.tga"), 32, 32, radial(32, (255, 255, 255), 2.5))
+    write_tga(os.path.join(tex, "dust.tga"), 8, 8, radial(8, (230, 210, 170), 1.0))
+    write_tga(os.path.join(tex, "cloud.tga"), 64, 32, cloud(64, 32))
+    write_tga(os.path.join(tex, "bird_strip.tga"), 8 * 16, 16, bird_strip(8, 16))
+    # A gentle arc of points for the spline emitters and a small ring model for the model particles.
+    arc = [(-300 + 100 * i, 0, 250 + 40 * math.sin(i * 0.9)) for i in range(7)]
+    gltf_file(os.path.join(tex, "clouds_path.QIVP"), "clouds_path", arc, 0)
+    ring = [(math.cos(a) * r, 0, math.sin(a) * r) for a in [i * math.pi / 4 for i in range(8)] for r in (6, 10)]
+    idx = []
+    for i in range(8):
+        a, b, c, d = 2 * i, 2 * i + 1, (2 * i + 2) % 16, (2 * i + 3) % 16
+        idx += [a, b, c, c, b, d]
+    gltf_file(os.path.join(tex, "ring.qivm"), "ring", ring, 4, idx)
+    spline = [value("SplineFileName", DATA + "Textures\\clouds_path.QIVP"), value("SplineName", "clouds_path")]
+
+    def speed(length, angle=0.0, vlen=0.0, vangle=0.0, x=0.0, z=0.0):
+        return pair("ReleaseSpeed", dict(X=x, Y=0, Z=z, Len=length, Angle=angle), dict(Len=vlen, Angle=vangle))
+
+    fade = modifier("OpacityModifierType", value("InitialOpacity", 1), value("UltimateOpacity", 0))
+
+    # Hint sparkle on a found-object point: a short burst (emission window) of stars.
+    effect("Hint-shows_objects_STAR", "Hint star", [emitter("P", 64, *texture_keys(
+        "Star", "Textures\\star.tga", life=(0.8, 0.2), per_tick=(2, 1), ticks=30,
+        a=value("EmitLiveTime", 0.6), b=speed(60, 0, 20, 3.1416), c=key("OffsetStartPosition", X=8, Y=0, Z=8),
+        d=pair("ReleaseMaskColor", dict(Red=1, Green=0.95, Blue=0.7), dict(Red=0, Green=0.05, Blue=0.2)),
+        e=key("ReleaseRotation", Value=0, Variation=3.1416, Steps=0)), modifiers=[
+            fade,
+            modifier("ScaleInterpolatorModifierType", value("InitialScale", 0.2), value("MiddleScale", 1.2),
+                     value("MiddlePosition", 0.3), value("FinalScale", 0.4)),
+            modifier("ColorInterpolatorModifierType", key("InitialColor", Red=1, Green=1, Blue=1),
+                     key("MiddleColor", Red=1, Green=0.9, Blue=0.5), value("MiddlePosition", 0.5),
+                     key("FinalColor", Red=1, Green=0.6, Blue=0.2)),
+            modifier("RotationModifierType", value("RotationRate", 2.0))])])
+
+    # The panel's notebook glint: pulsing glows.
+    effect("Bloknot", "Notebook glint", [emitter("P", 48, *texture_keys(
+        "Glow", "Textures\\glow.tga", life=(1.2, 0.3), ticks=10,
+        a=value("EmitLiveTime", 1.5), b=key("OffsetStartPosition", X=30, Y=0, Z=20),
+        c=pair("ReleaseMaskColor", dict(Red=0.2, Green=0.2, Blue=0.2))), modifiers=[
+            modifier("ColorModifierType", key("InitialColor", Red=1, Green=0.9, Blue=0.6),
+                     key("UltimateColor", Red=0.6, Green=0.8, Blue=1)),
+            modifier("OpacityOscillatorModifierType", value("Frequency", 3), value("MinimumOpacity", 0.2),
+                     value("MaximumOpacity", 1)),
+            modifier("ScaleOscillatorModifierType", value("Frequency", 2), value("MinimumScale", 0.6),
+                     value("MaximumScale", 1.1))])])
+
+    # Play window button: sparks leaving a line at right angles to both sides, after a short delay.
+    effect("SP_playWindowButton", "Play button sparks", [emitter("Line", 120, *texture_keys(
+        "Sparks", "Textures\\spark.tga", life=(1.0, 0.3), per_tick=(2, 0), ticks=25,
+        a=value("EmitStartTime", 0.2), b=value("EmitLiveTime", 2.0), c=speed(-60, 0, 10),
+        d=pair("ReleaseImpulse", dict(X=0, Y=0, Z=0, Len=30, Angle=0)),
+        e=key("ReleaseResistance", Value=0.002, Variation=0.001), f=value("ParticleInertionPercent", 50),
+        g=value("Length", 160), h=value("Angle", 0), i=value("Rectilinear", "true"), j=value("EmitBothWays", "true"),
+        k=key("ReleaseOpacityOverlay", Value=0.6, Variation=0.2)), modifiers=[
+            fade,
+            modifier("ColorMergeModifierType", key("MergeColor", Red=1, Green=0.5, Blue=0.1)),
+            modifier("ScaleMergeModifierType", value("MergeScale", 0.3), value("MergeCoefficient", 0.5)),
+            modifier("DampingModifierType", value("DampingCoefficient", 0.5)),
+            modifier("SpeedClampModifierType", value("MaximumSpeed", 90))])])
+
+    # The diary's glints: glows with an overlay pass (two draw calls).
+    effect("Zelquax_dnevnikBliki", "Diary glints", [emitter("P", 40, *texture_keys(
+        "Glints", "Textures\\glow.tga", life=(1.5, 0.5), ticks=8,
+        a=value("EmitLiveTime", 3), b=key("OffsetStartPosition", X=120, Y=0, Z=80),
+        c=key("ReleaseOpacityOverlay", Value=0.8, Variation=0.1)), modifiers=[
+            modifier("OpacityInterpolatorModifierType", value("InitialOpacity", 0), value("MiddleOpacity", 1),
+                     value("MiddlePosition", 0.4), value("FinalOpacity", 0), value("InitialOpacityOverlay", 0),
+                     value("MiddleOpacityOverlay", 1), value("MiddlePositionOverlay", 0.5),
+                     value("FinalOpacityOverlay", 0))])])
+
+    # Main menu buttons: looping sparkles, each with its own set of modifiers.
+    button_mods = {
+        "Zelquax_MM_PLAYbutton": [
+            modifier("OpacitySplineModifierType", spline_block("SplineOpacity", [(0, 0), (0.2, 1), (1, 0)]),
+                     spline_block("SplineOpacityOverlay", [(0, 0.5), (1, 0)])),
+            modifier("ScaleFullSplineModifierType", spline_block("ScaleFullSpline", [(0, 0.3), (0.5, 1), (1, 0.2)]))],
+        "Zelquax_MM_OPTIONSbutton": [
+            fade,
+            modifier("ColorSplineModifierType", spline_block("SplinesColor", [(0, 1), (1, 0.8)], [(0, 0.9), (1, 0.5)],
+                                                             [(0, 0.6), (1, 0.2)])),
+            modifier("ScaleSeparateSplineModifierType", spline_block("SplinesSeparateScale", [(0, 1), (1, 0.3)],
+                                                                     [(0, 0.5), (1, 1)]))],
+        "Zelquax_MM_EXITbutton": [
+            fade, modifier("RadialGravityModifierType", key("Position", X=0, Y=0, Z=0), value("Radius", 120),
+                           value("InnerRadius", 6), value("Strength", 40))],
+        "Zelquax_MM_ChangePbutton": [
+            fade, modifier("RadialForceModifierType", key("Position", X=0, Y=0, Z=0), key("Force", X=0, Y=0, Z=1),
+                           value("Radius", 40), value("Strength", 30))],
+        "Zelquax_MM_EXTRASbutton": [
+            fade, modifier("RectangleForceModifierType", key("Position", X=0, Y=0, Z=20), key("Force", X=1, Y=0, Z=0),
+                           value("Width", 80), value("Height", 30), value("Strength", 20))],
+        "Zelquax_MM_MoreGbutton": [
+            fade, modifier("SingleForceModifierType", value("Frequency", 4), value("Amplitude", 120),
+                           value("Rotation", 1.5708)),
+            modifier("TrajectoryRotationModifierType", value("RotationOffset", 0)),
+            modifier("RotationRateModifierType", value("InitialRate", 0), value("FinalRate", 3.1416),
+                     StartTime=0.2, EndTime=0.9)],
+    }
+    for folder, mods in button_mods.items():
+        effect(folder, folder.split("_")[-1], [emitter("Line", 80, *texture_keys(
+            "Sparkles", "Textures\\spark.tga", life=(1.2, 0.4), ticks=30,
+            a=value("Length", 140), b=speed(25, 0, 10, 3.1416),
+            c=key("ReleaseOpacityNormal", Value=1, Variation=0.2)), modifiers=mods)])
+
+    # Dust rising from the bottom of the main menu, falling back under gravity.
+    effect("Zelquax_MM_parVniz", "Menu dust", [emitter("P", 200, *texture_keys(
+        "Dust", "Textures\\dust.tga", life=(4, 1), ticks=25,
+        a=key("EmitterPosition", X=0, Y=0, Z=-300), b=key("OffsetStartPosition", X=400, Y=0, Z=10),
+        c=speed(40, 0, 15, 0.4),
+        d=pair("ReleaseScale", dict(X=1, Y=1, Z=1), dict(X=0.5, Y=0, Z=0.5))), modifiers=[
+            fade, modifier("LinearGravityModifierType", key("Gravity", X=0, Y=0, Z=-6))])])
+
+    # Clouds drifting from the points of a path, and between them on a closed path.
+    effect("Zelqua_3_MM_Oblaka", "Clouds", [emitter("Spline", 40, *spline, value("FromPoints", "true"),
+                                                    *texture_keys("Clouds", "Textures\\cloud.tga", life=(8, 2), ticks=2,
+                                                                  a=speed(12, 1.5708, 4)), modifiers=[
+        modifier("OpacityInterpolatorModifierType", value("InitialOpacity", 0), value("MiddleOpacity", 0.8),
+                 value("MiddlePosition", 0.5), value("FinalOpacity", 0))])])
+    effect("Zelqua_3_MM_Oblaka1", "Clouds between points", [emitter("Spline", 40, *spline,
+                                                                   value("FromPoints", "false"),
+                                                                   value("ClosedSpline", "true"),
+                                                                   *texture_keys("Clouds", "Textures\\cloud.tga",
+                                                                                 life=(8, 2), ticks=2,
+                                                                                 a=speed(10, 1.5708, 3)), modifiers=[
+        modifier("OpacityInterpolatorModifierType", value("InitialOpacity", 0), value("MiddleOpacity", 0.7),
+                 value("MiddlePosition", 0.5), value("FinalOpacity", 0))])])
+
+    # Birds: a strip of eight wing frames, turned along their flight.
+    effect("Zelqua_3_MM_Ptici", "Birds", [emitter("P", 12, *texture_keys(
+        "Birds", "Textures\\bird_strip.tga", life=(12, 2), ticks=0.5,
+        a=value("TextureCadr", 8), b=key("ParticleCadr", Value=0, Variation=8), c=value("SpeedDirection", "true"),
+        d=key("EmitterPosition", X=-450, Y=0, Z=200), e=key("OffsetStartPosition", X=0, Y=0, Z=60),
+        f=speed(70, 1.5708, 10, 0.15), g=pair("ReleaseMaskColor", dict(Red=1, Green=1, Blue=1))), modifiers=[
+            modifier("CadrAnimModifierType", value("DeltaTimeCadr", 0.08), value("BLoop", "true"),
+                     value("BReverse", "false"), value("MaxCadr", 8))])])
+
+    # Rings rising from a hidden-object spot: model particles.
+    effect("K7_H36_krugi", "Rings", [emitter("P", 30, value("EmitterName", "Rings"), value("ParticleType", "Model"),
+                                             value("FileName", DATA + "Textures\\ring.qivm"), value("ModelName", "ring"),
+                                             value("Smoothing", "true"), key("ParticleLiveTime", Value=1.5, Variation=0),
+                                             value("TicksPerSecond", 4), speed(20), modifiers=[
+        fade, modifier("ScaleModifierType", value("InitialScale", 0.5), value("UltimateScale", 2))])])
+
+    # The flying thing of scene 56: four emitters of every kind (point, line, spline and a frame strip).
+    effect("Zelqua_3_B56_Letuchayashtuka", "Flying thing", [
+        emitter("P", 100, *texture_keys("Core", "Textures\\glow.tga", life=(0.6, 0.1), ticks=40,
+                                        a=key("ReleaseRotation", Value=0, Variation=3, Steps=0.5)),
+                modifiers=[fade, modifier("ScaleModifierType", value("InitialScale", 1), value("UltimateScale", 0.2))]),
+        emitter("L", 100, *texture_keys("Trail", "Textures\\spark.tga", life=(0.8, 0.2), ticks=40,
+                                        a=value("Length", 40), b=value("Angle", 1.5708), c=speed(30, 3.1416, 10)),
+                modifiers=[fade, modifier("LinearGravityModifierType", key("Gravity", X=0, Y=0, Z=-20))]),
+        emitter("S", 60, *spline, value("FromPoints", "false"),
+                *texture_keys("Path", "Textures\\dust.tga", life=(1.0, 0.2), ticks=20), modifiers=[fade]),
+        emitter("P", 20, *texture_keys("Wings", "Textures\\bird_strip.tga", life=(1.0, 0), ticks=8,
+                                       a=value("TextureCadr", 8), b=speed(50, 0.5, 0, 1)),
+                modifiers=[modifier("CadrAnimModifierType", value("DeltaTimeCadr", 0.1), value("BLoop", "false"),
+                                    value("BReverse", "true"), value("MaxCadr", 8))])])
+
+    every = {"ColorModifierType", "ColorMergeModifierType", "ColorInterpolatorModifierType", "ColorSplineModifierType",
+             "OpacityModifierType", "OpacityInterpolatorModifierType", "OpacityOscillatorModifierType",
+             "OpacitySplineModifierType", "ScaleModifierType", "ScaleInterpolatorModifierType",
+             "ScaleOscillatorModifierType", "ScaleMergeModifierType", "ScaleFullSplineModifierType",
+             "ScaleSeparateSplineModifierType", "RotationModifierType", "RotationRateModifierType",
+             "TrajectoryRotationModifierType", "DampingModifierType", "LinearGravityModifierType",
+             "RadialForceModifierType", "RadialGravityModifierType", "RectangleForceModifierType",
+             "SingleForceModifierType", "SpeedClampModifierType", "CadrAnimModifierType"}
+    missing = every - USED_MODIFIERS
+    assert not missing, missing
+
+
+if __name__ == "__main__":
+    main()
