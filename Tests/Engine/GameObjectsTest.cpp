@@ -7,6 +7,7 @@
 #include "qivcore/Mesh.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/PointObject3D.h"
@@ -258,4 +259,43 @@ TEST(GameParticleStates, KeepsNamedEntriesAndSurvivesBrokenFiles) {
   EXPECT_EQ(smoke->mChildren[0].at(L"Element"), L"Color");
   EXPECT_LT(states->LoadFromXml(L"form_broken.xml"), 0);
   EXPECT_EQ(states->GetCount(), 2u);
+}
+
+TEST(GameModelAnimation, PlaysTheClipsKeyFrames) {
+  gametest::CGameFixture f;
+  CAnimModelManager* clips = f.mCore.GetAnimModelManager();
+  ASSERT_NE(clips, nullptr);
+  ASSERT_EQ(clips->Load(L"anims.xml"), 1);
+  EXPECT_EQ(clips->Find(L"NoModel"), nullptr);  // skipped: names no model
+  EXPECT_EQ(clips->Load(L"no_such_index.xml"), 0);
+  EXPECT_EQ(clips->Load(L"form_broken.xml"), 0);
+
+  CModelAnimation3D door(&f.mCore);
+  ASSERT_EQ(door.LoadAnimation(L"Door_open", 0, 0), 1);
+  EXPECT_FLOAT_EQ(door.GetDuration(), 1.0f);
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kStopped);
+  door.Play(L"", false, false, 0);  // an empty name changes nothing
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kStopped);
+  door.PlayLoop(L"Door_open", true, false, 0);
+  door.Update(0.5f, nullptr);
+  // Drawn in the clip's own space: halfway from its rest place (x 10) to x 110.
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {50, 0, 0});
+  door.Update(0.75f, nullptr);  // loops round
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kPlaying);
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {25, 0, 0});
+  door.SetPosition3D({0, 0, 100});  // the object places the clip
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {25, 0, 100});
+
+  door.Play(L"Door_open", true, false, 0);
+  door.Update(2.0f, nullptr);
+  EXPECT_EQ(door.IsState(), CModelAnimation3D::kFinished);
+  ExpectNear(door.GetPartMatrix(0).GetTranslation(), {100, 0, 100});
+
+  for (const wchar_t* bad : {L"Door_missing", L"Door_noclip", L"Unknown"}) {
+    CModelAnimation3D anim(&f.mCore);
+    EXPECT_EQ(anim.LoadAnimation(bad, 0, 0), 0) << qivcore::ToUtf8(bad);
+    anim.PlayLoop(bad, true, false, 0);
+    EXPECT_EQ(anim.IsState(), CModelAnimation3D::kStopped);
+    EXPECT_EQ(anim.Render(), 0);
+  }
 }

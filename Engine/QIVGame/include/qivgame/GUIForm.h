@@ -22,8 +22,6 @@ public:
   HRESULT Release(int flags) override;
 
   std::wstring GetDefaultKeyText() const override { return mDefaultKeyText; }
-  std::wstring GetModelFile() const override;
-  std::wstring GetTriangleFile() const override;
   const std::wstring& GetFormFile() const { return mFormFile; }
 
 protected:

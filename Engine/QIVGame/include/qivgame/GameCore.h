@@ -20,6 +20,7 @@ class CGameSoundSystem;
 class CTextManager;
 class CScriptFunctions;
 class CParticleEmiterStateManager;
+class CAnimModelManager;
 
 // The sizes the 2D interface space is laid out with: the back buffer in pixels, the 2D space in scene units
 // and the wide-screen factors. RefreshDisplayInfo takes them from the render system once it runs; until then
@@ -40,16 +41,18 @@ public:
   CGameCore(const CGameCore&) = delete;
   CGameCore& operator=(const CGameCore&) = delete;
 
-  // Each getter returns null when the service could not be created (the cause is in the log).
-  qivcore::CWindowSystem* GetWindowSystem() const { return mWindowSystem; }
-  qivcore::CInputSystem* GetInput() const { return mInput; }
-  qivcore::CRenderSystem* GetRender() const { return mRender; }
-  CGameSoundSystem* GetSound() const { return mSound; }
-  CTextManager* GetTextManager() const { return mTextManager; }
-  qivvideo::CVideoPlayer* GetVideoPlayer() const { return mVideoPlayer; }
+  // The services; each lives as long as the core.
+  qivcore::CWindowSystem* GetWindowSystem() const { return mWindowSystem.get(); }
+  qivcore::CInputSystem* GetInput() const { return mInput.get(); }
+  qivcore::CRenderSystem* GetRender() const { return mRender.get(); }
+  CGameSoundSystem* GetSound() const { return mSound.get(); }
+  CTextManager* GetTextManager() const { return mTextManager.get(); }
+  qivvideo::CVideoPlayer* GetVideoPlayer() const { return mVideoPlayer.get(); }
   CParticleEmiterStateManager* GetParticleStateManager() const { return mParticleStates.get(); }
-  qivfile::CFileSystem* GetFileSystem() const { return mFileSystem; }
+  qivfile::CFileSystem* GetFileSystem() const { return mFileSystem.get(); }
   CScriptFunctions* GetScript() const { return mScript.get(); }
+  // The clips of the model animations (animation indexes are loaded into it by the objects that use them).
+  CAnimModelManager* GetAnimModelManager() const { return mAnimModels.get(); }
 
   // The camera the cursor and the pick rays use: the first camera constructed on this core.
   CCamera* GetCamera() const { return mCamera; }
@@ -71,16 +74,17 @@ public:
   void RefreshDisplayInfo();
 
 private:
-  // Owned; created in the constructor and deleted in the destructor in the reverse order of need.
-  qivfile::CFileSystem* mFileSystem = nullptr;
-  qivcore::CWindowSystem* mWindowSystem = nullptr;
-  qivcore::CInputSystem* mInput = nullptr;
-  qivcore::CRenderSystem* mRender = nullptr;
-  CGameSoundSystem* mSound = nullptr;
-  CTextManager* mTextManager = nullptr;
-  qivvideo::CVideoPlayer* mVideoPlayer = nullptr;
+  // Created in the constructor; the destructor deletes them in the reverse order of need.
+  std::unique_ptr<qivfile::CFileSystem> mFileSystem;
+  std::unique_ptr<qivcore::CWindowSystem> mWindowSystem;
+  std::unique_ptr<qivcore::CInputSystem> mInput;
+  std::unique_ptr<qivcore::CRenderSystem> mRender;
+  std::unique_ptr<CGameSoundSystem> mSound;
+  std::unique_ptr<CTextManager> mTextManager;
+  std::unique_ptr<qivvideo::CVideoPlayer> mVideoPlayer;
   std::unique_ptr<CParticleEmiterStateManager> mParticleStates;
   std::unique_ptr<CScriptFunctions> mScript;
+  std::unique_ptr<CAnimModelManager> mAnimModels;
   std::unique_ptr<IInputState> mPlatformInput;
   const IInputState* mInputState = nullptr;
   CCamera* mCamera = nullptr;  // not owned

@@ -2,177 +2,87 @@
 // window, input and render systems, then sound, texts and video) and deleted in the reverse order.
 #include "qivgame/GameCore.h"
 
-#include "core/Services.h"
 #include "qivcore/Engine.h"
-#if QIVGAME_WITH_WINDOW
-#include "qivcore/WindowSystem.h"
-#endif
-#if QIVGAME_WITH_INPUT
 #include "qivcore/InputSystem.h"
-#endif
-#if QIVGAME_WITH_RENDER
-#include "qivcore/RenderSystem.h"
-#endif
-#if QIVGAME_WITH_FILESYSTEM
-#include "qivfile/FileSystem.h"
-#endif
-#if QIVGAME_WITH_TEXT
-#include "qivgame/TextManager.h"
-#endif
-#include "qivgame/FontInfo.h"
-#if QIVGAME_WITH_SOUND
-#include "qivgame/SoundSystem.h"
-#endif
-#if QIVGAME_WITH_VIDEO
-#include "qivvideo/VideoPlayer.h"
-#endif
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
+#include "qivcore/WindowSystem.h"
+#include "qivfile/FileSystem.h"
+#include "qivgame/FontInfo.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ScriptFunctions.h"
+#include "qivgame/SoundSystem.h"
+#include "qivgame/TextManager.h"
+#include "qivvideo/VideoPlayer.h"
 #include "view/RenderBridge.h"
 
 namespace qivgame {
 
 namespace {
 
-// The input of a core whose platform input system is not available: no buttons, no keys, no mouse.
-class CNoInput final : public IInputState {
-public:
-  bool IsButton(int, int) const override { return false; }
-  bool IsVKey(int, int) const override { return false; }
-  bool GetMousePixel(float&, float&) const override { return false; }
-  std::wstring GetTypedText() const override { return {}; }
-};
-
-#if QIVGAME_WITH_INPUT
 // The platform's input system as the cursor and the GUI read it.
 class CPlatformInput final : public IInputState {
 public:
   explicit CPlatformInput(const CGameCore& core) : mCore(core) {}
-  bool IsButton(int button, int state) const override {
-    return mCore.GetInput() && mCore.GetInput()->IsButton(button, state);
-  }
-  bool IsVKey(int key, int state) const override { return mCore.GetInput() && mCore.GetInput()->IsVKey(key, state); }
+  bool IsButton(int button, int state) const override { return mCore.GetInput()->IsButton(button, state); }
+  bool IsVKey(int key, int state) const override { return mCore.GetInput()->IsVKey(key, state); }
   // The input reports the window drawable's pixels; the back buffer the game lays out in may have another
   // size (it is scaled to the drawable), so positions are carried over into back-buffer pixels.
   bool GetMousePixel(float& x, float& y) const override {
-    if (!mCore.GetInput()) return false;
     x = static_cast<float>(mCore.GetInput()->GetMouseX());
     y = static_cast<float>(mCore.GetInput()->GetMouseY());
-#if QIVGAME_WITH_WINDOW && QIVGAME_WITH_RENDER
     const qivcore::CWindowSystem* window = mCore.GetWindowSystem();
     const qivcore::CRenderSystem* render = mCore.GetRender();
-    if (window && render && window->GetPixelWidth() > 0 && window->GetPixelHeight() > 0 &&
-        render->GetBackBufferWidth() > 0 && render->GetBackBufferHeight() > 0) {
+    if (window->GetPixelWidth() > 0 && window->GetPixelHeight() > 0 && render->GetBackBufferWidth() > 0 &&
+        render->GetBackBufferHeight() > 0) {
       x = x * static_cast<float>(render->GetBackBufferWidth()) / static_cast<float>(window->GetPixelWidth());
       y = y * static_cast<float>(render->GetBackBufferHeight()) / static_cast<float>(window->GetPixelHeight());
     }
-#endif
     return true;
   }
-  std::wstring GetTypedText() const override {
-    return mCore.GetInput() ? mCore.GetInput()->GetTypedText() : std::wstring();
-  }
+  std::wstring GetTypedText() const override { return mCore.GetInput()->GetTypedText(); }
 
 private:
   const CGameCore& mCore;
 };
-#endif
 
 }  // namespace
 
-CGameCore::CGameCore()
-    : mParticleStates(std::make_unique<CParticleEmiterStateManager>()),
-      mScript(std::make_unique<CScriptFunctions>()),
-      mPlatformInput(std::make_unique<CNoInput>()) {
+CGameCore::CGameCore() {
   qivcore::InitEngine();
-#if QIVGAME_WITH_FILESYSTEM
-  mFileSystem = new qivfile::CFileSystem();
+  mFileSystem = std::make_unique<qivfile::CFileSystem>();
   mFileSystem->Install();
-#endif
-#if QIVGAME_WITH_WINDOW
-  mWindowSystem = new qivcore::CWindowSystem();
-#endif
-#if QIVGAME_WITH_INPUT
-  mInput = new qivcore::CInputSystem();
+  mWindowSystem = std::make_unique<qivcore::CWindowSystem>();
+  mInput = std::make_unique<qivcore::CInputSystem>();
+  mRender = std::make_unique<qivcore::CRenderSystem>();
+  mSound = std::make_unique<CGameSoundSystem>();
+  mTextManager = std::make_unique<CTextManager>();
+  mVideoPlayer = std::make_unique<qivvideo::CVideoPlayer>();
+  mParticleStates = std::make_unique<CParticleEmiterStateManager>();
+  mScript = std::make_unique<CScriptFunctions>();
+  mAnimModels = std::make_unique<CAnimModelManager>();
   mPlatformInput = std::make_unique<CPlatformInput>(*this);
-#endif
-#if QIVGAME_WITH_RENDER
-  mRender = new qivcore::CRenderSystem();
-#endif
-#if QIVGAME_WITH_SOUND
-  mSound = new CGameSoundSystem();
-#endif
-#if QIVGAME_WITH_TEXT
-  mTextManager = new CTextManager();
-#endif
-#if QIVGAME_WITH_VIDEO
-  mVideoPlayer = new qivvideo::CVideoPlayer();
-#endif
   mInputState = mPlatformInput.get();
-  const char* missing[] = {
-#if !QIVGAME_WITH_FILESYSTEM
-      "file system",
-#endif
-#if !QIVGAME_WITH_WINDOW
-      "window system",
-#endif
-#if !QIVGAME_WITH_INPUT
-      "input system",
-#endif
-#if !QIVGAME_WITH_RENDER
-      "render system",
-#endif
-#if !QIVGAME_WITH_SOUND
-      "sound system",
-#endif
-#if !QIVGAME_WITH_TEXT
-      "text manager",
-#endif
-#if !QIVGAME_WITH_VIDEO
-      "video player",
-#endif
-      nullptr};
-  for (const char* name : missing) {
-    if (name) QIV_WARN(L"Game core: no %s in this build.", qivcore::FromUtf8(name));
-  }
   QIV_INFO(L"Game core created.");
 }
 
 CGameCore::~CGameCore() {
-  // Users of the services go first: scripts and the emitter table, then video, texts and sound, then the
-  // render system (which may still hold windows' surfaces), input, the window and last the files.
+  // Users of the services go first (fonts, scripts, clips, the emitter table), then video, texts and sound,
+  // then the render system, input, the window and last the files.
   mFonts.clear();
   mScript.reset();
+  mAnimModels.reset();
   mParticleStates.reset();
-#if QIVGAME_WITH_VIDEO
-  delete mVideoPlayer;
-#endif
-  mVideoPlayer = nullptr;
-#if QIVGAME_WITH_TEXT
-  delete mTextManager;
-#endif
-  mTextManager = nullptr;
-#if QIVGAME_WITH_SOUND
-  delete mSound;
-#endif
-  mSound = nullptr;
-#if QIVGAME_WITH_RENDER
-  delete mRender;
-#endif
-  mRender = nullptr;
-#if QIVGAME_WITH_INPUT
-  delete mInput;
-#endif
-  mInput = nullptr;
-#if QIVGAME_WITH_WINDOW
-  delete mWindowSystem;
-#endif
-  mWindowSystem = nullptr;
-#if QIVGAME_WITH_FILESYSTEM
-  delete mFileSystem;
-#endif
-  mFileSystem = nullptr;
+  mInputState = nullptr;
+  mPlatformInput.reset();
+  mVideoPlayer.reset();
+  mTextManager.reset();
+  mSound.reset();
+  mRender.reset();
+  mInput.reset();
+  mWindowSystem.reset();
+  mFileSystem.reset();
   QIV_INFO(L"Game core released.");
 }
 
@@ -181,7 +91,6 @@ void CGameCore::SetInputState(const IInputState* state) {
 }
 
 qivcore::CFont* CGameCore::GetGuiFont(const std::wstring& name, int height) {
-#if QIVGAME_WITH_RENDER
   if (!mRender || !mRender->IsInit()) return nullptr;
   const SInitInfoFont& def = GetDefInitFont();
   const std::wstring resource = name.empty() ? def.Name : name;
@@ -205,11 +114,6 @@ qivcore::CFont* CGameCore::GetGuiFont(const std::wstring& name, int height) {
     font->SetScaleRaster(def.ScaleRaster);
   }
   return mFonts.emplace(key, std::move(font)).first->second.get();
-#else
-  (void)name;
-  (void)height;
-  return nullptr;
-#endif
 }
 
 void CGameCore::RefreshDisplayInfo() {

@@ -208,14 +208,4 @@ HRESULT CGUIForm::Release(int flags) {
   return CGUIBaseObject::Release(flags);
 }
 
-std::wstring CGUIForm::GetModelFile() const {
-  if (!mOwnModelFile.empty()) return mOwnModelFile;
-  return mParent ? mParent->GetModelFile() : std::wstring();
-}
-
-std::wstring CGUIForm::GetTriangleFile() const {
-  if (!mOwnTriangleFile.empty()) return mOwnTriangleFile;
-  return mParent ? mParent->GetTriangleFile() : std::wstring();
-}
-
 }  // namespace qivgame

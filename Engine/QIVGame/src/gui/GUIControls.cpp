@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/Services.h"
 #include "core/Xml.h"
 #include "qivcore/Log.h"
 #include "qivgame/GUIForm.h"
@@ -15,9 +14,7 @@
 #include "qivgame/TriangleObject3D.h"
 #include "qivcore/Font.h"
 #include "view/RenderBridge.h"
-#if QIVGAME_WITH_TEXT
 #include "qivgame/TextManager.h"
-#endif
 
 namespace qivgame {
 
@@ -84,15 +81,10 @@ const IInputState* Input(const CGUIBaseObject& owner) {
   return owner.GetGameCore() ? &owner.GetGameCore()->GetInputState() : nullptr;
 }
 
+// The text of a key in the form's text section; empty for no key (or no text of that key).
 std::wstring ResolveText(const CGUIBaseObject& owner, const std::wstring& key) {
-#if QIVGAME_WITH_TEXT
   if (key.empty() || !owner.GetGameCore() || !owner.GetGameCore()->GetTextManager()) return {};
   return owner.GetGameCore()->GetTextManager()->GetText(owner.GetDefaultKeyText(), key);
-#else
-  (void)owner;
-  (void)key;
-  return {};
-#endif
 }
 
 qivmath::Rect2 MoveRect(const qivmath::Rect2& r, const qivmath::Mat4& m) {
