@@ -314,3 +314,19 @@ TEST_F(Emitter, ModelParticlesDrawTheSharedModel) {
   EXPECT_EQ(missing.InitializeParticlesBuffer(kResourceAll), 1);  // loads, draws nothing
   EXPECT_EQ(missing.ParticleModel(), nullptr);
 }
+
+TEST_F(Emitter, ResizingRefusesPoolsOutOfRange) {
+  auto e = fxtest::TextureEmitter(10);
+  e->SetNewParticlesCount(0);
+  EXPECT_EQ(e->ParticlesCount(), 10);
+  e->mParticlesPerTick = {1000000, 0};
+  e->mTicksPerSecond = 1000000;
+  e->ReCalculateNewCountParticles();  // an estimate beyond any pool is refused
+  EXPECT_EQ(e->ParticlesCount(), 10);
+  e->mParticlesPerTick = {2, 0};
+  e->mTicksPerSecond = 10;
+  e->mParticleLiveTime = {1, 0};
+  e->ReCalculateNewCountParticles();
+  EXPECT_EQ(e->ParticlesCount(), 22);
+  EXPECT_EQ(e->Pool().Size(), 22u);
+}
