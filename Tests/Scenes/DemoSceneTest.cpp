@@ -1,19 +1,15 @@
 // The demo scene of the game run for some frames: its entry actions in order, steps that show, hide, move
-// and fade its objects, its draws in layer order (read from the frame trace), and its state kept in the
-// profile when the player leaves and comes back.
+// and fade its objects, its draws in layer order (as the headless device records them), and its state kept
+// in the profile when the player leaves and comes back.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <fstream>
-#include <regex>
-
-#include <unistd.h>
 
 #include "Levels/BaseLevel.h"
 #include "Logic/ActionLoader.h"
 #include "Logic/BaseEpisod.h"
 #include "SceneTestUtil.h"
-#include "qivcore/Trace.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivxml/Xml.h"
 
@@ -117,18 +113,20 @@ TEST_F(DemoScene, RecordsAreDrawnInIndexOrderNormalLayerFirst) {
   ASSERT_EQ(mLevel.Load(0), 1);
   mLevel.Init(&mEpisod, nullptr);
   mLevel.Start(1);
-  const std::string trace = ::testing::TempDir() + "/demo_trace_" + std::to_string(::getpid()) + ".jsonl";
-  ASSERT_TRUE(qivcore::OpenTrace(trace));
+  qivcore::CRenderSystem* render = mEngine.core->GetRender();
+  ASSERT_NE(render, nullptr);
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);  // the headless device of the tests
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
   mLevel.Render();
-  qivcore::TraceEndFrame(1, 0);
-  qivcore::CloseTrace();
-  std::ifstream in(trace);
-  std::string line;
-  std::getline(in, line);
+  render->End();
   std::vector<std::string> names;
-  const std::regex name("\"name\":\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(line.begin(), line.end(), name); it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[1]);
+  for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+    if (r.mKind == "mesh") names.push_back(qivcore::ToUtf8(r.mName));
   }
   const std::vector<std::string> expected = {"fon", "key", "key_sel", "vase_2", "lamp", "mover", "sign",
                                              "kind_rotate", "door"};

@@ -12,6 +12,7 @@
 
 #include "Profiles/UserInfo.h"
 #include "qivcore/Log.h"
+#include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/FileSystem.h"
 #include "qivgame/GameCore.h"
@@ -59,10 +60,14 @@ class CLogWatch {
   size_t mStart;
 };
 
-// A core and a file system over the test data (or another folder), installed for the test's life.
+// A core on the headless device and a file system over the test data (or another folder), installed for
+// the test's life.
 struct SEngine {
   explicit SEngine(const std::string& folder = QIV_TEST_DATA_DIR) {
     LogFile();
+    qivcore::SEngineSettings settings = qivcore::GetEngineSettings();
+    settings.mBackend = qivcore::EBackend::Headless;
+    qivcore::OverrideEngineSettings(settings);
     core = std::make_unique<qivgame::CGameCore>();
     files = std::make_unique<qivfile::CFileSystem>();
     files->InsertPath(qivcore::FromUtf8(folder), 0, qivfile::FK_ALL);
