@@ -260,7 +260,7 @@ void CBaseBack::ResetObjects() {
       r.mTriangle->SetWorldMatrix3D(identity);
     }
   }
-  if (mForm) mForm->SetWorldMatrix(identity);
+  if (mForm) mForm->SetWorldMatrix3D(identity);
 }
 
 void CBaseBack::RestoreObjects() {

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "Levels/BaseBack.h"
+#include "qivgame/GUIBaseObject.h"
 #include "Objects/ObjectKinds.h"
 #include "Utils.h"
 #include "qivcore/FileSource.h"
@@ -180,7 +181,7 @@ qivgame::HRESULT CBaseBack::Load(qivgame::DWORD flags) {
     }
     RelinkPathObjects();
   }
-  if (mForm) mForm->Load(flags);
+  if (mForm) static_cast<qivgame::CBaseObject&>(*mForm).Load(flags);
   for (SBackObject& r : mObjects) {
     if (r.mObject) r.mObject->Load(flags);
     if (r.mTriangle) r.mTriangle->Load(flags);
@@ -263,31 +264,23 @@ int CBaseBack::LoadFormObjects(const std::wstring& formXml, const std::wstring& 
       r.mFromForm = 0;
     }
   }
-  if (mForm->Load(formXml, modelFile, triangleFile) < 0) {
+  if (mForm->LoadForScene(formXml, modelFile, triangleFile) < 0) {
     QIV_ERROR(L"LoadFormObjects. Name back = %s", GetName());
     return 0;
   }
-  for (const CBackForm::SChild& child : mForm->GetChildren()) {
-    if (child.mName.empty()) continue;
-    SBackObject* r = GetRecord(GetObjectIndex(child.mName));
-    if (!r) r = GetRecord(GetTriangleIndex(child.mName));
+  // Every control of the form is a child; its pictures live inside its Model controls, so binding the
+  // children also takes the form's models away from the records.
+  for (qivgame::CGUIBaseObject* child = mForm->IterateChild(nullptr); child; child = mForm->IterateChild(child)) {
+    if (child->GetName().empty()) continue;
+    SBackObject* r = GetRecord(GetObjectIndex(child->GetName()));
+    if (!r) r = GetRecord(GetTriangleIndex(child->GetName()));
     if (!r) continue;
     // The record's own object would be lost under the form child; it goes first.
     DestroyRecordObject(*r);
-    r->mObject = child.mObject.get();
+    r->mObject = child;
     r->mFromForm = 1;
     r->mMakeModel = 0;
     r->mFollowBackMatrix = 0;
-  }
-  for (const std::wstring& name : mForm->GetModelNames()) {
-    SBackObject* r = GetRecord(GetObjectIndex(name));
-    if (!r) continue;
-    r->mMakeModel = 0;
-    r->mFollowBackMatrix = 0;
-    // A record that holds a form child keeps the mark, so that the back never destroys the form's object.
-    bool holdsChild = false;
-    for (const CBackForm::SChild& child : mForm->GetChildren()) holdsChild = holdsChild || child.mObject.get() == r->mObject;
-    if (!holdsChild) r->mFromForm = 0;
   }
   return 1;
 }

@@ -299,7 +299,7 @@ void CBaseBack::SetWorldMatrixAll() {
     }
     if (r.mTriangle) r.mTriangle->SetWorldMatrix3D(mWorldMatrix);
   }
-  if (mForm) mForm->SetWorldMatrix(mWorldMatrix);
+  if (mForm) mForm->SetWorldMatrix3D(mWorldMatrix);
 }
 
 void CBaseBack::SetWorldMatrixMoving() {
@@ -308,7 +308,7 @@ void CBaseBack::SetWorldMatrixMoving() {
     if (auto* g = dynamic_cast<qivgame::CBaseGeometryObject*>(r.mObject)) g->SetWorldMatrix3D(mWorldMatrix);
     if (r.mTriangle) r.mTriangle->SetWorldMatrix3D(mWorldMatrix);
   }
-  if (mForm) mForm->SetWorldMatrix(mWorldMatrix);
+  if (mForm) mForm->SetWorldMatrix3D(mWorldMatrix);
 }
 
 void CBaseBack::SetRender2DAll(int value) {
