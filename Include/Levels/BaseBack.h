@@ -24,6 +24,8 @@ class SBaseSaveInfo;
 struct SObjSaveInfo;
 namespace qivgame {
 class CBaseGeometryObject;
+class CGManagerSound;
+class CGManagerAmbientSound;
 }
 
 // The queued modes of a back; the front of the queue is the current one, 0 none.
@@ -293,19 +295,28 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void RemoveNamedFloat(const std::wstring& name);
   virtual float GetNamedFloat(const std::wstring& name) const;
 
-  // ---- sounds (the managers come with the sound layer; until then these calls do nothing) ----
-  virtual void PlaySound(const std::wstring& /*name*/, float /*volume*/, float /*start*/, int /*flag*/) {}
-  virtual void PlayAmbient1(const std::wstring& /*name*/, float /*volume*/, float /*f1*/, int /*i*/, float /*f2*/,
-                            float /*f3*/) {}
-  virtual void PlayAmbient2(const std::wstring& /*name*/, float /*volume*/, float /*f1*/, int /*i*/, float /*f2*/,
-                            float /*f3*/) {}
-  virtual void ChangeAmbient1(const std::wstring& /*name*/, float /*fade*/) {}
-  virtual void ChangeAmbient2(const std::wstring& /*name*/, float /*fade*/) {}
-  virtual void ResumeAmbient2() {}
-  virtual void FadeOutAmbient2() {}
-  virtual void StopSounds() {}
-  virtual void StopAmbient1() {}
-  virtual void StopAmbient2() {}
+  // ---- sounds: each wrapper forwards to its manager and does nothing without one ----
+  virtual void UpdateAmbient1(float dt);
+  virtual void UpdateSoundManager();
+  virtual void PlaySound(const std::wstring& name, float volume, float fadeIn, int restart);
+  virtual void PlayAmbient1(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                            float time2);
+  virtual void PlayAmbient2(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                            float time2);
+  virtual void ResumeAmbient1();
+  virtual void ResumeAmbient2();
+  // Stops one sound of the ambient manager with a fade of that many seconds.
+  virtual void ChangeAmbient1(const std::wstring& name, float fade);
+  virtual void ChangeAmbient2(const std::wstring& name, float fade);
+  virtual void PauseSounds();
+  virtual void UnPauseSounds();
+  virtual void StopSounds();
+  virtual void PauseAmbient2();
+  virtual void UnPauseAmbient2();
+  virtual void StopAmbient1();
+  virtual void StopAmbient2();
+  virtual void FadeOutAmbient1();
+  virtual void FadeOutAmbient2();
   virtual void Close();
 
   CBaseEpisod* GetEpisod() const { return mEpisod; }
@@ -367,6 +378,9 @@ class CBaseBack : public qivgame::CBaseObject {
   int mLevelLoaded = 0;
   int mObjectsLoaded = 0;
   std::unique_ptr<CBackForm> mForm;
+  std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientSound1;
+  std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientSound2;
+  std::unique_ptr<qivgame::CGManagerSound> mSound;
   float mPortalShift = 0;
 
   int mBusyCount = 0;

@@ -7,6 +7,7 @@
 #include "Utils.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
+#include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 
@@ -50,6 +51,9 @@ qivgame::HRESULT CBaseBack::Release(int /*flags*/) {
   mParent = nullptr;
   mMiniGame = nullptr;
   mZoomOverlay = nullptr;
+  mAmbientSound1.reset();
+  mAmbientSound2.reset();
+  mSound.reset();
   return 0;
 }
 
@@ -535,4 +539,63 @@ void CBaseBack::Close() {
     mMiniGame->UnLoad(3);
     mMiniGame = nullptr;
   }
+}
+
+// ---- sound managers ----
+
+void CBaseBack::UpdateAmbient1(float dt) {
+  if (mAmbientSound1) mAmbientSound1->Update(dt);
+}
+void CBaseBack::UpdateSoundManager() {
+  if (mSound) mSound->Update();
+}
+void CBaseBack::PlaySound(const std::wstring& name, float volume, float fadeIn, int restart) {
+  if (mSound) mSound->Play(name, volume, fadeIn, restart);
+}
+void CBaseBack::PlayAmbient1(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                             float time2) {
+  if (mAmbientSound1) mAmbientSound1->Play(name, volume, fadeIn, mode, time, time2);
+}
+void CBaseBack::PlayAmbient2(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                             float time2) {
+  if (mAmbientSound2) mAmbientSound2->Play(name, volume, fadeIn, mode, time, time2);
+}
+void CBaseBack::ResumeAmbient1() {
+  if (mAmbientSound1) mAmbientSound1->Restart();
+}
+void CBaseBack::ResumeAmbient2() {
+  if (mAmbientSound2) mAmbientSound2->Restart();
+}
+void CBaseBack::ChangeAmbient1(const std::wstring& name, float fade) {
+  if (mAmbientSound1) mAmbientSound1->Stop(name, fade);
+}
+void CBaseBack::ChangeAmbient2(const std::wstring& name, float fade) {
+  if (mAmbientSound2) mAmbientSound2->Stop(name, fade);
+}
+void CBaseBack::PauseSounds() {
+  if (mSound) mSound->Pause();
+}
+void CBaseBack::UnPauseSounds() {
+  if (mSound) mSound->UnPause();
+}
+void CBaseBack::StopSounds() {
+  if (mSound) mSound->StopAll(0);
+}
+void CBaseBack::PauseAmbient2() {
+  if (mAmbientSound2) mAmbientSound2->Pause();
+}
+void CBaseBack::UnPauseAmbient2() {
+  if (mAmbientSound2) mAmbientSound2->UnPause();
+}
+void CBaseBack::StopAmbient1() {
+  if (mAmbientSound1) mAmbientSound1->StopAll(0);
+}
+void CBaseBack::StopAmbient2() {
+  if (mAmbientSound2) mAmbientSound2->StopAll(0);
+}
+void CBaseBack::FadeOutAmbient1() {
+  if (mAmbientSound1) mAmbientSound1->StopAll(1);
+}
+void CBaseBack::FadeOutAmbient2() {
+  if (mAmbientSound2) mAmbientSound2->StopAll(1);
 }

@@ -4,11 +4,14 @@
 
 #include "Levels/BaseBack.h"
 #include "qivgame/GUIBaseObject.h"
+#include "LoadProgress.h"
 #include "Objects/ObjectKinds.h"
+#include "Services.h"
 #include "Utils.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
 #include "qivgame/GameCore.h"
+#include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 #include "qivxml/Xml.h"
@@ -33,6 +36,10 @@ int CBaseBack::LoadBack(const std::wstring& xmlPath) {
     QIV_ERROR(L"Load object for back");
     return 0;
   }
+  if (gLoadProgress && !gLoadProgress->Update(0)) return 0;
+  mAmbientSound2 = std::make_unique<qivgame::CGManagerAmbientSound>(GetGameCore());
+  mAmbientSound1 = std::make_unique<qivgame::CGManagerAmbientSound>(GetGameCore());
+  mSound = std::make_unique<qivgame::CGManagerSound>(GetGameCore());
   return 1;
 }
 

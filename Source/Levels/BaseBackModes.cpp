@@ -14,6 +14,7 @@
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/RenderTypes.h"
+#include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 
@@ -217,6 +218,9 @@ void CBaseBack::Start(int flags) {
   ApplyGroups(1);
   SetRender2DAll(1);
   mHintName.clear();
+  if (mAmbientSound2) mAmbientSound2->Reset();
+  if (mAmbientSound1) mAmbientSound1->Reset();
+  if (mSound) mSound->Reset();
   mNamedFloats.clear();
   RunBackAction(L"a_global_ambient", AC_RUN, nullptr, -1);
   if (flags & 4) {
@@ -270,6 +274,7 @@ void CBaseBack::RenderMiniGame() {
 void CBaseBack::OnMiniGameWon(const std::wstring& name) { RunAction(L"end_mini_" + name, AC_RUN, nullptr, -1); }
 
 void CBaseBack::UpdateSounds(float dt) {
+  if (mAmbientSound2) mAmbientSound2->Update(dt);
   for (SRandomSound& s : mRandomSounds) {
     s.mElapsed += dt;
     if (s.mPause >= s.mElapsed) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Interface/GamePanel.h"
+#include "flickerix/ParticleEffect.h"
 #include "Levels/BaseBack.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/BaseEpisod.h"
@@ -12,6 +13,8 @@
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
 #include "qivcore/Strings.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
 
 namespace {
@@ -239,8 +242,15 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
           if (!flush) PlayAmbient1(s.mPar1, StepVolume(s), s.mParF1, s.mParI2, s.mParF2, s.mParF3);
           break;
         case AT_SOUND:
-          // parI3 1 plays through the engine's sound system, which the scene reaches with the sound layer.
-          if (!flush && s.mParI3 != 1) PlaySound(s.mPar1, StepVolume(s), s.mParF1, s.mParI2 == 1 ? 1 : 0);
+          if (flush) break;
+          if (s.mParI3 == 1) {
+            if (qivgame::CGameSoundSystem* sound = GetGameCore() ? GetGameCore()->GetSound() : nullptr) {
+              sound->SetVolume(s.mPar1, static_cast<float>(s.mParI1) / 100.0f);
+              sound->Play(s.mPar1, 0, 1);
+            }
+          } else {
+            PlaySound(s.mPar1, StepVolume(s), s.mParF1, s.mParI2 == 1 ? 1 : 0);
+          }
           break;
         case AT_MUSIC:
           if (mEpisod) mEpisod->StartGlobalAmbient(s.mPar1);
@@ -252,13 +262,15 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
             SetNamedFloat(s.mPar1, s.mParF1);
           }
           break;
+        case AT_PARTICLE_EFFECT:
+          if (auto* effect = GetObjectAs<Flickerix::CParticleEffect>(s.mPar1)) effect->Start(s.mParI1);
+          break;
         case AT_PARTICLE:
         case AT_MOVE_TEXTURE:
         case AT_ANIM_MODEL_LOOP:
         case AT_ANIMATION:
         case AT_VIDEO_OBJ:
         case AT_MAX_ANIM:
-        case AT_PARTICLE_EFFECT:
         case AT_ANIMATION_LIST:
         case AT_FRAME_ANIM:
         case AT_MOVE_SPLINE: missingKind(s.mPar1); break;
@@ -298,6 +310,12 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
         case AT_MUSIK:
           if (!flush) ChangeAmbient1(s.mPar1, s.mParF1);
           break;
+        case AT_SOUND:
+          if (flush) break;
+          if (qivgame::CGameSoundSystem* sound = GetGameCore() ? GetGameCore()->GetSound() : nullptr) {
+            sound->Stop(s.mPar1, s.mParF1);
+          }
+          break;
         case AT_MUSIC:
           if (mEpisod) mEpisod->StopGlobalAmbient(s.mParF1, 1);
           break;
@@ -308,10 +326,12 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
             RemoveNamedFloat(s.mPar1);
           }
           break;
+        case AT_PARTICLE_EFFECT:
+          if (auto* effect = GetObjectAs<Flickerix::CParticleEffect>(s.mPar1)) effect->Stop(s.mParI1);
+          break;
         case AT_PARTICLE:
         case AT_MOVE_TEXTURE:
         case AT_ANIM_MODEL_LOOP:
-        case AT_PARTICLE_EFFECT:
         case AT_ANIMATION_LIST:
         case AT_MOVE_SPLINE:
         case AT_ANIMATION:
@@ -343,7 +363,8 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
       else if (s.mType == AT_SADANIE_COMPLEX_KUSOK) mEpisod->SetKusokText(s.mPar1, s.mPar2, s.mParI1, s.mKeyTips);
       break;
     case AN_SINHRONIZE:
-      if (s.mType == AT_PARTICLE_EFFECT) missingKind(s.mPar1);
+      if (s.mType != AT_PARTICLE_EFFECT) break;
+      if (auto* effect = GetObjectAs<Flickerix::CParticleEffect>(s.mPar1)) effect->SetSinhronizeUpdateRender(s.mParI1 != 0);
       break;
     case AN_LOAD_TEXTURE:
       if (s.mType == AT_OBJ) {

@@ -4,11 +4,14 @@
 #include "Levels/BackParts.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
+#include "flickerix/ParticleEffect.h"
 #include "qivgame/BaseObject.h"
 
 namespace {
 
 constexpr EObjectKind K = EObjectKind::Kind;
+
+qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
@@ -41,7 +44,8 @@ const std::vector<SObjectKind> kKinds = {
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
-    {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect, nullptr, nullptr,
+    {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
+     CreateParticleEffect, nullptr,
      false, true, false},
     {L"MORFING", L"Load object morfing name = %s", K, nullptr, nullptr, true, false, false},
 };
@@ -63,7 +67,13 @@ bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlEl
   bool loaded = false;
   if (kind.mCreate) {
     record.mObject = kind.mCreate(core);
-    loaded = record.mObject && record.mObject->Load(properties, modelFile.c_str(), 0, 0) >= 0;
+    if (kind.mKind == EObjectKind::ParticleEffect) {
+      // The effect reads its folder ("Path") and "Infinity" from the element itself.
+      auto* effect = static_cast<Flickerix::CParticleEffect*>(record.mObject);
+      loaded = effect->Load(properties, modelFile.c_str(), 0ul) >= 0;
+    } else {
+      loaded = record.mObject && record.mObject->Load(properties, modelFile.c_str(), 0, 0) >= 0;
+    }
   }
   if (kind.mRender2D) record.mRender2D = 1;
   if (kind.mVideo) record.mIsVideo = 1;

@@ -6,6 +6,7 @@
 
 
 #include "Levels/BaseLevel.h"
+#include "flickerix/ParticleEffect.h"
 #include "Logic/ActionLoader.h"
 #include "Logic/BaseEpisod.h"
 #include "SceneTestUtil.h"
@@ -46,6 +47,15 @@ class DemoScene : public ::testing::Test {
  protected:
   DemoScene() : mEngine(QIV_SOURCE_DIR "/Game"), mLevel(mEngine.core.get()) {}
   void SetUp() override {
+    // The headless device of the tests draws and records (particle effects need a device to load).
+    qivcore::CRenderSystem* render = mEngine.core->GetRender();
+    ASSERT_NE(render, nullptr);
+    render->Set2DSizeInfo(1024, 768);
+    qivcore::SDevInitParams params;
+    params.mWidth = 800;
+    params.mHeight = 600;
+    ASSERT_GE(render->Init(nullptr, params), 0);
+    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
     LoadEpisodePart();
     ASSERT_EQ(mLevel.LoadBack(L"Data\\Level\\Back_Demo.xml"), 1);
     mLevel.SetName(kBack);
@@ -61,12 +71,14 @@ class DemoScene : public ::testing::Test {
   CBaseEpisod mEpisod;
 };
 
-TEST_F(DemoScene, KindsNotYetBuiltFailInTheLoggedWay) {
+TEST_F(DemoScene, EveryKeywordLoadsOrFailsInTheLoggedWay) {
   scenetest::CLogWatch log;
   ASSERT_EQ(mLevel.Load(0), 1);
   EXPECT_EQ(log.Count(L"Load object fire name = kind_fire"), 1);
   EXPECT_EQ(log.Count(L"Load object ROModelAnimatoinList name = kind_model_animatoin_list"), 1);
-  EXPECT_EQ(log.Count(L"Load object particle effecto name = kind_particle_effect"), 1);
+  EXPECT_EQ(log.Count(L"Load object particle effecto name = kind_particle_effect"), 0);
+  EXPECT_NE(dynamic_cast<Flickerix::CParticleEffect*>(Record(L"kind_particle_effect").mObject), nullptr);
+  EXPECT_EQ(Record(L"kind_particle_effect").mRender2D, 1);
   EXPECT_EQ(Record(L"kind_fire").mObject, nullptr);
   EXPECT_NE(Record(L"kind_rotate").mObject, nullptr);
   EXPECT_FLOAT_EQ(Record(L"lamp").mRotateSpeed, 0.5f);
@@ -114,12 +126,6 @@ TEST_F(DemoScene, RecordsAreDrawnInIndexOrderNormalLayerFirst) {
   mLevel.Init(&mEpisod, nullptr);
   mLevel.Start(1);
   qivcore::CRenderSystem* render = mEngine.core->GetRender();
-  ASSERT_NE(render, nullptr);
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);  // the headless device of the tests
   ASSERT_GE(render->Clear(), 0);
   ASSERT_GE(render->Begin(), 0);
   mLevel.Render();

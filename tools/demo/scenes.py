@@ -83,7 +83,7 @@ def demo(root):
             anim.append('  <Object Type="ROTATE" NameObj="kind_rotate">\n    <Properties Speed="1.5"/>\n  </Object>')
         elif k == "PARTICLE_EFFECT":
             anim.append('  <Object Type="PARTICLE_EFFECT" NameObj="kind_particle_effect">\n'
-                        '    <Properties Path="Data\\Particles\\Sparks" Infinity="1"/>\n  </Object>')
+                        '    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>\n  </Object>')
         else:
             anim.append('  <Object Type="%s" NameObj="kind_%s">\n    <Properties/>\n  </Object>' % (k, k.lower()))
     anim.append('  <Object Type="rotate" NameObj="lamp">\n    <Properties Speed="0.5"/>\n  </Object>')
@@ -113,6 +113,7 @@ def demo(root):
           '        <Run Type="Path" par1="po_walk" par2="a_walked"/>\n'
           '        <Visible Type="Obj" par1="banner" par_i1="1" time="0.2" time2="0.4"/>\n      </Action>\n'
           '      <Action Name="a_walked">\n'
+          '        <Run Type="ParticleEffect" par1="kind_particle_effect" par_i1="1"/>\n'
           '        <Visible Type="Obj" par1="key_sel" par_i1="0" par2="alpha1-"/>\n      </Action>\n'
           '      <Action Name="mc_T_door">\n'
           '        <if Ret="1">\n          <Visible Type="Obj" par1="key"/>\n          <Actions>\n'
