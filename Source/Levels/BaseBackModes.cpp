@@ -39,6 +39,12 @@ void CBaseBack::ClearModes() {
   mModes.clear();
   mModeIds.clear();
   ++mModeGeneration;
+  // The entries that queued modes would have consumed go with them; a later mode of the same kind must not
+  // start on a stale one.
+  mWaits.clear();
+  mPathRequests.clear();
+  mPredmetMenus.clear();
+  mCameraMoves.clear();
   // Nothing runs any more, so nothing may keep the back busy or its clicks blocked.
   mBusyCount = 0;
   mInputBlockCount = 0;

@@ -10,6 +10,7 @@
 #include "Levels/BaseBack.h"
 #include "Logic/ActionLoader.h"
 #include "Logic/ActionVocabulary.h"
+#include "qivgame/StaticObject3D.h"
 #include "qivxml/Xml.h"
 
 namespace scenetest {
@@ -39,6 +40,31 @@ class CTestBack : public CBaseBack {
     if (!triangle.empty()) mTriangleIndex.emplace(triangle, index);
     mObjects.push_back(r);
     return index;
+  }
+  // Gives the record a model object of its own (not loaded: it only keeps alpha, place and flags).
+  qivgame::CStaticObject3D* AttachModel(int index) {
+    auto* model = new qivgame::CStaticObject3D(nullptr);
+    mObjects[index].mObject = model;
+    return model;
+  }
+  // A path object over one record: a group path of `time` seconds that carries it from x 0 to x 100.
+  void AddPath(const std::wstring& name, float time, int record, int endVisible = -1, int saveEndPos = -1) {
+    TiXmlDocument doc;
+    const std::string xml = "<GroupPath Time='" + std::to_string(time) +
+                            "'><walk><Point x='0' y='0' z='0'/><Point x='100' y='0' z='0'/></walk></GroupPath>";
+    EXPECT_TRUE(qivxml::ParseDocument(doc, xml));
+    SPathObject path;
+    path.mName = name;
+    path.mPath = std::make_shared<CGroupPath>();
+    EXPECT_TRUE(path.mPath->Load(doc.RootElement()));
+    SPathObjectLink link;
+    link.mIndex = record;
+    link.mEndVisible = endVisible;
+    link.mSaveEndPos = saveEndPos;
+    link.mPathName = L"walk";
+    path.mLinks.push_back(link);
+    path.mPath->AddObject(L"walk", dynamic_cast<qivgame::CBaseGeometryObject*>(mObjects[record].mObject));
+    mPathObjects.push_back(path);
   }
   SAction* Action(const std::wstring& name) {
     auto it = mTable.find(name);
@@ -81,6 +107,8 @@ class CTestBack : public CBaseBack {
   int mHookResult = 1;
   std::function<void(const std::wstring&)> mOnHook;
   using CBaseBack::FinishModes;
+  using CBaseBack::mDimScreen;
+  using CBaseBack::mRandomSounds;
   using CBaseBack::mDelayedSteps;
   using CBaseBack::mObjects;
 };
