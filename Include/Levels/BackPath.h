@@ -30,6 +30,12 @@ class CGroupPath {
   bool IsLoopForever() const { return mLoop; }
   bool GoesToEnd() const { return mGoToEnd; }
   float GetTime() const { return mTime; }
+  // The objects carried, in the order added.
+  std::vector<qivgame::CBaseGeometryObject*> GetCarried() const {
+    std::vector<qivgame::CBaseGeometryObject*> out;
+    for (const SCarried& c : mObjects) out.push_back(c.mObject);
+    return out;
+  }
 
  private:
   struct SPath {

@@ -84,7 +84,7 @@ TEST_F(DemoScene, EveryKeywordLoadsOrFailsInTheLoggedWay) {
   EXPECT_FLOAT_EQ(Record(L"lamp").mRotateSpeed, 0.5f);
   EXPECT_EQ(Record(L"kind_video_obj").mIsVideo, 1);
   EXPECT_EQ(Record(L"sign").mFromForm, 1);
-  EXPECT_EQ(mLevel.GetPathObjects().size(), 1u);
+  EXPECT_EQ(mLevel.GetPathObjects().size(), 2u);
   EXPECT_EQ(mLevel.GetSimpleGroups().at(L"find")[0].mInd, 2);  // the nameless Object took no number
 }
 
@@ -137,6 +137,26 @@ TEST_F(DemoScene, RecordsAreDrawnInIndexOrderNormalLayerFirst) {
   const std::vector<std::string> expected = {"fon", "key", "key_sel", "vase_2", "lamp", "mover", "sign",
                                              "kind_rotate", "door"};
   EXPECT_EQ(names, expected);  // hidden records (vase_1, banner) and empty ones are not drawn
+}
+
+TEST_F(DemoScene, PathsLetGoOfObjectsTheUnloadDestroysAndCarryTheNewOnes) {
+  ASSERT_EQ(mLevel.Load(0), 1);
+  const SPathObject& spark = mLevel.GetPathObjects()[1];
+  ASSERT_EQ(spark.mName, L"po_spark");
+  ASSERT_EQ(spark.mPath->GetCarried().size(), 1u);
+  EXPECT_EQ(spark.mPath->GetCarried()[0], Record(L"kind_particle_effect").mObject);
+  mLevel.UnLoad(0);
+  EXPECT_EQ(Record(L"kind_particle_effect").mObject, nullptr);
+  EXPECT_TRUE(spark.mPath->GetCarried().empty());
+  ASSERT_EQ(mLevel.Load(0), 1);
+  ASSERT_NE(Record(L"kind_particle_effect").mObject, nullptr);
+  ASSERT_EQ(spark.mPath->GetCarried().size(), 1u);
+  EXPECT_EQ(spark.mPath->GetCarried()[0], Record(L"kind_particle_effect").mObject);
+  mLevel.Init(&mEpisod, nullptr);
+  ASSERT_EQ(mLevel.StartPathObject(L"po_spark", L"", 0), 1);
+  mLevel.UpdatePaths(1.0f);
+  auto* effect = dynamic_cast<qivgame::CBaseGeometryObject*>(Record(L"kind_particle_effect").mObject);
+  EXPECT_FLOAT_EQ(effect->GetPosition3D().z, -175);
 }
 
 TEST_F(DemoScene, LeavingAndEnteringAgainRestoresTheSavedObjects) {

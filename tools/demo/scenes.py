@@ -97,7 +97,9 @@ def demo(root):
           '        <Point x="-25" y="9" z="-275"/>\n        <Point x="-25" y="9" z="-175"/>\n'
           '      </walk>\n    </GroupPath>\n  </Pathes>\n'
           '  <PathObject Name="po_walk" PathGroup="gp_walk">\n'
-          '    <walk Obj="mover" StartVisible="1" EndVisible="1" SaveEndPos="1"/>\n  </PathObject>\n</Level>\n')
+          '    <walk Obj="mover" StartVisible="1" EndVisible="1" SaveEndPos="1"/>\n  </PathObject>\n'
+          '  <PathObject Name="po_spark" PathGroup="gp_walk">\n    <walk Obj="kind_particle_effect"/>\n'
+          '  </PathObject>\n</Level>\n')
     write(os.path.join(episodes, "Demo_Back.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<!-- The demo scene\'s part of its episode: its counters and its actions. -->\n'
           '<Episode Name="Demo">\n  <End Value="1"/>\n'
