@@ -3,6 +3,7 @@
 // know does nothing; so does a step whose object, scene or item does not exist.
 #include <algorithm>
 
+#include "Game.h"
 #include "Interface/GamePanel.h"
 #include "flickerix/ParticleEffect.h"
 #include "Levels/BaseBack.h"
@@ -274,7 +275,8 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
         case AT_ANIMATION_LIST:
         case AT_FRAME_ANIM:
         case AT_MOVE_SPLINE: missingKind(s.mPar1); break;
-        default: break;  // "BackMainMenu" is the game object's to apply
+        case AT_BACK_MAIN_MENU: gNextGameState = GS_MAIN_MENU; break;
+        default: break;
       }
       break;
     case AN_CURSOR:

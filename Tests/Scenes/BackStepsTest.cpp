@@ -2,6 +2,7 @@
 // panel, named floats, the top layer, typed lookups and sounds under a flush.
 #include <gtest/gtest.h>
 
+#include "Game.h"
 #include "Interface/GamePanel.h"
 #include "Logic/BaseEpisod.h"
 #include "SceneTestBack.h"
@@ -96,6 +97,9 @@ TEST_F(BackSteps, CursorAndPanelStepsReachThePanel) {
   gUser.mSkipTimer = 5;
   Run("<Stop Type='MiniGame'/>");
   EXPECT_FLOAT_EQ(gUser.mSkipTimer, 0);
+  gNextGameState = GS_GAME;
+  Run("<Start Type='BackMainMenu'/>");
+  EXPECT_EQ(gNextGameState, GS_MAIN_MENU);
 }
 
 TEST_F(BackSteps, NamedFloatsSetHereOrInTheNamedScene) {
