@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "IniFile.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
 #include "Services.h"
 #include "Utils.h"
 #include "qivcore/Log.h"
@@ -286,4 +288,18 @@ void SetupCamera() {
   gCamera->Update(0.0f);
   gRenderSys->SetTransform(qivcore::D3DTS_VIEW, gCamera->GetViewMatrix());
   gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
+}
+
+void CopyDisplayToProfile(SUserInfo& user) {
+  user.mVideoFullScreen = gRenderParams.mFullScreen;
+  if (gRenderParams.mFullScreen) {
+    user.mVideoWidth = gRenderParams.mWidth;
+    user.mVideoHeight = gRenderParams.mHeight;
+  }
+  user.mVideoWide = gRenderParams.mWide;
+}
+
+void StoreDisplayInProfile() {
+  CopyDisplayToProfile(gUser);
+  if (gUserList) (void)gUserList->Store(gUser);
 }

@@ -56,3 +56,9 @@ void Calculate2DSize(float& outWidth, float& outHeight, const SRenderParams& par
 void Apply2DSize(float width, float height);
 void SetupCamera();
 
+struct SUserInfo;
+// The display in force into a profile: the full-screen flag, the size only when full screen, the wide flag.
+void CopyDisplayToProfile(SUserInfo& user);
+// The same, then the profile is stored in the player list.
+void StoreDisplayInProfile();
+

@@ -12,6 +12,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/SoundSystem.h"
 #include "qivvideo/VideoPlayer.h"
 #include "qivgame/StaticObject3D.h"
@@ -53,11 +54,47 @@ int CGame::Start() {
     gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f);
   }
   ApplyVolumes();
+  auto step = [] { return !gLoadProgress || gLoadProgress->Update(0); };
+  (void)LoadSounds();
+  if (!step()) return 0;
+  if (!LoadParticleEmitters()) {
+    QIV_ERROR(L"Load particles info");
+    return 0;
+  }
+  if (!step()) return 0;
   ChoosePlayer();
   gGameState = gNextGameState = GS_LOADING;
   if (gLoadProgress) {
     gLoadProgress->Finish();
-    if (!gLoadProgress->Update(0)) return 0;
+    if (!step()) return 0;
+  }
+  return 1;
+}
+
+namespace {
+// Every loaded sound but the first makes one loading step.
+int OnSoundLoadProgress() {
+  static int calls = 0;
+  if (calls == 0) {
+    calls = 1;
+    return 1;
+  }
+  return (!gLoadProgress || gLoadProgress->Update(0)) ? 1 : 0;
+}
+}  // namespace
+
+int CGame::LoadSounds() {
+  if (!gSoundSys) return 1;
+  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"})
+    if (!gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) QIV_ERROR(L"Load games sound.");
+  return 1;
+}
+
+int CGame::LoadParticleEmitters() {
+  if (!gParticleStateManager) return 1;
+  if (gParticleStateManager->LoadFromXml(L"Data\\Particles\\Emiters.xml") < 0) {
+    QIV_ERROR(L"Load particle emiter info from file");
+    return 0;
   }
   return 1;
 }
@@ -69,7 +106,14 @@ int CGame::Update(float dt) {
   }
   switch (gGameState) {
     case GS_LOADING:
-      gNextGameState = GS_MAIN_MENU;
+      if (gLoadProgress) gLoadProgress->UpdateLogo(dt);
+      break;
+    case GS_MAIN_MENU_START:
+      // The loading screen has done its work. The main menu's intro takes over here once the menus exist;
+      // until then the intro is over at once.
+      delete gLoadProgress;
+      gLoadProgress = nullptr;
+      gNextGameState = GS_MAIN_MENU_READY;
       break;
     case GS_EXIT:
       return 0;
@@ -86,6 +130,9 @@ int CGame::Render() {
     gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
     gRenderSys->SetZEnable(0);
   }
+  if (gGameState == GS_LOADING) {
+    if (!gLoadProgress || (gLoadProgress->Update(1), gLoadProgress->IsDone() != 0)) gNextGameState = GS_MAIN_MENU_START;
+  }
   if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) gMouseCursor->Render();
   if (!gExitMenuShown) ChangeState();
@@ -94,6 +141,7 @@ int CGame::Render() {
 
 void CGame::ChangeState() {
   if (gNextGameState == gGameState) return;
+  if (gNextGameState == GS_MAIN_MENU_READY) gNextGameState = GS_MAIN_MENU;
   gGameState = gNextGameState;
 }
 

@@ -52,6 +52,8 @@ public:
   [[nodiscard]] int Update(float dt);  // false exactly in GS_EXIT
   [[nodiscard]] int Render();          // always true
   void ChangeState();
+  int LoadSounds();            // always 1: a missing sound table is logged and skipped
+  int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.

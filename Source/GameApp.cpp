@@ -8,6 +8,8 @@
 #include "Globals.h"
 #include "IniFile.h"
 #include "LoadProgress.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
 #include "Services.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/InputSystem.h"
@@ -476,28 +478,30 @@ int CGameApp::CorrectDisplaySettings() {
     return 1;
   }
   QIV_INFO(L"Correct Display setings all");
-  if (!InitRenderParams(gRenderParams)) {
-    QIV_ERROR(L"Correct Display InitRenderParams.");
-    return 0;
-  }
+  if (!ApplyRenderParams(L"Correct Display")) return 0;
+  SetConfig();
+  QIV_INFO(L"End Correct Display setings");
+  return 1;
+}
+
+bool CGameApp::ApplyRenderParams(const std::wstring& caller) {
+  auto fail = [&caller](const wchar_t* what) {
+    QIV_ERROR(L"%s %s", caller, std::wstring(what));
+    return false;
+  };
+  if (!InitRenderParams(gRenderParams)) return fail(L"InitRenderParams.");
   Calculate2DSize(g2DWidth, g2DHeight, gRenderParams);
   Apply2DSize(g2DWidth, g2DHeight);
-  if (gWindowSys->ReInit(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen, 0, nullptr) < 0) {
-    QIV_ERROR(L"Correct Display mWindowSys ReInit.");
-    return 0;
-  }
-  if (gRenderSys->ReInit(gWindowSys->GetHWND(), gRenderParams, 1) < 0) {
-    QIV_ERROR(L"Correct Display mRenderSys ReInit.");
-    return 0;
-  }
+  if (gWindowSys->ReInit(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen, 0, nullptr) < 0)
+    return fail(L"mWindowSys ReInit.");
+  if (gRenderSys->ReInit(gWindowSys->GetHWND(), gRenderParams, 1) < 0) return fail(L"mRenderSys ReInit.");
   qivgame::CalculateInterfaceKoef(gGameCore);
   if (gGame) {
     gGame->ReInit();
     SetupCamera();
+    StoreDisplayInProfile();
   }
-  SetConfig();
-  QIV_INFO(L"End Correct Display setings");
-  return 1;
+  return true;
 }
 
 void CGameApp::ChangeScreenModeForAltEnter() {
@@ -511,28 +515,10 @@ void CGameApp::ChangeScreenModeForAltEnter() {
     gRenderParams.mFullScreen = 0;
   } else {
     gRenderParams.mFullScreen = 1;
-    gRenderParams.mWidth = 0;  // the player's full-screen size arrives with the profiles
-    gRenderParams.mHeight = 0;
+    gRenderParams.mWidth = gUser.mVideoWidth;
+    gRenderParams.mHeight = gUser.mVideoHeight;
   }
-  if (!InitRenderParams(gRenderParams)) {
-    QIV_ERROR(L"ChangeScreenModeForAltEnter InitRenderParams.");
-    return;
-  }
-  Calculate2DSize(g2DWidth, g2DHeight, gRenderParams);
-  Apply2DSize(g2DWidth, g2DHeight);
-  if (gWindowSys->ReInit(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen, 0, nullptr) < 0) {
-    QIV_ERROR(L"ChangeScreenModeForAltEnter mWindowSys ReInit.");
-    return;
-  }
-  if (gRenderSys->ReInit(gWindowSys->GetHWND(), gRenderParams, 1) < 0) {
-    QIV_ERROR(L"ChangeScreenModeForAltEnter mRenderSys ReInit.");
-    return;
-  }
-  qivgame::CalculateInterfaceKoef(gGameCore);
-  if (gGame) {
-    gGame->ReInit();
-    SetupCamera();
-  }
+  if (!ApplyRenderParams(L"ChangeScreenModeForAltEnter")) return;
   SetConfig();
   QIV_INFO(L"End ChangeScreenModeForAltEnter");
 }
@@ -595,15 +581,10 @@ LRESULT WndProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:
-      if (app) {
-        app->mActive = 0;
-        app->Activate();
-      }
-      break;
     case WM_EXITMENULOOP:
     case WM_EXITSIZEMOVE:
       if (app) {
-        app->mActive = 1;
+        app->mActive = (message == WM_EXITMENULOOP || message == WM_EXITSIZEMOVE) ? 1 : 0;
         app->Activate();
       }
       break;

@@ -48,6 +48,9 @@ private:
   int InitSound();
   int InitVideo();
   void ApplyPendingDisplayChange(bool& exitLoop);
+  // gRenderParams completed and applied to the window and the renderer, the game laid out again and the mode
+  // stored in the player's profile; false at the first failing step, logged as "<caller> <step>".
+  bool ApplyRenderParams(const std::wstring& caller);
   void ShowSystemCursor();
 
   qivcore::CTimer mTimer;

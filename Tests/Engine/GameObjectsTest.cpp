@@ -5,6 +5,7 @@
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
 #include "qivgame/ModelAnimation.h"
@@ -298,4 +299,63 @@ TEST(GameModelAnimation, PlaysTheClipsKeyFrames) {
     EXPECT_EQ(anim.IsState(), CModelAnimation3D::kStopped);
     EXPECT_EQ(anim.Render(), 0);
   }
+}
+
+TEST(GameCursor, DrawsItsPictureUnlessTheSystemCursorShows) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CalculateInterfaceKoef(&f.mCore);
+  CCamera camera(&f.mCore);
+  CMouseCursor cursor(&f.mCore);
+  ASSERT_EQ(cursor.Load(L"Cursors.xml"), 1);
+  f.mInput.MoveTo(400, 300);
+
+  auto drawnPictures = [&](int windowsCursor) {
+    cursor.SetWindowsCursor(windowsCursor);
+    EXPECT_GE(render->Clear(), 0);
+    EXPECT_GE(render->Begin(), 0);
+    cursor.Render();
+    render->End();
+    int count = 0;
+    for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+      if (r.mKind == "primitive") {
+        ++count;
+        // The 32 x 32 picture with its hot spot (0, 0) on the pixel.
+        EXPECT_NEAR(r.mRect.left, 400, 0.5f);
+        EXPECT_NEAR(r.mRect.top, 300, 0.5f);
+        EXPECT_NEAR(r.mRect.right, 432, 0.5f);
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(drawnPictures(0), 1);
+  EXPECT_EQ(drawnPictures(1), 0);
+}
+
+TEST(GameStaticObject, DrawsWithItsOwnAndItsMeshesAlpha) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  CStaticObject3D box(&f.mCore);
+  ASSERT_EQ(box.LoadModel(L"models.qivm", L"Box", 8, 0), 1);
+  box.SetRender2D(1);
+  box.GetMesh()->SetAlphaAll(0.5f);  // as an object kind fades its mesh
+  box.SetAlpha(0.5f);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  box.Render();
+  render->End();
+  ASSERT_EQ(render->GetLastFrameDraws().size(), 1u);
+  EXPECT_NEAR(render->GetLastFrameDraws()[0].mAlpha, 0.25f, 1e-3f);
+  EXPECT_TRUE(render->GetLastFrameDraws()[0].m2D);
+  EXPECT_FLOAT_EQ(box.GetMesh()->GetSubMesh(0)->GetMaterial().mDiffuse.a, 0.5f);  // the mesh keeps its own
 }

@@ -180,6 +180,26 @@ TEST_F(GuiForm, DisabledAndClearedButtonsFireNothing) {
   EXPECT_EQ(gOkCount, 1);
 }
 
+TEST_F(GuiForm, ZonesFollowTheFormsTransform) {
+  // Shrunk to half its width (as the opening animation does), the form's button covers x -25..25 only.
+  form.SetScaleX(0.5f);
+  Click(40, -100);
+  EXPECT_EQ(gOkCount, 0);
+  Click(20, -100);
+  EXPECT_EQ(gOkCount, 1);
+  // Moved, the zone from the click-zone file moves along.
+  form.SetScaleX(1.0f);
+  form.SetPosition3D({300, 0, 0});
+  Click(0, -200);
+  EXPECT_EQ(gZoneCount, 0);
+  Click(300, -200);
+  EXPECT_EQ(gZoneCount, 1);
+  // Alpha reaches the children as a product.
+  form.SetAlpha(0.5f);
+  form.GetChild(L"BOk")->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(form.GetChild(L"BOk")->GetRenderAlpha(), 0.25f);
+}
+
 TEST_F(GuiForm, ControlsTakeTheirInput) {
   auto* check = dynamic_cast<CGUICheckBox*>(form.GetChild(L"CSound"));
   ASSERT_NE(check, nullptr);

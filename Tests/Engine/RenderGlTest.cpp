@@ -12,8 +12,19 @@
 
 using namespace qivcore;
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The OpenGL driver keeps allocations of its own for the life of the process and is unloaded before the leak
+// check, where its stacks can no longer be told apart from ours; the device's own code is leak-checked by the
+// headless tests.
+#define QIV_IGNORE_DRIVER_LEAKS() __lsan::ScopedDisabler lsanDisabler
+#else
+#define QIV_IGNORE_DRIVER_LEAKS() (void)0
+#endif
+
 TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  QIV_IGNORE_DRIVER_LEAKS();
   const SEngineSettings saved = GetEngineSettings();
   SEngineSettings settings = saved;
   settings.mBackend = EBackend::SdlGl;
@@ -83,6 +94,7 @@ TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
 
 TEST(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  QIV_IGNORE_DRIVER_LEAKS();
   const SEngineSettings saved = GetEngineSettings();
   SEngineSettings settings = saved;
   settings.mBackend = EBackend::SdlGl;

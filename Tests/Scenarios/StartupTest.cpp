@@ -33,17 +33,17 @@ const std::vector<std::string> kStartupLines = {
 
 TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
   SScenario s;
-  s.mScript = "# start, run half a second, close the window\nwait 30\nclose\n";
+  s.mScript = "# start, run two seconds, close the window\nwait 120\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(InOrder(r.LogMessages(), kStartupLines)) << r.mLog;
-  EXPECT_GE(r.mTrace.size(), 30u);
+  EXPECT_GE(r.mTrace.size(), 120u);
 }
 
 TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {
   SScenario s;
-  s.mScript = "wait 5\nclose\n";
+  s.mScript = "wait 100\nclose\n";
   s.mWorkDir = MakeTempFolder("elsewhere");
   const SScenarioResult r = RunScenario(s);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

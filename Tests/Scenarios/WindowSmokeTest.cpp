@@ -38,7 +38,7 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  s.mScript = "wait 20\nscreenshot " + shot + "\nwait 2\nclose\n";
+  s.mScript = "wait 60\nscreenshot " + shot + "\nwait 2\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;

@@ -55,6 +55,10 @@ public:
   virtual void SetEnable(int enable);
   int GetEnable() const { return mEnable; }
 
+  // The text a control shows (a label's text, a button's caption, an edit box's contents); other objects
+  // have none and ignore it.
+  virtual void SetText(std::wstring_view text) {}
+
   const std::wstring& GetCommand() const { return mCommand; }
   void SetCommand(std::wstring_view command) { mCommand = command; }
   // The text section the form file names for its texts (the nearest form's).

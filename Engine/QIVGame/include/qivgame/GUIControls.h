@@ -1,6 +1,7 @@
 // The controls of a form. Every control is drawn in the 2D space and traced under its own (form-child) name.
 // Pictures are models of the form's model file; a control's click zone is a zone of the form's click-zone
 // file ("Zone"), a rectangle in 2D units ("Rect" = "left bottom right top"), or else the box of its picture.
+// A control loaded on its own (without a parent form) names its files itself ("File", "FileTriangle").
 #pragma once
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ public:
   void ClearState() override;
 
   void SetCaption(std::wstring_view text) { mCaption = text; }
+  void SetText(std::wstring_view text) override { mCaption = text; }
   const std::wstring& GetCaption() const { return mCaption; }
   // The state drawn this frame.
   EState GetState() const;
@@ -133,7 +135,7 @@ public:
   ~CGUILabel() override;
   HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
   HRESULT Render() override;
-  void SetText(std::wstring_view text) { mText = text; }
+  void SetText(std::wstring_view text) override { mText = text; }
   void SetText(int value) { mText = std::to_wstring(value); }
   const std::wstring& GetText() const { return mText; }
   const std::wstring& GetKey() const { return mKey; }
@@ -182,7 +184,7 @@ public:
   HRESULT Render() override;
   void ClearState() override;
   const std::wstring& GetText() const { return mText; }
-  void SetText(std::wstring_view text);
+  void SetText(std::wstring_view text) override;
   void SetFocus(int focus) { mFocus = focus != 0; }
   int GetFocus() const { return mFocus ? 1 : 0; }
 

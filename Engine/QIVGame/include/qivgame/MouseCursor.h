@@ -3,11 +3,17 @@
 // mouse pixel and gives its point in scene space through the core's camera; a shape set with SetCursor holds
 // for the current frame only and falls back to the default shape after the cursor is drawn.
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "qivgame/Types.h"
 #include "qivmath/Math.h"
+
+namespace qivcore {
+class CTexture;
+}
 
 namespace qivgame {
 
@@ -22,6 +28,9 @@ struct SCursorShape {
 class CMouseCursor {
 public:
   explicit CMouseCursor(CGameCore* core);
+  ~CMouseCursor();
+  CMouseCursor(const CMouseCursor&) = delete;
+  CMouseCursor& operator=(const CMouseCursor&) = delete;
 
   // Reads the shapes. Returns 1, or E_FAIL (logged) when the file is missing or broken or has no shape.
   HRESULT Load(const wchar_t* file);
@@ -47,7 +56,7 @@ public:
 
   void SetVisible(int visible) { mVisible = visible; }
   int GetVisible() const { return mVisible; }
-  // 1: the shape is shown as the system cursor; 0: drawn as a sprite by Render.
+  // 1: the system cursor shows (the platform's, over the window); 0: Render draws the shape's picture.
   void SetWindowsCursor(int on) { mWindowsCursor = on; }
   int GetWindowsCursor() const { return mWindowsCursor; }
 
@@ -56,6 +65,8 @@ public:
 
 private:
   const SCursorShape* FindShape(const wchar_t* name) const;
+  // Draws the shape's picture with its hot spot on the pixel; false when it cannot be drawn now.
+  bool DrawPicture(const SCursorShape& shape, const qivmath::Vec2& pixel);
   bool MousePixel(float& x, float& y) const;
 
   CGameCore* mCore = nullptr;  // not owned
@@ -70,6 +81,7 @@ private:
   std::wstring mHintText, mHintStyle;
   qivmath::Vec3 mHintPosition{};
   std::vector<std::wstring> mUnknownShapes;  // logged once each
+  std::map<std::wstring, std::unique_ptr<qivcore::CTexture>> mPictures;  // null: failed to load (logged once)
 };
 
 }  // namespace qivgame

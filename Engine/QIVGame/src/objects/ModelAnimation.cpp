@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/Xml.h"
+#include "objects/MeshDraw.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
@@ -347,8 +348,7 @@ HRESULT CModelAnimation3D::DrawParts(float alpha) {
     const qivmath::Mat4 world = GetPartMatrix(i);
     if (mRender2D) render->SetTransform3DWorld2D(world);
     else render->SetTransform(qivcore::D3DTS_WORLD, world);
-    mParts[i].mMesh->SetAlphaAll(alpha);
-    render->RenderMesh(*mParts[i].mMesh);
+    DrawMeshWithAlpha(*render, *mParts[i].mMesh, alpha);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Model-backed objects on the render system's meshes: static models, click zones and point sets.
 #include "qivgame/ModelObject.h"
 
+#include "objects/MeshDraw.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
 #include "qivcore/RenderSystem.h"
@@ -59,6 +60,17 @@ qivmath::AABBox CModelObject3D::GetAABBox(int world) const {
   return world ? qivmath::TransformBox(GetLocalBox(), mTemp) : GetLocalBox();
 }
 
+void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha) {
+  std::vector<float> kept(static_cast<size_t>(mesh.GetSubMeshCount()));
+  for (int i = 0; i < mesh.GetSubMeshCount(); ++i) {
+    qivcore::SMaterial& m = mesh.GetSubMesh(i)->GetMaterial();
+    kept[i] = m.mDiffuse.a;
+    m.mDiffuse.a *= alpha;
+  }
+  render.RenderMesh(mesh);
+  for (int i = 0; i < mesh.GetSubMeshCount(); ++i) mesh.GetSubMesh(i)->GetMaterial().mDiffuse.a = kept[i];
+}
+
 // --- CStaticObject3D ---
 
 CStaticObject3D::CStaticObject3D(CGameCore* core, CGUIBaseObject* parent)
@@ -93,8 +105,7 @@ HRESULT CStaticObject3D::Draw(const qivmath::Mat4& world, float alpha, const cha
   if (qivcore::CRenderSystem* render = GetRenderSystem(); render && render->IsInFrame()) {
     if (mRender2D) render->SetTransform3DWorld2D(world);
     else render->SetTransform(qivcore::D3DTS_WORLD, world);
-    mMesh->SetAlphaAll(alpha);
-    render->RenderMesh(*mMesh);
+    DrawMeshWithAlpha(*render, *mMesh, alpha);
   }
   if (!mTraceKind.empty() || kind) {
     render::SDrawItem item;

@@ -5,6 +5,8 @@
 
 #include "core/Xml.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
+#include "qivcore/Texture.h"
 #include "qivcore/Strings.h"
 #include "qivgame/Camera.h"
 #include "qivgame/GameCore.h"
@@ -13,6 +15,7 @@
 namespace qivgame {
 
 CMouseCursor::CMouseCursor(CGameCore* core) : mCore(core) {}
+CMouseCursor::~CMouseCursor() = default;
 
 HRESULT CMouseCursor::Load(const wchar_t* file) {
   const std::wstring path = file ? file : L"";
@@ -150,6 +153,40 @@ void CMouseCursor::SetHint(const qivmath::Vec3& position, const wchar_t* style, 
   mHintText = text;
 }
 
+bool CMouseCursor::DrawPicture(const SCursorShape& shape, const qivmath::Vec2& px) {
+  qivcore::CRenderSystem* render = mCore ? mCore->GetRender() : nullptr;
+  const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
+  if (!render || !render->IsInFrame() || !camera || shape.mTexture.empty()) return false;
+  auto it = mPictures.find(shape.mName);
+  if (it == mPictures.end()) {
+    auto texture = std::make_unique<qivcore::CTexture>();
+    if (qivcore::Failed(render->LoadTexture(shape.mTexture, *texture))) {
+      QIV_ERROR(L"Cursor %s: picture %s cannot be loaded; the shape is not drawn.", shape.mName, shape.mTexture);
+      texture.reset();
+    }
+    it = mPictures.emplace(shape.mName, std::move(texture)).first;
+  }
+  if (!it->second) return false;
+  struct SVertex {
+    float x, y, z;
+    qivcore::D3DCOLOR color;
+    float u, v;
+  };
+  const qivmath::Vec3 a = camera->ScreenToScene2D(px.x - shape.mHotX, px.y - shape.mHotY);
+  const qivmath::Vec3 b =
+      camera->ScreenToScene2D(px.x - shape.mHotX + shape.mWidth, px.y - shape.mHotY + shape.mHeight);
+  const SVertex quad[4] = {{a.x, 0, b.z, 0xFFFFFFFF, 0, 1}, {b.x, 0, b.z, 0xFFFFFFFF, 1, 1},
+                           {a.x, 0, a.z, 0xFFFFFFFF, 0, 0}, {b.x, 0, a.z, 0xFFFFFFFF, 1, 0}};
+  const uint32_t lighting = render->GetRenderState(qivcore::D3DRS_LIGHTING);
+  render->SetTransform3DWorld2D(qivmath::Mat4::Identity());
+  render->SetRenderState(qivcore::D3DRS_LIGHTING, 0);
+  render->BindTexture(0, *it->second);
+  render->SetFVF(qivcore::D3DFVF_XYZ | qivcore::D3DFVF_DIFFUSE | qivcore::D3DFVF_TEX1);
+  const bool drawn = render->DrawPrimitiveUP(qivcore::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex)) >= 0;
+  render->SetRenderState(qivcore::D3DRS_LIGHTING, lighting);
+  return drawn;
+}
+
 HRESULT CMouseCursor::Render() {
   const SCursorShape* shape = GetCurrentShape();
   if (mVisible && shape) {
@@ -160,6 +197,7 @@ HRESULT CMouseCursor::Render() {
     item.mName = shape->mName;
     item.mFile = shape->mTexture;
     item.mRender2D = true;
+    if (!mWindowsCursor) DrawPicture(*shape, px);
     const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
     if (camera) {
       const qivmath::Vec3 a = camera->ScreenToScene2D(px.x - shape->mHotX, px.y - shape->mHotY);

@@ -1,0 +1,45 @@
+"""The demo game's sound tables with small generated sounds, and the engine's particle emitter table."""
+import os
+
+from assets import wav
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- Group 0 sounds, 1 music, 2 effects, 3 voices. -->
+<Sounds>
+  <Sound Name="MainMenu" File="menu_theme.wav" Group="1" Loop="1" Volume="0.6"/>
+  <Sound Name="I_Klik_po_iskomomu_obektu" File="click_found.wav" Group="2" Loop="0" Volume="1.0"/>
+  <Sound Name="I_Klik" File="click.wav" Group="0" Loop="0" Volume="0.8"/>
+</Sounds>
+"""
+
+SOUNDS_XE = """<?xml version="1.0" encoding="utf-8"?>
+<Sounds>
+  <Sound Name="AS_Veter_silnyi_out_MM" File="wind.wav" Group="0" Loop="1" Volume="0.4"/>
+</Sounds>
+"""
+
+EMITERS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- Emitter presets of the engine's particle systems, by name. -->
+<Emiters>
+  <Emiter Name="Sparkle" Texture="spark.png" Rate="20" Life="0.8" Size="12"/>
+  <Emiter Name="Dust" Texture="dust.png" Rate="6" Life="3.0" Size="24"/>
+</Emiters>
+"""
+
+
+def generate(game):
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    write(os.path.join(sounds, "Sounds.xml"), SOUNDS)
+    wav(os.path.join(sounds, "menu_theme.wav"), 2.0, 220.0, volume=0.15)
+    wav(os.path.join(sounds, "click_found.wav"), 0.15, 880.0)
+    wav(os.path.join(sounds, "click.wav"), 0.05, 660.0)
+    wav(os.path.join(sounds, "wind.wav"), 1.0, 0.0)
+    write(os.path.join(game, "DataLoc", "SoundsXE", "Sounds.xml"), SOUNDS_XE)
+    write(os.path.join(game, "Data", "Particles", "Emiters.xml"), EMITERS)
