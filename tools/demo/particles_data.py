@@ -10,6 +10,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assets  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Game", "Data", "Particles")
+
+
+def generate(game_folder):
+    """Writes the effect folders under game_folder/Data/Particles (tools/make-demo-data calls it)."""
+    global ROOT
+    ROOT = os.path.join(game_folder, "Data", "Particles")
+    main()
 DATA = "Data\\Particles\\"
 
 
@@ -303,6 +310,7 @@ def main():
              "RadialForceModifierType", "RadialGravityModifierType", "RectangleForceModifierType",
              "SingleForceModifierType", "SpeedClampModifierType", "CadrAnimModifierType"}
     missing = every - USED_MODIFIERS
+    USED_MODIFIERS.clear()
     assert not missing, missing
 
 
