@@ -38,6 +38,14 @@ class CBaseLevel : public CBaseBack {
   bool IsObjectVisibleIn(const std::wstring& region, const std::wstring& name) const override;
   bool IsTriangleVisibleIn(const std::wstring& region, const std::wstring& name) const override;
 
+  // The click zone of that name is shown.
+  bool HasTriangleVisible(const std::wstring& name) const { return IsTriangleVisible(name); }
+  // The hint search and its answers to the panel and the map come with the hint code; until then the level
+  // has no hint to give (0) and nothing left to point at.
+  virtual int RunHint(int /*flags*/) { return 0; }
+  virtual int FindHint() { return 0; }
+  virtual int HasMorfLeft() { return 0; }
+
   // Binds a region under its name (exact); the level does not own it.
   void AddRegion(const std::wstring& name, CBaseRegion* region);
   CBaseRegion* FindRegion(const std::wstring& name) const;
