@@ -132,6 +132,11 @@ TEST_F(BackSteps, TypedStepsOnAnObjectOfAnotherKindLogTheCast) {
   EXPECT_EQ(back.GetMorfEffectOn(), 0);
   Run("<Add Type='TruncateAlpha' par1='door' par2='lamp'/>");  // a static model is the right kind here
   EXPECT_EQ(log.Count(L"Invalid dynamic cast.!!! BackName = test ObjectName = lamp"), 2);
+  EXPECT_NE(back.GetStaticObject(L"lamp"), nullptr);
+  EXPECT_EQ(back.GetStaticObject(L"door"), nullptr);  // a record without an object
+  EXPECT_EQ(log.Count(L"Модель door не является CStaticObject3D или не найдена. Для получения указателя на "
+                      L"анимационный объект используйте метод GetPointObject."),
+            1);
 }
 
 TEST_F(BackSteps, SoundStepsAreSkippedInAFlushWhileOtherStepsRun) {
