@@ -713,18 +713,21 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
     };
     const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
                           d = corner(wm, hp, u1, 0);
-    const SParticleVertex six[kVerticesPerQuad] = {a, b, c, c, d, a};
-    std::memcpy(mLockedVertices + first, six, sizeof six);
+    SParticleVertex* v = mLockedVertices + first;
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+    v[3] = c;
+    v[4] = d;
+    v[5] = a;
   }
-  const uint64_t colors = static_cast<uint64_t>(color) << 32 | color;
-  const uint64_t overlays = static_cast<uint64_t>(overlay) << 32 | overlay;
   if (mLockedColors) {
-    const uint64_t three[3] = {colors, colors, colors};
-    std::memcpy(mLockedColors + first, three, sizeof three);
+    uint32_t* c = mLockedColors + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) c[k] = color;
   }
   if (mLockedOverlay) {
-    const uint64_t three[3] = {overlays, overlays, overlays};
-    std::memcpy(mLockedOverlay + first, three, sizeof three);
+    uint32_t* o = mLockedOverlay + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) o[k] = overlay;
   }
 }
 
