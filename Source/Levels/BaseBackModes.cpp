@@ -10,15 +10,19 @@
 #include "MiniGame/BaseMiniGame.h"
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
+#include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/RenderTypes.h"
+#include "qivgame/GameCore.h"
 #include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace {
+
+constexpr int kEscapeKey = 0x1B;
 
 // Modes that keep the back busy and block picking while they run.
 bool IsCountedMode(int mode) {
@@ -82,6 +86,11 @@ void CBaseBack::OnModeStart(int param) {
       if (param) return PopMode(param);
       if (!mMiniGame) return PopMode(0);
       mMiniGame->StartGame();
+      // The click that started the game must not reach it. The input keeps no per-button clear, so the
+      // frame's presses and releases all go.
+      if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) {
+        input->ClearStateButtons();
+      }
       if (mMiniGame->HasOwnSound()) FadeOutAmbient2();
       break;
     case BM_CAMERA_MOVE:
@@ -262,6 +271,10 @@ void CBaseBack::UpdateWait(float dt) {
 void CBaseBack::UpdateMiniGame(float dt, qivgame::CMouseCursor* cursor) {
   if (GetMode() != BM_MINIGAME) return;
   if (!mMiniGame) return PopMode(0);
+  // Escape belongs to the game's menu: the mini-game never sees it.
+  if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) {
+    if (input->IsVKey(kEscapeKey, qivcore::CInputSystem::kWentDown)) input->ClearStateButtons();
+  }
   mMiniGame->Update(dt, cursor);
   if (!mMiniGame->IsFinished()) return;
   CBaseMiniGame* game = mMiniGame;

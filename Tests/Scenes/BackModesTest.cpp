@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Interface/GamePanel.h"
+#include "Logic/Logic.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "SceneTestBack.h"
 #include "SceneTestUtil.h"
 
@@ -188,6 +190,49 @@ TEST_F(BackModes, RandomSoundsPlayVariantsAndNeverWithoutThem) {
   ASSERT_GE(back.mSounds.size(), 8u);
   for (const std::wstring& s : back.mSounds) {
     EXPECT_TRUE(s == L"bird_01" || s == L"bird_02" || s == L"bird_03") << qivcore::ToUtf8(s);
+  }
+}
+
+// A mini-game the test finishes by hand.
+class CTestMiniGame : public CBaseMiniGame {
+ public:
+  bool mActive = true, mFinished = false, mWin = false;
+  int mStarts = 0, mUnloads = 0;
+  void StartGame() override { ++mStarts; }
+  int UnLoad(qivgame::DWORD) override { return ++mUnloads; }
+  bool IsActive() const override { return mActive; }
+  bool IsFinished() const override { return mFinished; }
+  bool IsWin() const override { return mWin; }
+};
+
+TEST_F(BackModes, AMiniGameRunsBetweenFadesAndEndsOnce) {
+  for (bool win : {false, true}) {
+    CTestBack scene;
+    CTestMiniGame game;
+    game.SetName(L"MG_Lock");
+    game.mWin = win;
+    CLogic logic;
+    logic.mMiniGames = {&game};
+    gLogic = &logic;
+    scene.SetActions("<Actions><Action Name='go'><Run Type='MiniGame' par1='mg_lock'/></Action></Actions>");
+    scene.RunAction(L"go");
+    EXPECT_EQ(scene.GetMode(), BM_FADE_IN);
+    scene.UpdateFade(0.3f);
+    EXPECT_EQ(scene.GetMode(), BM_MINIGAME);
+    EXPECT_EQ(game.mStarts, 1);
+    EXPECT_FALSE(scene.CanLeave());
+    scene.mHooks.clear();
+    scene.UpdateMiniGame(0.1f, nullptr);
+    EXPECT_TRUE(scene.mHooks.empty());
+    game.mFinished = true;
+    scene.UpdateMiniGame(0.1f, nullptr);
+    ASSERT_EQ(scene.mHooks.size(), 1u) << win;  // once: the mode's end does not close it again
+    EXPECT_EQ(scene.mHooks[0].mPar1, win ? L"end_mini_MG_Lock" : L"close_mini_MG_Lock");
+    EXPECT_EQ(game.mUnloads, 1);
+    EXPECT_EQ(scene.GetMode(), BM_FADE_OUT);
+    scene.UpdateFade(0.3f);
+    EXPECT_TRUE(scene.IsFree());
+    gLogic = nullptr;
   }
 }
 
