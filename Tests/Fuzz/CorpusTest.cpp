@@ -34,6 +34,8 @@ const SLoader kLoaders[] = {
     {"effect", CheckEffect, EExplains::Log},
 };
 
+void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }
+
 std::vector<uint8_t> ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
