@@ -5,6 +5,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
 #include "qivfile/FileSystem.h"
+#include "qivgame/FontInfo.h"
 #include "qivgame/TextManager.h"
 #include "qivxml/Xml.h"
 
@@ -116,7 +117,10 @@ bool CAppConfig::Load(const std::wstring& path) {
     if (qivxml::GetAttribute(qivxml::FirstChild(rs, L"File"), L"Name", file)) mRenderSetings.push_back(file);
   }
   AppendValues(qivxml::FirstChild(config, L"Data"), L"File", L"Name", mPacks);
-  if (const TiXmlElement* fonts = qivxml::FirstChild(config, L"Fonts")) ReadFonts(fonts, mFonts);
+  if (const TiXmlElement* fonts = qivxml::FirstChild(config, L"Fonts")) {
+    ReadFonts(fonts, mFonts);
+    if (const TiXmlElement* defaults = qivxml::FirstChild(fonts, L"DefaultInit")) qivgame::LoadDefaultInitFont(defaults);
+  }
   if (const TiXmlElement* text = qivxml::FirstChild(config, L"Text")) {
     AppendValues(text, L"File", L"Name", mTextFiles);
     AppendValues(text, L"AddRoot", L"Name", mTextRoots);

@@ -63,6 +63,7 @@ int CGame::Start() {
   }
   if (!step()) return 0;
   ChoosePlayer();
+  mSettingsTaken = true;
   gGameState = gNextGameState = GS_LOADING;
   if (gLoadProgress) {
     gLoadProgress->Finish();
@@ -176,11 +177,13 @@ void CGame::ChoosePlayer() {
 int CGame::Release() {
   if (gUserList) {
     if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
-    const CIniFile ini(gIniFileName);
-    (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
-    (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
-    (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
-    (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+    if (mSettingsTaken) {
+      const CIniFile ini(gIniFileName);
+      (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
+      (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
+      (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
+      (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+    }
     // The list writes every profile it holds as it goes.
     delete gUserList;
     gUserList = nullptr;

@@ -66,6 +66,10 @@ private:
   void ApplyVolumes();
   // The player named in game.ini, else the first profile; its name goes back to game.ini.
   void ChoosePlayer();
+
+  // The Game section of game.ini is in force (volumes read, player chosen); until then release leaves it as
+  // it is, so a start that ends early keeps the last player and the volumes.
+  bool mSettingsTaken = false;
 };
 
 extern CGame* gGame;

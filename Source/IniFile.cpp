@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "Globals.h"
 #include "qivcore/Log.h"
@@ -23,11 +24,19 @@ void LoadIni(const std::string& path, CSimpleIniA& ini) {
   ini.LoadFile(path.c_str());
 }
 
-const char* FindValue(const std::string& path, const std::wstring& section, const std::wstring& key,
-                      CSimpleIniA& ini) {
-  if (path.empty()) return nullptr;
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// The value as the desktop reads it: outer blanks dropped (by the parser), then one pair of enclosing quotes.
+// None when the key is missing.
+std::optional<std::string> FindValue(const std::string& path, const std::wstring& section, const std::wstring& key) {
+  if (path.empty()) return std::nullopt;
+  CSimpleIniA ini;
   LoadIni(path, ini);
-  return ini.GetValue(qivcore::ToUtf8(section).c_str(), qivcore::ToUtf8(key).c_str(), nullptr);
+  const char* value = ini.GetValue(qivcore::ToUtf8(section).c_str(), qivcore::ToUtf8(key).c_str(), nullptr);
+  if (!value) return std::nullopt;
+  std::string text(value);
+  if (text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front()) text = text.substr(1, text.size() - 2);
+  return text;
 }
 }  // namespace
 
@@ -44,27 +53,24 @@ CIniFile::CIniFile(const std::wstring& fileName) {
 
 int CIniFile::ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const {
   if (mPath.empty()) return 0;
-  CSimpleIniA ini;
-  const char* value = FindValue(mPath, section, key, ini);
-  if (!value) return defaultValue;
+  const std::optional<std::string> value = FindValue(mPath, section, key);
+  if (!value || value->empty()) return defaultValue;
   // The leading number of the text; text without one reads as 0.
-  return static_cast<int>(std::strtol(value, nullptr, 10));
+  return static_cast<int>(std::strtol(value->c_str(), nullptr, 10));
 }
 
 float CIniFile::ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue) const {
   if (mPath.empty()) return 0.0f;
-  CSimpleIniA ini;
-  const char* value = FindValue(mPath, section, key, ini);
-  if (!value || !*value) return defaultValue;
-  return std::strtof(value, nullptr);
+  const std::optional<std::string> value = FindValue(mPath, section, key);
+  if (!value || value->empty()) return defaultValue;
+  return std::strtof(value->c_str(), nullptr);
 }
 
 std::wstring CIniFile::ReadString(const std::wstring& section, const std::wstring& key,
                                   const std::wstring& defaultValue) const {
   if (mPath.empty()) return std::wstring();
-  CSimpleIniA ini;
-  const char* value = FindValue(mPath, section, key, ini);
-  std::wstring text = value ? qivcore::FromUtf8(value) : defaultValue;
+  const std::optional<std::string> value = FindValue(mPath, section, key);
+  std::wstring text = value ? qivcore::FromUtf8(*value) : defaultValue;
   if (text.size() > 199) text.resize(199);  // the desktop reads into a 200-unit buffer
   return text;
 }
@@ -81,9 +87,12 @@ bool CIniFile::WriteFloat(const std::wstring& section, const std::wstring& key, 
 
 bool CIniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const {
   std::wstring clean;
-  clean.reserve(value.size());
+  clean.reserve(value.size() + 2);
   for (wchar_t c : value)
-    if (c != L'\r' && c != L'\n' && c != L'[' && c != L']' && c != 0) clean += c;
+    if (c != L'\r' && c != L'\n' && c != 0) clean += c;
+  // Quoted when it starts or ends with a blank or a quote, so that it reads back whole.
+  auto outer = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'"' || c == L'\''; };
+  if (!clean.empty() && (outer(clean.front()) || outer(clean.back()))) clean = L'"' + clean + L'"';
   return Write(section, key, qivcore::ToUtf8(clean));
 }
 

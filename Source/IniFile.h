@@ -1,6 +1,7 @@
 // game.ini in the save folder, read and written with the desktop's private-profile rules: every call opens
-// the file anew, a missing or garbled value gives the default, integers read their leading number, floats
-// are written with "%f". Writes replace the file atomically, so a crash never leaves half a settings file.
+// the file anew, a missing or empty value gives the default, one pair of enclosing quotes is not part of a
+// value, integers read their leading number (0 when there is none), floats are written with "%f". Writes
+// replace the file atomically, so a crash never leaves half a settings file.
 #pragma once
 #include <string>
 
@@ -16,7 +17,8 @@ public:
   // Each returns false when the file could not be written (logged).
   bool WriteInt(const std::wstring& section, const std::wstring& key, int value) const;
   bool WriteFloat(const std::wstring& section, const std::wstring& key, float value) const;
-  // Line breaks and brackets are dropped from the value so that no text can start a new key or section.
+  // Line breaks are dropped from the value so that no text can start a new key or section; any other text
+  // reads back as it was written.
   bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
 
   const std::string& GetPath() const { return mPath; }

@@ -2,14 +2,14 @@
 #include "WinMain.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "AppConfig.h"
 #include "AppSetting.h"
@@ -33,10 +33,11 @@ namespace {
 constexpr const wchar_t* kCompanyFolder = L"BrenvikEntertainment";
 constexpr size_t kMaxSavePath = 259;
 
+// The folder and any missing parents (a fresh account has no application-data folder yet).
 bool MakeFolder(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
 }
 
 bool FolderIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
@@ -132,9 +133,6 @@ int WinMain() {
 
   // 6. The save folder.
   const ESaveDirUse saveDirUse = ChooseSavePath(GetAppDataFolder(), ConfigApp.mSaveDir, gSavePath);
-  const std::string appData = qivcore::ToUtf8(GetAppDataFolder());
-  MakeFolder(appData);
-  MakeFolder(appData + "/" + qivcore::ToUtf8(kCompanyFolder));
   const bool saveFolderMade = MakeFolder(qivcore::ToUtf8(gSavePath));
   const bool saveFolderWritable = saveFolderMade && FolderIsWritable(qivcore::ToUtf8(gSavePath));
 

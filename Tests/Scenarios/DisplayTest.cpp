@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "ScenarioRunner.h"
@@ -124,4 +125,29 @@ TEST(Display, ALoadedRunLeavesTheLoadTimesForTheNextOne) {
   ASSERT_EQ(second.mExitCode, 0);
   EXPECT_EQ(ReadFileText(second.mSaveFolder + "/progressInfo").size(), times.size());
   EXPECT_FALSE(second.LogHas("more load progress points detected!"));
+}
+
+TEST(Display, AWindowClosedWhileLoadingKeepsTheLastPlayerAndTheVolumes) {
+  // Closed in the game's first loading step, and later while content loads.
+  for (const char* script : {"close\nwait 5\nclose\n", "wait 3\nclose\nwait 5\nclose\n"}) {
+    SScenario s;
+    s.mDataHome = MakeTempFolder("closed_loading");
+    const std::string save = s.mDataHome + "/BrenvikEntertainment";
+    std::filesystem::create_directories(save + "/Users");
+    const std::string corpus =
+        (std::filesystem::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
+    ASSERT_TRUE(WriteFileText(save + "/Users/Anna.dat", ReadFileText(corpus + "/profile/full.dat")));
+    ASSERT_TRUE(WriteFileText(save + "/game.ini", "[Game]\nSoundVolume=0.300000\nMusikVolume=0.400000\n"
+                                                  "EffectVolume=0.500000\nPlayerName=Anna\n"));
+    s.mScript = script;
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut);
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    EXPECT_FALSE(r.LogHas("Start game [OK].")) << script;
+    const std::string ini = ReadFileText(save + "/game.ini");
+    EXPECT_EQ(IniValue(ini, "PlayerName"), "Anna") << script << ini;
+    EXPECT_EQ(IniValue(ini, "SoundVolume"), "0.300000") << script;
+    EXPECT_EQ(IniValue(ini, "MusikVolume"), "0.400000") << script;
+    EXPECT_EQ(IniValue(ini, "EffectVolume"), "0.500000") << script;
+  }
 }

@@ -50,6 +50,19 @@ TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {
   EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
 }
 
+TEST(Startup, AMissingDataFolderIsCreatedWithItsParentsBeforeTheLogOpens) {
+  // A fresh account: the application-data folder and its parents do not exist yet.
+  SScenario s;
+  s.mDataHome = MakeTempFolder("fresh") + "/not/yet/there";
+  s.mScript = "wait 100\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("WinMain. Beg.")) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mStdErr;
+  EXPECT_EQ(r.mStdErr.find("cannot"), std::string::npos) << r.mStdErr;
+  EXPECT_NE(ReadFileText(r.mSaveFolder + "/game.ini").find("FullScreen"), std::string::npos);
+}
+
 TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   SScenario first;
   first.mScript = "wait 100000000\n";  // runs until told to stop

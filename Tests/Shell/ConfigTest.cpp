@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AppConfig.h"
+#include "qivgame/FontInfo.h"
 #include "qivcore/Strings.h"
 
 namespace {
@@ -112,4 +113,13 @@ TEST(AppConfig, AcceptsOnlyPlainSaveFolderNamesAndWebGuideLinks) {
   EXPECT_FALSE(IsWebLink(L"file:///etc/passwd"));
   EXPECT_FALSE(IsWebLink(L"javascript:alert(1)"));
   EXPECT_FALSE(IsWebLink(L"https://"));
+}
+
+TEST(AppConfig, HandsTheDefaultFontToTheEngine) {
+  CAppConfig c;
+  ASSERT_TRUE(c.Load(WriteConfig("config_default_font.xml",
+                                 "<Config><Fonts><Font FileFont=\"a.ttf\" FileMetrik=\"a.xml\"/>"
+                                 "<DefaultInit Name=\"Main\" Height=\"24\"/></Fonts></Config>")));
+  EXPECT_EQ(qivgame::GetDefInitFont().Name, L"Main");
+  EXPECT_EQ(qivgame::GetDefInitFont().Height, 24);
 }

@@ -63,9 +63,15 @@ int CParticleEffect::LoadEffect(const std::wstring& folder, const std::wstring& 
   const std::wstring path = folder + L"\\" + file;
   mIsInfinity = infinity;
   TiXmlDocument doc;
-  if (!ParseGameFile(path, doc)) return 0;
+  if (!ParseGameFile(path, doc)) {
+    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: %s", path, qivxml::LastError());
+    return 0;
+  }
   TiXmlElement* root = doc.RootElement();
-  if (!qivxml::NameIs(root, L"ParticleEffect")) return 0;
+  if (!qivxml::NameIs(root, L"ParticleEffect")) {
+    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: the root element is not ParticleEffect", path);
+    return 0;
+  }
 
   TiXmlElement* settings = xml::FirstChild(root, "EffectSettings");
   if (settings) {

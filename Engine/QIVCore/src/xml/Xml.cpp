@@ -54,8 +54,11 @@ const std::wstring& LastError() { return gLastError; }
 bool ParseDocument(TiXmlDocument& doc, std::string_view text) {
   doc.Clear();
   doc.ClearError();
-  // TinyXML wants a terminated buffer; a file may hold a NUL byte, which then ends the text there.
-  const std::string buffer(text);
+  // TinyXML wants a terminated buffer; a file may hold a NUL byte, which then ends the text there. It steps
+  // over a UTF-8 sequence whole as its lead byte announces, even one cut short by the end of the text (a
+  // truncated file), landing up to three bytes past the terminator: zero bytes there keep it in the buffer.
+  std::string buffer(text);
+  buffer.append(4, '\0');
   doc.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) {
     gLastError = fmt::sprintf(L"%s (row %i, column %i)", qivcore::FromUtf8(doc.ErrorDesc()), doc.ErrorRow(),

@@ -1,0 +1,214 @@
+// One call per loader of outside data, shared by its fuzz target and the corpus tests: each hands the bytes of
+// one file to the loader as the game would, walks what it read, and says whether the file loaded. Loaders that
+// read game paths get the bytes through a file source that serves them under one name and finds every other
+// file (textures, models, click zones the file names) in a real folder of fixtures.
+#pragma once
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "AppConfig.h"
+#include "flickerix/ParticleEffect.h"
+#include "qivcore/FileSource.h"
+#include "qivcore/Mesh.h"
+#include "qivcore/RenderSettings.h"
+#include "qivcore/Settings.h"
+#include "qivcore/Strings.h"
+#include "qivfile/Pack.h"
+#include "qivgame/GUIForm.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/MouseCursor.h"
+#include "qivgame/TextManager.h"
+#include "qivsound/Sound.h"
+#include "qivxml/Xml.h"
+
+namespace loader_fuzz {
+
+using Bytes = std::span<const uint8_t>;
+
+// Serves `bytes` as the game file `name` while it lives; other game paths are read below `sideFolder`.
+class CServedFile final : public qivcore::IFileSource {
+public:
+  CServedFile(std::wstring name, Bytes bytes, std::filesystem::path sideFolder)
+      : mName(Key(name)), mBytes(bytes.begin(), bytes.end()), mSide(std::move(sideFolder)),
+        mPrevious(&qivcore::GetFileSource()) {
+    qivcore::SetFileSource(this);
+  }
+  ~CServedFile() override { qivcore::SetFileSource(mPrevious); }
+  CServedFile(const CServedFile&) = delete;
+  CServedFile& operator=(const CServedFile&) = delete;
+
+  bool ReadFile(const std::wstring& path, std::vector<uint8_t>& data) override {
+    if (Key(path) == mName) {
+      data = mBytes;
+      return true;
+    }
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (!in) return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  }
+  bool FileExists(const std::wstring& path) override { return Key(path) == mName || !NativePath(path).empty(); }
+  std::string NativePath(const std::wstring& path) override {
+    if (Key(path) == mName || path.empty()) return {};
+    const std::filesystem::path p = mSide / qivcore::ToNativeSeparators(path);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+  }
+
+private:
+  static std::wstring Key(const std::wstring& path) {
+    std::wstring key = qivcore::ToLower(path);
+    std::replace(key.begin(), key.end(), L'\\', L'/');
+    return key;
+  }
+  std::wstring mName;
+  std::vector<uint8_t> mBytes;
+  std::filesystem::path mSide;
+  qivcore::IFileSource* mPrevious;
+};
+
+inline const std::filesystem::path kSource = QIV_SOURCE_DIR;
+inline const std::filesystem::path kGameData = kSource / "Tests/Engine/data/game";
+
+inline std::string Text(Bytes data) { return std::string(data.begin(), data.end()); }
+
+// Reads every attribute of every element, typed every way, and every element's text, without recursion.
+inline void WalkElements(const TiXmlNode* node) {
+  std::vector<const TiXmlElement*> open;
+  for (const TiXmlElement* e = qivxml::FirstChild(node); e; e = qivxml::NextSibling(e)) open.push_back(e);
+  while (!open.empty()) {
+    const TiXmlElement* e = open.back();
+    open.pop_back();
+    (void)qivxml::ElementText(e);
+    for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+      const std::wstring name = qivcore::FromUtf8(a->Name());
+      std::wstring text;
+      int i = 0;
+      unsigned u = 0;
+      float f = 0;
+      bool b = false;
+      (void)qivxml::GetAttribute(e, name, text);
+      (void)qivxml::GetAttribute(e, name, i);
+      (void)qivxml::GetAttribute(e, name, u);
+      (void)qivxml::GetAttribute(e, name, f);
+      (void)qivxml::GetAttribute(e, name, b);
+      (void)qivxml::FirstChild(e, name);
+    }
+    for (const TiXmlElement* c = qivxml::FirstChild(e); c; c = qivxml::NextSibling(c)) open.push_back(c);
+  }
+}
+
+// Each check: true when the file loaded. `reason` is filled by loaders that leave logging to their caller.
+inline bool CheckXml(Bytes data, std::wstring& reason) {
+  TiXmlDocument doc;
+  if (!qivxml::ParseDocument(doc, Text(data))) {
+    reason = qivxml::LastError();
+    return false;
+  }
+  WalkElements(&doc);
+  return true;
+}
+
+inline bool CheckConfig(Bytes data, std::wstring& reason) {
+  CServedFile served(L"DataLoc\\config.xml", data, kSource / "Game");
+  CAppConfig config;
+  if (config.Load(L"DataLoc\\config.xml")) return true;
+  reason = qivxml::LastError();  // empty when the file was well formed but had no Config element
+  return false;
+}
+
+inline bool CheckText(Bytes data, std::wstring&) {
+  qivgame::CTextManager texts;
+  return texts.LoadFromText(Text(data), L"fuzz.xml");
+}
+
+inline bool CheckPack(Bytes data, std::wstring& reason) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("qiv_fuzz_" + std::to_string(getpid()) + ".pak");
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data.data()),
+                                                                 static_cast<std::streamsize>(data.size()));
+  qivfile::CPack pack;
+  bool ok = pack.Open(file.string(), reason);
+  for (size_t i = 0; ok && i < pack.GetEntries().size(); ++i) {
+    std::vector<uint8_t> bytes;
+    ok = pack.ReadEntry(i, bytes, reason) && bytes.size() == pack.GetEntries()[i].mSize;
+  }
+  std::filesystem::remove(file);
+  return ok;
+}
+
+// Every model of the file is loaded as a mesh and as points; the file loads when one of them does.
+inline bool CheckMesh(Bytes data, std::wstring&) {
+  CServedFile served(L"fuzz.qivm", data, kGameData);
+  qivcore::ClearModelCache();
+  const int count = qivcore::GetModelCount(L"fuzz.qivm");
+  bool any = false;
+  for (int i = 0; i < std::min(count, 64); ++i) {
+    qivcore::CMesh mesh;
+    qivcore::CMeshPoint points;
+    const bool asMesh = mesh.LoadByIndex(L"fuzz.qivm", i) > 0;
+    any = (points.LoadByIndex(L"fuzz.qivm", i) > 0) || asMesh || any;
+  }
+  qivcore::ClearModelCache();
+  return any;
+}
+
+inline bool CheckRenderSettings(Bytes data, std::wstring&) {
+  CServedFile served(L"Settings.xml", data, kGameData);
+  qivcore::CRenderSetingsManager settings;
+  return settings.LoadSetingsFromXml(L"Settings.xml", 1) > 0;
+}
+
+inline bool CheckCursor(Bytes data, std::wstring&) {
+  CServedFile served(L"Cursors.xml", data, kGameData);
+  qivgame::CMouseCursor cursor(nullptr);
+  return cursor.Load(L"Cursors.xml") > 0;
+}
+
+// One core on the headless device for every form.
+inline qivgame::CGameCore& HeadlessCore() {
+  static qivgame::CGameCore* core = [] {
+    qivcore::SEngineSettings settings = qivcore::GetEngineSettings();
+    settings.mBackend = qivcore::EBackend::Headless;
+    qivcore::OverrideEngineSettings(settings);
+    return new qivgame::CGameCore();
+  }();
+  return *core;
+}
+
+inline bool CheckForm(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();  // first: a new core installs its own file source
+  CServedFile served(L"form.xml", data, kGameData);
+  qivcore::ClearModelCache();
+  qivgame::CGUIForm form(&core, nullptr);
+  const bool ok = form.Load(L"form.xml", 9, 0) > 0;
+  (void)form.Release(0);
+  qivcore::ClearModelCache();
+  return ok;
+}
+
+inline bool CheckSound(Bytes data, std::wstring&) {
+  double seconds = 0;
+  return qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds) && seconds >= 0;
+}
+
+// The effect file of a folder; its textures are the demo game's.
+inline bool CheckEffect(Bytes data, std::wstring&) {
+  CServedFile served(L"Data\\Particles\\Fuzz\\SettingsParticleEffect.xml", data, kSource / "Game");
+  Flickerix::CParticleEffect fx(nullptr);
+  if (fx.LoadEffect(L"Data\\Particles\\Fuzz", 0, nullptr, Flickerix::kResourceAll) <= 0) return false;
+  fx.Load(Flickerix::kResourceAll);
+  for (int i = 0; i < 4; ++i) fx.Update(0.25f, nullptr);
+  fx.Render();
+  return true;
+}
+
+}  // namespace loader_fuzz
