@@ -61,13 +61,14 @@ void ReadVideoSettings() {
 }
 
 void SetConfig() {
+  // One write of the file for the six keys.
   const CIniFile ini(gIniFileName);
-  (void)ini.WriteInt(kVideo, L"Antialising", gRenderParams.mAntialiasing);
-  (void)ini.WriteInt(kVideo, L"FullScreen", gRenderParams.mFullScreen);
-  (void)ini.WriteInt(kVideo, L"Width", gRenderParams.mWidth);
-  (void)ini.WriteInt(kVideo, L"Height", gRenderParams.mHeight);
-  (void)ini.WriteInt(kVideo, L"RefreshRate", gRenderParams.mRefreshRate);
-  (void)ini.WriteInt(kVideo, L"Wide", gRenderParams.mWide);
+  (void)ini.WriteValues(kVideo, {{L"Antialising", gRenderParams.mAntialiasing},
+                               {L"FullScreen", gRenderParams.mFullScreen},
+                               {L"Width", gRenderParams.mWidth},
+                               {L"Height", gRenderParams.mHeight},
+                               {L"RefreshRate", gRenderParams.mRefreshRate},
+                               {L"Wide", gRenderParams.mWide}});
 }
 
 bool FindDisplayModes() {

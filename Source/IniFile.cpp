@@ -97,10 +97,18 @@ bool CIniFile::WriteString(const std::wstring& section, const std::wstring& key,
 }
 
 bool CIniFile::Write(const std::wstring& section, const std::wstring& key, const std::string& value) const {
+  return WriteValues(section, {}, {{key, value}});
+}
+
+bool CIniFile::WriteValues(const std::wstring& section, const std::vector<std::pair<std::wstring, int>>& values,
+                         const std::vector<std::pair<std::wstring, std::string>>& texts) const {
   if (mPath.empty()) return false;
   CSimpleIniA ini;
   LoadIni(mPath, ini);
-  ini.SetValue(qivcore::ToUtf8(section).c_str(), qivcore::ToUtf8(key).c_str(), value.c_str());
+  const std::string sectionText = qivcore::ToUtf8(section);
+  for (const auto& [key, value] : values)
+    ini.SetValue(sectionText.c_str(), qivcore::ToUtf8(key).c_str(), std::to_string(value).c_str());
+  for (const auto& [key, value] : texts) ini.SetValue(sectionText.c_str(), qivcore::ToUtf8(key).c_str(), value.c_str());
   std::string text;
   if (ini.Save(text) < 0) return false;
   // Write a sibling file and rename it over the old one.

@@ -4,6 +4,8 @@
 // replace the file atomically, so a crash never leaves half a settings file.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 class CIniFile {
 public:
@@ -20,6 +22,10 @@ public:
   // Line breaks are dropped from the value so that no text can start a new key or section; any other text
   // reads back as it was written.
   bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const;
+
+  // Several keys of one section (integers, then texts taken as they are) in one write of the file.
+  bool WriteValues(const std::wstring& section, const std::vector<std::pair<std::wstring, int>>& values,
+                 const std::vector<std::pair<std::wstring, std::string>>& texts = {}) const;
 
   const std::string& GetPath() const { return mPath; }
 
