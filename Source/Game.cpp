@@ -131,7 +131,8 @@ int CGame::Render() {
     gRenderSys->SetZEnable(0);
   }
   if (gGameState == GS_LOADING) {
-    if (!gLoadProgress || (gLoadProgress->Update(1), gLoadProgress->IsDone() != 0)) gNextGameState = GS_MAIN_MENU_START;
+    if (gLoadProgress) (void)gLoadProgress->Update(1);
+    if (!gLoadProgress || gLoadProgress->IsDone() != 0) gNextGameState = GS_MAIN_MENU_START;
   }
   if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) gMouseCursor->Render();

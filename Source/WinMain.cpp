@@ -68,6 +68,20 @@ std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring
   return path;
 }
 
+ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring& configuredSaveDir,
+                           std::wstring& path) {
+  if (!configuredSaveDir.empty() && !IsPlainFolderName(configuredSaveDir)) {
+    path = BuildSavePath(appDataFolder, L"");
+    return ESaveDirUse::NotPlain;
+  }
+  path = BuildSavePath(appDataFolder, configuredSaveDir);
+  if (path.size() > kMaxSavePath && !configuredSaveDir.empty()) {
+    path = BuildSavePath(appDataFolder, L"");
+    return ESaveDirUse::TooLong;
+  }
+  return ESaveDirUse::Used;
+}
+
 void CreateEngineCore() {
   gGameCore = new qivgame::CGameCore();
   gWindowSys = gGameCore->GetWindowSystem();
@@ -117,18 +131,7 @@ int WinMain() {
   const bool configLoaded = ConfigApp.Load(L"DataLoc\\config.xml");
 
   // 6. The save folder.
-  std::wstring saveDir = ConfigApp.mSaveDir;
-  bool saveDirRejected = false;
-  if (!IsPlainFolderName(saveDir)) {
-    saveDirRejected = !saveDir.empty();
-    saveDir.clear();
-  }
-  gSavePath = BuildSavePath(GetAppDataFolder(), saveDir);
-  bool savePathTooLong = false;
-  if (gSavePath.size() > kMaxSavePath && !saveDir.empty()) {
-    savePathTooLong = true;
-    gSavePath = BuildSavePath(GetAppDataFolder(), L"");
-  }
+  const ESaveDirUse saveDirUse = ChooseSavePath(GetAppDataFolder(), ConfigApp.mSaveDir, gSavePath);
   const std::string appData = qivcore::ToUtf8(GetAppDataFolder());
   MakeFolder(appData);
   MakeFolder(appData + "/" + qivcore::ToUtf8(kCompanyFolder));
@@ -141,9 +144,10 @@ int WinMain() {
   qivvideo::InitDebugSystemVideo(gSavePath, L"videolog.html");
   QIV_INFO(L"WinMain. Beg.");
   if (!configLoaded) QIV_ERROR(L"Config file %s not loaded; defaults are used.", std::wstring(L"DataLoc\\config.xml"));
-  if (saveDirRejected)
+  if (saveDirUse == ESaveDirUse::NotPlain)
     QIV_ERROR(L"SaveDir '%s' is not a plain folder name; it is ignored.", ConfigApp.mSaveDir);
-  if (savePathTooLong) QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
+  if (saveDirUse == ESaveDirUse::TooLong)
+    QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
   if (!saveFolderWritable) QIV_ERROR(L"Save folder %s cannot be created or written.", gSavePath);
 
   // 8.

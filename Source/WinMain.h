@@ -9,5 +9,10 @@ void CreateEngineCore();
 void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file);
 // The save folder for an application-data folder and a configured folder name (empty for none).
 std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir);
+enum class ESaveDirUse { Used, NotPlain, TooLong };
+// The save folder for the configured folder name: the name when it is one plain folder name and the whole
+// path stays within 259 characters; otherwise the company folder alone (and which rule refused the name).
+ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring& configuredSaveDir,
+                           std::wstring& path);
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::wstring GetAppDataFolder();

@@ -129,6 +129,9 @@ struct SActionStep {
 
   // Back to the state of a new record.
   void Clear() { *this = SActionStep(); }
+  // True when every field that `mask` selects equals the other step's (see Logic/ActionVocabulary.h for the
+  // mask bits; -1 compares all but mDelay). Defined with the script vocabulary.
+  bool Match(const SActionStep& other, int32_t mask) const;
 };
 
 // One condition of a branch.

@@ -314,3 +314,64 @@ TEST_F(Emitter, ModelParticlesDrawTheSharedModel) {
   EXPECT_EQ(missing.InitializeParticlesBuffer(kResourceAll), 1);  // loads, draws nothing
   EXPECT_EQ(missing.ParticleModel(), nullptr);
 }
+
+TEST_F(Emitter, ResizingRefusesPoolsOutOfRange) {
+  auto e = fxtest::TextureEmitter(10);
+  e->SetNewParticlesCount(0);
+  EXPECT_EQ(e->ParticlesCount(), 10);
+  e->mParticlesPerTick = {1000000, 0};
+  e->mTicksPerSecond = 1000000;
+  e->ReCalculateNewCountParticles();  // an estimate beyond any pool is refused
+  EXPECT_EQ(e->ParticlesCount(), 10);
+  e->mParticlesPerTick = {2, 0};
+  e->mTicksPerSecond = 10;
+  e->mParticleLiveTime = {1, 0};
+  e->ReCalculateNewCountParticles();
+  EXPECT_EQ(e->ParticlesCount(), 22);
+  EXPECT_EQ(e->Pool().Size(), 22u);
+}
+
+namespace {
+// A modifier that changes nothing: with it the emitter runs its staged walk instead of the fused one.
+class CNothingModifier : public CModifier {
+public:
+  void Process(float, CParticle*) override {}
+  CModifier* Clone() override { return new CNothingModifier; }
+};
+}  // namespace
+
+TEST_F(Emitter, StagedAndFusedWalksGiveTheSameParticles) {
+  auto make = [] {
+    auto e = TextureEmitter(300);
+    e->mParticlesPerTick = {4, 2};
+    e->mParticleLiveTime = {1, 0.5f};
+    e->mReleaseSpeed = {5, 0, 5, 80, 0.3f, 20, 3};
+    e->mReleaseImpulse = {0, 0, 0, 30, 3.1f, 10, 0.5f};
+    e->mReleaseResistance = {0.01f, 0.005f};
+    e->mRotationVector = {1, 0.5f};
+    e->mReleaseOpacityOverlay = {0.3f, 0.2f};
+    return e;
+  };
+  auto fused = make();
+  auto staged = make();
+  staged->Modifiers().Add(new CNothingModifier);
+  for (CBasicEmitter* e : {fused.get(), staged.get()}) {
+    SeedRandom(77);
+    for (int i = 0; i < 90; ++i) Frame(*e, 1.0f / 60, static_cast<float>(i) / 60);
+  }
+  ASSERT_EQ(fused->LiveCount(), staged->LiveCount());
+  ASSERT_GT(fused->LiveCount(), 40u);
+  for (std::size_t i = 0; i < fused->LiveCount(); ++i) {
+    const CParticle& a = *fused->LiveParticles()[i];
+    const CParticle& b = *staged->LiveParticles()[i];
+    EXPECT_EQ(a.mIndex, b.mIndex);
+    EXPECT_EQ(a.mPosition, b.mPosition);
+    EXPECT_EQ(a.mSpeed, b.mSpeed);
+    EXPECT_EQ(a.mDirection, b.mDirection);
+    EXPECT_EQ(a.mRotation, b.mRotation);
+    EXPECT_EQ(a.mAge, b.mAge);
+  }
+  const auto* va = fxtest::Device().BufferData(fused->VertexBuffer());
+  const auto* vb = fxtest::Device().BufferData(staged->VertexBuffer());
+  EXPECT_EQ(std::memcmp(va->data(), vb->data(), fused->LiveCount() * 120), 0);
+}

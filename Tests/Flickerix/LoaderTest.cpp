@@ -182,3 +182,16 @@ TEST_F(Loader, SceneElementNeedsAPath) {
   EXPECT_EQ(a.Load(nullptr, L"", 0), qivcore::E_FAIL);
   SetParticleDevice(nullptr);
 }
+
+TEST_F(Loader, FolderPathsHaveNoLengthLimit) {
+  const std::string longName = "effect_" + std::string(140, 'x');
+  const auto folder = WriteEffectFolder(longName, EffectXml("<Emitter>" + kSparkKeys + "</Emitter>"));
+  ASSERT_GT(folder.size(), 150u);
+  TiXmlDocument doc;
+  doc.Parse(("<Object Path=\"" + qivcore::ToUtf8(folder) + "\"/>").c_str());
+  SetParticleDevice(&fxtest::Device());
+  CParticleEffect fx(nullptr);
+  EXPECT_EQ(fx.Load(doc.RootElement(), L"", 0), 1);
+  EXPECT_EQ(fx.Count(), 1);
+  SetParticleDevice(nullptr);
+}

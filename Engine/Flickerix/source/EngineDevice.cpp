@@ -55,6 +55,9 @@ public:
   void UnLoadTexture(int handle) override {
     if (qivcore::CTexture* t = Get(mTextures, handle)) t->UnLoad();
   }
+  void ReleaseTexture(int handle) override {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < mTextures.size()) mTextures[handle].reset();
+  }
   int ReLoadTexture(int handle) override {
     qivcore::CTexture* t = Get(mTextures, handle);
     return t ? t->Load() : -1;
@@ -148,6 +151,10 @@ IParticleDevice* gInstalledDevice = nullptr;
 }  // namespace
 
 void SetParticleDevice(IParticleDevice* device) { gInstalledDevice = device; }
+
+std::unique_ptr<IParticleDevice> MakeEngineParticleDevice(qivgame::CGameCore* core, qivcore::CRenderSystem& render) {
+  return std::make_unique<CEngineParticleDevice>(core, render);
+}
 
 IParticleDevice& GetParticleDevice(qivgame::CGameCore* core) {
   if (gInstalledDevice) return *gInstalledDevice;

@@ -72,6 +72,13 @@ int CRecordingParticleDevice::LoadTexture(const std::wstring& name, int& handle)
   t.name = name;
   t.loaded = true;
   ++mTextureLoads;
+  for (std::size_t i = 0; i < mTextures.size(); ++i) {
+    if (mTextures[i].name.empty()) {
+      mTextures[i] = t;
+      handle = static_cast<int>(i);
+      return 1;
+    }
+  }
   handle = static_cast<int>(mTextures.size());
   mTextures.push_back(t);
   return 1;
@@ -79,6 +86,10 @@ int CRecordingParticleDevice::LoadTexture(const std::wstring& name, int& handle)
 
 void CRecordingParticleDevice::UnLoadTexture(int handle) {
   if (handle >= 0 && static_cast<std::size_t>(handle) < mTextures.size()) mTextures[handle].loaded = false;
+}
+
+void CRecordingParticleDevice::ReleaseTexture(int handle) {
+  if (handle >= 0 && static_cast<std::size_t>(handle) < mTextures.size()) mTextures[handle] = STexture{};
 }
 
 int CRecordingParticleDevice::ReLoadTexture(int handle) {

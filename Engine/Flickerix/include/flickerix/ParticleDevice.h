@@ -1,8 +1,8 @@
 // The one place where the particle library meets the engine's render services: textures, vertex buffers,
 // declarations, render settings, transforms, the shared model of model particles and the point objects of
-// spline emitters. Emitters call only this interface. Until the engine's render system serves it, the
-// library installs its own recording device (what the headless device does: remembers every texture,
-// buffer and draw call, puts no pixel out), which tests and benchmarks inspect.
+// spline emitters. Emitters call only this interface. An effect made with a game core draws through the
+// core's render system; without one (tests, benchmarks, tools) the library uses its own recording device,
+// which remembers every texture, buffer and draw call and puts no pixel out.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,9 @@
 
 namespace qivgame {
 class CGameCore;
+}
+namespace qivcore {
+class CRenderSystem;
 }
 
 namespace Flickerix {
@@ -49,6 +52,8 @@ public:
   virtual int LoadTexture(const std::wstring& name, int& handle) = 0;
   virtual void UnLoadTexture(int handle) = 0;
   virtual int ReLoadTexture(int handle) = 0;
+  // Forgets the texture; the handle is free for reuse.
+  virtual void ReleaseTexture(int handle) = 0;
   virtual int TextureWidth(int handle) const = 0;
   virtual int TextureHeight(int handle) const = 0;
   // -1 when the name is not defined.
@@ -105,6 +110,7 @@ public:
   int LoadTexture(const std::wstring& name, int& handle) override;
   void UnLoadTexture(int handle) override;
   int ReLoadTexture(int handle) override;
+  void ReleaseTexture(int handle) override;
   int TextureWidth(int handle) const override;
   int TextureHeight(int handle) const override;
   int GetDeclarationID(const std::wstring& name) override;
@@ -162,6 +168,11 @@ private:
   int mDrawCalls = 0;
   int mModelDraws = 0;
 };
+
+// A device over an engine render system (what GetParticleDevice uses for a core with one); models and point
+// objects are made with `core`.
+FLICKERIX_API std::unique_ptr<IParticleDevice> MakeEngineParticleDevice(qivgame::CGameCore* core,
+                                                                         qivcore::CRenderSystem& render);
 
 // The built-in device (tests reach its records through it).
 FLICKERIX_API CRecordingParticleDevice& GetRecordingParticleDevice();

@@ -56,7 +56,7 @@ CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
 
 CBasicEmitter::~CBasicEmitter() {
   ReleaseBuffers();
-  if (mTexture >= 0) GetParticleDevice(mGameCore).UnLoadTexture(mTexture);
+  if (mTexture >= 0) GetParticleDevice(mGameCore).ReleaseTexture(mTexture);
 }
 
 // --- timing and release -------------------------------------------------------------------------------
@@ -318,12 +318,20 @@ void CBasicEmitter::SetCamera(qivgame::CCamera* camera) { mCamera = camera; }
 
 int CBasicEmitter::GetCalculateMaxCountParticles() {
   const float perTick = static_cast<float>(mParticlesPerTick.mValue + mParticlesPerTick.mVariation);
-  return static_cast<int>(perTick * mTicksPerSecond * (mParticleLiveTime.mValue + mParticleLiveTime.mVariation)) + 2;
+  const float estimate = perTick * mTicksPerSecond * (mParticleLiveTime.mValue + mParticleLiveTime.mVariation);
+  // Beyond the int range the conversion is undefined; such an estimate is refused by the pool anyway.
+  if (!(estimate < 2147483000.0f)) return 2147483647;
+  return static_cast<int>(estimate) + 2;
 }
 
 void CBasicEmitter::ReCalculateNewCountParticles() { SetNewParticlesCount(GetCalculateMaxCountParticles()); }
 
 void CBasicEmitter::SetNewParticlesCount(int count) {
+  if (count <= 0 || static_cast<std::size_t>(count) > kMaxPoolSize) {
+    QIV_ERROR(L"BasicEmitter->SetNewParticlesCount(), pool size %i is out of range (1 to %i), emitter %s", count,
+              static_cast<int>(kMaxPoolSize), mName);
+    return;
+  }
   ClearParticle();
   mParticles->ResizeCollection(PoolSizeOf(count));
   InitializeParticlesBuffer(kResourceAll);
@@ -579,7 +587,7 @@ int CBasicEmitter::InitializeParticlesBuffer(unsigned long flags) {
   }
 
   if (mTexture >= 0) {
-    device.UnLoadTexture(mTexture);
+    device.ReleaseTexture(mTexture);
     mTexture = -1;
   }
   if (device.LoadTexture(mFileName, mTexture) < 0) {
@@ -705,18 +713,21 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
     };
     const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
                           d = corner(wm, hp, u1, 0);
-    const SParticleVertex six[kVerticesPerQuad] = {a, b, c, c, d, a};
-    std::memcpy(mLockedVertices + first, six, sizeof six);
+    SParticleVertex* v = mLockedVertices + first;
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+    v[3] = c;
+    v[4] = d;
+    v[5] = a;
   }
-  const uint64_t colors = static_cast<uint64_t>(color) << 32 | color;
-  const uint64_t overlays = static_cast<uint64_t>(overlay) << 32 | overlay;
   if (mLockedColors) {
-    const uint64_t three[3] = {colors, colors, colors};
-    std::memcpy(mLockedColors + first, three, sizeof three);
+    uint32_t* c = mLockedColors + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) c[k] = color;
   }
   if (mLockedOverlay) {
-    const uint64_t three[3] = {overlays, overlays, overlays};
-    std::memcpy(mLockedOverlay + first, three, sizeof three);
+    uint32_t* o = mLockedOverlay + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) o[k] = overlay;
   }
 }
 

@@ -12,7 +12,12 @@ CSplineEmitter::~CSplineEmitter() = default;
 
 void CSplineEmitter::NextParticleParameters(CParticle* p) {
   const std::size_t n = mSplinePoints.size();
-  if (n == 0) return;
+  // A point object without points: the particle starts at the emission point rather than where its last
+  // life ended.
+  if (n == 0) {
+    p->mPosition = mEmitterPosition;
+    return;
+  }
   p->mPosition = mEmitterPosition;
   if (mOffsetStartPosition.x != 0 || mOffsetStartPosition.y != 0 || mOffsetStartPosition.z != 0) {
     p->mPosition.x += RandomRange(-mOffsetStartPosition.x, mOffsetStartPosition.x);

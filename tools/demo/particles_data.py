@@ -1,26 +1,23 @@
 #!/usr/bin/env python3
 """Writes the demo particle effects under Game/Data/Particles: one folder per effect with its
-SettingsParticleEffect.xml, small TGA textures drawn here by hand, a point file for the spline emitters and a
-small model for the model particles. Run from the repository root; the output is committed."""
-import base64
-import json
+SettingsParticleEffect.xml, small TGA textures drawn here, a point file for the spline emitters and a small
+model for the model particles (through the shared writers of assets.py). The output is committed."""
 import math
 import os
-import struct
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game", "Data", "Particles")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import assets  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Game", "Data", "Particles")
+
+
+def generate(game_folder):
+    """Writes the effect folders under game_folder/Data/Particles (tools/make-demo-data calls it)."""
+    global ROOT
+    ROOT = os.path.join(game_folder, "Data", "Particles")
+    main()
 DATA = "Data\\Particles\\"
-
-
-def write_tga(path, width, height, pixel):
-    """Uncompressed 32-bit TGA, bottom-up rows; pixel(x, y) gives (r, g, b, a) with y going down."""
-    out = bytearray(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8))
-    for y in range(height - 1, -1, -1):
-        for x in range(width):
-            r, g, b, a = pixel(x, y)
-            out += bytes((b, g, r, a))
-    with open(path, "wb") as f:
-        f.write(out)
 
 
 def radial(size, color, power=2.0):
@@ -66,37 +63,6 @@ def cloud(width, height):
             a = max(a, max(0.0, 1.0 - d) ** 0.7)
         return (250, 250, 255, int(200 * a))
     return pixel
-
-
-def gltf_file(path, node_name, positions, mode, indices=None):
-    """A glTF 2.0 JSON file with one node, one mesh and the buffer embedded as a data URI."""
-    blob = b"".join(struct.pack("<fff", *p) for p in positions)
-    mins = [min(p[i] for p in positions) for i in range(3)]
-    maxs = [max(p[i] for p in positions) for i in range(3)]
-    views = [{"buffer": 0, "byteOffset": 0, "byteLength": len(blob)}]
-    accessors = [{"bufferView": 0, "componentType": 5126, "count": len(positions), "type": "VEC3",
-                  "min": mins, "max": maxs}]
-    prim = {"attributes": {"POSITION": 0}, "mode": mode}
-    if indices:
-        while len(blob) % 4:
-            blob += b"\0"
-        ib = b"".join(struct.pack("<H", i) for i in indices)
-        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(ib)})
-        blob += ib
-        accessors.append({"bufferView": 1, "componentType": 5123, "count": len(indices), "type": "SCALAR"})
-        prim["indices"] = 1
-    doc = {
-        "asset": {"version": "2.0", "generator": "make_particle_data.py"},
-        "scene": 0, "scenes": [{"nodes": [0]}],
-        "nodes": [{"name": node_name, "mesh": 0}],
-        "meshes": [{"name": node_name, "primitives": [prim]}],
-        "accessors": accessors, "bufferViews": views,
-        "buffers": [{"byteLength": len(blob),
-                     "uri": "data:application/octet-stream;base64," + base64.b64encode(blob).decode()}],
-    }
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
 
 
 # --- XML writing ------------------------------------------------------------------------------------------
@@ -169,21 +135,27 @@ def texture_keys(name, file, life=(1.0, 0.2), per_tick=(1, 0), ticks=20, **extra
 def main():
     tex = os.path.join(ROOT, "Textures")
     os.makedirs(tex, exist_ok=True)
-    write_tga(os.path.join(tex, "star.tga"), 32, 32, star(32))
-    write_tga(os.path.join(tex, "spark.tga"), 16, 16, radial(16, (255, 230, 160), 1.5))
-    write_tga(os.path.join(tex, "glow.tga"), 32, 32, radial(32, (255, 255, 255), 2.5))
-    write_tga(os.path.join(tex, "dust.tga"), 8, 8, radial(8, (230, 210, 170), 1.0))
-    write_tga(os.path.join(tex, "cloud.tga"), 64, 32, cloud(64, 32))
-    write_tga(os.path.join(tex, "bird_strip.tga"), 8 * 16, 16, bird_strip(8, 16))
+    assets.tga(os.path.join(tex, "star.tga"), 32, 32, star(32))
+    assets.tga(os.path.join(tex, "spark.tga"), 16, 16, radial(16, (255, 230, 160), 1.5))
+    assets.tga(os.path.join(tex, "glow.tga"), 32, 32, radial(32, (255, 255, 255), 2.5))
+    assets.tga(os.path.join(tex, "dust.tga"), 8, 8, radial(8, (230, 210, 170), 1.0))
+    assets.tga(os.path.join(tex, "cloud.tga"), 64, 32, cloud(64, 32))
+    assets.tga(os.path.join(tex, "bird_strip.tga"), 8 * 16, 16, bird_strip(8, 16))
     # A gentle arc of points for the spline emitters and a small ring model for the model particles.
     arc = [(-300 + 100 * i, 0, 250 + 40 * math.sin(i * 0.9)) for i in range(7)]
-    gltf_file(os.path.join(tex, "clouds_path.QIVP"), "clouds_path", arc, 0)
+    path = assets.Gltf()
+    path.add_points_node("clouds_path", arc)
+    path.write(os.path.join(tex, "clouds_path.QIVP"))
     ring = [(math.cos(a) * r, 0, math.sin(a) * r) for a in [i * math.pi / 4 for i in range(8)] for r in (6, 10)]
+    uvs = [(0.5 + p[0] / 20, 0.5 - p[2] / 20) for p in ring]
     idx = []
     for i in range(8):
         a, b, c, d = 2 * i, 2 * i + 1, (2 * i + 2) % 16, (2 * i + 3) % 16
         idx += [a, b, c, c, b, d]
-    gltf_file(os.path.join(tex, "ring.qivm"), "ring", ring, 4, idx)
+    model = assets.Gltf()
+    model.add_mesh_node("ring", [dict(positions=ring, uvs=uvs, indices=idx, texture=DATA + "Textures\\glow.tga",
+                                      renderSetting="MT_PARTICLE")])
+    model.write(os.path.join(tex, "ring.qivm"))
     spline = [value("SplineFileName", DATA + "Textures\\clouds_path.QIVP"), value("SplineName", "clouds_path")]
 
     def speed(length, angle=0.0, vlen=0.0, vangle=0.0, x=0.0, z=0.0):
@@ -338,6 +310,7 @@ def main():
              "RadialForceModifierType", "RadialGravityModifierType", "RectangleForceModifierType",
              "SingleForceModifierType", "SpeedClampModifierType", "CadrAnimModifierType"}
     missing = every - USED_MODIFIERS
+    USED_MODIFIERS.clear()
     assert not missing, missing
 
 

@@ -1,0 +1,424 @@
+// CBaseBack: the base of every scene ("back") of the game, levels and regions alike. A back loads from its
+// four XML files (main file, "_anim" object kinds, "_form" form, "_path" path objects) into object records
+// with two name indexes, Info task groups, a form and path objects; it runs its script actions (branches,
+// conditions, use counters, delayed steps) and carries out their steps on its records; it keeps a queue of
+// modes (mini-game, camera move, wait, item pop-up, path, fades, hint) and the per-frame pieces its kinds
+// assemble into their update and render; and it records its objects' state in the current profile.
+// Levels and regions (CBaseLevel, CBaseRegion) and the concrete scenes change behaviour by overriding single
+// virtual operations.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Levels/BackForm.h"
+#include "Levels/BackParts.h"
+#include "Logic/Action.h"
+#include "qivgame/BaseObject.h"
+#include "qivmath/Math.h"
+
+class CBaseEpisod;
+class CBaseMiniGame;
+class SBaseSaveInfo;
+struct SObjSaveInfo;
+namespace qivgame {
+class CBaseGeometryObject;
+class CGManagerSound;
+class CGManagerAmbientSound;
+}
+
+// The queued modes of a back; the front of the queue is the current one, 0 none.
+enum EBackMode : int {
+  BM_NONE = 0,
+  BM_MINIGAME = 1,
+  BM_CAMERA_MOVE = 2,
+  BM_WAIT = 3,
+  BM_REGION = 4,
+  BM_REGION_OPEN = 5,
+  BM_PREDMET_MENU = 6,
+  BM_PATH = 7,
+  BM_FADE_IN = 9,
+  BM_FADE_OUT = 10,
+  BM_REGION_CLOSE = 11,
+  BM_HINT = 12,
+};
+
+class CBaseBack : public qivgame::CBaseObject {
+ public:
+  explicit CBaseBack(qivgame::CGameCore* core);
+  ~CBaseBack() override;
+
+  // ---- engine object ----
+  // Second load stage: reads the companion files once per unload cycle, then loads every object. 1, or 0
+  // when a companion fails.
+  qivgame::HRESULT Load(qivgame::DWORD flags) override;
+  using qivgame::CBaseObject::Load;
+  qivgame::HRESULT Render() override { return 0; }
+  qivgame::HRESULT Update(float /*dt*/, qivgame::CMouseCursor* /*cursor*/) override { return 0; }
+  // Destroys the records' objects (not the form's), empties records, indexes, groups and run-time lists,
+  // forgets episode and parent. Returns 0.
+  qivgame::HRESULT Release(int flags) override;
+  // Unloads the form and every object; destroys the objects made from the object file. Returns 1.
+  qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
+  void SetAlpha(float alpha) override;
+
+  // ---- loading ----
+  // First load stage at program start: the main file, static models, click zones, sound managers.
+  virtual int LoadBack(const std::wstring& xmlPath);
+  virtual int LoadLevel(const std::wstring& xmlPath);
+  virtual int LoadInfo(const TiXmlElement* level);
+  virtual int LoadStaticModels(const std::wstring& modelFile);
+  virtual int LoadTriangleModels(const std::wstring& triangleFile);
+  virtual int LoadObjects(const std::wstring& animXml, const std::wstring& modelFile);
+  virtual int LoadFormObjects(const std::wstring& formXml, const std::wstring& modelFile,
+                              const std::wstring& triangleFile);
+  virtual int LoadPathObjects(const std::wstring& pathXml);
+  virtual void PlacePortals();
+  virtual int ReInit();
+  virtual std::wstring GetXmlPath() const { return mXmlPath; }
+
+  // ---- object and group reset ----
+  virtual void ResetObjects();
+  virtual void ResetSimpleGroups() {}
+  virtual void ApplyGroups(int /*apply*/) {}
+  // Copies the saved values of the profile's entries into the records.
+  virtual void RestoreObjects();
+  virtual void ClearAlphaFades();
+  virtual int ReInitObjects();
+
+  // ---- script actions ----
+  virtual bool IsActionRunning(const std::wstring& name) const;
+  virtual int RunRegionAction(const std::wstring& region, const std::wstring& name, int call = 0,
+                              const SActionStep* step = nullptr, int mask = -1);
+  virtual int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1);
+  virtual int ExecuteStep(SActionStep& step, int call, int randomize);
+  virtual int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
+                    const SActionStep* step, int mask);
+  virtual bool CheckCondition(const SActionCondition& condition, const SAction& action);
+  virtual int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
+                       int call, const SActionStep* step, int mask);
+  virtual bool CheckRef(const SActionCondition& condition, const SAction& action);
+  // The code side of an action: concrete scenes override it. 1 here.
+  virtual int OnAction(const std::wstring& name, int call);
+  // The back's action table entry of that name (none in the base).
+  virtual bool FindAction(const std::wstring& name, SAction*& out);
+  virtual int RunRegionBackAction(const std::wstring& region, const std::wstring& name, int call = 0,
+                                  const SActionStep* step = nullptr, int mask = -1);
+  // The scene interpreter proper.
+  virtual int RunBackAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr,
+                            int mask = -1);
+  virtual bool HasAction(const std::wstring& name);
+  virtual void UpdateDelayedSteps(float dt);
+  virtual void FlushDelayedSteps();
+  bool HasNoDelayedSteps() const { return mDelayedSteps.empty(); }
+
+  // ---- typed object lookup ----
+  // The object of that model name as the kind T: null silently when absent, null with a logged message when
+  // it is of another kind.
+  template <typename T>
+  T* GetObjectAs(const std::wstring& name);
+
+  // ---- records by name ----
+  virtual int GetObjectIndex(const std::wstring& name) const;
+  virtual int GetTriangleIndex(const std::wstring& name) const;
+  // Model index, else click-zone index; -1 when neither holds the name.
+  int FindRecord(const std::wstring& name) const;
+  virtual qivgame::CBaseObject* GetObject(const std::wstring& name) const;
+  virtual qivgame::CStaticObject3D* GetStaticObject(const std::wstring& name) const;
+  virtual qivgame::CTriangleObject3D* GetTriangleObject(const std::wstring& name) const;
+  virtual void SetObjectVisibleFlag(const std::wstring& name, int value);
+  virtual void SetObjectUpdateFlag(const std::wstring& name, int value);
+  virtual void SetTriangleVisibleFlag(const std::wstring& name, int value);
+  virtual void SetObjectFlag(const std::wstring& name, int value);
+  virtual void SetObjectDepthTest(const std::wstring& name, int value);
+  virtual void SetObjectRender2DOnly(const std::wstring& name, int value);
+  virtual void ResetObjectTransform(const std::wstring& name);
+  virtual void SetObjectUpdate(const std::wstring& name, int value);
+  virtual void SetRender2D(const std::wstring& name, int value);
+  virtual void SetTopRender(const std::wstring& name, int value);
+  virtual void SetObjectVisible(const std::wstring& name, int value, const std::wstring& effect = {},
+                                int reloadTransform = 0);
+  virtual void SetTriangleVisible(const std::wstring& name, int value);
+  virtual bool IsObjectUpdate(const std::wstring& name) const;
+  virtual bool IsObjectVisible(const std::wstring& name) const;
+  virtual bool IsTriangleVisible(const std::wstring& name) const;
+  // The "In" forms name a region; the base hands them to its parent, which resolves the region.
+  virtual void SetObjectUpdateIn(const std::wstring& region, const std::wstring& name, int value);
+  virtual void SetRender2DIn(const std::wstring& region, const std::wstring& name, int value);
+  virtual void SetTopRenderIn(const std::wstring& region, const std::wstring& name, int value);
+  virtual void SetObjectVisibleIn(const std::wstring& region, const std::wstring& name, int value,
+                                  const std::wstring& effect = {}, int reloadTransform = 0);
+  virtual void SetTriangleVisibleIn(const std::wstring& region, const std::wstring& name, int value);
+  virtual bool IsObjectUpdateIn(const std::wstring& region, const std::wstring& name) const;
+  virtual bool IsObjectVisibleIn(const std::wstring& region, const std::wstring& name) const;
+  virtual bool IsTriangleVisibleIn(const std::wstring& region, const std::wstring& name) const;
+  virtual void CollectNumberedObjects(const std::wstring& prefix, int first, int count, std::vector<int>& out) const;
+  virtual int AddAppear(const std::wstring& kind, const std::wstring& group, const std::wstring& name);
+  virtual void StartAlphaFade(int record, const std::wstring& command);
+  virtual void UpdateAlphaFades(float dt, float factor);
+
+  // ---- saved state ----
+  virtual SBaseSaveInfo& GetSaveInfo();
+  virtual bool HasSaveInfo() const;
+  virtual bool HasSaveObj(const std::wstring& name);
+  virtual bool HasSaveObj(int index);
+  virtual void PutSaveObj(const SObjSaveInfo& obj);
+  virtual void SetSaveVisible(const std::wstring& name, int value);
+  virtual void SetSaveVisible(int index, int value);
+  virtual void SetSaveState(const std::wstring& name, int value);
+  virtual void SetSaveState(int index, int value);
+  virtual void SetSavePosition(const std::wstring& name);
+  virtual void SetSavePosition(const std::wstring& name, const qivmath::Vec3* position);
+  virtual void SetSavePosition(int index);
+  virtual void SetSavePosition(int index, const qivmath::Vec3* position);
+  virtual void SetSaveTriVisible(const std::wstring& name, int value);
+  virtual void SetSaveTriVisible(int index, int value);
+  virtual void SetSaveUpdate(const std::wstring& name, int value);
+  virtual void SetSaveUpdate(int index, int value);
+  virtual void SetSaveRender2D(const std::wstring& name, int value);
+  virtual void SetSaveRender2D(int index, int value);
+  virtual void SetSaveTopRender(const std::wstring& name, int value);
+  virtual void SetSaveTopRender(int index, int value);
+  virtual void SetSaveMark(const std::wstring& name, int value);
+  virtual void SetSaveMark(int index, int value);
+  virtual void SetSaveInt(const std::wstring& name, int value);
+  virtual void SetSaveInt(int index, int value);
+  virtual void SetSaveFloat(const std::wstring& name, float value);
+  virtual void SetSaveFloat(int index, float value);
+  virtual bool GetSaveObj(SObjSaveInfo& obj);
+  virtual bool GetSaveVisible(const std::wstring& name, int* out);
+  virtual bool GetSaveVisible(int index, int* out);
+  virtual bool GetSaveState(const std::wstring& name, int* out);
+  virtual bool GetSaveState(int index, int* out);
+  virtual bool GetSavePosition(const std::wstring& name, qivmath::Vec3* out);
+  virtual bool GetSavePosition(int index, qivmath::Vec3* out);
+  virtual bool GetSaveTriVisible(const std::wstring& name, int* out);
+  virtual bool GetSaveTriVisible(int index, int* out);
+  virtual bool GetSaveUpdate(const std::wstring& name, int* out);
+  virtual bool GetSaveUpdate(int index, int* out);
+  virtual bool GetSaveRender2D(const std::wstring& name, int* out);
+  virtual bool GetSaveRender2D(int index, int* out);
+  virtual bool GetSaveTopRender(const std::wstring& name, int* out);
+  virtual bool GetSaveTopRender(int index, int* out);
+  virtual bool GetSaveMark(const std::wstring& name, int* out);
+  virtual bool GetSaveMark(int index, int* out);
+  virtual bool GetSaveInt(const std::wstring& name, int* out);
+  virtual bool GetSaveInt(int index, int* out);
+  virtual bool GetSaveFloat(const std::wstring& name, float* out);
+  virtual bool GetSaveFloat(int index, float* out);
+  virtual void DeleteSaveObj(const std::wstring& name);
+  virtual void DeleteSaveObj(int index);
+  virtual void DeleteSaveInfo();
+  virtual void ClearSaveVisible(const std::wstring& name);
+  virtual void ClearSaveVisible(int index);
+  virtual void ClearSaveState(const std::wstring& name);
+  virtual void ClearSaveState(int index);
+  virtual void ClearSavePosition(const std::wstring& name);
+  virtual void ClearSavePosition(int index);
+  virtual void ClearSaveTriVisible(const std::wstring& name);
+  virtual void ClearSaveTriVisible(int index);
+  virtual void ClearSaveUpdate(const std::wstring& name);
+  virtual void ClearSaveUpdate(int index);
+  virtual void ClearSaveRender2D(const std::wstring& name);
+  virtual void ClearSaveRender2D(int index);
+  virtual void ClearSaveTopRender(const std::wstring& name);
+  virtual void ClearSaveTopRender(int index);
+  virtual void ClearSaveMark(const std::wstring& name);
+  virtual void ClearSaveMark(int index);
+  virtual void ClearSaveInt(const std::wstring& name);
+  virtual void ClearSaveInt(int index);
+  virtual void ClearSaveFloat(const std::wstring& name);
+  virtual void ClearSaveFloat(int index);
+  // Story counters of this back (a region's live in its level's entry).
+  virtual void ClearRegionBeg(const std::wstring& region);
+  virtual void ClearBeg();
+  virtual void DecRegionEnd(const std::wstring& region);
+  virtual void DecEnd();
+  virtual void ClearSave();
+  virtual void ResetSave();
+
+  // ---- mode queue ----
+  virtual void PushMode(int mode, int param);
+  virtual void PopMode(int param);
+  virtual void OnModeStart(int param);
+  virtual void OnModeEnd(int param);
+  virtual int GetMode() const { return mModes.empty() ? BM_NONE : mModes.front(); }
+  virtual bool IsFree() const { return mModes.empty() && mBusyCount == 0; }
+  virtual bool CanLeave() const;
+  virtual bool IsBusy(const std::wstring& /*name*/, qivmath::Vec3* /*place*/) const { return false; }
+  virtual void FinishModes();
+  virtual void ResetModes() { FinishModes(); }
+  virtual bool IsPredmetMenu() const { return GetMode() == BM_PREDMET_MENU; }
+
+  // ---- life cycle ----
+  virtual void Init(CBaseEpisod* episod, CBaseBack* parent);
+  virtual void ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
+  virtual void Start(int flags);
+
+  // ---- per frame ----
+  virtual void UpdateWait(float dt);
+  virtual void UpdateMiniGame(float dt, qivgame::CMouseCursor* cursor);
+  virtual void RenderMiniGame();
+  virtual void OnMiniGameWon(const std::wstring& name);
+  virtual void UpdateSounds(float dt);
+  virtual void UpdateObjects(float dt);
+  virtual void SetWorldMatrixAll();
+  virtual void SetWorldMatrixMoving();
+  virtual void SetRender2DAll(int value);
+  virtual void SetRecordRender2D(int record, int value);
+  virtual void RenderLayer(int top);
+  virtual void RenderRecord(SBackObject& record, int top);
+  virtual void RenderObject(SBackObject& record);
+  virtual void RenderGlow(SBackObject& record);
+  virtual void PauseVideo();
+  virtual void UnPauseVideo();
+
+  // ---- overlays ----
+  virtual void StartDim(float alpha);
+  virtual void EndDim(float hold);
+  virtual void UpdateDim(float dt);
+  virtual void RenderDim();
+  virtual void StartFade();
+  virtual void EndFade();
+  virtual void UpdateFade(float dt);
+  virtual void RenderFade();
+
+  // ---- paths ----
+  virtual int StartPathObject(const std::wstring& name, const std::wstring& endAction, int wait);
+  virtual bool StopPath(const std::wstring& name, int runAction);
+  virtual void FinishPaths(int all);
+  virtual void UpdatePaths(float dt);
+
+  // ---- named floats ----
+  virtual void SetNamedFloat(const std::wstring& name, float value);
+  virtual void RemoveNamedFloat(const std::wstring& name);
+  virtual float GetNamedFloat(const std::wstring& name) const;
+
+  // ---- sounds: each wrapper forwards to its manager and does nothing without one ----
+  virtual void UpdateAmbient1(float dt);
+  virtual void UpdateSoundManager();
+  virtual void PlaySound(const std::wstring& name, float volume, float fadeIn, int restart);
+  virtual void PlayAmbient1(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                            float time2);
+  virtual void PlayAmbient2(const std::wstring& name, float volume, float fadeIn, int mode, float time,
+                            float time2);
+  virtual void ResumeAmbient1();
+  virtual void ResumeAmbient2();
+  // Stops one sound of the ambient manager with a fade of that many seconds.
+  virtual void ChangeAmbient1(const std::wstring& name, float fade);
+  virtual void ChangeAmbient2(const std::wstring& name, float fade);
+  virtual void PauseSounds();
+  virtual void UnPauseSounds();
+  virtual void StopSounds();
+  virtual void PauseAmbient2();
+  virtual void UnPauseAmbient2();
+  virtual void StopAmbient1();
+  virtual void StopAmbient2();
+  virtual void FadeOutAmbient1();
+  virtual void FadeOutAmbient2();
+  virtual void Close();
+
+  CBaseEpisod* GetEpisod() const { return mEpisod; }
+  CBaseBack* GetParent() const { return mParent; }
+  const std::vector<SBackObject>& GetObjects() const { return mObjects; }
+  SBackObject* GetRecord(int index);
+  const std::map<std::wstring, std::vector<SInfoObject>>& GetSimpleGroups() const { return mSimpleGroups; }
+  const std::map<std::wstring, std::vector<SInfoComplexObject>>& GetComplexGroups() const { return mComplexGroups; }
+  const std::vector<SPathObject>& GetPathObjects() const { return mPathObjects; }
+  struct SDelayedStep {
+    SActionStep mStep;
+    unsigned mSerial = 0;  // order of queuing: tells the steps a run appended from those queued before it
+  };
+  const std::vector<SDelayedStep>& GetDelayedSteps() const { return mDelayedSteps; }
+  const std::vector<SRunningPath>& GetRunningPaths() const { return mRunningPaths; }
+  const std::vector<SWait>& GetWaits() const { return mWaits; }
+  int GetBusyCount() const { return mBusyCount; }
+  int GetInputBlockCount() const { return mInputBlockCount; }
+  float GetPortalShift() const { return mPortalShift; }
+  const std::wstring& GetFileRender() const { return mFileRender; }
+  int GetMorfEffectOn() const { return mMorfEffectOn; }
+
+ protected:
+  // The names the saved state files this back under.
+  const wchar_t* SaveBackName() const;
+  bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(mObjects.size()); }
+  // Destroys a record's own object (never a form child) and clears the pointer.
+  void DestroyRecordObject(SBackObject& record);
+  void ResetRuntime();
+  void ApplyPathSettings(const SPathObject& path, bool atEnd);
+  // Links the path objects' objects again (objects made from the object file are new after a load).
+  void RelinkPathObjects();
+  int RunStepVerb(SActionStep& step, int call);
+  qivgame::CBaseGeometryObject* GetGeometry(int record) const;
+
+  CBaseEpisod* mEpisod = nullptr;  // not owned
+  CBaseBack* mParent = nullptr;    // not owned
+  std::vector<int> mModes;
+  std::vector<SBackObject> mObjects;
+  std::map<std::wstring, int> mModelIndex;
+  std::map<std::wstring, int> mTriangleIndex;
+  std::map<std::wstring, std::vector<SInfoObject>> mSimpleGroups;
+  std::map<std::wstring, std::vector<SInfoComplexObject>> mComplexGroups;
+  qivmath::Mat4 mWorldMatrix;
+  std::vector<SPathObject> mPathObjects;
+  CBaseMiniGame* mMiniGame = nullptr;  // not owned
+  qivgame::CStaticObject3D* mDimScreen = nullptr;  // the panel's
+  int mDimState = 0;
+  float mDimFraction = 0;
+  float mDimAlpha = 0;
+  qivgame::CStaticObject3D* mFadeScreen = nullptr;  // the panel's
+  int mFadeState = 0;
+  float mFadeFraction = 0;
+  qivgame::CStaticObject3D* mZoomOverlay = nullptr;  // the panel's
+  int mZoomState = 0;
+  float mZoomScale = 1;
+  float mZoomOverlayScale = 1;
+  std::wstring mXmlPath, mFileRender, mFileTriangle;
+  int mLevelLoaded = 0;
+  int mObjectsLoaded = 0;
+  std::unique_ptr<CBackForm> mForm;
+  std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientSound1;
+  std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientSound2;
+  std::unique_ptr<qivgame::CGManagerSound> mSound;
+  float mPortalShift = 0;
+
+  int mBusyCount = 0;
+  int mInputBlockCount = 0;
+  int mBlendOff = 0;
+  int mWrongPredmet = 0;
+  int mMorfEffectOn = 0;
+  std::vector<SWait> mWaits;
+  std::vector<std::wstring> mPredmetMenus;
+  std::vector<SCameraMove> mCameraMoves;
+  std::vector<SAlphaFade> mAlphaFades;
+  std::vector<SRandomSound> mRandomSounds;
+  std::vector<SNamedFloat> mNamedFloats;
+  std::vector<SAppear> mAppears;
+  std::vector<SRunningPath> mRunningPaths;
+  std::vector<SPathRequest> mPathRequests;
+  std::wstring mHintName;
+  std::wstring mProbeRegion;
+
+  std::vector<std::wstring> mRunningActions;
+  std::vector<SDelayedStep> mDelayedSteps;
+  unsigned mNextDelayedSerial = 1;
+  // One id per queued mode, parallel to mModes: a pop removes its entry only while that entry is still the
+  // front, and the generation tells it when the ending mode emptied the queue meanwhile.
+  std::vector<unsigned> mModeIds;
+  unsigned mNextModeId = 1;
+  unsigned mModeGeneration = 0;
+  void ClearModes();
+  void QueueDelayedStep(const SActionStep& step);
+};
+
+void LogInvalidCast(const std::wstring& back, const std::wstring& object);
+
+template <typename T>
+T* CBaseBack::GetObjectAs(const std::wstring& name) {
+  qivgame::CBaseObject* object = GetObject(name);
+  if (!object) return nullptr;
+  T* typed = dynamic_cast<T*>(object);
+  if (!typed) LogInvalidCast(GetName(), name);
+  return typed;
+}

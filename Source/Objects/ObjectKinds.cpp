@@ -1,0 +1,87 @@
+// The keyword table of the scene object kinds and the creation of one object-file entry.
+#include "Objects/ObjectKinds.h"
+
+#include "Levels/BackParts.h"
+#include "qivcore/Log.h"
+#include "qivcore/Strings.h"
+#include "flickerix/ParticleEffect.h"
+#include "qivgame/BaseObject.h"
+
+namespace {
+
+constexpr EObjectKind K = EObjectKind::Kind;
+
+qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
+
+const std::vector<SObjectKind> kKinds = {
+    {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
+    {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
+    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PARTICLE", L"Load object particle name = %s", K, nullptr, nullptr, false, false, false},
+    {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, nullptr, nullptr, false, true, false},
+    {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
+    {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
+    {L"KACHANIE", L"Load object kachanie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
+    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
+     false},
+    {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, nullptr, nullptr, true, false, false},
+    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
+    {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
+    {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
+    {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
+    {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
+     CreateParticleEffect, nullptr,
+     false, true, false},
+    {L"MORFING", L"Load object morfing name = %s", K, nullptr, nullptr, true, false, false},
+};
+
+}  // namespace
+
+const std::vector<SObjectKind>& GetObjectKinds() { return kKinds; }
+
+const SObjectKind* FindObjectKind(std::wstring_view keyword) {
+  for (const SObjectKind& kind : kKinds) {
+    if (qivcore::EqualsNoCase(keyword, kind.mKeyword)) return &kind;
+  }
+  return nullptr;
+}
+
+bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlElement* properties,
+                      const std::wstring& modelFile, const std::wstring& nameObj, SBackObject& record) {
+  record.mMakeModel = 0;
+  bool loaded = false;
+  if (kind.mCreate) {
+    record.mObject = kind.mCreate(core);
+    if (kind.mKind == EObjectKind::ParticleEffect) {
+      // The effect reads its folder ("Path") and "Infinity" from the element itself.
+      auto* effect = static_cast<Flickerix::CParticleEffect*>(record.mObject);
+      loaded = effect->Load(properties, modelFile.c_str(), 0ul) >= 0;
+    } else {
+      loaded = record.mObject && record.mObject->Load(properties, modelFile.c_str(), 0, 0) >= 0;
+    }
+  }
+  if (kind.mRender2D) record.mRender2D = 1;
+  if (kind.mVideo) record.mIsVideo = 1;
+  if (!loaded) {
+    QIV_ERROR(std::wstring_view(kind.mFailMessage), nameObj);
+    delete record.mObject;
+    record.mObject = nullptr;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,81 @@
+// Shared pieces of the scene tests: a log opened for the test program whose new entries a test can read,
+// a file system over the test data, and a game core.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "Profiles/UserInfo.h"
+#include "qivcore/Log.h"
+#include "qivcore/Settings.h"
+#include "qivcore/Strings.h"
+#include "qivfile/FileSystem.h"
+#include "qivgame/GameCore.h"
+
+namespace scenetest {
+
+// The log file of the test program, opened once.
+inline std::string LogFile() {
+  static const std::string file = [] {
+    // One file per process: test runners start the tests of this program side by side.
+    const std::string dir = ::testing::TempDir();
+    const std::string name = "scenes_log_" + std::to_string(::getpid()) + ".html";
+    qivcore::InitDebugSystem(qivcore::FromUtf8(dir), qivcore::FromUtf8(name));
+    return dir + "/" + name;
+  }();
+  return file;
+}
+
+// Reads what the log gained since construction.
+class CLogWatch {
+ public:
+  CLogWatch() : mStart(Size()) {}
+  std::string Text() const {
+    std::ifstream in(LogFile());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string all = ss.str();
+    return mStart <= all.size() ? all.substr(mStart) : all;
+  }
+  // How often the message (as the log writes it: UTF-8, HTML-escaped) was logged since construction.
+  int Count(const std::wstring& message) const {
+    const std::string needle = "<td>" + qivcore::HtmlEscape(qivcore::ToUtf8(message)) + "</td>";
+    const std::string text = Text();
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+  }
+  bool Has(const std::wstring& message) const { return Count(message) > 0; }
+
+ private:
+  static size_t Size() {
+    std::ifstream in(LogFile(), std::ios::ate | std::ios::binary);
+    return in ? static_cast<size_t>(in.tellg()) : 0;
+  }
+  size_t mStart;
+};
+
+// A core on the headless device and a file system over the test data (or another folder), installed for
+// the test's life.
+struct SEngine {
+  explicit SEngine(const std::string& folder = QIV_TEST_DATA_DIR) {
+    LogFile();
+    qivcore::SEngineSettings settings = qivcore::GetEngineSettings();
+    settings.mBackend = qivcore::EBackend::Headless;
+    qivcore::OverrideEngineSettings(settings);
+    core = std::make_unique<qivgame::CGameCore>();
+    files = std::make_unique<qivfile::CFileSystem>();
+    files->InsertPath(qivcore::FromUtf8(folder), 0, qivfile::FK_ALL);
+    files->Install();
+    gUser = SUserInfo();
+  }
+  std::unique_ptr<qivgame::CGameCore> core;
+  std::unique_ptr<qivfile::CFileSystem> files;
+};
+
+}  // namespace scenetest

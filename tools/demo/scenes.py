@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes the demo scene of the game (Data/Level: the level list, the scene's four XML files, its model and
+click-zone files and its picture; DataLoc/Episodes: the scene's actions) and the model files the scene tests
+load. Run from the repository root: python3 tools/demo/scenes.py"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import assets  # noqa: E402
+
+# Every keyword of the object file, each with a record of its own.
+KEYWORDS = ["FIRE", "DEREVO", "MOLNII_ELEKTR", "LUCHIPIL", "PARTICLE", "STRUYA", "MOVE_TEXTURE", "OBLAKA",
+            "ANIMATION3D", "ANIMTEXTURE3D", "LAMPA", "BLESK", "ROTATE", "KACHANIE", "MOVE_SPLINE",
+            "ANIM_TEXTURE_LOOP", "ROBLIKI", "MODEL_ANIMATOIN_LIST", "LUCHI", "ANIM_MODEL_LOOP", "FRAME_ANIM",
+            "MOLNIA", "RAIN", "OTRAGENIE", "FIRE_PART", "PLAVAET", "LISTOPAD", "MAX_ANIM", "VIDEO_OBJ",
+            "PARTICLE_EFFECT", "MORFING"]
+
+
+def models(path, names, texture=None):
+    g = assets.Gltf()
+    for i, (name, rect) in enumerate(names):
+        x0, z0, x1, z1 = rect
+        pos, uvs, idx = assets.quad(x0, z0, x1, z1, y=float(i))
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
+        if texture and name == "fon":
+            part["texture"] = texture
+        g.add_mesh_node(name, [part])
+    g.write(path)
+
+
+def zones(path, names):
+    g = assets.Gltf()
+    for name, rect, z in names:
+        x0, z0, x1, z1 = rect
+        pos, _, idx = assets.quad(x0, z0, x1, z1)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(0, 0, z))
+    g.write(path)
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def demo(root):
+    level = os.path.join(root, "Game", "Data", "Level")
+    episodes = os.path.join(root, "Game", "DataLoc", "Episodes")
+    os.makedirs(level, exist_ok=True)
+    os.makedirs(episodes, exist_ok=True)
+    assets.png(os.path.join(level, "back_demo.png"), 16, 16,
+               lambda x, y: (40 + 8 * x, 60 + 6 * y, 90, 255))
+    named = [("fon", (-512, -384, 512, 384)), ("door", (100, -100, 200, 100)), ("key", (-200, -150, -150, -100)),
+             ("key_sel", (-210, -160, -140, -90)), ("vase_1", (300, -50, 330, 0)), ("vase_2", (340, -50, 370, 0)),
+             ("lamp", (-400, 200, -350, 250)), ("mover", (-50, -300, 0, -250)), ("banner", (-100, 300, 100, 350)),
+             ("sign", (400, 300, 480, 340))]
+    named += [("kind_" + k.lower(), (-500 + 30 * i, -380, -480 + 30 * i, -360)) for i, k in enumerate(KEYWORDS)]
+    models(os.path.join(level, "Back_Demo.qivm"), named, texture="back_demo.png")
+    zones(os.path.join(level, "Back_Demo.qivt"),
+          [("T_door", (100, -100, 200, 100), 0), ("T_key", (-200, -150, -150, -100), 0),
+           ("T_vase", (300, -50, 370, 0), 0), ("TPO_exit", (-30, -30, 30, 30), -300)])
+    objects = [("fon", ""), ("door", "T_door"), ("", ""), ("key", "T_key"), ("key_sel", ""), ("vase_1", ""),
+               ("vase_2", "T_vase"), ("", "TPO_exit"), ("lamp", ""), ("mover", ""), ("banner", ""), ("sign", "")]
+    objects += [("kind_" + k.lower(), "") for k in KEYWORDS]
+    lines = []
+    for model, tri in objects:
+        attrs = (' NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % tri if tri else "")
+        lines.append("    <Object%s/>" % attrs)
+    # Record numbers: the third Object has neither name and takes no number, so "key" is record 2.
+    write(os.path.join(level, "Levels.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Levels>\n  <Level Xml="Back_Demo.xml"/>\n</Levels>\n')
+    write(os.path.join(level, "Back_Demo.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Level FileRender="Data\\Level\\Back_Demo.qivm" FileTriangle="Data\\Level\\Back_Demo.qivt">\n'
+          '  <RenderObject>\n' + "\n".join(lines) + '\n  </RenderObject>\n'
+          '  <Info>\n'
+          '    <find>\n      <Object Name="key" ind="2" ind_sel="3"/>\n    </find>\n'
+          '    <hog>\n      <Object Name="vase">\n        <Kusok ind="4" num="1"/>\n'
+          '        <Kusok ind="5" num="2"/>\n      </Object>\n    </hog>\n'
+          '    <portal>\n      <Object Name="exit" ind="6"/>\n    </portal>\n'
+          '  </Info>\n</Level>\n')
+    anim = []
+    for k in KEYWORDS:
+        if k == "ROTATE":
+            anim.append('  <Object Type="ROTATE" NameObj="kind_rotate">\n    <Properties Speed="1.5"/>\n  </Object>')
+        elif k == "PARTICLE_EFFECT":
+            anim.append('  <Object Type="PARTICLE_EFFECT" NameObj="kind_particle_effect">\n'
+                        '    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>\n  </Object>')
+        else:
+            anim.append('  <Object Type="%s" NameObj="kind_%s">\n    <Properties/>\n  </Object>' % (k, k.lower()))
+    anim.append('  <Object Type="rotate" NameObj="lamp">\n    <Properties Speed="0.5"/>\n  </Object>')
+    write(os.path.join(level, "Back_Demo_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects>\n' +
+          "\n".join(anim) + '\n</Objects>\n')
+    write(os.path.join(level, "Back_Demo_form.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Form FileModel="Data\\Level\\Back_Demo.qivm">\n  <Controls>\n    <Model Name="sign"/>\n'
+          '  </Controls>\n</Form>\n')
+    write(os.path.join(level, "Back_Demo_path.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Level>\n'
+          '  <Pathes>\n    <GroupPath Name="gp_walk" Time="1">\n      <walk>\n'
+          '        <Point x="-25" y="9" z="-275"/>\n        <Point x="-25" y="9" z="-175"/>\n'
+          '      </walk>\n    </GroupPath>\n  </Pathes>\n'
+          '  <PathObject Name="po_walk" PathGroup="gp_walk">\n'
+          '    <walk Obj="mover" StartVisible="1" EndVisible="1" SaveEndPos="1"/>\n  </PathObject>\n'
+          '  <PathObject Name="po_spark" PathGroup="gp_walk">\n    <walk Obj="kind_particle_effect"/>\n'
+          '  </PathObject>\n</Level>\n')
+    write(os.path.join(episodes, "Demo_Back.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<!-- The demo scene\'s part of its episode: its counters and its actions. -->\n'
+          '<Episode Name="Demo">\n  <End Value="1"/>\n'
+          '  <Back Name="Back_Demo.xml" End="1" Beg="1">\n    <Actions>\n'
+          '      <Action Name="a_global_ambient">\n'
+          '        <Run Type="GlobalAmbientSound" par1="demo_ambient" par_f1="0.5"/>\n      </Action>\n'
+          '      <Action Name="a_back_start">\n'
+          '        <Visible Type="Obj" par1="banner" par_i1="0"/>\n'
+          '        <TopRender Type="Obj" par1="door" par_i1="1"/>\n      </Action>\n'
+          '      <Action Name="a_back_beg">\n'
+          '        <Visible Type="Obj" par1="key" par_i1="1" par2="alpha+_0.5"/>\n'
+          '        <Visible Type="Obj" par1="vase_1" par_i1="0"/>\n'
+          '        <Run Type="Path" par1="po_walk" par2="a_walked"/>\n'
+          '        <Visible Type="Obj" par1="banner" par_i1="1" time="0.2" time2="0.4"/>\n      </Action>\n'
+          '      <Action Name="a_walked">\n'
+          '        <Run Type="ParticleEffect" par1="kind_particle_effect" par_i1="1"/>\n'
+          '        <Visible Type="Obj" par1="key_sel" par_i1="0" par2="alpha1-"/>\n      </Action>\n'
+          '      <Action Name="mc_T_door">\n'
+          '        <if Ret="1">\n          <Visible Type="Obj" par1="key"/>\n          <Actions>\n'
+          '            <Visible Type="Obj" par1="door" par_i1="0"/>\n          </Actions>\n        </if>\n'
+          '        <Visible Type="ObjTri" par1="T_door" par_i1="0"/>\n      </Action>\n'
+          '    </Actions>\n  </Back>\n</Episode>\n')
+
+
+def test_models(root):
+    data = os.path.join(root, "Tests", "Scenes", "data")
+    os.makedirs(data, exist_ok=True)
+    models(os.path.join(data, "scene.qivm"),
+           [("fon", (-512, -384, 512, 384)), ("door", (100, -100, 200, 100)), ("key", (-200, -150, -150, -100)),
+            ("key_sel", (-210, -160, -140, -90)), ("mover", (-50, -300, 0, -250)), ("top", (0, 0, 10, 10)),
+            ("sign", (400, 300, 480, 340)), ("tree", (0, 0, 5, 5))])
+    zones(os.path.join(data, "scene.qivt"),
+          [("T_door", (100, -100, 200, 100), 0), ("T_key", (-200, -150, -150, -100), 0),
+           ("TPO_low", (-30, -30, 30, 30), -250), ("TPO_edge", (-30, -30, 30, 30), -249)])
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    repo = os.path.dirname(os.path.dirname(here))
+    demo(repo)
+    test_models(repo)
