@@ -54,7 +54,7 @@ public:
 };
 
 // Quadratic drag against the motion, constant acceleration, then the move with the new velocity.
-inline void CParticle::Step(float dt) {
+[[gnu::always_inline]] inline void CParticle::Step(float dt) {
   const float sq = mSpeed.x * mSpeed.x + mSpeed.y * mSpeed.y + mSpeed.z * mSpeed.z;
   // Without drag the length is not needed: the force is a signed zero either way.
   const float len = (mResistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
