@@ -78,7 +78,7 @@ SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32
 }
 
 // The quad of one particle: four corners, written as the six vertices of two triangles, and its two colours.
-inline void PutQuad(const SQuadSetup& q, const CParticle& p, std::size_t quad, float depth) {
+[[gnu::always_inline]] inline void PutQuad(const SQuadSetup& q, const CParticle& p, std::size_t quad, float depth) {
   const float halfW = q.halfWidth * p.mScale.x;
   const float halfH = q.halfHeight * p.mScale.z;
   qivmath::Vec3 u, w;
