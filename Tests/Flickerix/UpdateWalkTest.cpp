@@ -3,6 +3,7 @@
 // live particle's quad as the plain corner formula gives it, bit for bit.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "FlickerixTestUtil.h"
@@ -131,6 +132,26 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
         ASSERT_EQ(std::memcmp(o, overlays->data() + i * sizeof o, sizeof o), 0) << "overlay " << i;
         d += 0.01f;
       }
+    }
+  }
+}
+
+// The drag of a step, against its plain formula (the length is taken only with drag, and counts as 1 without),
+// for the values where a shortcut could differ: no drag of either sign, a unit speed, infinite and NaN speeds.
+TEST(UpdateWalk, StepDragEqualsItsFormulaForEdgeValues) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float speeds[][3] = {{0, 0, 0}, {0.6f, 0, 0.8f}, {3, 0, 4}, {inf, 0, 1}, {nan, 0, 0}, {-0.0f, 0, -0.0f}};
+  for (float resistance : {0.0f, -0.0f, 0.1f, -2.0f, inf}) {
+    for (const auto& s : speeds) {
+      CParticleTexture p;
+      p.mSpeed = {s[0], s[1], s[2]};
+      p.mResistance = resistance;
+      const float sq = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      const float len = (resistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
+      const float k = -resistance * len;
+      const qivmath::Vec3 force{k * s[0], k * s[1], k * s[2]};
+      p.Update(0.1f, 0);
+      EXPECT_EQ(std::memcmp(&force, &p.mResistanceForce, sizeof force), 0) << resistance << " " << s[0];
     }
   }
 }

@@ -2,8 +2,10 @@
 // resources (pool, texture or model, vertex streams) and its drawing in at most two draw calls.
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -119,28 +121,24 @@ SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32
   if (q.flip) std::swap(u0, u1);
   const std::size_t first = quad * kVerticesPerQuad;
   const float px = p.mPosition.x, py = p.mPosition.y + depth, pz = p.mPosition.z;
-  const float wp = halfW - q.pivotX, wm = -halfW - q.pivotX;
-  const float hp = halfH - q.pivotY, hm = -halfH - q.pivotY;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
   // The same arithmetic as the plain version below, four lanes at a time (SSE2 is part of every x86-64):
   // lane k is corner a, b, c, d of the x, y and z sums; a transpose gives each corner's x, y, z, u.
-  const __m128 wo = _mm_setr_ps(wp, wp, wm, wm), ho = _mm_setr_ps(hp, hm, hm, hp);
+  // The width offsets of corners a, b, c, d are +w, +w, -w, -w minus the pivot, the height offsets +h, -h,
+  // -h, +h minus the pivot (the signs flipped exactly, as a negation does).
+  const __m128 minusW = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
+  const __m128 minusH = _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, INT32_MIN, 0));
+  const __m128 wo = _mm_sub_ps(_mm_xor_ps(_mm_set1_ps(halfW), minusW), _mm_set1_ps(q.pivotX));
+  const __m128 ho = _mm_sub_ps(_mm_xor_ps(_mm_set1_ps(halfH), minusH), _mm_set1_ps(q.pivotY));
   auto axis = [&](float base, float wk, float uk) {
     return _mm_add_ps(_mm_add_ps(_mm_set1_ps(base), _mm_mul_ps(wo, _mm_set1_ps(wk))), _mm_mul_ps(ho, _mm_set1_ps(uk)));
   };
-  // Colour bytes of four values at once: clamped to 0..255 after the rounding offset, which gives the same
-  // bytes as ColorByte (a NaN becomes 0 there too).
-  auto bytes = [](__m128 x) {
-    const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
-    const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(r, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
-    const __m128i w = _mm_packs_epi32(i, i);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
-  };
   if (q.vertices) {
+    const __m128 uu = _mm_unpacklo_ps(_mm_set_ss(u0), _mm_set_ss(u1));  // u0 u1 0 0
     __m128 a = axis(px, w.x, u.x), b = axis(py, w.y, u.y), c = axis(pz, w.z, u.z);
-    __m128 d = _mm_setr_ps(u0, u0, u1, u1);
+    __m128 d = _mm_shuffle_ps(uu, uu, _MM_SHUFFLE(1, 1, 0, 0));          // u0 u0 u1 u1
     _MM_TRANSPOSE4_PS(a, b, c, d);  // now the corners a, b, c, d as x, y, z, u
-    const __m128 k = _mm_setr_ps(u0, 1, u1, 1);
+    const __m128 k = _mm_unpacklo_ps(uu, _mm_set1_ps(1));               // u0 1 u1 1
     const __m128 zero = _mm_setzero_ps();
     float* v = &q.vertices[first].x;
     // The 30 floats of vertices a, b, c, c, d, a (v is 0 for a and d, 1 for b and c), in seven and a half
@@ -154,19 +152,33 @@ SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32
     _mm_storeu_ps(v + 24, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));   // 0 ax ay az
     _mm_storeh_pi(reinterpret_cast<__m64*>(v + 28), _mm_unpackhi_ps(a, zero));         // u0 0
   }
-  if (q.colors) {
-    const uint32_t color = bytes(_mm_setr_ps(p.mColor.mBlue, p.mColor.mGreen, p.mColor.mRed, p.mOpacityNormal));
-    const __m128i six = _mm_set1_epi32(static_cast<int>(color));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q.colors + first), six);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(q.colors + first + 4), six);
-  }
-  if (q.overlay) {
-    const uint32_t overlay = bytes(_mm_setr_ps(1, 1, 1, p.mOpacityOverlay));
-    const __m128i six = _mm_set1_epi32(static_cast<int>(overlay));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q.overlay + first), six);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(q.overlay + first + 4), six);
+  {
+    // Colour bytes of the normal colour (blue, green, red, alpha) and of the overlay alpha at once: clamped to
+    // 0..255 after the rounding offset, which gives the same bytes as ColorByte (a NaN becomes 0 there too).
+    auto rounded = [](__m128 x) {
+      const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(r, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+    };
+    const __m128i normal = rounded(_mm_setr_ps(p.mColor.mBlue, p.mColor.mGreen, p.mColor.mRed, p.mOpacityNormal));
+    const __m128i both = rounded(_mm_set_ss(p.mOpacityOverlay));
+    const __m128i words = _mm_packs_epi32(normal, both);  // b g r a, o 0 0 0
+    const uint64_t packed = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(words, words)));
+    const uint32_t color = static_cast<uint32_t>(packed);
+    const uint32_t overlay = static_cast<uint32_t>(packed >> 32) << 24 | 0x00FFFFFFu;
+    if (q.colors) {
+      const __m128i six = _mm_set1_epi32(static_cast<int>(color));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q.colors + first), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(q.colors + first + 4), six);
+    }
+    if (q.overlay) {
+      const __m128i six = _mm_set1_epi32(static_cast<int>(overlay));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q.overlay + first), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(q.overlay + first + 4), six);
+    }
   }
 #else
+  const float wp = halfW - q.pivotX, wm = -halfW - q.pivotX;
+  const float hp = halfH - q.pivotY, hm = -halfH - q.pivotY;
   const uint32_t color = ColorByte(p.mOpacityNormal) << 24 | ColorByte(p.mColor.mRed) << 16 |
                          ColorByte(p.mColor.mGreen) << 8 | ColorByte(p.mColor.mBlue);
   const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
