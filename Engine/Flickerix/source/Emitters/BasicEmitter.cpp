@@ -20,8 +20,9 @@ namespace Flickerix {
 
 namespace {
 
-// A colour channel or opacity as a byte: clamped, rounded to nearest.
-inline uint32_t ColorByte(float x) {
+// A colour channel or opacity as a byte: clamped, rounded to nearest (the plain quad writer; x86-64 converts
+// four at once).
+[[maybe_unused]] inline uint32_t ColorByte(float x) {
   if (x >= 1) return 255;
   if (x <= 0) return 0;
   return static_cast<uint32_t>(x * 255 + 0.5f);
