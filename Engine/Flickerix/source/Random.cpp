@@ -7,7 +7,9 @@
 namespace Flickerix {
 
 namespace {
-thread_local uint32_t gRandomState = 1;
+// The library is linked when the program starts, so its state can sit in the static thread block: a plain
+// load instead of a call to find it on every draw.
+__attribute__((tls_model("initial-exec"))) thread_local uint32_t gRandomState = 1;
 }
 
 void SeedRandom() { gRandomState = static_cast<uint32_t>(std::time(nullptr)); }

@@ -54,11 +54,11 @@ public:
 };
 
 // Quadratic drag against the motion, constant acceleration, then the move with the new velocity.
-inline void CParticle::Step(float dt) {
+[[gnu::always_inline]] inline void CParticle::Step(float dt) {
   const float sq = mSpeed.x * mSpeed.x + mSpeed.y * mSpeed.y + mSpeed.z * mSpeed.z;
-  // Without drag the length is not needed: the force is a signed zero either way.
-  const float len = (mResistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
-  const float k = -mResistance * len;
+  // Without drag the length is not needed: the force is a signed zero either way (the length counts as 1, so
+  // an infinite speed gives no NaN). A squared length of exactly 1 needs no test: its root is exactly 1.
+  const float k = mResistance == 0 ? -mResistance : -mResistance * std::sqrt(sq);
   mResistanceForce = {k * mSpeed.x, k * mSpeed.y, k * mSpeed.z};
   if (sq > 0) mDirection = mSpeed;
   mSpeed.x = (mSpeed.x + dt * mImpulse.x) + dt * mResistanceForce.x;

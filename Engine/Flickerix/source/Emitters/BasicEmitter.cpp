@@ -2,7 +2,12 @@
 // resources (pool, texture or model, vertex streams) and its drawing in at most two draw calls.
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "../XmlRead.h"
 #include "flickerix/Emitters.h"
@@ -15,8 +20,9 @@ namespace Flickerix {
 
 namespace {
 
-// A colour channel or opacity as a byte: clamped, rounded to nearest.
-inline uint32_t ColorByte(float x) {
+// A colour channel or opacity as a byte: clamped, rounded to nearest (the plain quad writer; x86-64 converts
+// four at once).
+[[maybe_unused]] inline uint32_t ColorByte(float x) {
   if (x >= 1) return 255;
   if (x <= 0) return 0;
   return static_cast<uint32_t>(x * 255 + 0.5f);
@@ -34,12 +40,255 @@ constexpr SCorner kCorners[kVerticesPerQuad] = {{+1, +1, 0, 0}, {+1, -1, 0, 1}, 
 constexpr uint32_t kNormalInitColor = 0x88888888u;  // 136 in all four bytes
 constexpr uint32_t kOverlayInitColor = 0xFFFFFFFFu;
 
+// The live list reaches the pool's particles in release order, not memory order: fetch a few ahead.
 constexpr std::size_t kPrefetchAhead = 8;
 inline void Prefetch(const CParticle* p) {
   const char* c = reinterpret_cast<const char*>(p);
   __builtin_prefetch(c);
   __builtin_prefetch(c + 64);
   __builtin_prefetch(c + 128);
+}
+
+// Strips of up to this many frames take their texture coordinates from a table built once per frame.
+constexpr int kFrameTableSize = 64;
+
+// What the quads of one frame share: the locked streams and the emitter's drawing settings.
+struct SQuadSetup {
+  SParticleVertex* vertices = nullptr;
+  uint32_t* colors = nullptr;
+  uint32_t* overlay = nullptr;
+  float halfWidth = 0, halfHeight = 0;  // the frame size times 0.5
+  float pivotX = 0, pivotY = 0;
+  int frames = 1;
+  const float* frameU = nullptr;  // k / frames for k = 0..frames, or null: divide per particle
+  bool speedDirection = false;
+  bool flip = false;
+};
+
+SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32_t* colors, uint32_t* overlay) {
+  SQuadSetup q;
+  q.vertices = vertices;
+  q.colors = colors;
+  q.overlay = overlay;
+  q.halfWidth = e.mCadrWidth * 0.5f;
+  q.halfHeight = e.mCadrHeight * 0.5f;
+  q.pivotX = e.mOpornPoint.mX;
+  q.pivotY = e.mOpornPoint.mY;
+  q.frames = e.mTextureCadr;
+  q.speedDirection = e.mSpeedDirection;
+  q.flip = e.mFlipTexture;
+  return q;
+}
+
+// The quad of one particle: four corners, written as the six vertices of two triangles, and its two colours.
+[[gnu::always_inline]] inline void PutQuad(const SQuadSetup& q, const CParticle& p, std::size_t quad, float depth) {
+  const float halfW = q.halfWidth * p.mScale.x;
+  const float halfH = q.halfHeight * p.mScale.z;
+  qivmath::Vec3 u, w;
+  if (q.speedDirection) {
+    u = p.mDirection;
+    const float len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (len > 0) u = u / len;
+    w = {-u.z, 0, u.x};
+  } else if (p.mRotation == 0) {
+    u = {1, 0, 0};
+    w = {-0.0f, 0, 1};
+  } else {
+    const float c = std::cos(p.mRotation), s = std::sin(p.mRotation);
+    u = {c, 0, s};
+    w = {-s, 0, c};
+  }
+  const int frames = q.frames;
+  float u0 = 0, u1 = 1;
+  if (frames > 1) {
+    const int cadr = p.mCadr + p.mCadrOffset;
+    if (q.frameU) {
+      // The table holds k / frames, so clamping the frame gives the same ends as the branches below.
+      const int c = cadr < 0 ? 0 : cadr >= frames ? frames - 1 : cadr;
+      u0 = q.frameU[c];
+      u1 = q.frameU[c + 1];
+    } else {
+      const float nf = static_cast<float>(frames);
+      if (cadr < 0) {
+        u1 = 1 / nf;
+      } else if (cadr >= frames) {
+        u0 = static_cast<float>(frames - 1) / nf;
+      } else {
+        u0 = static_cast<float>(cadr) / nf;
+        u1 = static_cast<float>(cadr + 1) / nf;
+      }
+    }
+  }
+  if (q.flip) std::swap(u0, u1);
+  const std::size_t first = quad * kVerticesPerQuad;
+  const float px = p.mPosition.x, py = p.mPosition.y + depth, pz = p.mPosition.z;
+#if defined(__x86_64__)
+  // The same arithmetic as the plain version below, four lanes at a time (SSE2 is part of every x86-64):
+  // lane k is corner a, b, c, d of the x, y and z sums; a transpose gives each corner's x, y, z, u.
+  // The width offsets of corners a, b, c, d are +w, +w, -w, -w minus the pivot, the height offsets +h, -h,
+  // -h, +h minus the pivot (the signs flipped exactly, as a negation does).
+  const __m128 minusW = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
+  const __m128 minusH = _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, INT32_MIN, 0));
+  const __m128 wo = _mm_sub_ps(_mm_xor_ps(_mm_set1_ps(halfW), minusW), _mm_set1_ps(q.pivotX));
+  const __m128 ho = _mm_sub_ps(_mm_xor_ps(_mm_set1_ps(halfH), minusH), _mm_set1_ps(q.pivotY));
+  auto axis = [&](float base, float wk, float uk) {
+    return _mm_add_ps(_mm_add_ps(_mm_set1_ps(base), _mm_mul_ps(wo, _mm_set1_ps(wk))), _mm_mul_ps(ho, _mm_set1_ps(uk)));
+  };
+  if (q.vertices) {
+    const __m128 uu = _mm_unpacklo_ps(_mm_set_ss(u0), _mm_set_ss(u1));  // u0 u1 0 0
+    __m128 a = axis(px, w.x, u.x), b = axis(py, w.y, u.y), c = axis(pz, w.z, u.z);
+    __m128 d = _mm_shuffle_ps(uu, uu, _MM_SHUFFLE(1, 1, 0, 0));          // u0 u0 u1 u1
+    _MM_TRANSPOSE4_PS(a, b, c, d);  // now the corners a, b, c, d as x, y, z, u
+    const __m128 k = _mm_unpacklo_ps(uu, _mm_set1_ps(1));               // u0 1 u1 1
+    const __m128 zero = _mm_setzero_ps();
+    float* v = &q.vertices[first].x;
+    // The 30 floats of vertices a, b, c, c, d, a (v is 0 for a and d, 1 for b and c), in seven and a half
+    // unaligned stores.
+    _mm_storeu_ps(v + 0, a);                                                           // ax ay az u0
+    _mm_storeu_ps(v + 4, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(b), 4)));    // 0 bx by bz
+    _mm_storeu_ps(v + 8, _mm_movelh_ps(k, c));                                         // u0 1 cx cy
+    _mm_storeu_ps(v + 12, _mm_shuffle_ps(c, _mm_unpacklo_ps(_mm_set1_ps(1), c), _MM_SHUFFLE(1, 0, 3, 2)));  // cz u1 1 cx
+    _mm_storeu_ps(v + 16, _mm_shuffle_ps(c, k, _MM_SHUFFLE(3, 2, 2, 1)));              // cy cz u1 1
+    _mm_storeu_ps(v + 20, d);                                                          // dx dy dz u1
+    _mm_storeu_ps(v + 24, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(a), 4)));   // 0 ax ay az
+    _mm_storeh_pi(reinterpret_cast<__m64*>(v + 28), _mm_unpackhi_ps(a, zero));         // u0 0
+  }
+  {
+    // Colour bytes of the normal colour (blue, green, red, alpha) and of the overlay alpha at once: clamped to
+    // 0..255 after the rounding offset, which gives the same bytes as ColorByte (a NaN becomes 0 there too).
+    auto rounded = [](__m128 x) {
+      const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(r, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+    };
+    const __m128i normal = rounded(_mm_setr_ps(p.mColor.mBlue, p.mColor.mGreen, p.mColor.mRed, p.mOpacityNormal));
+    const __m128i both = rounded(_mm_set_ss(p.mOpacityOverlay));
+    const __m128i words = _mm_packs_epi32(normal, both);  // b g r a, o 0 0 0
+    const uint64_t packed = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(words, words)));
+    const uint32_t color = static_cast<uint32_t>(packed);
+    const uint32_t overlay = static_cast<uint32_t>(packed >> 32) << 24 | 0x00FFFFFFu;
+    if (q.colors) {
+      const __m128i six = _mm_set1_epi32(static_cast<int>(color));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q.colors + first), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(q.colors + first + 4), six);
+    }
+    if (q.overlay) {
+      const __m128i six = _mm_set1_epi32(static_cast<int>(overlay));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q.overlay + first), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(q.overlay + first + 4), six);
+    }
+  }
+#else
+  const float wp = halfW - q.pivotX, wm = -halfW - q.pivotX;
+  const float hp = halfH - q.pivotY, hm = -halfH - q.pivotY;
+  const uint32_t color = ColorByte(p.mOpacityNormal) << 24 | ColorByte(p.mColor.mRed) << 16 |
+                         ColorByte(p.mColor.mGreen) << 8 | ColorByte(p.mColor.mBlue);
+  const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
+  if (q.vertices) {
+    auto corner = [&](float wo, float ho, float uu, float vv) {
+      return SParticleVertex{px + wo * w.x + ho * u.x, py + wo * w.y + ho * u.y, pz + wo * w.z + ho * u.z, uu, vv};
+    };
+    const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
+                          d = corner(wm, hp, u1, 0);
+    SParticleVertex* v = q.vertices + first;
+    v[0] = a;
+    v[1] = b;
+    v[2] = c;
+    v[3] = c;
+    v[4] = d;
+    v[5] = a;
+  }
+  if (q.colors) {
+    uint32_t* c = q.colors + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) c[k] = color;
+  }
+  if (q.overlay) {
+    uint32_t* o = q.overlay + first;
+    for (int k = 0; k < kVerticesPerQuad; ++k) o[k] = overlay;
+  }
+#endif
+}
+
+// The running state of one frame's walk over the live list.
+struct SFrame {
+  float dt = 0;
+  float alpha = 1;
+  float depth = 0;
+  std::size_t capacity = 0;
+  std::size_t quad = 0;
+  bool overlay = false;
+  SQuadSetup quads;
+};
+
+// The opacities and scale every live particle starts its update with.
+inline void ResetLook(CParticle& p, float alpha) {
+  p.mOpacityNormal = p.mBaseOpacityNormal * alpha;
+  p.mOpacityOverlay = p.mBaseOpacityOverlay * alpha;
+  p.mScale = p.mBaseScale;
+}
+
+// Takes a particle out of the frame when its life ends within this step.
+inline bool Dies(const CParticle& p, float dt) { return p.mLifeTime <= p.mAge + dt; }
+
+// The retiring pass run before the modifiers: dying particles go back to the pool, the others are reset;
+// the list is compacted in place, keeping its order. Returns the number kept.
+std::size_t RetireAndReset(CParticle** live, std::size_t n, const SFrame& f, ParticleCollection& pool) {
+  const float dt = f.dt, alpha = f.alpha;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    CParticle* p = live[i];
+    Prefetch(live[std::min(i + kPrefetchAhead, n - 1)]);
+    if (p->mIsLive) {
+      if (Dies(*p, dt)) {
+        p->mIsLive = false;
+        pool.PushFreeParticle(p);
+        continue;
+      }
+      ResetLook(*p, alpha);
+    }
+    live[kept++] = p;
+  }
+  return kept;
+}
+
+// The physics pass: the step and, for texture particles, the quad (written when kWrite) with its depth.
+// With kRetire it also retires and resets as RetireAndReset does, in the same walk. Returns the number kept.
+template <bool kRetire, bool kTexture, bool kWrite>
+std::size_t Pass(CParticle** live, std::size_t n, SFrame& f, ParticleCollection& pool) {
+  const float dt = f.dt, alpha = f.alpha;
+  const std::size_t capacity = f.capacity;
+  const SQuadSetup q = f.quads;
+  float depth = f.depth;
+  std::size_t quad = f.quad;
+  bool overlay = f.overlay;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    CParticle* p = live[i];
+    Prefetch(live[std::min(i + kPrefetchAhead, n - 1)]);
+    if (p->mIsLive) {
+      if constexpr (kRetire) {
+        if (Dies(*p, dt)) {
+          p->mIsLive = false;
+          pool.PushFreeParticle(p);
+          continue;
+        }
+        ResetLook(*p, alpha);
+      }
+      p->Step(dt);
+      overlay |= p->mOpacityOverlay > 0.01f;
+      if constexpr (kTexture) {
+        if (quad < capacity) {
+          if constexpr (kWrite) PutQuad(q, *p, quad, depth);
+          depth += 0.01f;
+          ++quad;
+        }
+      }
+    }
+    if constexpr (kRetire) live[kept++] = p;
+  }
+  f.depth = depth;
+  f.quad = quad;
+  f.overlay = overlay;
+  return kRetire ? kept : n;
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
@@ -116,9 +365,8 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
 
   if (mLiveParticles.empty()) return 0;
 
-  const bool texture = mParticleType == TextureParticleType;
   IParticleDevice& device = GetParticleDevice(mGameCore);
-  if (texture) {
+  if (mParticleType == TextureParticleType) {
     void* data = nullptr;
     mLockedVertices = mVertexBuffer >= 0 && device.Lock(mVertexBuffer, &data) >= 0 ? static_cast<SParticleVertex*>(data) : nullptr;
     mLockedColors = mColorBuffer >= 0 && device.Lock(mColorBuffer, &data) >= 0 ? static_cast<uint32_t*>(data) : nullptr;
@@ -127,62 +375,48 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   const float depthOnEntry = depth;
 
   // Retire the particles whose life ends in this step and reset the others, keeping release order. The
-  // stages below run over all live particles in turn (each modifier over the whole run, then the physics
-  // and the quads); a particle's result does not depend on the others, so this equals advancing them one by
-  // one. Without modifiers the reset, the physics step and the quad share one pass.
-  const bool modifiers = mModifiers->Count() > 0;
-  const bool quads = texture && mLockedVertices && mLockedColors && mLockedOverlay;
-  std::size_t kept = 0;
-  const std::size_t n = mLiveParticles.size();
+  // stages run over all live particles in turn (each modifier over the whole run, then the physics and the
+  // quads); a particle's result does not depend on the others, so this equals advancing them one by one.
+  // Without modifiers the reset, the physics step and the quad share one pass. The passes are instances of
+  // one loop, specialised on what this frame needs so that their bodies carry no invariant branch.
+  SFrame f;
+  f.dt = dt;
+  f.alpha = mEffectAlpha;
+  f.depth = depth;
+  f.capacity = mParticles->Capacity();
+  float frameU[kFrameTableSize + 1];
+  const bool texture = mParticleType == TextureParticleType;
+  const bool write = texture && mLockedVertices && mLockedColors && mLockedOverlay;
+  if (write) {
+    f.quads = QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay);
+    SQuadSetup& q = f.quads;
+    if (q.frames > 1 && q.frames <= kFrameTableSize) {
+      const float nf = static_cast<float>(q.frames);
+      for (int k = 0; k <= q.frames; ++k) frameU[k] = static_cast<float>(k) / nf;
+      q.frameU = frameU;
+    }
+  }
   CParticle** live = mLiveParticles.data();
-  const float alpha = mEffectAlpha;
-  const std::size_t capacity = mParticles->Capacity();
-  std::size_t quad = 0;
-  bool overlay = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    CParticle* p = live[i];
-    // The live list reaches the pool's particles in release order, not memory order: fetch ahead.
-    if (i + kPrefetchAhead < n) Prefetch(live[i + kPrefetchAhead]);
-    if (p->mIsLive) {
-      if (p->mLifeTime <= p->mAge + dt) {
-        p->mIsLive = false;
-        mParticles->PushFreeParticle(p);
-        continue;
-      }
-      p->mOpacityNormal = p->mBaseOpacityNormal * alpha;
-      p->mOpacityOverlay = p->mBaseOpacityOverlay * alpha;
-      p->mScale = p->mBaseScale;
-      if (!modifiers) {
-        p->Step(dt);
-        overlay |= p->mOpacityOverlay > 0.01f;
-        if (texture && quad < capacity) {
-          if (quads) WriteQuad(*p, quad, depth);
-          depth += 0.01f;
-          ++quad;
-        }
-      }
-    }
-    live[kept++] = p;
-  }
-  mLiveParticles.resize(kept);
-
-  if (modifiers) {
+  const std::size_t n = mLiveParticles.size();
+  std::size_t kept = 0;
+  if (mModifiers->Count() == 0) {
+    if (write) kept = Pass<true, true, true>(live, n, f, *mParticles);
+    else if (texture) kept = Pass<true, true, false>(live, n, f, *mParticles);
+    else kept = Pass<true, false, false>(live, n, f, *mParticles);
+    mLiveParticles.resize(kept);
+  } else {
+    kept = RetireAndReset(live, n, f, *mParticles);
+    mLiveParticles.resize(kept);
     mModifiers->RunProcessorsAll(dt, live, kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-      CParticle* p = live[i];
-      if (!p->mIsLive) continue;
-      p->Step(dt);
-      overlay |= p->mOpacityOverlay > 0.01f;
-      if (texture && quad < capacity) {
-        if (quads) WriteQuad(*p, quad, depth);
-        depth += 0.01f;
-        ++quad;
-      }
-    }
+    if (write) Pass<false, true, true>(live, kept, f, *mParticles);
+    else if (texture) Pass<false, true, false>(live, kept, f, *mParticles);
+    else Pass<false, false, false>(live, kept, f, *mParticles);
   }
+  const bool overlay = f.overlay;
+  depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
-  if (texture) {
+  if (mParticleType == TextureParticleType) {
     if (mLockedVertices) device.Unlock(mVertexBuffer);
     if (mLockedColors) device.Unlock(mColorBuffer);
     if (mLockedOverlay) device.Unlock(mOverlayColorBuffer);
@@ -668,67 +902,7 @@ void CBasicEmitter::setNewPos(CParticle* particle, int& quadIndex, float& depth)
 }
 
 void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth) {
-  const float halfW = mCadrWidth * 0.5f * p.mScale.x;
-  const float halfH = mCadrHeight * 0.5f * p.mScale.z;
-  qivmath::Vec3 u, w;
-  if (mSpeedDirection) {
-    u = p.mDirection;
-    const float len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
-    if (len > 0) u = u / len;
-    w = {-u.z, 0, u.x};
-  } else if (p.mRotation == 0) {
-    u = {1, 0, 0};
-    w = {-0.0f, 0, 1};
-  } else {
-    const float c = std::cos(p.mRotation), s = std::sin(p.mRotation);
-    u = {c, 0, s};
-    w = {-s, 0, c};
-  }
-  const int frames = mTextureCadr;
-  float u0 = 0, u1 = 1;
-  if (frames > 1) {
-    const int cadr = p.mCadr + p.mCadrOffset;
-    const float nf = static_cast<float>(frames);
-    if (cadr < 0) {
-      u1 = 1 / nf;
-    } else if (cadr >= frames) {
-      u0 = static_cast<float>(frames - 1) / nf;
-    } else {
-      u0 = static_cast<float>(cadr) / nf;
-      u1 = static_cast<float>(cadr + 1) / nf;
-    }
-  }
-  if (mFlipTexture) std::swap(u0, u1);
-  const uint32_t color = ColorByte(p.mOpacityNormal) << 24 | ColorByte(p.mColor.mRed) << 16 |
-                         ColorByte(p.mColor.mGreen) << 8 | ColorByte(p.mColor.mBlue);
-  const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
-  const std::size_t first = quad * kVerticesPerQuad;
-  if (mLockedVertices) {
-    // The four distinct corners, then the six vertices of the two triangles written in one copy.
-    const float px = p.mPosition.x, py = p.mPosition.y + depth, pz = p.mPosition.z;
-    const float wp = halfW - mOpornPoint.mX, wm = -halfW - mOpornPoint.mX;
-    const float hp = halfH - mOpornPoint.mY, hm = -halfH - mOpornPoint.mY;
-    auto corner = [&](float wo, float ho, float uu, float vv) {
-      return SParticleVertex{px + wo * w.x + ho * u.x, py + wo * w.y + ho * u.y, pz + wo * w.z + ho * u.z, uu, vv};
-    };
-    const SParticleVertex a = corner(wp, hp, u0, 0), b = corner(wp, hm, u0, 1), c = corner(wm, hm, u1, 1),
-                          d = corner(wm, hp, u1, 0);
-    SParticleVertex* v = mLockedVertices + first;
-    v[0] = a;
-    v[1] = b;
-    v[2] = c;
-    v[3] = c;
-    v[4] = d;
-    v[5] = a;
-  }
-  if (mLockedColors) {
-    uint32_t* c = mLockedColors + first;
-    for (int k = 0; k < kVerticesPerQuad; ++k) c[k] = color;
-  }
-  if (mLockedOverlay) {
-    uint32_t* o = mLockedOverlay + first;
-    for (int k = 0; k < kVerticesPerQuad; ++k) o[k] = overlay;
-  }
+  PutQuad(QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay), p, quad, depth);
 }
 
 bool CBasicEmitter::NeedOpacityNormalToRender() {

@@ -1,0 +1,157 @@
+// The emitter's frame walk against its particle-by-particle definition: every surviving particle is reset and
+// stepped exactly as one step of its own would do, the dying leave the list in place, and the streams hold each
+// live particle's quad as the plain corner formula gives it, bit for bit.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "FlickerixTestUtil.h"
+
+using namespace Flickerix;
+
+namespace {
+
+uint32_t Byte(float x) {
+  if (x >= 1) return 255;
+  if (x <= 0) return 0;
+  return static_cast<uint32_t>(x * 255 + 0.5f);
+}
+
+// One quad by the drawing rules: axes, frame, pivot, depth, and the two colours.
+void ExpectedQuad(const CBasicEmitter& e, const CParticle& p, float depth, SParticleVertex* v, uint32_t* color,
+                  uint32_t* overlay) {
+  const float halfW = e.mCadrWidth * 0.5f * p.mScale.x, halfH = e.mCadrHeight * 0.5f * p.mScale.z;
+  qivmath::Vec3 u{1, 0, 0}, w{-0.0f, 0, 1};
+  if (e.mSpeedDirection) {
+    u = p.mDirection;
+    const float len = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (len > 0) u = u / len;
+    w = {-u.z, 0, u.x};
+  } else if (p.mRotation != 0) {
+    u = {std::cos(p.mRotation), 0, std::sin(p.mRotation)};
+    w = {-u.z, 0, u.x};
+  }
+  const int n = e.mTextureCadr, c = p.mCadr + p.mCadrOffset;
+  float u0 = 0, u1 = 1;
+  if (n > 1) {
+    const float nf = static_cast<float>(n);
+    if (c < 0) u1 = 1 / nf;
+    else if (c >= n) u0 = static_cast<float>(n - 1) / nf;
+    else u0 = static_cast<float>(c) / nf, u1 = static_cast<float>(c + 1) / nf;
+  }
+  if (e.mFlipTexture) std::swap(u0, u1);
+  const float side[6][2] = {{+1, +1}, {+1, -1}, {-1, -1}, {-1, -1}, {-1, +1}, {+1, +1}};
+  const float vs[6] = {0, 1, 1, 1, 0, 0};
+  for (int k = 0; k < 6; ++k) {
+    const float wo = side[k][0] * halfW - e.mOpornPoint.mX, ho = side[k][1] * halfH - e.mOpornPoint.mY;
+    const float y = p.mPosition.y + depth;
+    v[k] = {p.mPosition.x + wo * w.x + ho * u.x, y + wo * w.y + ho * u.y, p.mPosition.z + wo * w.z + ho * u.z,
+            side[k][0] > 0 ? u0 : u1, vs[k]};
+    color[k] = Byte(p.mOpacityNormal) << 24 | Byte(p.mColor.mRed) << 16 | Byte(p.mColor.mGreen) << 8 |
+               Byte(p.mColor.mBlue);
+    overlay[k] = Byte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
+  }
+}
+
+bool SameBits(const CParticle& a, const CParticle& b) {
+  auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  return a.mIndex == b.mIndex && same(a.mColor, b.mColor) && same(a.mPosition, b.mPosition) &&
+         same(a.mScale, b.mScale) && same(a.mBaseScale, b.mBaseScale) && same(a.mImpulse, b.mImpulse) &&
+         same(a.mSpeed, b.mSpeed) && same(a.mDirection, b.mDirection) &&
+         same(a.mResistanceForce, b.mResistanceForce) && same(a.mOpacityNormal, b.mOpacityNormal) &&
+         same(a.mOpacityOverlay, b.mOpacityOverlay) && same(a.mRotation, b.mRotation) &&
+         same(a.mRotationRate, b.mRotationRate) && same(a.mResistance, b.mResistance) && same(a.mAge, b.mAge) &&
+         same(a.mLifeTime, b.mLifeTime) && a.mIsLive == b.mIsLive && a.mCadr == b.mCadr &&
+         a.mCadrOffset == b.mCadrOffset;
+}
+
+struct SCase {
+  bool speedDirection, flip, modifiers;
+  int frames;
+};
+
+}  // namespace
+
+TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
+  fxtest::UseGameFolder();
+  const SCase cases[] = {{false, false, false, 8}, {true, true, false, 8}, {false, true, true, 8},
+                         {false, false, false, 100}, {true, false, true, 1}};
+  for (const SCase& cs : cases) {
+    SeedRandom(77);
+    auto e = fxtest::TextureEmitter(300, fxtest::kStrip);
+    e->mTextureCadr = cs.frames;
+    e->SetTextureCadr(cs.frames);
+    e->mSpeedDirection = cs.speedDirection;
+    e->mFlipTexture = cs.flip;
+    e->mOpornPoint = {2.5f, -1.5f};
+    e->mParticleLiveTime = {0.6f, 0.4f};
+    e->mParticlesPerTick = {8, 3};
+    e->mTicksPerSecond = 30;
+    e->mReleaseSpeed = {10, 0, 10, 60, 0.3f, 20, 3.14f};
+    e->mReleaseImpulse = {3, 0, 3, 20, 0.5f, 5, 1};
+    e->mReleaseResistance = {0.01f, 0.01f};
+    e->mRotationVector = {0, 3};  // some particles keep rotation 0, most turn
+    e->mReleaseScale = {1, 1, 1, 0.5f, 0, 0.25f};
+    e->mReleaseOpacityNormal = {0.9f, 0.3f};
+    e->mReleaseOpacityOverlay = {0.01f, 0.02f};
+    e->mReleaseMaskColor = {{0.5f, 0.7f, 0.9f}, {0.6f, 0.6f, 0.6f}};
+    e->mParticleCadr = {-2, 12};
+    e->mEffectAlpha = 1.2f;
+    if (cs.modifiers) e->Modifiers().Add(new CLinearGravityModifier);
+    const float dt = 1.0f / 30;
+    for (int frame = 0; frame < 40; ++frame) {
+      // What one-by-one steps of the current particles give (no modifier changes a particle's walk when absent).
+      std::vector<CParticleTexture> expected;
+      if (!cs.modifiers) {
+        for (CParticle* p : e->LiveParticles()) {
+          CParticleTexture q;
+          static_cast<CParticle&>(q) = *p;
+          if (q.mLifeTime <= q.mAge + dt) continue;
+          e->InitParticlePreUpdate(&q);
+          q.Update(dt, 0);
+          expected.push_back(q);
+        }
+      }
+      fxtest::Frame(*e, dt, dt * static_cast<float>(frame));
+      const auto& live = e->LiveParticles();
+      ASSERT_LE(expected.size(), live.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(SameBits(expected[i], *live[i])) << i;
+
+      const auto* vertices = fxtest::Device().BufferData(e->VertexBuffer());
+      const auto* colors = fxtest::Device().BufferData(e->ColorBuffer());
+      const auto* overlays = fxtest::Device().BufferData(e->OverlayColorBuffer());
+      ASSERT_TRUE(vertices && colors && overlays);
+      float d = 0;  // Frame starts the depth offset at 0
+      for (std::size_t i = 0; i < live.size(); ++i) {
+        SParticleVertex v[6];
+        uint32_t c[6], o[6];
+        ExpectedQuad(*e, *live[i], d, v, c, o);
+        ASSERT_EQ(std::memcmp(v, vertices->data() + i * sizeof v, sizeof v), 0) << "quad " << i;
+        ASSERT_EQ(std::memcmp(c, colors->data() + i * sizeof c, sizeof c), 0) << "colour " << i;
+        ASSERT_EQ(std::memcmp(o, overlays->data() + i * sizeof o, sizeof o), 0) << "overlay " << i;
+        d += 0.01f;
+      }
+    }
+  }
+}
+
+// The drag of a step, against its plain formula (the length is taken only with drag, and counts as 1 without),
+// for the values where a shortcut could differ: no drag of either sign, a unit speed, infinite and NaN speeds.
+TEST(UpdateWalk, StepDragEqualsItsFormulaForEdgeValues) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float speeds[][3] = {{0, 0, 0}, {0.6f, 0, 0.8f}, {3, 0, 4}, {inf, 0, 1}, {nan, 0, 0}, {-0.0f, 0, -0.0f}};
+  for (float resistance : {0.0f, -0.0f, 0.1f, -2.0f, inf}) {
+    for (const auto& s : speeds) {
+      CParticleTexture p;
+      p.mSpeed = {s[0], s[1], s[2]};
+      p.mResistance = resistance;
+      const float sq = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      const float len = (resistance == 0 || sq == 1.0f) ? 1.0f : std::sqrt(sq);
+      const float k = -resistance * len;
+      const qivmath::Vec3 force{k * s[0], k * s[1], k * s[2]};
+      p.Update(0.1f, 0);
+      EXPECT_EQ(std::memcmp(&force, &p.mResistanceForce, sizeof force), 0) << resistance << " " << s[0];
+    }
+  }
+}
