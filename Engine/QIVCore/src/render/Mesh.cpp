@@ -166,50 +166,47 @@ bool IntersectRayTriangle(const qivmath::Ray& ray, const Vec3& v0, const Vec3& v
   return true;
 }
 
-int PickRay(const CMesh& mesh, const Mat4& world, const qivmath::Ray& ray, std::vector<float>& hits) {
-  int count = 0;
+// Calls fn(a, b, c) for every triangle of every sub-mesh, its corners moved by `world`.
+template <typename Fn>
+void ForEachWorldTriangle(const CMesh& mesh, const Mat4& world, Fn&& fn) {
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
     const SMeshVertex* v = Vertices(sub);
     const auto& idx = sub.GetIndices();
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      const Vec3 a = qivmath::TransformCoord(v[idx[i]].mPosition, world);
-      const Vec3 b = qivmath::TransformCoord(v[idx[i + 1]].mPosition, world);
-      const Vec3 c = qivmath::TransformCoord(v[idx[i + 2]].mPosition, world);
-      float t = 0;
-      if (IntersectRayTriangle(ray, a, b, c, t)) {
-        hits.push_back(ray.origin.y + ray.direction.y * t);
-        ++count;
-      }
-    }
+    for (size_t i = 0; i + 2 < idx.size(); i += 3)
+      fn(qivmath::TransformCoord(v[idx[i]].mPosition, world), qivmath::TransformCoord(v[idx[i + 1]].mPosition, world),
+         qivmath::TransformCoord(v[idx[i + 2]].mPosition, world));
   }
+}
+
+int PickRay(const CMesh& mesh, const Mat4& world, const qivmath::Ray& ray, std::vector<float>& hits) {
+  int count = 0;
+  ForEachWorldTriangle(mesh, world, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+    float t = 0;
+    if (IntersectRayTriangle(ray, a, b, c, t)) {
+      hits.push_back(ray.origin.y + ray.direction.y * t);
+      ++count;
+    }
+  });
   return count;
 }
 
 bool PickOrthoPointY(const CMesh& mesh, const Mat4& world, const Vec3& point, float& depth) {
   bool found = false;
   float best = -std::numeric_limits<float>::infinity();
-  for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
-    const CSubMesh& sub = *mesh.GetSubMesh(s);
-    const SMeshVertex* v = Vertices(sub);
-    const auto& idx = sub.GetIndices();
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      const Vec3 a = qivmath::TransformCoord(v[idx[i]].mPosition, world);
-      const Vec3 b = qivmath::TransformCoord(v[idx[i + 1]].mPosition, world);
-      const Vec3 c = qivmath::TransformCoord(v[idx[i + 2]].mPosition, world);
-      // Barycentric coordinates in the X-Z plane.
-      const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
-      if (std::fabs(d) < 1e-12f) continue;
-      const float l1 = ((b.z - c.z) * (point.x - c.x) + (c.x - b.x) * (point.z - c.z)) / d;
-      const float l2 = ((c.z - a.z) * (point.x - c.x) + (a.x - c.x) * (point.z - c.z)) / d;
-      const float l3 = 1 - l1 - l2;
-      constexpr float kEdge = -1e-5f;
-      if (l1 < kEdge || l2 < kEdge || l3 < kEdge) continue;
-      const float y = l1 * a.y + l2 * b.y + l3 * c.y;
-      if (!found || y > best) best = y;
-      found = true;
-    }
-  }
+  ForEachWorldTriangle(mesh, world, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+    // Barycentric coordinates in the X-Z plane.
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::fabs(d) < 1e-12f) return;
+    const float l1 = ((b.z - c.z) * (point.x - c.x) + (c.x - b.x) * (point.z - c.z)) / d;
+    const float l2 = ((c.z - a.z) * (point.x - c.x) + (a.x - c.x) * (point.z - c.z)) / d;
+    const float l3 = 1 - l1 - l2;
+    constexpr float kEdge = -1e-5f;
+    if (l1 < kEdge || l2 < kEdge || l3 < kEdge) return;
+    const float y = l1 * a.y + l2 * b.y + l3 * c.y;
+    if (!found || y > best) best = y;
+    found = true;
+  });
   if (found) depth = best;
   return found;
 }
