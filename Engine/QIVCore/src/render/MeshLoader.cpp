@@ -273,6 +273,22 @@ int ResolveNode(const SModelFile& f, const std::wstring& file, const std::wstrin
   return index;
 }
 
+// The node of a load and its mesh's index, checked; -1 (logged) when the file, the node or its mesh is missing.
+// `what` names the load in the log ("model", "points") and `part` what the node lacks ("mesh", "points").
+int ResolveMeshNode(const std::shared_ptr<const SModelFile>& f, const std::wstring& file, const std::wstring* name,
+                    int index, const wchar_t* what, const wchar_t* part) {
+  if (!f) return -1;
+  const int n = ResolveNode(*f, file, name, index);
+  if (n < 0) return -1;
+  const tinygltf::Node& node = f->mModel.nodes[n];
+  if (node.mesh < 0 || node.mesh >= static_cast<int>(f->mModel.meshes.size())) {
+    QIV_ERROR(L"Load %s %s from %s: the model has no %s", std::wstring(what), FromUtf8(node.name), file,
+              std::wstring(part));
+    return -1;
+  }
+  return n;
+}
+
 }  // namespace
 
 bool CMeshLoader::LoadTexture(CSubMesh& sub, const SModelFile& f, const std::wstring& modelName) {
@@ -300,16 +316,11 @@ bool CMeshLoader::LoadTexture(CSubMesh& sub, const SModelFile& f, const std::wst
 int CMeshLoader::LoadMesh(CMesh& mesh, const std::wstring& file, const std::wstring* name, int index) {
   mesh.Release();
   auto f = OpenModelFile(file);
-  if (!f) return E_FAIL;
-  const int n = ResolveNode(*f, file, name, index);
+  const int n = ResolveMeshNode(f, file, name, index, L"model", L"mesh");
   if (n < 0) return E_FAIL;
   const tinygltf::Model& m = f->mModel;
   const tinygltf::Node& node = m.nodes[n];
   const std::wstring nodeName = FromUtf8(node.name);
-  if (node.mesh < 0 || node.mesh >= static_cast<int>(m.meshes.size())) {
-    QIV_ERROR(L"Load model %s from %s: the model has no mesh", nodeName, file);
-    return E_FAIL;
-  }
   CRenderSystem* render = CRenderSystem::GetCurrent();
   for (const auto& prim : m.meshes[node.mesh].primitives) {
     if (prim.mode == TINYGLTF_MODE_POINTS || prim.mode == TINYGLTF_MODE_LINE || prim.mode == TINYGLTF_MODE_LINE_STRIP ||
@@ -420,16 +431,11 @@ int CMeshLoader::LoadMesh(CMesh& mesh, const std::wstring& file, const std::wstr
 int CMeshLoader::LoadPoints(CMeshPoint& points, const std::wstring& file, const std::wstring* name, int index) {
   points.Release();
   auto f = OpenModelFile(file);
-  if (!f) return E_FAIL;
-  const int n = ResolveNode(*f, file, name, index);
+  const int n = ResolveMeshNode(f, file, name, index, L"points", L"points");
   if (n < 0) return E_FAIL;
   const tinygltf::Model& m = f->mModel;
   const tinygltf::Node& node = m.nodes[n];
   const std::wstring nodeName = FromUtf8(node.name);
-  if (node.mesh < 0 || node.mesh >= static_cast<int>(m.meshes.size())) {
-    QIV_ERROR(L"Load points %s from %s: the model has no points", nodeName, file);
-    return E_FAIL;
-  }
   // POINTS primitives first; a model without any gives its vertices instead.
   for (int pass = 0; pass < 2 && points.mPoints.empty(); ++pass) {
     for (const auto& prim : m.meshes[node.mesh].primitives) {
