@@ -226,6 +226,7 @@ TEST_F(Emitter, LineSpreadsAlongItsSegment) {
   e.Length(100);
   e.mEmitterPosition = {10, 0, 20};
   e.mParticlesPerTick = {50, 0};
+  SeedRandom(1234);  // the emitter's constructor seeded with the clock; the spread must not depend on it
   Frame(e, 0.001f, 0);
   float lo = 1e9f, hi = -1e9f;
   for (const CParticle* p : e.LiveParticles()) {
@@ -248,6 +249,7 @@ TEST_F(Emitter, RectilinearLineSendsParticlesAcross) {
   e.mRectilinear = true;
   e.mReleaseSpeed.mLen = -80;
   e.mParticlesPerTick = {200, 0};
+  SeedRandom(1234);  // after the constructor's clock seed, so the run repeats
   Frame(e, 0.001f, 0);
   for (const CParticle* p : e.LiveParticles()) EXPECT_FLOAT_EQ(p->mSpeed.z, -80);
   e.Start(1);
@@ -267,6 +269,7 @@ TEST_F(Emitter, SplinePlacesParticlesOnPointsOrSegments) {
   ASSERT_EQ(e.InitializeParticlesBuffer(kResourceAll), 1);
   ASSERT_EQ(e.mSplinePoints.size(), 7u);
   e.mParticlesPerTick = {140, 0};
+  SeedRandom(1234);  // after the constructor's clock seed, so the run repeats
   Frame(e, 0.001f, 0);
   std::set<float> xs;
   for (const CParticle* p : e.LiveParticles()) xs.insert(p->mPosition.x);
