@@ -14,27 +14,46 @@ using namespace qivcore;
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-// The OpenGL driver keeps allocations of its own for the life of the process and is unloaded before the leak
-// check, where its stacks can no longer be told apart from ours; the device's own code is leak-checked by the
-// headless tests.
-#define QIV_IGNORE_DRIVER_LEAKS() __lsan::ScopedDisabler lsanDisabler
-#else
-#define QIV_IGNORE_DRIVER_LEAKS() (void)0
 #endif
 
-TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  QIV_IGNORE_DRIVER_LEAKS();
-  const SEngineSettings saved = GetEngineSettings();
-  SEngineSettings settings = saved;
-  settings.mBackend = EBackend::SdlGl;
-  OverrideEngineSettings(settings);
-  {
-    CRenderSystem render;
+namespace {
+// Each test runs on the OpenGL device (skipped without a display) with a 320x240 back buffer in mind.
+class RenderGl : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    saved_ = GetEngineSettings();
+    SEngineSettings settings = saved_;
+    settings.mBackend = EBackend::SdlGl;
+    OverrideEngineSettings(settings);
+    switched_ = true;
+  }
+  void TearDown() override {
+    if (switched_) OverrideEngineSettings(saved_);
+  }
+  static HRESULT InitRender(CRenderSystem& render) {
     SDevInitParams params;
     params.mWidth = 320;
     params.mHeight = 240;
-    ASSERT_EQ(render.Init(nullptr, params), 1);
+    return render.Init(nullptr, params);
+  }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+  // The OpenGL driver keeps allocations of its own for the life of the process and is unloaded before the
+  // leak check, where its stacks can no longer be told apart from ours; the device's own code is leak-checked
+  // by the headless tests.
+  __lsan::ScopedDisabler lsanDisabler_;
+#endif
+  SEngineSettings saved_;
+  bool switched_ = false;
+};
+}  // namespace
+
+TEST_F(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
+  {
+    CRenderSystem render;
+    ASSERT_EQ(InitRender(render), 1);
     ASSERT_EQ(render.GetBackBufferWidth(), 320);
     ASSERT_GE(render.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF), 0);  // blue
     ASSERT_GE(render.Begin(), 0);
@@ -89,22 +108,12 @@ TEST(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
     EXPECT_LT(at(280, 60)[2], 50);
     std::filesystem::remove(file);
   }
-  OverrideEngineSettings(saved);
 }
 
-TEST(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  QIV_IGNORE_DRIVER_LEAKS();
-  const SEngineSettings saved = GetEngineSettings();
-  SEngineSettings settings = saved;
-  settings.mBackend = EBackend::SdlGl;
-  OverrideEngineSettings(settings);
+TEST_F(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
   {
     CRenderSystem render;
-    SDevInitParams params;
-    params.mWidth = 320;
-    params.mHeight = 240;
-    ASSERT_EQ(render.Init(nullptr, params), 1);
+    ASSERT_EQ(InitRender(render), 1);
     CMesh mesh;
     ASSERT_EQ(render.LoadMesh(FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/model.qivm"), mesh, L"Quad"), 1);
     // Two texels side by side: red on the left, green on the right.
@@ -151,5 +160,4 @@ TEST(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
     EXPECT_GT(at(shifted, 200, 120)[0], 200);
     EXPECT_LT(at(plain, 20, 120)[0], 30);      // outside: black
   }
-  OverrideEngineSettings(saved);
 }
