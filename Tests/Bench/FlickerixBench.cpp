@@ -1,6 +1,8 @@
 // Figures of the particle library on the built-in (headless) device, fixed seed, frames of 1/60 s:
 //   BM_Update/<mix>/<emitters>  simulation only (model particles: no vertex streams)
 //   BM_Steady/<mix>/<emitters>  simulation and the vertex streams of texture particles
+//   BM_Advance/<mix>/<emitters> simulation only, of particles that outlive the run (no releases): the
+//                               particle updates alone
 // with 1, 4 or 16 emitters whose 1000-particle pools are kept full, and the modifier mixes "none",
 // "typical" (two-point opacity, scale and colour, linear gravity) and "all" (every modifier class).
 // items_per_second is particles updated per second; ns_per_particle the time per live particle and frame;
@@ -80,7 +82,7 @@ void AddMix(CBasicEmitter& e, EMix mix) {
 }
 
 // An effect of `emitters` emitters whose pools stay full: particles live 1 s and 3000 are offered per second.
-std::unique_ptr<CParticleEffect> SteadyEffect(int emitters, EMix mix, ParticleTypes type) {
+std::unique_ptr<CParticleEffect> SteadyEffect(int emitters, EMix mix, ParticleTypes type, float life = 1.0f) {
   auto fx = std::make_unique<CParticleEffect>(nullptr);
   for (int i = 0; i < emitters; ++i) {
     auto* e = new CBasicEmitter(nullptr, kPool);
@@ -89,7 +91,7 @@ std::unique_ptr<CParticleEffect> SteadyEffect(int emitters, EMix mix, ParticleTy
                                                : L"Data\\Particles\\Textures\\ring.qivm";
     e->mModelName = L"ring";
     e->mTextureCadr = 8;
-    e->mParticleLiveTime = {1.0f, 0.2f};
+    e->mParticleLiveTime = {life, 0.2f};
     e->mParticlesPerTick = {50, 0};
     e->mTicksPerSecond = 60;
     e->mReleaseSpeed = {10, 0, 10, 60, 0, 20, 3.14f};
@@ -111,8 +113,8 @@ std::size_t LiveParticles(CParticleEffect& fx) {
   return n;
 }
 
-void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitters) {
-  auto fx = SteadyEffect(emitters, mix, type);
+void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitters, float life) {
+  auto fx = SteadyEffect(emitters, mix, type, life);
   std::size_t particles = 0;
   const std::size_t allocationsBefore = gAllocations;
   for (auto _ : state) {
@@ -172,8 +174,9 @@ int main(int argc, char** argv) {
   for (EMix mix : {kNone, kTypical, kAll}) {
     for (int n : {1, 4, 16}) {
       const std::string suffix = std::string("/") + kMixNames[mix] + "/" + std::to_string(n);
-      benchmark::RegisterBenchmark(("BM_Update" + suffix).c_str(), RunSteady, ModelParticleType, mix, n);
-      benchmark::RegisterBenchmark(("BM_Steady" + suffix).c_str(), RunSteady, TextureParticleType, mix, n);
+      benchmark::RegisterBenchmark(("BM_Update" + suffix).c_str(), RunSteady, ModelParticleType, mix, n, 1.0f);
+      benchmark::RegisterBenchmark(("BM_Steady" + suffix).c_str(), RunSteady, TextureParticleType, mix, n, 1.0f);
+      benchmark::RegisterBenchmark(("BM_Advance" + suffix).c_str(), RunSteady, ModelParticleType, mix, n, 1e6f);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 // where new particles start.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct SParticleVertex {
 };
 static_assert(sizeof(SParticleVertex) == 20);
 inline constexpr int kVerticesPerQuad = 6;
+
+// Whether emitters may run their passes over eight particles at a time where the processor has AVX2 (on by
+// default). The results are the same bit for bit either way; tests compare the two.
+FLICKERIX_API void UseWideStreams(bool on);
 
 class FLICKERIX_API CBasicEmitter : public qivgame::CBaseGeometryObject {
 public:
@@ -88,10 +93,12 @@ public:
   virtual void UpdateModifierTextureCadr();
   virtual void SetTextureCadr(int count);
 
-  // Read access for the game, tests and tools.
-  std::size_t LiveCount() const { return mLiveParticles.size(); }
-  const std::vector<CParticle*>& LiveParticles() const { return mLiveParticles; }
-  ParticleCollection& Pool() { return *mParticles; }
+  // Read access for the game, tests and tools. The particle records that LiveParticles and Pool hand out hold
+  // the live particles' current values and may be changed: the emitter reads them back before it next uses
+  // its streams.
+  std::size_t LiveCount() const { return mLiveSlots.size(); }
+  const std::vector<CParticle*>& LiveParticles();
+  ParticleCollection& Pool();
   ModifierCollection& Modifiers() { return *mModifiers; }
   int VertexBuffer() const { return mVertexBuffer; }
   int ColorBuffer() const { return mColorBuffer; }
@@ -131,6 +138,9 @@ public:
   bool mIsEmitNow = true;
   float mTickTime = 0;
   std::unique_ptr<ParticleCollection> mParticles;
+  // The live list: the pool indices of the live particles in release order, and their records (brought up to
+  // date with the list when the records are handed out).
+  std::vector<int32_t> mLiveSlots;
   std::vector<CParticle*> mLiveParticles;
   std::unique_ptr<ModifierCollection> mModifiers;
   qivgame::CGameCore* mGameCore;
@@ -154,12 +164,23 @@ protected:
   void FillPool();
   // The point where new particles come from, in effect space plus the emitter's own position.
   qivmath::Vec3 EmissionPoint() const { return mPosition + mEmitterPosition; }
+  // The live particles' values move between the pool's streams, where the frame's passes work, and the
+  // particle records: SyncStreams reads back records that were handed out, SyncRecords brings the records up
+  // to date.
+  void SyncStreams();
+  void SyncRecords();
+  // Lists the live particles' records in mLiveParticles, in the order of mLiveSlots.
+  void ListRecords();
+  void MoveLiveParticles(float x, float y, float z);
+  bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
 
   // The streams while they are locked in Update.
   SParticleVertex* mLockedVertices = nullptr;
   uint32_t* mLockedColors = nullptr;
   uint32_t* mLockedOverlay = nullptr;
   bool mWarnedTicks = false;
+  bool mRecordsCurrent = true;  // the live particles' records hold what the streams hold
+  bool mRecordsLent = false;    // records were handed out since the streams last read them
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

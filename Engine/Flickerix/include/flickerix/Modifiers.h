@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ public:
   // modifier keeps no per-particle state. Every class overrides it with a loop that calls its own step
   // directly.
   virtual void ProcessAll(float dt, CParticle* const* particles, std::size_t count);
+  // Whether the class has a step over the particle streams (ProcessStreams); an emitter runs the steps of the
+  // others particle by particle on a copy of each particle's fields.
+  virtual bool HasStreamsStep() const;
+  // Process over every live slot of the streams below `slots` (a multiple of four), four at a time, with the
+  // bits Process gives each particle. The base class copies each live slot out, calls Process and copies it
+  // back.
+  virtual void ProcessStreams(float dt, SParticleStreams& streams, std::size_t slots);
 
   TiXmlElement* mNode = nullptr;
   TiXmlElement* mChild = nullptr;
@@ -124,6 +132,12 @@ public:
   void RunProcessors(float dt, CParticle* particle);
   // Every modifier in turn over all the particles (each modifier over the whole run before the next).
   void RunProcessorsAll(float dt, CParticle* const* particles, std::size_t count);
+  // Every modifier in turn over the live particles in the streams: a class with a streams step runs it over
+  // all live slots; a run of classes without one runs on the particles' records (`records[k]` is the record
+  // of `liveSlots[k]`), which take the streams' values before the run and give them back after it.
+  void RunProcessorsStreams(float dt, SParticleStreams& streams, const int32_t* liveSlots, CParticle* const* records,
+                            std::size_t count);
+  bool AllHaveStreamsSteps() const;
   void UpdateModifierTextureCadr(int frames);
 
   std::vector<CModifier*> mModifiers;
@@ -138,8 +152,14 @@ public:                                                                         
   CModifier* Clone() override;                                                         \
   void ProcessAll(float dt, CParticle* const* particles, std::size_t count) override;
 
+// ... and, for a class with a step over the streams, that step.
+#define FLICKERIX_STREAMS_MODIFIER_CLASS(Name)                                                   \
+  FLICKERIX_MODIFIER_CLASS(Name)                                                                 \
+  bool HasStreamsStep() const override { return true; }                                          \
+  void ProcessStreams(float dt, SParticleStreams& streams, std::size_t slots) override;
+
 class FLICKERIX_API CColorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CColorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CColorModifier)
   CColorFloat3 mInitialColor{0, 0, 0};
   CColorFloat3 mUltimateColor{1, 1, 1};
 };
@@ -163,7 +183,7 @@ class FLICKERIX_API CColorSplineModifier : public CModifier {
 };
 
 class FLICKERIX_API COpacityModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(COpacityModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(COpacityModifier)
   float mInitialOpacity = 1, mUltimateOpacity = 0;
   float mInitialOpacityOverlay = 0, mUltimateOpacityOverlay = 0;
 };
@@ -188,7 +208,7 @@ class FLICKERIX_API COpacitySplineModifier : public CModifier {
 };
 
 class FLICKERIX_API CScaleModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleModifier)
   float mInitialScale = 1, mUltimateScale = 0;
 };
 
@@ -238,7 +258,7 @@ class FLICKERIX_API CDampingModifier : public CModifier {
 };
 
 class FLICKERIX_API CLinearGravityModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CLinearGravityModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CLinearGravityModifier)
   qivmath::Vec3 mGravity{0, 0, -10};
 };
 
@@ -285,6 +305,7 @@ class FLICKERIX_API CCadrAnimModifier : public CModifier {
   int mMaxCadr = 0;
 };
 
+#undef FLICKERIX_STREAMS_MODIFIER_CLASS
 #undef FLICKERIX_MODIFIER_CLASS
 
 }  // namespace Flickerix

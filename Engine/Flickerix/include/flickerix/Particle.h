@@ -1,8 +1,11 @@
 // Particles and the fixed-capacity pool every emitter owns. Releasing takes a free particle off the pool's
-// stack, a dying particle goes back; nothing is allocated while an effect runs.
+// stack, a dying particle goes back; nothing is allocated while an effect runs. Besides the particle records
+// the pool holds their fields as streams (one array per field, indexed by the particle's index), which the
+// emitter's per-frame loops run over four particles at a time.
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -71,6 +74,62 @@ public:
   mAge += dt;
 }
 
+// The fields of a pool's particles, for the loops that run over many particles at once. A slot is a
+// particle's index. The float fields lie in groups of kGroup slots: a group holds each field of its slots side
+// by side, field after field, so that one access reads or writes a field of several particles and a group's
+// fields lie together in memory. The int fields are one array each. While an emitter updates its particles
+// the streams hold their values; the emitter copies them to and from the particle records when the records
+// are read or written (Load and Store). A slot's state says what it is: kSlotLive for a live particle,
+// kSlotDied for one whose life ended in the current frame, kSlotFree otherwise. Slots without a particle are
+// free and hold zeros.
+struct FLICKERIX_API SParticleStreams {
+  static constexpr std::size_t kGroup = 8;
+  enum EField : std::size_t {
+    kColorR, kColorG, kColorB,
+    kPositionX, kPositionY, kPositionZ,
+    kScaleX, kScaleY, kScaleZ,
+    kBaseScaleX, kBaseScaleY, kBaseScaleZ,
+    kImpulseX, kImpulseY, kImpulseZ,
+    kSpeedX, kSpeedY, kSpeedZ,
+    kDirectionX, kDirectionY, kDirectionZ,
+    kResistanceForceX, kResistanceForceY, kResistanceForceZ,
+    kOpacityNormal, kOpacityOverlay, kBaseOpacityNormal, kBaseOpacityOverlay,
+    kRotation, kRotationRate, kResistance, kAge, kLifeTime,
+    kFloatFields
+  };
+  static constexpr int32_t kSlotFree = 0;
+  static constexpr int32_t kSlotLive = -1;
+  static constexpr int32_t kSlotDied = 1;
+
+  // Makes room for at least `slots` slots, keeping what the existing slots hold; new slots are free.
+  void Reserve(std::size_t slots);
+  void Clear();
+  // The slot count, a multiple of kGroup.
+  std::size_t Slots() const { return mSlots; }
+  // Record to slot (the state from mIsLive), and slot to record (mIsLive true only for a live slot).
+  void Load(std::size_t slot, const CParticle& p);
+  void Store(std::size_t slot, CParticle& p) const;
+
+  // Where the float fields of the slots from `first` on (within its group) begin: field f of slot first + k
+  // is at f * kGroup + k, for k up to the end of the group.
+  float* Group(std::size_t first) { return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup; }
+  const float* Group(std::size_t first) const {
+    return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup;
+  }
+  float& At(EField f, std::size_t slot) { return Group(slot)[f * kGroup]; }
+  float At(EField f, std::size_t slot) const { return Group(slot)[f * kGroup]; }
+
+  int32_t* mState = nullptr;
+  int32_t* mCadr = nullptr;
+  int32_t* mCadrOffset = nullptr;
+  int32_t* mSmoothing = nullptr;
+
+private:
+  std::unique_ptr<float[]> mFloats;
+  std::unique_ptr<int32_t[]> mInts;
+  std::size_t mSlots = 0;
+};
+
 // Drawn by its emitter as one textured quad of the emitter's vertex buffers.
 class FLICKERIX_API CParticleTexture final : public CParticle {
 public:
@@ -122,8 +181,11 @@ public:
     return mParticles[static_cast<std::size_t>(index)];
   }
   void PushFreeParticle(CParticle* particle) { mFreeIndices.push_back(particle->mIndex); }
+  void PushFreeIndex(int index) { mFreeIndices.push_back(index); }
   std::size_t FreeCount() const { return mFreeIndices.size(); }
   CParticle* operator[](std::size_t index) const { return mParticles[index]; }
+  // The particles' fields as streams, as long as the pool (see SParticleStreams).
+  SParticleStreams& Streams() { return mStreams; }
 
 private:
   void Append(CParticle* particle);
@@ -136,6 +198,7 @@ private:
   std::vector<std::unique_ptr<CParticleTexture[]>> mTextureBlocks;
   std::vector<std::unique_ptr<CParticleModel[]>> mModelBlocks;
   std::vector<std::unique_ptr<CParticle>> mSingles;
+  SParticleStreams mStreams;
 };
 
 }  // namespace Flickerix

@@ -13,6 +13,8 @@
 #include "flickerix/Emitters.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/Random.h"
+#include "../Lanes.h"
+#include "AdvanceAvx2.h"
 #include "qivcore/Log.h"
 #include "qivcore/Result.h"
 
@@ -39,15 +41,6 @@ constexpr SCorner kCorners[kVerticesPerQuad] = {{+1, +1, 0, 0}, {+1, -1, 0, 1}, 
 
 constexpr uint32_t kNormalInitColor = 0x88888888u;  // 136 in all four bytes
 constexpr uint32_t kOverlayInitColor = 0xFFFFFFFFu;
-
-// The live list reaches the pool's particles in release order, not memory order: fetch a few ahead.
-constexpr std::size_t kPrefetchAhead = 8;
-inline void Prefetch(const CParticle* p) {
-  const char* c = reinterpret_cast<const char*>(p);
-  __builtin_prefetch(c);
-  __builtin_prefetch(c + 64);
-  __builtin_prefetch(c + 128);
-}
 
 // Strips of up to this many frames take their texture coordinates from a table built once per frame.
 constexpr int kFrameTableSize = 64;
@@ -81,7 +74,9 @@ SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32
 }
 
 // The quad of one particle: four corners, written as the six vertices of two triangles, and its two colours.
-[[gnu::always_inline]] inline void PutQuad(const SQuadSetup& q, const CParticle& p, std::size_t quad, float depth) {
+// P is a particle record or the fields of one slot of the streams (SSlotLook).
+template <class P>
+[[gnu::always_inline]] inline void PutQuad(const SQuadSetup& q, const P& p, std::size_t quad, float depth) {
   const float halfW = q.halfWidth * p.mScale.x;
   const float halfH = q.halfHeight * p.mScale.z;
   qivmath::Vec3 u, w;
@@ -208,92 +203,105 @@ SQuadSetup QuadSetupOf(const CBasicEmitter& e, SParticleVertex* vertices, uint32
 #endif
 }
 
+// What a slot's quad is made of, read from the streams under the names of the particle record.
+struct SSlotLook {
+  qivmath::Vec3 mPosition, mScale, mDirection;
+  float mRotation;
+  int mCadr, mCadrOffset;
+  CColorFloat3 mColor;
+  float mOpacityNormal, mOpacityOverlay;
+};
+
+[[gnu::always_inline]] inline SSlotLook LookOf(const SParticleStreams& s, std::size_t slot) {
+  using S = SParticleStreams;
+  const float* g = s.Group(slot);
+  auto at = [g](S::EField f) { return g[f * S::kGroup]; };
+  return {{at(S::kPositionX), at(S::kPositionY), at(S::kPositionZ)},
+          {at(S::kScaleX), at(S::kScaleY), at(S::kScaleZ)},
+          {at(S::kDirectionX), at(S::kDirectionY), at(S::kDirectionZ)},
+          at(S::kRotation),
+          s.mCadr[slot],
+          s.mCadrOffset[slot],
+          {at(S::kColorR), at(S::kColorG), at(S::kColorB)},
+          at(S::kOpacityNormal),
+          at(S::kOpacityOverlay)};
+}
+
+// Whether the passes may use eight lanes (tests compare both widths).
+bool gWideStreams = true;
+
+namespace plain {
+using namespace lanes;
+#include "AdvanceKernel.inc"
+}  // namespace plain
+
+// The frame's pass over the streams (AdvanceKernel.inc), eight lanes at a time where the processor has AVX2.
+template <bool kRetire, bool kStep>
+SAdvanced Advance(SParticleStreams& s, float dt, float alpha) {
+  float* floats = s.Group(0);
+  if (gWideStreams && HasAvx2Streams()) return AdvanceStreamsAvx2(kRetire, kStep, floats, s.mState, s.Slots(), dt, alpha);
+  return plain::AdvanceStreams<kRetire, kStep>(floats, s.mState, s.Slots(), dt, alpha);
+}
+
 // The running state of one frame's walk over the live list.
 struct SFrame {
-  float dt = 0;
-  float alpha = 1;
   float depth = 0;
   std::size_t capacity = 0;
   std::size_t quad = 0;
-  bool overlay = false;
   SQuadSetup quads;
 };
 
-// The opacities and scale every live particle starts its update with.
-inline void ResetLook(CParticle& p, float alpha) {
-  p.mOpacityNormal = p.mBaseOpacityNormal * alpha;
-  p.mOpacityOverlay = p.mBaseOpacityOverlay * alpha;
-  p.mScale = p.mBaseScale;
-}
-
-// Takes a particle out of the frame when its life ends within this step.
-inline bool Dies(const CParticle& p, float dt) { return p.mLifeTime <= p.mAge + dt; }
-
-// The retiring pass run before the modifiers: dying particles go back to the pool, the others are reset;
-// the list is compacted in place, keeping its order. Returns the number kept.
-std::size_t RetireAndReset(CParticle** live, std::size_t n, const SFrame& f, ParticleCollection& pool) {
-  const float dt = f.dt, alpha = f.alpha;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    CParticle* p = live[i];
-    Prefetch(live[std::min(i + kPrefetchAhead, n - 1)]);
-    if (p->mIsLive) {
-      if (Dies(*p, dt)) {
-        p->mIsLive = false;
-        pool.PushFreeParticle(p);
-        continue;
-      }
-      ResetLook(*p, alpha);
-    }
-    live[kept++] = p;
+// The walk over the live list in release order. With kRetire: the particles marked kSlotDied go back to the
+// pool (in list order, so the last to die is released first) and leave the list, which keeps its order. With
+// kQuads: every live particle takes the next quad and depth (its quad is written when kWrite). Returns the
+// number kept. `died` is the number marked kSlotDied: without quads the walk ends once it has met them all.
+template <bool kRetire, bool kQuads, bool kWrite>
+std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStreams& s, SFrame& f,
+                 ParticleCollection& pool) {
+  if constexpr (kRetire && !kQuads) {
+    if (died == 0) return n;
   }
-  return kept;
-}
-
-// The physics pass: the step and, for texture particles, the quad (written when kWrite) with its depth.
-// With kRetire it also retires and resets as RetireAndReset does, in the same walk. Returns the number kept.
-template <bool kRetire, bool kTexture, bool kWrite>
-std::size_t Pass(CParticle** live, std::size_t n, SFrame& f, ParticleCollection& pool) {
-  const float dt = f.dt, alpha = f.alpha;
-  const std::size_t capacity = f.capacity;
   const SQuadSetup q = f.quads;
+  const std::size_t capacity = f.capacity;
   float depth = f.depth;
   std::size_t quad = f.quad;
-  bool overlay = f.overlay;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    CParticle* p = live[i];
-    Prefetch(live[std::min(i + kPrefetchAhead, n - 1)]);
-    if (p->mIsLive) {
-      if constexpr (kRetire) {
-        if (Dies(*p, dt)) {
-          p->mIsLive = false;
-          pool.PushFreeParticle(p);
-          continue;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int32_t slot = slots[k];
+    const int32_t state = s.mState[slot];
+    if constexpr (kRetire) {
+      if (state == SParticleStreams::kSlotDied) {
+        s.mState[slot] = SParticleStreams::kSlotFree;
+        pool[static_cast<std::size_t>(slot)]->mIsLive = false;
+        pool.PushFreeIndex(slot);
+        if constexpr (!kQuads) {
+          if (--died == 0) {
+            std::memmove(slots + kept, slots + k + 1, (n - k - 1) * sizeof *slots);
+            return kept + (n - k - 1);
+          }
         }
-        ResetLook(*p, alpha);
-      }
-      p->Step(dt);
-      overlay |= p->mOpacityOverlay > 0.01f;
-      if constexpr (kTexture) {
-        if (quad < capacity) {
-          if constexpr (kWrite) PutQuad(q, *p, quad, depth);
-          depth += 0.01f;
-          ++quad;
-        }
+        continue;
       }
     }
-    if constexpr (kRetire) live[kept++] = p;
+    if constexpr (kQuads) {
+      if (state == SParticleStreams::kSlotLive && quad < capacity) {
+        if constexpr (kWrite) PutQuad(q, LookOf(s, static_cast<std::size_t>(slot)), quad, depth);
+        depth += 0.01f;
+        ++quad;
+      }
+    }
+    if constexpr (kRetire) slots[kept++] = slot;
   }
   f.depth = depth;
   f.quad = quad;
-  f.overlay = overlay;
   return kRetire ? kept : n;
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
 
 }  // namespace
+
+void UseWideStreams(bool on) { gWideStreams = on; }
 
 CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
     : qivgame::CBaseGeometryObject(core, nullptr),
@@ -313,6 +321,7 @@ CBasicEmitter::~CBasicEmitter() {
 qivgame::HRESULT CBasicEmitter::Update(float, qivgame::CMouseCursor*) { return qivcore::E_FAIL; }
 
 qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCursor*) {
+  SyncStreams();
   mIsEmitNow = false;
   if (mIsEffectEmit && mEnabled && !mIsWorkEnd) {
     const float s = mEmitStartTime, l = mEmitLiveTime, t = mEmitterTime;
@@ -363,7 +372,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     mPrevPosition = p;
   }
 
-  if (mLiveParticles.empty()) return 0;
+  if (mLiveSlots.empty()) return 0;
 
   IParticleDevice& device = GetParticleDevice(mGameCore);
   if (mParticleType == TextureParticleType) {
@@ -374,14 +383,12 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   }
   const float depthOnEntry = depth;
 
-  // Retire the particles whose life ends in this step and reset the others, keeping release order. The
-  // stages run over all live particles in turn (each modifier over the whole run, then the physics and the
-  // quads); a particle's result does not depend on the others, so this equals advancing them one by one.
-  // Without modifiers the reset, the physics step and the quad share one pass. The passes are instances of
-  // one loop, specialised on what this frame needs so that their bodies carry no invariant branch.
+  // The particles advance in stages over the streams (retiring and resetting, each modifier over all live
+  // slots, the physics step), then the live list is walked in release order for the quads. A particle's
+  // result does not depend on the others, so this equals advancing them one by one. Without modifiers the
+  // retiring, the reset and the physics step share one pass. Dying particles are retired before the
+  // modifiers run, so the modifiers see only the survivors.
   SFrame f;
-  f.dt = dt;
-  f.alpha = mEffectAlpha;
   f.depth = depth;
   f.capacity = mParticles->Capacity();
   float frameU[kFrameTableSize + 1];
@@ -396,23 +403,27 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
       q.frameU = frameU;
     }
   }
-  CParticle** live = mLiveParticles.data();
-  const std::size_t n = mLiveParticles.size();
-  std::size_t kept = 0;
+  SParticleStreams& streams = mParticles->Streams();
+  int32_t* slots = mLiveSlots.data();
+  std::size_t n = mLiveSlots.size();
+  bool overlay = false;
+  mRecordsCurrent = false;
   if (mModifiers->Count() == 0) {
-    if (write) kept = Pass<true, true, true>(live, n, f, *mParticles);
-    else if (texture) kept = Pass<true, true, false>(live, n, f, *mParticles);
-    else kept = Pass<true, false, false>(live, n, f, *mParticles);
-    mLiveParticles.resize(kept);
+    const SAdvanced a = Advance<true, true>(streams, dt, mEffectAlpha);
+    overlay = a.overlay;
+    if (write) n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
+    else if (texture) n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
+    else n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
   } else {
-    kept = RetireAndReset(live, n, f, *mParticles);
-    mLiveParticles.resize(kept);
-    mModifiers->RunProcessorsAll(dt, live, kept);
-    if (write) Pass<false, true, true>(live, kept, f, *mParticles);
-    else if (texture) Pass<false, true, false>(live, kept, f, *mParticles);
-    else Pass<false, false, false>(live, kept, f, *mParticles);
+    n = Walk<true, false, false>(slots, n, Advance<true, false>(streams, dt, mEffectAlpha).died, streams, f, *mParticles);
+    // Modifiers without a streams step work on the records: list them with the slots.
+    if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
+    mModifiers->RunProcessorsStreams(dt, streams, slots, mLiveParticles.data(), n);
+    overlay = Advance<false, true>(streams, dt, mEffectAlpha).overlay;
+    if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
+    else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
-  const bool overlay = f.overlay;
+  mLiveSlots.resize(n);
   depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
@@ -490,7 +501,9 @@ void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
   p->mCadrOffset = 0;
   p->mIsLive = true;
   NextParticleParameters(p);
-  mLiveParticles.push_back(p);  // never grows past the reserved capacity: particles come from the pool
+  // The lists never grow past the reserved capacity: particles come from the pool.
+  mLiveSlots.push_back(p->mIndex);
+  mParticles->Streams().Load(static_cast<std::size_t>(p->mIndex), *p);
 }
 
 void CBasicEmitter::NextParticleParameters(CParticle* p) {
@@ -536,8 +549,49 @@ void CBasicEmitter::Stop(int clear) {
 }
 
 void CBasicEmitter::ClearParticle() {
-  for (CParticle* p : mLiveParticles) mParticles->PushFreeParticle(p);
+  SParticleStreams& streams = mParticles->Streams();
+  for (const int32_t slot : mLiveSlots) {
+    mParticles->PushFreeIndex(slot);
+    streams.mState[slot] = SParticleStreams::kSlotFree;
+  }
+  mLiveSlots.clear();
   mLiveParticles.clear();
+  mRecordsLent = false;
+}
+
+void CBasicEmitter::SyncStreams() {
+  if (!mRecordsLent) return;
+  SParticleStreams& streams = mParticles->Streams();
+  for (const int32_t slot : mLiveSlots) {
+    const auto i = static_cast<std::size_t>(slot);
+    streams.Load(i, *(*mParticles)[i]);
+  }
+  mRecordsLent = false;
+}
+
+void CBasicEmitter::ListRecords() {
+  mLiveParticles.clear();
+  for (const int32_t slot : mLiveSlots) mLiveParticles.push_back((*mParticles)[static_cast<std::size_t>(slot)]);
+}
+
+void CBasicEmitter::SyncRecords() {
+  ListRecords();
+  if (mRecordsCurrent) return;
+  const SParticleStreams& streams = mParticles->Streams();
+  for (CParticle* p : mLiveParticles) streams.Store(static_cast<std::size_t>(p->mIndex), *p);
+  mRecordsCurrent = true;
+}
+
+const std::vector<CParticle*>& CBasicEmitter::LiveParticles() {
+  SyncRecords();
+  mRecordsLent = true;
+  return mLiveParticles;
+}
+
+ParticleCollection& CBasicEmitter::Pool() {
+  SyncRecords();
+  mRecordsLent = true;
+  return *mParticles;
 }
 
 void CBasicEmitter::SetIsWorkEnd(bool end) { mIsWorkEnd = end; }
@@ -579,22 +633,23 @@ void CBasicEmitter::InitParticleType(ParticleTypes type) {
 }
 void CBasicEmitter::SetParticleType(ParticleTypes type) { InitParticleType(type); }
 
-void CBasicEmitter::AddPosition3DParticle(qivmath::Vec3& v) {
-  for (CParticle* p : mLiveParticles)
-    if (p->mIsLive) p->mPosition += v;
+void CBasicEmitter::MoveLiveParticles(float x, float y, float z) {
+  SyncStreams();
+  SParticleStreams& s = mParticles->Streams();
+  for (const int32_t slot : mLiveSlots) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (s.mState[i] != SParticleStreams::kSlotLive) continue;
+    s.At(SParticleStreams::kPositionX, i) += x;
+    s.At(SParticleStreams::kPositionY, i) += y;
+    s.At(SParticleStreams::kPositionZ, i) += z;
+  }
+  mRecordsCurrent = false;
 }
-void CBasicEmitter::AddPositionX3DParticle(float& v) {
-  for (CParticle* p : mLiveParticles)
-    if (p->mIsLive) p->mPosition.x += v;
-}
-void CBasicEmitter::AddPositionY3DParticle(float& v) {
-  for (CParticle* p : mLiveParticles)
-    if (p->mIsLive) p->mPosition.y += v;
-}
-void CBasicEmitter::AddPositionZ3DParticle(float& v) {
-  for (CParticle* p : mLiveParticles)
-    if (p->mIsLive) p->mPosition.z += v;
-}
+
+void CBasicEmitter::AddPosition3DParticle(qivmath::Vec3& v) { MoveLiveParticles(v.x, v.y, v.z); }
+void CBasicEmitter::AddPositionX3DParticle(float& v) { MoveLiveParticles(v, 0, 0); }
+void CBasicEmitter::AddPositionY3DParticle(float& v) { MoveLiveParticles(0, v, 0); }
+void CBasicEmitter::AddPositionZ3DParticle(float& v) { MoveLiveParticles(0, 0, v); }
 
 CBasicEmitter* CBasicEmitter::Clone() {
   auto* copy = new CBasicEmitter(mGameCore, mParticles->Count());
@@ -750,6 +805,7 @@ void CBasicEmitter::FillPool() {
   else
     mParticles->FillTextureParticles();
   mLiveParticles.reserve(mParticles->Capacity());
+  mLiveSlots.reserve(mParticles->Capacity());
 }
 
 int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags) {
@@ -905,20 +961,23 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
   PutQuad(QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay), p, quad, depth);
 }
 
-bool CBasicEmitter::NeedOpacityNormalToRender() {
-  for (const CParticle* p : mLiveParticles)
-    if (p->mOpacityNormal > 0.01f) return true;
+bool CBasicEmitter::AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit) {
+  SyncStreams();
+  const SParticleStreams& s = mParticles->Streams();
+  for (const int32_t slot : mLiveSlots)
+    if (s.At(opacity, static_cast<std::size_t>(slot)) > limit) return true;
   return false;
 }
 
+bool CBasicEmitter::NeedOpacityNormalToRender() { return AnyLiveOpacityAbove(SParticleStreams::kOpacityNormal, 0.01f); }
 bool CBasicEmitter::NeedOpacityOverlayToRender() {
-  for (const CParticle* p : mLiveParticles)
-    if (p->mOpacityOverlay > 0.01f) return true;
-  return false;
+  return AnyLiveOpacityAbove(SParticleStreams::kOpacityOverlay, 0.01f);
 }
 
 qivgame::HRESULT CBasicEmitter::Render() {
   if (mParticleType == ModelParticleType) {
+    SyncStreams();
+    SyncRecords();
     for (CParticle* p : mLiveParticles)
       if (p->mIsLive) p->Render();
     return 0;
@@ -927,7 +986,7 @@ qivgame::HRESULT CBasicEmitter::Render() {
   const bool overlay = NeedOpacityOverlayToRender();
   if (!normal && !overlay) return 0;
   IParticleDevice& device = GetParticleDevice(mGameCore);
-  const int live = static_cast<int>(mLiveParticles.size());
+  const int live = static_cast<int>(mLiveSlots.size());
   device.BindDeclaration(mDeclarationID);
   device.BindRenderSeting(mRenderSetingID, 1, 0, 1);
   device.SetVertexBuffer(0, mVertexBuffer, 0);

@@ -36,6 +36,18 @@ void CModifier::ProcessAll(float dt, CParticle* const* particles, std::size_t co
   for (std::size_t i = 0; i < count; ++i) Process(dt, particles[i]);
 }
 
+bool CModifier::HasStreamsStep() const { return false; }
+
+void CModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  CParticleTexture copy;
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (s.mState[i] != SParticleStreams::kSlotLive) continue;
+    s.Store(i, copy);
+    Process(dt, &copy);
+    s.Load(i, copy);
+  }
+}
+
 float EvaluateSpline(const SplinePoints& curve, float f) {
   if (curve.empty()) return 0;
   if (f < curve.front().mX) return curve.front().mY;
@@ -68,6 +80,30 @@ void ModifierCollection::RunProcessors(float dt, CParticle* particle) {
 
 void ModifierCollection::RunProcessorsAll(float dt, CParticle* const* particles, std::size_t count) {
   for (CModifier* m : mModifiers) m->ProcessAll(dt, particles, count);
+}
+
+void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, const int32_t* liveSlots,
+                                              CParticle* const* records, std::size_t count) {
+  const std::size_t n = mModifiers.size();
+  for (std::size_t i = 0; i < n;) {
+    if (mModifiers[i]->HasStreamsStep()) {
+      mModifiers[i]->ProcessStreams(dt, s, s.Slots());
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < n && !mModifiers[end]->HasStreamsStep()) ++end;
+    for (std::size_t k = 0; k < count; ++k) s.Store(static_cast<std::size_t>(liveSlots[k]), *records[k]);
+    for (std::size_t m = i; m < end; ++m) mModifiers[m]->ProcessAll(dt, records, count);
+    for (std::size_t k = 0; k < count; ++k) s.Load(static_cast<std::size_t>(liveSlots[k]), *records[k]);
+    i = end;
+  }
+}
+
+bool ModifierCollection::AllHaveStreamsSteps() const {
+  for (const CModifier* m : mModifiers)
+    if (!m->HasStreamsStep()) return false;
+  return true;
 }
 
 void ModifierCollection::UpdateModifierTextureCadr(int frames) {
