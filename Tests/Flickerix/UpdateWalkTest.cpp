@@ -1,6 +1,7 @@
-// The emitter's frame walk against its particle-by-particle definition: every surviving particle is reset and
-// stepped exactly as one step of its own would do, the dying leave the list in place, and the streams hold each
-// live particle's quad as the plain corner formula gives it, bit for bit.
+// The emitter's frame walk against its particle-by-particle definition: every surviving particle is reset, run
+// through the modifiers and stepped exactly as one step of its own would do, the dying leave the list in place,
+// and the streams hold each live particle's quad as the plain corner formula gives it, bit for bit - with the
+// frame's passes four lanes wide and, where the processor has AVX2, eight.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -66,8 +67,39 @@ bool SameBits(const CParticle& a, const CParticle& b) {
          a.mCadrOffset == b.mCadrOffset;
 }
 
+enum EMods { kNoMods, kGravity, kMix };
+
+// Modifiers with a step over the streams (some with time windows) and, between them, classes without one.
+void AddMix(ModifierCollection& m) {
+  auto* opacity = new COpacityModifier;
+  opacity->mInitialOpacityOverlay = 0.2f;
+  opacity->mUltimateOpacityOverlay = 0.9f;
+  m.Add(opacity);
+  auto* scale = new CScaleModifier;
+  scale->mStartTime = 0.1f;
+  scale->mEndTime = 0.5f;
+  m.Add(scale);
+  m.Add(new CRotationModifier);
+  m.Add(new CDampingModifier);
+  auto* color = new CColorModifier;
+  color->mStartTime = 0.2f;
+  m.Add(color);
+  auto* gravity = new CLinearGravityModifier;
+  gravity->mEndTime = 0.3f;
+  m.Add(gravity);
+  auto* off = new CColorModifier;
+  off->mEnabled = false;
+  m.Add(off);
+  m.Add(new CSpeedClampModifier);
+  auto* zeroWindow = new CScaleModifier;  // a window of no length counts as complete
+  zeroWindow->mStartTime = 0.4f;
+  zeroWindow->mEndTime = 0.4f;
+  m.Add(zeroWindow);
+}
+
 struct SCase {
-  bool speedDirection, flip, modifiers;
+  bool speedDirection, flip;
+  EMods mods;
   int frames;
 };
 
@@ -75,9 +107,13 @@ struct SCase {
 
 TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
   fxtest::UseGameFolder();
-  const SCase cases[] = {{false, false, false, 8}, {true, true, false, 8}, {false, true, true, 8},
-                         {false, false, false, 100}, {true, false, true, 1}};
+  const SCase cases[] = {{false, false, kNoMods, 8}, {true, true, kNoMods, 8}, {false, true, kGravity, 8},
+                         {false, false, kNoMods, 100}, {true, false, kGravity, 1}, {false, false, kMix, 8},
+                         {true, true, kMix, 3}};
+  for (const bool wide : {true, false})
   for (const SCase& cs : cases) {
+    UseWideStreams(wide);
+    SCOPED_TRACE(testing::Message() << "wide " << wide << " mods " << cs.mods << " frames " << cs.frames);
     SeedRandom(77);
     auto e = fxtest::TextureEmitter(300, fxtest::kStrip);
     e->mTextureCadr = cs.frames;
@@ -98,20 +134,20 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
     e->mReleaseMaskColor = {{0.5f, 0.7f, 0.9f}, {0.6f, 0.6f, 0.6f}};
     e->mParticleCadr = {-2, 12};
     e->mEffectAlpha = 1.2f;
-    if (cs.modifiers) e->Modifiers().Add(new CLinearGravityModifier);
+    if (cs.mods == kGravity) e->Modifiers().Add(new CLinearGravityModifier);
+    if (cs.mods == kMix) AddMix(e->Modifiers());
     const float dt = 1.0f / 30;
     for (int frame = 0; frame < 40; ++frame) {
-      // What one-by-one steps of the current particles give (no modifier changes a particle's walk when absent).
+      // What one-by-one steps of the current particles give: the reset, each modifier's Process, the step.
       std::vector<CParticleTexture> expected;
-      if (!cs.modifiers) {
-        for (CParticle* p : e->LiveParticles()) {
-          CParticleTexture q;
-          static_cast<CParticle&>(q) = *p;
-          if (q.mLifeTime <= q.mAge + dt) continue;
-          e->InitParticlePreUpdate(&q);
-          q.Update(dt, 0);
-          expected.push_back(q);
-        }
+      for (CParticle* p : e->LiveParticles()) {
+        CParticleTexture q;
+        static_cast<CParticle&>(q) = *p;
+        if (q.mLifeTime <= q.mAge + dt) continue;
+        e->InitParticlePreUpdate(&q);
+        e->Modifiers().RunProcessors(dt, &q);
+        q.Update(dt, 0);
+        expected.push_back(q);
       }
       fxtest::Frame(*e, dt, dt * static_cast<float>(frame));
       const auto& live = e->LiveParticles();
@@ -134,6 +170,60 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       }
     }
   }
+  UseWideStreams(true);
+}
+
+// The frame's step over the streams against the particle's own step for the values where lanes could
+// differ from it: drag of either sign of zero, unit, infinite and NaN speeds, particles that die this frame,
+// a particle in the list that is not live (left alone), at both lane widths, with and without modifiers.
+TEST(UpdateWalk, StreamsStepEqualsTheParticleStepForEdgeValues) {
+  fxtest::UseGameFolder();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float speeds[][3] = {{0, 0, 0}, {0.6f, 0, 0.8f}, {3, 0, 4}, {inf, 0, 1}, {nan, 0, 0}, {-0.0f, 0, -0.0f}};
+  const float resistances[] = {0.0f, -0.0f, 0.1f, -2.0f, inf};
+  for (const bool wide : {true, false})
+  for (const bool modifiers : {false, true}) {
+    UseWideStreams(wide);
+    auto e = fxtest::TextureEmitter(64);
+    if (modifiers) {
+      e->Modifiers().Add(new CDampingModifier);
+      e->Modifiers().Add(new COpacityModifier);
+    }
+    e->mIsWorkEnd = true;  // no emission: only the particles placed here
+    std::size_t n = 0;
+    for (float r : resistances)
+      for (const auto& v : speeds) {
+        CParticle* p = e->Pool().PopFreeParticle();
+        ASSERT_NE(p, nullptr);
+        e->ReleaseParticle(p, 0);
+        auto& q = *e->LiveParticles().back();
+        q.mSpeed = {v[0], v[1], v[2]};
+        q.mResistance = r;
+        q.mImpulse = {1, 2, -3};
+        q.mRotationRate = 2;
+        q.mLifeTime = n % 7 == 3 ? 0.05f : 5.0f;  // some die in this frame
+        ++n;
+      }
+    e->LiveParticles()[5]->mIsLive = false;
+    std::vector<CParticleTexture> expected;
+    for (CParticle* p : e->LiveParticles()) {
+      CParticleTexture q;
+      static_cast<CParticle&>(q) = *p;
+      if (q.mIsLive) {
+        if (q.mLifeTime <= q.mAge + 0.1f) continue;
+        e->InitParticlePreUpdate(&q);
+        e->Modifiers().RunProcessors(0.1f, &q);
+        q.Update(0.1f, 0);
+      }
+      expected.push_back(q);
+    }
+    fxtest::Frame(*e, 0.1f, 0);
+    const auto& live = e->LiveParticles();
+    ASSERT_EQ(live.size(), expected.size());
+    for (std::size_t i = 0; i < live.size(); ++i)
+      EXPECT_TRUE(SameBits(expected[i], *live[i])) << wide << modifiers << " " << i;
+  }
+  UseWideStreams(true);
 }
 
 // The drag of a step, against its plain formula (the length is taken only with drag, and counts as 1 without),

@@ -171,6 +171,7 @@ protected:
   void SyncRecords();
   // Lists the live particles' records in mLiveParticles, in the order of mLiveSlots.
   void ListRecords();
+  void RestoreIdleListed();
   void MoveLiveParticles(float x, float y, float z);
   bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
 
@@ -181,6 +182,9 @@ protected:
   bool mWarnedTicks = false;
   bool mRecordsCurrent = true;  // the live particles' records hold what the streams hold
   bool mRecordsLent = false;    // records were handed out since the streams last read them
+  // A particle in the live list is not live (its record said so): the frame leaves it as it was, which the
+  // passes over the streams do not, so its slot is read back from its record after them.
+  bool mIdleListed = false;
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

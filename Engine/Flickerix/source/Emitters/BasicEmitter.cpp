@@ -416,6 +416,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     else n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
   } else {
     n = Walk<true, false, false>(slots, n, Advance<true, false>(streams, dt, mEffectAlpha).died, streams, f, *mParticles);
+    if (mIdleListed) RestoreIdleListed();
     // Modifiers without a streams step work on the records: list them with the slots.
     if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, slots, mLiveParticles.data(), n);
@@ -424,6 +425,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
   mLiveSlots.resize(n);
+  if (mIdleListed) RestoreIdleListed();
   depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
@@ -557,16 +559,28 @@ void CBasicEmitter::ClearParticle() {
   mLiveSlots.clear();
   mLiveParticles.clear();
   mRecordsLent = false;
+  mIdleListed = false;
 }
 
 void CBasicEmitter::SyncStreams() {
   if (!mRecordsLent) return;
   SParticleStreams& streams = mParticles->Streams();
+  mIdleListed = false;
   for (const int32_t slot : mLiveSlots) {
     const auto i = static_cast<std::size_t>(slot);
-    streams.Load(i, *(*mParticles)[i]);
+    const CParticle& p = *(*mParticles)[i];
+    streams.Load(i, p);
+    mIdleListed |= !p.mIsLive;
   }
   mRecordsLent = false;
+}
+
+void CBasicEmitter::RestoreIdleListed() {
+  SParticleStreams& streams = mParticles->Streams();
+  for (const int32_t slot : mLiveSlots) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (streams.mState[i] == SParticleStreams::kSlotFree) streams.Load(i, *(*mParticles)[i]);
+  }
 }
 
 void CBasicEmitter::ListRecords() {
