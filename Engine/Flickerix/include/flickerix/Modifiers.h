@@ -132,11 +132,11 @@ public:
   void RunProcessors(float dt, CParticle* particle);
   // Every modifier in turn over all the particles (each modifier over the whole run before the next).
   void RunProcessorsAll(float dt, CParticle* const* particles, std::size_t count);
-  // Every modifier in turn over the live particles in the streams: a class with a streams step runs it over
-  // all live slots; a run of classes without one runs on the particles' records (`records[k]` is the record
-  // of `liveSlots[k]`), which take the streams' values before the run and give them back after it.
-  void RunProcessorsStreams(float dt, SParticleStreams& streams, const int32_t* liveSlots, CParticle* const* records,
-                            std::size_t count);
+  // Every modifier in turn over the live particles in the streams of `pool`: a class with a streams step runs
+  // it over all live slots; a run of classes without one runs on the live particles' records (`records`, the
+  // live list), which take the streams' values before the run and give them back after it.
+  void RunProcessorsStreams(float dt, SParticleStreams& streams, const ParticleCollection& pool,
+                            CParticle* const* records, std::size_t count);
   bool AllHaveStreamsSteps() const;
   void UpdateModifierTextureCadr(int frames);
 

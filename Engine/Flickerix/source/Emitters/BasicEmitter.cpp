@@ -419,7 +419,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     if (mIdleListed) RestoreIdleListed();
     // Modifiers without a streams step work on the records: list them with the slots.
     if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
-    mModifiers->RunProcessorsStreams(dt, streams, slots, mLiveParticles.data(), n);
+    mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
     overlay = Advance<false, true>(streams, dt, mEffectAlpha).overlay;
     if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);

@@ -82,7 +82,7 @@ void ModifierCollection::RunProcessorsAll(float dt, CParticle* const* particles,
   for (CModifier* m : mModifiers) m->ProcessAll(dt, particles, count);
 }
 
-void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, const int32_t* liveSlots,
+void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, const ParticleCollection& pool,
                                               CParticle* const* records, std::size_t count) {
   const std::size_t n = mModifiers.size();
   for (std::size_t i = 0; i < n;) {
@@ -93,9 +93,13 @@ void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, con
     }
     std::size_t end = i + 1;
     while (end < n && !mModifiers[end]->HasStreamsStep()) ++end;
-    for (std::size_t k = 0; k < count; ++k) s.Store(static_cast<std::size_t>(liveSlots[k]), *records[k]);
+    // The copies run in slot order, which reads the streams in memory order.
+    const std::size_t slots = std::min(s.Slots(), pool.Size());
+    for (std::size_t k = 0; k < slots; ++k)
+      if (s.mState[k] == SParticleStreams::kSlotLive) s.Store(k, *pool[k]);
     for (std::size_t m = i; m < end; ++m) mModifiers[m]->ProcessAll(dt, records, count);
-    for (std::size_t k = 0; k < count; ++k) s.Load(static_cast<std::size_t>(liveSlots[k]), *records[k]);
+    for (std::size_t k = 0; k < slots; ++k)
+      if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, *pool[k]);
     i = end;
   }
 }
