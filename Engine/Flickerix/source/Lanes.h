@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#include "flickerix/Particle.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -144,13 +142,5 @@ inline void StoreInts(int32_t* p, M m, int32_t a, const int32_t* b) {
 }
 
 #endif
-
-// Field f of four slots of the particle streams, from where SParticleStreams::Group puts them.
-[[gnu::always_inline]] inline F Get(const float* group, std::size_t f) {
-  return Load(group + f * SParticleStreams::kGroup);
-}
-[[gnu::always_inline]] inline void Put(float* group, std::size_t f, F v) {
-  Store(group + f * SParticleStreams::kGroup, v);
-}
 
 }  // namespace Flickerix::lanes

@@ -14,7 +14,7 @@
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/Random.h"
 #include "../Lanes.h"
-#include "AdvanceAvx2.h"
+#include "../StreamsAvx2.h"
 #include "qivcore/Log.h"
 #include "qivcore/Result.h"
 
@@ -239,7 +239,7 @@ using namespace lanes;
 template <bool kRetire, bool kStep>
 SAdvanced Advance(SParticleStreams& s, float dt, float alpha) {
   float* floats = s.Group(0);
-  if (gWideStreams && HasAvx2Streams()) return AdvanceStreamsAvx2(kRetire, kStep, floats, s.mState, s.Slots(), dt, alpha);
+  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, floats, s.mState, s.Slots(), dt, alpha);
   return plain::AdvanceStreams<kRetire, kStep>(floats, s.mState, s.Slots(), dt, alpha);
 }
 
@@ -302,6 +302,15 @@ std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::si
 }  // namespace
 
 void UseWideStreams(bool on) { gWideStreams = on; }
+
+bool WideStreams() {
+#if defined(FLICKERIX_AVX2_BUILD)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return gWideStreams && has;
+#else
+  return false;
+#endif
+}
 
 CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
     : qivgame::CBaseGeometryObject(core, nullptr),

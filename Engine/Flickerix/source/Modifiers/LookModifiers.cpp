@@ -33,16 +33,7 @@ void CColorModifier::Process(float dt, CParticle* p) {
   p->mColor = {Line(mInitialColor.mRed, mUltimateColor.mRed, f), Line(mInitialColor.mGreen, mUltimateColor.mGreen, f),
                Line(mInitialColor.mBlue, mUltimateColor.mBlue, f)};
 }
-void CColorModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace lanes;
-  using S = SParticleStreams;
-  ForLiveGroups(*this, dt, s, slots, [&](float* g, const SLaneWindow& w) {
-    const F f = LaneFraction(w);
-    Put(g, S::kColorR, Select(w.on, LaneLine(mInitialColor.mRed, mUltimateColor.mRed, f), Get(g, S::kColorR)));
-    Put(g, S::kColorG, Select(w.on, LaneLine(mInitialColor.mGreen, mUltimateColor.mGreen, f), Get(g, S::kColorG)));
-    Put(g, S::kColorB, Select(w.on, LaneLine(mInitialColor.mBlue, mUltimateColor.mBlue, f), Get(g, S::kColorB)));
-  });
-}
+FLICKERIX_STREAMS_STEP(CColorModifier, ColorStreams)
 FLICKERIX_MODIFIER_COMMON(CColorModifier)
 
 CColorInterpolatorModifier::CColorInterpolatorModifier() { mType = ColorInterpolatorModifierType; }
@@ -100,24 +91,7 @@ void COpacityModifier::Process(float dt, CParticle* p) {
   if (mInitialOpacityOverlay != 0 || mUltimateOpacityOverlay != 0)
     p->mOpacityOverlay *= Line(mInitialOpacityOverlay, mUltimateOpacityOverlay, f);
 }
-void COpacityModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace lanes;
-  using S = SParticleStreams;
-  const bool normal = mInitialOpacity != 0 || mUltimateOpacity != 0;
-  const bool overlay = mInitialOpacityOverlay != 0 || mUltimateOpacityOverlay != 0;
-  if (!normal && !overlay) return;
-  ForLiveGroups(*this, dt, s, slots, [&](float* g, const SLaneWindow& w) {
-    const F f = LaneFraction(w);
-    if (normal) {
-      const F o = Get(g, S::kOpacityNormal);
-      Put(g, S::kOpacityNormal, Select(w.on, o * LaneLine(mInitialOpacity, mUltimateOpacity, f), o));
-    }
-    if (overlay) {
-      const F o = Get(g, S::kOpacityOverlay);
-      Put(g, S::kOpacityOverlay, Select(w.on, o * LaneLine(mInitialOpacityOverlay, mUltimateOpacityOverlay, f), o));
-    }
-  });
-}
+FLICKERIX_STREAMS_STEP(COpacityModifier, OpacityStreams)
 FLICKERIX_MODIFIER_COMMON(COpacityModifier)
 
 COpacityInterpolatorModifier::COpacityInterpolatorModifier() { mType = OpacityInterpolatorModifierType; }
@@ -182,16 +156,7 @@ void CScaleModifier::Process(float dt, CParticle* p) {
   p->mScale.x *= v;
   p->mScale.z *= v;
 }
-void CScaleModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace lanes;
-  using S = SParticleStreams;
-  ForLiveGroups(*this, dt, s, slots, [&](float* g, const SLaneWindow& w) {
-    const F v = LaneLine(mInitialScale, mUltimateScale, LaneFraction(w));
-    const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
-    Put(g, S::kScaleX, Select(w.on, x * v, x));
-    Put(g, S::kScaleZ, Select(w.on, z * v, z));
-  });
-}
+FLICKERIX_STREAMS_STEP(CScaleModifier, ScaleStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleModifier)
 
 CScaleInterpolatorModifier::CScaleInterpolatorModifier() { mType = ScaleInterpolatorModifierType; }

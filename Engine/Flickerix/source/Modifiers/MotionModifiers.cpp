@@ -81,15 +81,7 @@ void CLinearGravityModifier::Process(float dt, CParticle* p) {
   p->mSpeed.x += mGravity.x * dt;
   p->mSpeed.z += mGravity.z * dt;
 }
-void CLinearGravityModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace lanes;
-  using S = SParticleStreams;
-  ForLiveGroups(*this, dt, s, slots, [&](float* g, const SLaneWindow& w) {
-    const F x = Get(g, S::kSpeedX), z = Get(g, S::kSpeedZ);
-    Put(g, S::kSpeedX, Select(w.on, x + Splat(mGravity.x) * w.dt, x));
-    Put(g, S::kSpeedZ, Select(w.on, z + Splat(mGravity.z) * w.dt, z));
-  });
-}
+FLICKERIX_STREAMS_STEP(CLinearGravityModifier, LinearGravityStreams)
 FLICKERIX_MODIFIER_COMMON(CLinearGravityModifier)
 
 CRadialForceModifier::CRadialForceModifier() { mType = RadialForceModifierType; }
