@@ -11,6 +11,7 @@
 
 #if defined(FLICKERIX_AVX2_BUILD) && defined(__AVX2__)
 #include <immintrin.h>
+#include <math.h>
 
 namespace Flickerix {
 namespace {
@@ -64,6 +65,151 @@ struct M {
 #include "Emitters/AdvanceKernel.inc"
 #include "Modifiers/ModifierSteps.inc"
 
+// --- quads ---------------------------------------------------------------------------------------------
+
+// Rows r[0..7] become columns: afterwards r[j] holds what lane j of every row held.
+[[gnu::always_inline]] inline void Transpose8(__m256 r[8]) {
+  const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 s0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 s6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 s7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+  r[0] = _mm256_permute2f128_ps(s0, s4, 0x20);
+  r[1] = _mm256_permute2f128_ps(s1, s5, 0x20);
+  r[2] = _mm256_permute2f128_ps(s2, s6, 0x20);
+  r[3] = _mm256_permute2f128_ps(s3, s7, 0x20);
+  r[4] = _mm256_permute2f128_ps(s0, s4, 0x31);
+  r[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
+  r[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
+  r[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
+}
+
+// A colour channel or opacity as a byte in each lane: the emitter's rounding (x * 255 + 0.5, clamped to 0..255,
+// NaN to 0, truncated).
+[[gnu::always_inline]] inline __m256i ColorBytes(__m256 x) {
+  const __m256 r = _mm256_add_ps(_mm256_mul_ps(x, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(r, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+// The quads of the eight slots from `first` whose lanes hold in `store` (live and given a quad).
+[[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const float* g, const int32_t* c,
+                                                   const int32_t* cOffset, const int32_t* quadOf, const float* depth,
+                                                   int store) {
+  using S = SParticleStreams;
+  auto field = [&](S::EField f) { return _mm256_loadu_ps(g + f * S::kGroup); };
+  const __m256 sign = _mm256_set1_ps(-0.0f);
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  // The quad's axes: the normalised direction of motion, or the rotation (exactly 1 and 0 for none).
+  __m256 ux, uy, uz, wx, wy, wz;
+  if (q.speedDirection) {
+    ux = field(S::kDirectionX);
+    uy = field(S::kDirectionY);
+    uz = field(S::kDirectionZ);
+    const __m256 len = _mm256_sqrt_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(uy, uy)), _mm256_mul_ps(uz, uz)));
+    const __m256 some = _mm256_cmp_ps(len, zero, _CMP_GT_OQ);
+    ux = _mm256_blendv_ps(ux, _mm256_div_ps(ux, len), some);
+    uy = _mm256_blendv_ps(uy, _mm256_div_ps(uy, len), some);
+    uz = _mm256_blendv_ps(uz, _mm256_div_ps(uz, len), some);
+    wx = _mm256_xor_ps(uz, sign);
+    wy = zero;
+    wz = ux;
+  } else {
+    const __m256 rotation = field(S::kRotation);
+    const __m256 still = _mm256_cmp_ps(rotation, zero, _CMP_EQ_OQ);
+    if (_mm256_movemask_ps(still) == 0xFF) {
+      ux = one, uz = zero, wx = _mm256_set1_ps(-0.0f), wz = one;
+    } else {
+      alignas(32) float r[8], cu[8], su[8], cw[8], sw[8];
+      _mm256_store_ps(r, rotation);
+      for (int j = 0; j < 8; ++j) {
+        if (r[j] == 0) {
+          cu[j] = 1, su[j] = 0, sw[j] = -0.0f, cw[j] = 1;
+        } else {
+          const float cs = cosf(r[j]), sn = sinf(r[j]);
+          cu[j] = cs, su[j] = sn, sw[j] = -sn, cw[j] = cs;
+        }
+      }
+      ux = _mm256_load_ps(cu), uz = _mm256_load_ps(su), wx = _mm256_load_ps(sw), wz = _mm256_load_ps(cw);
+    }
+    uy = zero;
+    wy = zero;
+  }
+  // The strip frame's texture coordinates.
+  __m256 u0 = zero, u1 = one;
+  if (q.frames > 1) {
+    const __m256i cadr = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cOffset)));
+    const __m256i frame =
+        _mm256_min_epi32(_mm256_max_epi32(cadr, _mm256_setzero_si256()), _mm256_set1_epi32(q.frames - 1));
+    const __m256 nf = _mm256_set1_ps(static_cast<float>(q.frames));
+    u0 = _mm256_div_ps(_mm256_cvtepi32_ps(frame), nf);
+    u1 = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(frame, _mm256_set1_epi32(1))), nf);
+  }
+  if (q.flip) {
+    const __m256 t = u0;
+    u0 = u1;
+    u1 = t;
+  }
+  // Corner offsets along the axes: +w, +w, -w, -w and +h, -h, -h, +h, less the pivot.
+  const __m256 halfW = _mm256_mul_ps(_mm256_set1_ps(q.halfWidth), field(S::kScaleX));
+  const __m256 halfH = _mm256_mul_ps(_mm256_set1_ps(q.halfHeight), field(S::kScaleZ));
+  const __m256 pivotX = _mm256_set1_ps(q.pivotX), pivotY = _mm256_set1_ps(q.pivotY);
+  const __m256 woP = _mm256_sub_ps(halfW, pivotX), woM = _mm256_sub_ps(_mm256_xor_ps(halfW, sign), pivotX);
+  const __m256 hoP = _mm256_sub_ps(halfH, pivotY), hoM = _mm256_sub_ps(_mm256_xor_ps(halfH, sign), pivotY);
+  const __m256 px = field(S::kPositionX), pz = field(S::kPositionZ);
+  const __m256 py = _mm256_add_ps(field(S::kPositionY), _mm256_loadu_ps(depth));
+  auto axis = [](__m256 base, __m256 wo, __m256 wk, __m256 ho, __m256 uk) {
+    return _mm256_add_ps(_mm256_add_ps(base, _mm256_mul_ps(wo, wk)), _mm256_mul_ps(ho, uk));
+  };
+  const __m256 ax = axis(px, woP, wx, hoP, ux), ay = axis(py, woP, wy, hoP, uy), az = axis(pz, woP, wz, hoP, uz);
+  const __m256 bx = axis(px, woP, wx, hoM, ux), by = axis(py, woP, wy, hoM, uy), bz = axis(pz, woP, wz, hoM, uz);
+  const __m256 cx = axis(px, woM, wx, hoM, ux), cy = axis(py, woM, wy, hoM, uy), cz = axis(pz, woM, wz, hoM, uz);
+  const __m256 dx = axis(px, woM, wx, hoP, ux), dy = axis(py, woM, wy, hoP, uy), dz = axis(pz, woM, wz, hoP, uz);
+  // The 30 floats of vertices a, b, c, c, d, a as four blocks of eight rows, the last one six.
+  __m256 rows[4][8] = {{ax, ay, az, u0, zero, bx, by, bz},
+                       {u0, one, cx, cy, cz, u1, one, cx},
+                       {cy, cz, u1, one, dx, dy, dz, u1},
+                       {zero, ax, ay, az, u0, zero, zero, zero}};
+  for (auto& block : rows) Transpose8(block);
+  // The colours: blue, green, red, alpha bytes of the normal one; the overlay's alpha over white.
+  const __m256i color = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kOpacityNormal)), 24),
+                      _mm256_slli_epi32(ColorBytes(field(S::kColorR)), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kColorG)), 8), ColorBytes(field(S::kColorB))));
+  const __m256i overlay = _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kOpacityOverlay)), 24),
+                                          _mm256_set1_epi32(0x00FFFFFF));
+  float* const vertices = q.vertices;  // held here: the stores below could otherwise alias q
+  uint32_t* const colorStream = q.colors;
+  uint32_t* const overlayStream = q.overlay;
+  alignas(32) uint32_t colors[8], overlays[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(colors), color);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(overlays), overlay);
+  for (int j = 0; j < 8; ++j) {
+    if (!(store >> j & 1)) continue;
+    const auto quad = static_cast<std::size_t>(quadOf[j]);
+    float* v = vertices + quad * 30;
+    _mm256_storeu_ps(v, rows[0][j]);
+    _mm256_storeu_ps(v + 8, rows[1][j]);
+    _mm256_storeu_ps(v + 16, rows[2][j]);
+    _mm_storeu_ps(v + 24, _mm256_castps256_ps128(rows[3][j]));
+    _mm_storel_pi(reinterpret_cast<__m64*>(v + 28), _mm256_extractf128_ps(rows[3][j], 1));
+    const __m128i six = _mm_set1_epi32(static_cast<int>(colors[j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colorStream + quad * 6), six);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(colorStream + quad * 6 + 4), six);
+    const __m128i sixOverlay = _mm_set1_epi32(static_cast<int>(overlays[j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(overlayStream + quad * 6), sixOverlay);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(overlayStream + quad * 6 + 4), sixOverlay);
+  }
+}
+
 }  // namespace wide
 }  // namespace
 
@@ -72,6 +218,21 @@ SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* sta
   if (retire && step) return wide::AdvanceStreams<true, true>(floats, state, slots, dt, alpha);
   if (retire) return wide::AdvanceStreams<true, false>(floats, state, slots, dt, alpha);
   return wide::AdvanceStreams<false, true>(floats, state, slots, dt, alpha);
+}
+
+void WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
+                    const int32_t* cadrOffset, const int32_t* quadOfSlot, const float* depthOfSlot, std::size_t slots) {
+  using S = SParticleStreams;
+  for (std::size_t i = 0; i < slots; i += S::kGroup) {
+    const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + i)),
+                                            _mm256_set1_epi32(S::kSlotLive));
+    const __m256i quad = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quadOfSlot + i));
+    const __m256i given = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), quad), live);
+    const int store = _mm256_movemask_ps(_mm256_castsi256_ps(given));
+    if (store == 0) continue;
+    wide::WriteEightQuads(q, floats + i * S::kFloatFields, cadr + i, cadrOffset + i, quadOfSlot + i, depthOfSlot + i,
+                          store);
+  }
 }
 
 void ColorStreamsAvx2(const CColorModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots) {
@@ -95,6 +256,8 @@ void LinearGravityStreamsAvx2(const CLinearGravityModifier& m, float dt, float* 
 // Without AVX2 code in the build WideStreams() is false and these are never called.
 namespace Flickerix {
 SAdvanced AdvanceStreamsAvx2(bool, bool, float*, int32_t*, std::size_t, float, float) { return {}; }
+void WriteQuadsAvx2(const SQuadBatch&, const float*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                    const float*, std::size_t) {}
 void ColorStreamsAvx2(const CColorModifier&, float, float*, const int32_t*, std::size_t) {}
 void OpacityStreamsAvx2(const COpacityModifier&, float, float*, const int32_t*, std::size_t) {}
 void ScaleStreamsAvx2(const CScaleModifier&, float, float*, const int32_t*, std::size_t) {}

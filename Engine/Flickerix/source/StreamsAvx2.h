@@ -18,6 +18,18 @@ struct SAdvanced {
   std::size_t died = 0;
 };
 
+// What the quads of one frame share (the emitter's drawing settings and its locked streams).
+struct SQuadBatch {
+  float* vertices = nullptr;   // 30 floats a quad: six vertices of position and texture coordinates
+  uint32_t* colors = nullptr;  // six colours a quad
+  uint32_t* overlay = nullptr;
+  float halfWidth = 0, halfHeight = 0;
+  float pivotX = 0, pivotY = 0;
+  int frames = 1;
+  bool speedDirection = false;
+  bool flip = false;
+};
+
 // Whether the passes run eight lanes at a time: the processor (and its system) runs AVX2 code, the build has
 // the AVX2 file, and UseWideStreams has not turned it off.
 bool WideStreams();
@@ -25,6 +37,11 @@ bool WideStreams();
 // AdvanceStreams<retire, step> (Emitters/AdvanceKernel.inc) with eight lanes.
 SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* state, std::size_t slots, float dt,
                              float alpha);
+// The quads of the live slots below `slots`, eight slots at a time in slot order: a live slot's quad is
+// quadOfSlot[slot] (none when negative), at depth depthOfSlot[slot], bit for bit as the emitter's own quad
+// writer gives it.
+void WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
+                    const int32_t* cadrOffset, const int32_t* quadOfSlot, const float* depthOfSlot, std::size_t slots);
 // The modifiers' steps (Modifiers/ModifierSteps.inc) with eight lanes.
 void ColorStreamsAvx2(const CColorModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots);
 void OpacityStreamsAvx2(const COpacityModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots);

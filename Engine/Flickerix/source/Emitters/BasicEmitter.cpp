@@ -297,6 +297,39 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
   return kRetire ? kept : n;
 }
 
+// The quads of the whole live list eight at a time (every listed particle is live): the list gives each its
+// quad and depth in release order, then the quads are written in slot order, which reads the streams as they
+// lie. `quadOfSlot` and `depthOfSlot` are as long as the streams.
+void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const int32_t* slots, std::size_t n, int32_t* quadOfSlot,
+                    float* depthOfSlot) {
+  float depth = f.depth;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int32_t slot = slots[k];
+    if (k < f.capacity) {
+      quadOfSlot[slot] = static_cast<int32_t>(k);
+      depthOfSlot[slot] = depth;
+      depth += 0.01f;
+    } else {
+      quadOfSlot[slot] = -1;
+    }
+  }
+  f.depth = depth;
+  f.quad = n < f.capacity ? n : f.capacity;
+  const SQuadSetup& q = f.quads;
+  SQuadBatch b;
+  b.vertices = &q.vertices[0].x;
+  b.colors = q.colors;
+  b.overlay = q.overlay;
+  b.halfWidth = q.halfWidth;
+  b.halfHeight = q.halfHeight;
+  b.pivotX = q.pivotX;
+  b.pivotY = q.pivotY;
+  b.frames = q.frames;
+  b.speedDirection = q.speedDirection;
+  b.flip = q.flip;
+  WriteQuadsAvx2(b, s.Group(0), s.mState, s.mCadr, s.mCadrOffset, quadOfSlot, depthOfSlot, s.Slots());
+}
+
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
 
 }  // namespace
@@ -417,10 +450,19 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   std::size_t n = mLiveSlots.size();
   bool overlay = false;
   mRecordsCurrent = false;
+  // Eight quads at a time need every listed particle live (each takes the next quad).
+  const bool wideQuads = write && !mIdleListed && WideStreams();
+  if (wideQuads && mQuadOfSlot.size() < streams.Slots()) {  // sized with the pool; grows only with it
+    mQuadOfSlot.resize(streams.Slots());
+    mDepthOfSlot.resize(streams.Slots());
+  }
   if (mModifiers->Count() == 0) {
     const SAdvanced a = Advance<true, true>(streams, dt, mEffectAlpha);
     overlay = a.overlay;
-    if (write) n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
+    if (write && wideQuads) {
+      n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
+      WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    } else if (write) n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
     else if (texture) n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
     else n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
   } else {
@@ -430,7 +472,8 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
     overlay = Advance<false, true>(streams, dt, mEffectAlpha).overlay;
-    if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
+    if (write && wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
   mLiveSlots.resize(n);
@@ -829,6 +872,8 @@ void CBasicEmitter::FillPool() {
     mParticles->FillTextureParticles();
   mLiveParticles.reserve(mParticles->Capacity());
   mLiveSlots.reserve(mParticles->Capacity());
+  mQuadOfSlot.resize(mParticles->Streams().Slots());
+  mDepthOfSlot.resize(mParticles->Streams().Slots());
 }
 
 int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags) {
