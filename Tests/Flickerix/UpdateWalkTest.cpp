@@ -69,7 +69,18 @@ bool SameBits(const CParticle& a, const CParticle& b) {
 
 enum EMods { kNoMods, kGravity, kMix };
 
-// Modifiers with a step over the streams (some with time windows) and, between them, classes without one.
+// A modifier of the game's own, without a step over the streams: it runs on the particle records.
+class CTiltModifier : public CModifier {
+public:
+  void Process(float dt, CParticle* p) override {
+    float t, len;
+    if (Begin(dt, t, len, p)) p->mRotation += 0.5f * p->mSpeed.x * dt;
+  }
+  CModifier* Clone() override { return new CTiltModifier(*this); }
+};
+
+// Every modifier class (some with time windows, one switched off) and, among them, one of the game's own
+// without a step over the streams.
 void AddMix(ModifierCollection& m) {
   auto* opacity = new COpacityModifier;
   opacity->mInitialOpacityOverlay = 0.2f;
@@ -95,6 +106,35 @@ void AddMix(ModifierCollection& m) {
   zeroWindow->mStartTime = 0.4f;
   zeroWindow->mEndTime = 0.4f;
   m.Add(zeroWindow);
+  m.Add(new CColorInterpolatorModifier);
+  m.Add(new CColorMergeModifier);
+  m.Add(new COpacityOscillatorModifier);
+  auto* interpolator = new COpacityInterpolatorModifier;
+  interpolator->mMiddlePositionOverlay = 0.3f;
+  interpolator->mFinalOpacityOverlay = 0.5f;
+  m.Add(interpolator);
+  m.Add(new CScaleInterpolatorModifier);
+  m.Add(new CScaleMergeModifier);
+  m.Add(new CTrajectoryRotationModifier);
+  m.Add(new CRotationRateModifier);
+  m.Add(new CRadialForceModifier);
+  m.Add(new CRadialGravityModifier);
+  m.Add(new CRectangleForceModifier);
+  m.Add(new CTiltModifier);
+  m.Add(new CColorSplineModifier);
+  m.Add(new COpacitySplineModifier);
+  m.Add(new CScaleFullSplineModifier);
+  m.Add(new CScaleSeparateSplineModifier);
+  m.Add(new CScaleOscillatorModifier);
+  m.Add(new CSingleForceModifier);
+  auto* frames = new CCadrAnimModifier;
+  frames->mDeltaTimeCadr = 0.05f;
+  frames->mBLoop = true;
+  m.Add(frames);
+  auto* backwards = new CCadrAnimModifier;
+  backwards->mDeltaTimeCadr = 0.12f;
+  backwards->mBReverse = true;
+  m.Add(backwards);
 }
 
 struct SCase {
@@ -135,7 +175,10 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
     e->mParticleCadr = {-2, 12};
     e->mEffectAlpha = 1.2f;
     if (cs.mods == kGravity) e->Modifiers().Add(new CLinearGravityModifier);
-    if (cs.mods == kMix) AddMix(e->Modifiers());
+    if (cs.mods == kMix) {
+      AddMix(e->Modifiers());
+      e->UpdateModifierTextureCadr();
+    }
     const float dt = 1.0f / 30;
     for (int frame = 0; frame < 40; ++frame) {
       // What one-by-one steps of the current particles give: the reset, each modifier's Process, the step.

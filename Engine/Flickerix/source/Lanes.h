@@ -53,6 +53,8 @@ struct M {
   return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))};
 }
 [[gnu::always_inline]] inline bool Any(M m) { return _mm_movemask_ps(m.v) != 0; }
+// Bit k set where lane k holds.
+[[gnu::always_inline]] inline int Bits(M m) { return _mm_movemask_ps(m.v); }
 [[gnu::always_inline]] inline bool All(M m) { return _mm_movemask_ps(m.v) == 0xF; }
 [[gnu::always_inline]] inline std::size_t Count(M m) {
   return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(m.v))));
@@ -130,6 +132,7 @@ inline F Select(M m, F a, F b) {
   return b;
 }
 inline bool Any(M m) { return m.v[0] || m.v[1] || m.v[2] || m.v[3]; }
+inline int Bits(M m) { return m.v[0] | m.v[1] << 1 | m.v[2] << 2 | m.v[3] << 3; }
 inline bool All(M m) { return m.v[0] && m.v[1] && m.v[2] && m.v[3]; }
 inline std::size_t Count(M m) { return std::size_t{m.v[0]} + m.v[1] + m.v[2] + m.v[3]; }
 inline M Equal(const int32_t* p, int32_t value) {

@@ -235,19 +235,12 @@ void WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* sta
   }
 }
 
-void ColorStreamsAvx2(const CColorModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots) {
-  wide::ColorStreams(m, dt, floats, state, slots);
-}
-void OpacityStreamsAvx2(const COpacityModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots) {
-  wide::OpacityStreams(m, dt, floats, state, slots);
-}
-void ScaleStreamsAvx2(const CScaleModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots) {
-  wide::ScaleStreams(m, dt, floats, state, slots);
-}
-void LinearGravityStreamsAvx2(const CLinearGravityModifier& m, float dt, float* floats, const int32_t* state,
-                              std::size_t slots) {
-  wide::LinearGravityStreams(m, dt, floats, state, slots);
-}
+#define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \
+  void Step##Avx2(const Class& m, float dt, float* floats, const int32_t* state, std::size_t slots) {       \
+    wide::Step(m, dt, floats, state, slots);                                                               \
+  }
+FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
+#undef FLICKERIX_DEFINE_STEP
 
 }  // namespace Flickerix
 
@@ -258,10 +251,10 @@ namespace Flickerix {
 SAdvanced AdvanceStreamsAvx2(bool, bool, float*, int32_t*, std::size_t, float, float) { return {}; }
 void WriteQuadsAvx2(const SQuadBatch&, const float*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                     const float*, std::size_t) {}
-void ColorStreamsAvx2(const CColorModifier&, float, float*, const int32_t*, std::size_t) {}
-void OpacityStreamsAvx2(const COpacityModifier&, float, float*, const int32_t*, std::size_t) {}
-void ScaleStreamsAvx2(const CScaleModifier&, float, float*, const int32_t*, std::size_t) {}
-void LinearGravityStreamsAvx2(const CLinearGravityModifier&, float, float*, const int32_t*, std::size_t) {}
+#define FLICKERIX_DEFINE_STEP(Class, Step) \
+  void Step##Avx2(const Class&, float, float*, const int32_t*, std::size_t) {}
+FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
+#undef FLICKERIX_DEFINE_STEP
 }  // namespace Flickerix
 
 #endif

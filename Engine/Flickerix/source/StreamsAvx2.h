@@ -7,10 +7,28 @@
 
 namespace Flickerix {
 
-class CColorModifier;
-class COpacityModifier;
-class CScaleModifier;
-class CLinearGravityModifier;
+// The modifier classes with a step over the streams, and the name of the step (Modifiers/ModifierSteps.inc).
+#define FLICKERIX_STREAMS_STEPS(X) \
+  X(CColorModifier, ColorStreams) \
+  X(CColorInterpolatorModifier, ColorInterpolatorStreams) \
+  X(CColorMergeModifier, ColorMergeStreams) \
+  X(COpacityModifier, OpacityStreams) \
+  X(COpacityInterpolatorModifier, OpacityInterpolatorStreams) \
+  X(CScaleModifier, ScaleStreams) \
+  X(CScaleInterpolatorModifier, ScaleInterpolatorStreams) \
+  X(CScaleMergeModifier, ScaleMergeStreams) \
+  X(CRotationModifier, RotationStreams) \
+  X(CRotationRateModifier, RotationRateStreams) \
+  X(CDampingModifier, DampingStreams) \
+  X(CLinearGravityModifier, LinearGravityStreams) \
+  X(CRadialForceModifier, RadialForceStreams) \
+  X(CRadialGravityModifier, RadialGravityStreams) \
+  X(CRectangleForceModifier, RectangleForceStreams) \
+  X(CSpeedClampModifier, SpeedClampStreams)
+
+#define FLICKERIX_DECLARE_CLASS(Class, Step) class Class;
+FLICKERIX_STREAMS_STEPS(FLICKERIX_DECLARE_CLASS)
+#undef FLICKERIX_DECLARE_CLASS
 
 // What a frame pass over the streams found: the particles whose life ended, and whether an overlay is drawn.
 struct SAdvanced {
@@ -42,11 +60,10 @@ SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* sta
 // writer gives it.
 void WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
                     const int32_t* cadrOffset, const int32_t* quadOfSlot, const float* depthOfSlot, std::size_t slots);
-// The modifiers' steps (Modifiers/ModifierSteps.inc) with eight lanes.
-void ColorStreamsAvx2(const CColorModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots);
-void OpacityStreamsAvx2(const COpacityModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots);
-void ScaleStreamsAvx2(const CScaleModifier& m, float dt, float* floats, const int32_t* state, std::size_t slots);
-void LinearGravityStreamsAvx2(const CLinearGravityModifier& m, float dt, float* floats, const int32_t* state,
-                              std::size_t slots);
+// The modifiers' steps with eight lanes: Step##Avx2(modifier, dt, floats, state, slots).
+#define FLICKERIX_DECLARE_STEP(Class, Step) \
+  void Step##Avx2(const Class& m, float dt, float* floats, const int32_t* state, std::size_t slots);
+FLICKERIX_STREAMS_STEPS(FLICKERIX_DECLARE_STEP)
+#undef FLICKERIX_DECLARE_STEP
 
 }  // namespace Flickerix

@@ -132,9 +132,10 @@ public:
   void RunProcessors(float dt, CParticle* particle);
   // Every modifier in turn over all the particles (each modifier over the whole run before the next).
   void RunProcessorsAll(float dt, CParticle* const* particles, std::size_t count);
-  // Every modifier in turn over the live particles in the streams of `pool`: a class with a streams step runs
-  // it over all live slots; a run of classes without one runs on the live particles' records (`records`, the
-  // live list), which take the streams' values before the run and give them back after it.
+  // Every modifier in turn over the live particles in the streams of `pool`. The modifiers before the first
+  // class without a streams step and after the last one run their streams steps over all live slots; those
+  // from the first to the last run on the live particles' records (`records`, the live list), which take the
+  // streams' values before them and give them back after.
   void RunProcessorsStreams(float dt, SParticleStreams& streams, const ParticleCollection& pool,
                             CParticle* const* records, std::size_t count);
   bool AllHaveStreamsSteps() const;
@@ -165,7 +166,7 @@ class FLICKERIX_API CColorModifier : public CModifier {
 };
 
 class FLICKERIX_API CColorInterpolatorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CColorInterpolatorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CColorInterpolatorModifier)
   CColorFloat3 mInitialColor{0, 0, 0};
   CColorFloat3 mMiddleColor{1, 1, 1};
   float mMiddlePosition = 0.5f;
@@ -173,12 +174,12 @@ class FLICKERIX_API CColorInterpolatorModifier : public CModifier {
 };
 
 class FLICKERIX_API CColorMergeModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CColorMergeModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CColorMergeModifier)
   CColorFloat3 mMergeColor{1, 1, 1};
 };
 
 class FLICKERIX_API CColorSplineModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CColorSplineModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CColorSplineModifier)
   std::vector<SplinePoints> mSplines;  // red, green, blue
 };
 
@@ -189,20 +190,20 @@ class FLICKERIX_API COpacityModifier : public CModifier {
 };
 
 class FLICKERIX_API COpacityInterpolatorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(COpacityInterpolatorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(COpacityInterpolatorModifier)
   float mInitialOpacity = 1, mMiddleOpacity = 0, mMiddlePosition = 0.5f, mFinalOpacity = 1;
   float mInitialOpacityOverlay = 0, mMiddleOpacityOverlay = 0, mMiddlePositionOverlay = 0.5f,
         mFinalOpacityOverlay = 0;
 };
 
 class FLICKERIX_API COpacityOscillatorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(COpacityOscillatorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(COpacityOscillatorModifier)
   float mFrequency = 5, mMinimumOpacity = 0, mMaximumOpacity = 1;
   float mFrequencyOverlay = 5, mMinimumOpacityOverlay = 0, mMaximumOpacityOverlay = 0;
 };
 
 class FLICKERIX_API COpacitySplineModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(COpacitySplineModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(COpacitySplineModifier)
   std::vector<SplinePoints> mSplines;
   std::vector<SplinePoints> mSplinesOverlay;
 };
@@ -213,47 +214,47 @@ class FLICKERIX_API CScaleModifier : public CModifier {
 };
 
 class FLICKERIX_API CScaleInterpolatorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleInterpolatorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleInterpolatorModifier)
   float mInitialScale = 1, mMiddleScale = 0, mMiddlePosition = 0.5f, mFinalScale = 1;
 };
 
 class FLICKERIX_API CScaleOscillatorModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleOscillatorModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleOscillatorModifier)
   float mFrequency = 5, mMinimumScale = 0, mMaximumScale = 1;
 };
 
 class FLICKERIX_API CScaleMergeModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleMergeModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleMergeModifier)
   float mMergeScale = 0.3f, mMergeCoefficient = 0.05f;
 };
 
 class FLICKERIX_API CScaleFullSplineModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleFullSplineModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleFullSplineModifier)
   std::vector<SplinePoints> mSplines;
 };
 
 class FLICKERIX_API CScaleSeparateSplineModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CScaleSeparateSplineModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleSeparateSplineModifier)
   std::vector<SplinePoints> mSplines;  // x, then z
 };
 
 class FLICKERIX_API CRotationModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CRotationModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CRotationModifier)
   float mRotationRate = 1;
 };
 
 class FLICKERIX_API CRotationRateModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CRotationRateModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CRotationRateModifier)
   float mInitialRate = 0, mFinalRate = 1;
 };
 
 class FLICKERIX_API CTrajectoryRotationModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CTrajectoryRotationModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CTrajectoryRotationModifier)
   float mRotationOffset = 1;
 };
 
 class FLICKERIX_API CDampingModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CDampingModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CDampingModifier)
   float mDampingCoefficient = 5;
 };
 
@@ -263,20 +264,20 @@ class FLICKERIX_API CLinearGravityModifier : public CModifier {
 };
 
 class FLICKERIX_API CRadialForceModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CRadialForceModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CRadialForceModifier)
   qivmath::Vec3 mPosition{10, 0, 10};
   qivmath::Vec3 mForce{20, 0, 20};
   float mRadius = 20, mStrength = 50;
 };
 
 class FLICKERIX_API CRadialGravityModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CRadialGravityModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CRadialGravityModifier)
   qivmath::Vec3 mPosition{10, 0, 10};
   float mRadius = 50, mInnerRadius = 5, mStrength = 50;
 };
 
 class FLICKERIX_API CRectangleForceModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CRectangleForceModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CRectangleForceModifier)
   virtual float Left();
   virtual float Right();
   virtual float Top();
@@ -287,17 +288,17 @@ class FLICKERIX_API CRectangleForceModifier : public CModifier {
 };
 
 class FLICKERIX_API CSingleForceModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CSingleForceModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CSingleForceModifier)
   float mFrequency = 2, mAmplitude = 500, mRotation = 0;
 };
 
 class FLICKERIX_API CSpeedClampModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CSpeedClampModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CSpeedClampModifier)
   float mMaximumSpeed = 10;
 };
 
 class FLICKERIX_API CCadrAnimModifier : public CModifier {
-  FLICKERIX_MODIFIER_CLASS(CCadrAnimModifier)
+  FLICKERIX_STREAMS_MODIFIER_CLASS(CCadrAnimModifier)
   void UpdateTextureCadr(int frames) override;
   float mDeltaTimeCadr = 0;
   bool mBLoop = false;

@@ -15,6 +15,12 @@ float ThreePoint(float a, float mid, float m, float fin, float f) {
 float Oscillate(float lo, float hi, float frequency, float t) {
   return lo + (hi - lo) * (std::sin(3 * frequency * t) + 1) / 2;
 }
+// Oscillate in the lanes of `on`, over the time in the window.
+lanes::F LaneOscillate(float lo, float hi, float frequency, const plain::SLaneWindow& w) {
+  using namespace lanes;
+  const F s = EachLane(w.on, Splat(3 * frequency) * w.timeInWindow, [](float x) { return std::sin(x); });
+  return Splat(lo) + Splat(hi - lo) * (s + Splat(1.0f)) / Splat(2.0f);
+}
 }  // namespace
 
 // --- colour ---
@@ -54,6 +60,7 @@ void CColorInterpolatorModifier::Process(float dt, CParticle* p) {
                ThreePoint(mInitialColor.mGreen, mMiddleColor.mGreen, m, mFinalColor.mGreen, f),
                ThreePoint(mInitialColor.mBlue, mMiddleColor.mBlue, m, mFinalColor.mBlue, f)};
 }
+FLICKERIX_STREAMS_STEP(CColorInterpolatorModifier, ColorInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(CColorInterpolatorModifier)
 
 CColorMergeModifier::CColorMergeModifier() { mType = ColorMergeModifierType; }
@@ -70,6 +77,7 @@ void CColorMergeModifier::Process(float dt, CParticle* p) {
   p->mColor.mGreen = p->mColor.mGreen * (1 - k) + mMergeColor.mGreen * k;
   p->mColor.mBlue = p->mColor.mBlue * (1 - k) + mMergeColor.mBlue * k;
 }
+FLICKERIX_STREAMS_STEP(CColorMergeModifier, ColorMergeStreams)
 FLICKERIX_MODIFIER_COMMON(CColorMergeModifier)
 
 // --- opacity ---
@@ -117,6 +125,7 @@ void COpacityInterpolatorModifier::Process(float dt, CParticle* p) {
     p->mOpacityOverlay *= ThreePoint(mInitialOpacityOverlay, mMiddleOpacityOverlay, mMiddlePositionOverlay,
                                      mFinalOpacityOverlay, f);
 }
+FLICKERIX_STREAMS_STEP(COpacityInterpolatorModifier, OpacityInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(COpacityInterpolatorModifier)
 
 COpacityOscillatorModifier::COpacityOscillatorModifier() { mType = OpacityOscillatorModifierType; }
@@ -137,6 +146,24 @@ void COpacityOscillatorModifier::Process(float dt, CParticle* p) {
     p->mOpacityNormal *= Oscillate(mMinimumOpacity, mMaximumOpacity, mFrequency, t);
   if (mMinimumOpacityOverlay != 0 || mMaximumOpacityOverlay != 0)
     p->mOpacityOverlay *= Oscillate(mMinimumOpacityOverlay, mMaximumOpacityOverlay, mFrequencyOverlay, t);
+}
+void COpacityOscillatorModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  const bool normal = mMinimumOpacity != 0 || mMaximumOpacity != 0;
+  const bool overlay = mMinimumOpacityOverlay != 0 || mMaximumOpacityOverlay != 0;
+  if (!normal && !overlay) return;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    if (normal) {
+      const F o = Get(g, S::kOpacityNormal);
+      Put(g, S::kOpacityNormal, Select(w.on, o * LaneOscillate(mMinimumOpacity, mMaximumOpacity, mFrequency, w), o));
+    }
+    if (overlay) {
+      const F o = Get(g, S::kOpacityOverlay);
+      const F v = LaneOscillate(mMinimumOpacityOverlay, mMaximumOpacityOverlay, mFrequencyOverlay, w);
+      Put(g, S::kOpacityOverlay, Select(w.on, o * v, o));
+    }
+  });
 }
 FLICKERIX_MODIFIER_COMMON(COpacityOscillatorModifier)
 
@@ -175,6 +202,7 @@ void CScaleInterpolatorModifier::Process(float dt, CParticle* p) {
   p->mScale.x *= v;
   p->mScale.z *= v;
 }
+FLICKERIX_STREAMS_STEP(CScaleInterpolatorModifier, ScaleInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleInterpolatorModifier)
 
 CScaleOscillatorModifier::CScaleOscillatorModifier() { mType = ScaleOscillatorModifierType; }
@@ -191,6 +219,16 @@ void CScaleOscillatorModifier::Process(float dt, CParticle* p) {
   const float v = Oscillate(mMinimumScale, mMaximumScale, mFrequency, t);
   p->mScale.x *= v;
   p->mScale.z *= v;
+}
+void CScaleOscillatorModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F v = LaneOscillate(mMinimumScale, mMaximumScale, mFrequency, w);
+    const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
+    Put(g, S::kScaleX, Select(w.on, x * v, x));
+    Put(g, S::kScaleZ, Select(w.on, z * v, z));
+  });
 }
 FLICKERIX_MODIFIER_COMMON(CScaleOscillatorModifier)
 
@@ -209,6 +247,7 @@ void CScaleMergeModifier::Process(float dt, CParticle* p) {
   p->mScale.y = p->mScale.y * (1 - k) + mMergeScale * k;
   p->mScale.z = p->mScale.z * (1 - k) + mMergeScale * k;
 }
+FLICKERIX_STREAMS_STEP(CScaleMergeModifier, ScaleMergeStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleMergeModifier)
 
 }  // namespace Flickerix

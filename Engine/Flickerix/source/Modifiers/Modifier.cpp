@@ -84,24 +84,25 @@ void ModifierCollection::RunProcessorsAll(float dt, CParticle* const* particles,
 
 void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, const ParticleCollection& pool,
                                               CParticle* const* records, std::size_t count) {
+  // From the first modifier without a streams step to the last one, all run on the records: one copy of the
+  // particles to the records and back, however the two kinds alternate.
   const std::size_t n = mModifiers.size();
-  for (std::size_t i = 0; i < n;) {
-    if (mModifiers[i]->HasStreamsStep()) {
-      mModifiers[i]->ProcessStreams(dt, s, s.Slots());
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < n && !mModifiers[end]->HasStreamsStep()) ++end;
-    // The copies run in slot order, which reads the streams in memory order.
-    const std::size_t slots = std::min(s.Slots(), pool.Size());
-    for (std::size_t k = 0; k < slots; ++k)
-      if (s.mState[k] == SParticleStreams::kSlotLive) s.Store(k, *pool[k]);
-    for (std::size_t m = i; m < end; ++m) mModifiers[m]->ProcessAll(dt, records, count);
-    for (std::size_t k = 0; k < slots; ++k)
-      if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, *pool[k]);
-    i = end;
+  std::size_t first = n, last = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (mModifiers[i]->HasStreamsStep()) continue;
+    first = std::min(first, i);
+    last = i;
   }
+  for (std::size_t i = 0; i < std::min(first, n); ++i) mModifiers[i]->ProcessStreams(dt, s, s.Slots());
+  if (first == n) return;
+  // The copies run in slot order, which reads the streams in memory order.
+  const std::size_t slots = std::min(s.Slots(), pool.Size());
+  for (std::size_t k = 0; k < slots; ++k)
+    if (s.mState[k] == SParticleStreams::kSlotLive) s.Store(k, *pool[k]);
+  for (std::size_t i = first; i <= last; ++i) mModifiers[i]->ProcessAll(dt, records, count);
+  for (std::size_t k = 0; k < slots; ++k)
+    if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, *pool[k]);
+  for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, s, s.Slots());
 }
 
 bool ModifierCollection::AllHaveStreamsSteps() const {

@@ -27,6 +27,30 @@ using namespace lanes;
 }  // namespace plain
 }  // namespace
 
+namespace {
+// fn(x) and fn(x, y) lane by lane in the lanes of `on` (0 elsewhere), for steps that call the C library or a
+// curve: the same calls, so the same results, as the class's Process makes.
+template <class Fn>
+lanes::F EachLane(lanes::M on, lanes::F x, Fn fn) {
+  float in[lanes::kWidth], out[lanes::kWidth] = {};
+  lanes::Store(in, x);
+  const int bits = lanes::Bits(on);
+  for (std::size_t j = 0; j < lanes::kWidth; ++j)
+    if (bits >> j & 1) out[j] = fn(in[j]);
+  return lanes::Load(out);
+}
+template <class Fn>
+lanes::F EachLane(lanes::M on, lanes::F x, lanes::F y, Fn fn) {
+  float a[lanes::kWidth], b[lanes::kWidth], out[lanes::kWidth] = {};
+  lanes::Store(a, x);
+  lanes::Store(b, y);
+  const int bits = lanes::Bits(on);
+  for (std::size_t j = 0; j < lanes::kWidth; ++j)
+    if (bits >> j & 1) out[j] = fn(a[j], b[j]);
+  return lanes::Load(out);
+}
+}  // namespace
+
 // A class's step over the streams: eight lanes where the processor has AVX2, else four.
 #define FLICKERIX_STREAMS_STEP(Name, Step)                                                         \
   void Name::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {                   \

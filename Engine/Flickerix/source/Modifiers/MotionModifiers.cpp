@@ -17,6 +17,7 @@ void CRotationModifier::Process(float dt, CParticle* p) {
   if (!Begin(dt, t, len, p)) return;
   p->mRotation += mRotationRate * dt;
 }
+FLICKERIX_STREAMS_STEP(CRotationModifier, RotationStreams)
 FLICKERIX_MODIFIER_COMMON(CRotationModifier)
 
 CRotationRateModifier::CRotationRateModifier() { mType = RotationRateModifierType; }
@@ -31,6 +32,7 @@ void CRotationRateModifier::Process(float dt, CParticle* p) {
   if (!Begin(dt, t, len, p)) return;
   p->mRotation = mInitialRate + Fraction(t, len) * (mFinalRate - mInitialRate);
 }
+FLICKERIX_STREAMS_STEP(CRotationRateModifier, RotationRateStreams)
 FLICKERIX_MODIFIER_COMMON(CRotationRateModifier)
 
 CTrajectoryRotationModifier::CTrajectoryRotationModifier() { mType = TrajectoryRotationModifierType; }
@@ -49,6 +51,18 @@ void CTrajectoryRotationModifier::Process(float dt, CParticle* p) {
     a += 6.283185f;
   p->mRotation = a;
 }
+void CTrajectoryRotationModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F heading = EachLane(w.on, Get(g, S::kSpeedZ), Get(g, S::kSpeedX),
+                               [](float z, float x) { return std::atan2(z, x); });
+    const F a = heading + Splat(mRotationOffset);
+    const F wrapped = Select(a > Splat(3.141593f), a - Splat(6.283185f),
+                             Select(a < Splat(-3.141593f), a + Splat(6.283185f), a));
+    Put(g, S::kRotation, Select(w.on, wrapped, Get(g, S::kRotation)));
+  });
+}
 FLICKERIX_MODIFIER_COMMON(CTrajectoryRotationModifier)
 
 CDampingModifier::CDampingModifier() { mType = DampingModifierType; }
@@ -64,6 +78,7 @@ void CDampingModifier::Process(float dt, CParticle* p) {
   p->mSpeed.x += p->mImpulse.x * k;
   p->mSpeed.z += p->mImpulse.z * k;
 }
+FLICKERIX_STREAMS_STEP(CDampingModifier, DampingStreams)
 FLICKERIX_MODIFIER_COMMON(CDampingModifier)
 
 CLinearGravityModifier::CLinearGravityModifier() {
@@ -103,6 +118,7 @@ void CRadialForceModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += mForce.z * k;
   }
 }
+FLICKERIX_STREAMS_STEP(CRadialForceModifier, RadialForceStreams)
 FLICKERIX_MODIFIER_COMMON(CRadialForceModifier)
 
 CRadialGravityModifier::CRadialGravityModifier() { mType = RadialGravityModifierType; }
@@ -126,6 +142,7 @@ void CRadialGravityModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += k * dz;
   }
 }
+FLICKERIX_STREAMS_STEP(CRadialGravityModifier, RadialGravityStreams)
 FLICKERIX_MODIFIER_COMMON(CRadialGravityModifier)
 
 CRectangleForceModifier::CRectangleForceModifier() { mType = RectangleForceModifierType; }
@@ -153,6 +170,7 @@ void CRectangleForceModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += mForce.z * k;
   }
 }
+FLICKERIX_STREAMS_STEP(CRectangleForceModifier, RectangleForceStreams)
 FLICKERIX_MODIFIER_COMMON(CRectangleForceModifier)
 
 CSingleForceModifier::CSingleForceModifier() { mType = SingleForceModifierType; }
@@ -170,6 +188,15 @@ void CSingleForceModifier::Process(float dt, CParticle* p) {
   const float a = mAmplitude * dt;
   p->mSpeed.x += c * std::cos(mRotation) * a;
   p->mSpeed.z += c * std::sin(mRotation) * a;
+}
+void CSingleForceModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  const F towardX = Splat(std::cos(mRotation)), towardZ = Splat(std::sin(mRotation));
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F c = EachLane(w.on, Splat(mFrequency) * w.timeInWindow, [](float x) { return std::cos(x); });
+    const F a = Splat(mAmplitude) * w.dt;
+    LanePush(g, w.on, c * towardX * a, c * towardZ * a);
+  });
 }
 FLICKERIX_MODIFIER_COMMON(CSingleForceModifier)
 
@@ -189,6 +216,7 @@ void CSpeedClampModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z *= k;
   }
 }
+FLICKERIX_STREAMS_STEP(CSpeedClampModifier, SpeedClampStreams)
 FLICKERIX_MODIFIER_COMMON(CSpeedClampModifier)
 
 CCadrAnimModifier::CCadrAnimModifier() { mType = CadrAnimModifierType; }
@@ -215,6 +243,33 @@ void CCadrAnimModifier::Process(float dt, CParticle* p) {
   } else {
     --p->mCadrOffset;
     if (p->mCadr + p->mCadrOffset < 0) p->mCadrOffset = mBLoop ? mMaxCadr - p->mCadr - 1 : -p->mCadr;
+  }
+}
+void CCadrAnimModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  if (!(mDeltaTimeCadr > 0)) return;
+  for (std::size_t i = 0; i < slots; i += kWidth) {
+    const SLaneWindow w = LaneWindow(*this, dt, s.Group(i), s.mState + i);
+    const int bits = mEnabled ? Bits(w.on) : 0;
+    if (bits == 0) continue;
+    float times[kWidth], steps[kWidth];
+    Store(times, w.timeInWindow);
+    Store(steps, w.dt);
+    for (std::size_t j = 0; j < kWidth; ++j) {
+      if (!(bits >> j & 1)) continue;
+      const double c = std::trunc(static_cast<double>(times[j]) / mDeltaTimeCadr);
+      const double e = std::trunc(static_cast<double>(times[j] + steps[j]) / mDeltaTimeCadr);
+      if (c >= e) continue;
+      const int cadr = s.mCadr[i + j];
+      int& offset = s.mCadrOffset[i + j];
+      if (!mBReverse) {
+        ++offset;
+        if (cadr + offset >= mMaxCadr) offset = mBLoop ? -cadr : mMaxCadr - cadr - 1;
+      } else {
+        --offset;
+        if (cadr + offset < 0) offset = mBLoop ? mMaxCadr - cadr - 1 : -cadr;
+      }
+    }
   }
 }
 FLICKERIX_MODIFIER_COMMON(CCadrAnimModifier)

@@ -40,6 +40,19 @@ void CColorSplineModifier::Process(float dt, CParticle* p) {
   const float f = Fraction(t, len);
   p->mColor = {EvaluateSpline(mSplines[0], f), EvaluateSpline(mSplines[1], f), EvaluateSpline(mSplines[2], f)};
 }
+void CColorSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  if (mSplines.size() != 3) return;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F f = LaneFraction(w);
+    const S::EField fields[3] = {S::kColorR, S::kColorG, S::kColorB};
+    for (int k = 0; k < 3; ++k) {
+      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines[k], x); });
+      Put(g, fields[k], Select(w.on, v, Get(g, fields[k])));
+    }
+  });
+}
 FLICKERIX_MODIFIER_COMMON(CColorSplineModifier)
 
 COpacitySplineModifier::COpacitySplineModifier() {
@@ -66,6 +79,27 @@ void COpacitySplineModifier::Process(float dt, CParticle* p) {
   if (!mSplinesOverlay.empty() && !mSplinesOverlay.front().empty())
     p->mOpacityOverlay *= EvaluateSpline(mSplinesOverlay.front(), f);
 }
+void COpacitySplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  const bool normal = !mSplines.empty() && !mSplines.front().empty();
+  const bool overlay = !mSplinesOverlay.empty() && !mSplinesOverlay.front().empty();
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F f = LaneFraction(w);
+    const F o = Get(g, S::kOpacityNormal);
+    if (normal) {
+      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines.front(), x); });
+      Put(g, S::kOpacityNormal, Select(w.on, o * v, o));
+    } else {
+      Put(g, S::kOpacityNormal, Select(w.on, Splat(0.0f), o));
+    }
+    if (overlay) {
+      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplinesOverlay.front(), x); });
+      const F p = Get(g, S::kOpacityOverlay);
+      Put(g, S::kOpacityOverlay, Select(w.on, p * v, p));
+    }
+  });
+}
 FLICKERIX_MODIFIER_COMMON(COpacitySplineModifier)
 
 CScaleFullSplineModifier::CScaleFullSplineModifier() {
@@ -87,6 +121,18 @@ void CScaleFullSplineModifier::Process(float dt, CParticle* p) {
   p->mScale.z *= v;
   p->mScale.y = 0;
 }
+void CScaleFullSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  if (mSplines.empty() || mSplines.front().empty()) return;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F v = EachLane(w.on, LaneFraction(w), [&](float x) { return EvaluateSpline(mSplines.front(), x); });
+    const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
+    Put(g, S::kScaleX, Select(w.on, x * v, x));
+    Put(g, S::kScaleZ, Select(w.on, z * v, z));
+    Put(g, S::kScaleY, Select(w.on, Splat(0.0f), Get(g, S::kScaleY)));
+  });
+}
 FLICKERIX_MODIFIER_COMMON(CScaleFullSplineModifier)
 
 CScaleSeparateSplineModifier::CScaleSeparateSplineModifier() {
@@ -106,6 +152,21 @@ void CScaleSeparateSplineModifier::Process(float dt, CParticle* p) {
   const float f = Fraction(t, len);
   if (!mSplines[0].empty()) p->mScale.x *= EvaluateSpline(mSplines[0], f);
   if (!mSplines[1].empty()) p->mScale.z *= EvaluateSpline(mSplines[1], f);
+}
+void CScaleSeparateSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+  using namespace plain;
+  using S = SParticleStreams;
+  if (mSplines.size() != 2) return;
+  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F f = LaneFraction(w);
+    const S::EField fields[2] = {S::kScaleX, S::kScaleZ};
+    for (int k = 0; k < 2; ++k) {
+      if (mSplines[k].empty()) continue;
+      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines[k], x); });
+      const F c = Get(g, fields[k]);
+      Put(g, fields[k], Select(w.on, c * v, c));
+    }
+  });
 }
 FLICKERIX_MODIFIER_COMMON(CScaleSeparateSplineModifier)
 
