@@ -13,6 +13,20 @@ TEST(Random, FollowsTheClassicFifteenBitSequence) {
   for (int v : expected) EXPECT_EQ(RandomNext(), v);
 }
 
+// The unit draw is the output divided by 32767 in double precision, rounded to float, for every output.
+TEST(Random, UnitIsTheOutputOver32767ForEveryOutput) {
+  std::set<int> seen;
+  uint32_t state = 5;
+  SeedRandom(state);
+  for (int i = 0; i < 400000; ++i) {
+    state = state * 214013u + 2531011u;
+    const int n = static_cast<int>((state >> 16) & 0x7FFF);
+    seen.insert(n);
+    ASSERT_EQ(RandomUnit(), static_cast<float>(static_cast<double>(n) / 32767.0)) << n;
+  }
+  EXPECT_EQ(seen.size(), 32768u);
+}
+
 TEST(Random, ZeroRangesDrawNothing) {
   SeedRandom(7);
   EXPECT_EQ(RandomRange(0, 0), 0.0f);

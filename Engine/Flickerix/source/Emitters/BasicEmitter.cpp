@@ -13,6 +13,7 @@
 #include "flickerix/Emitters.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/Random.h"
+#include "../RandomDraw.h"
 #include "../Lanes.h"
 #include "../StreamsAvx2.h"
 #include "qivcore/Log.h"
@@ -493,7 +494,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
 }
 
 void CBasicEmitter::TickEmitter(float ageOffset) {
-  const int n = mParticlesPerTick.mValue + RandomInt(-mParticlesPerTick.mVariation, mParticlesPerTick.mVariation);
+  const int n = mParticlesPerTick.mValue + draw::Int(-mParticlesPerTick.mVariation, mParticlesPerTick.mVariation);
   for (int i = 0; i < n; ++i) {
     CParticle* p = mParticles->PopFreeParticle();
     if (!p) return;
@@ -503,19 +504,19 @@ void CBasicEmitter::TickEmitter(float ageOffset) {
 
 void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
   const float r = mReleaseRotation.mSteps != 0 ? mReleaseRotation.GetStepsValue()
-                                               : RandomRange(-mReleaseRotation.mVariation, mReleaseRotation.mVariation);
+                                               : draw::Range(-mReleaseRotation.mVariation, mReleaseRotation.mVariation);
   p->mRotation = GetAngleAxisY() + r + mReleaseRotation.mValue;
 
-  float rate = RandomRange(-mRotationVector.mVariation, mRotationVector.mVariation) + mRotationVector.mValue;
-  if (mIsRotationBilateral) rate *= RandomBool() ? -1.0f : 1.0f;
+  float rate = draw::Range(-mRotationVector.mVariation, mRotationVector.mVariation) + mRotationVector.mValue;
+  if (mIsRotationBilateral) rate *= draw::Bool() ? -1.0f : 1.0f;
   p->mRotationRate = rate;
 
   float dx, dz;
   if (mReleaseScale.mVariationX == mReleaseScale.mVariationZ) {
-    dx = dz = RandomRange(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
+    dx = dz = draw::Range(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
   } else {
-    dx = RandomRange(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
-    dz = RandomRange(-mReleaseScale.mVariationZ, mReleaseScale.mVariationZ);
+    dx = draw::Range(-mReleaseScale.mVariationX, mReleaseScale.mVariationX);
+    dz = draw::Range(-mReleaseScale.mVariationZ, mReleaseScale.mVariationZ);
   }
   p->mScale = {mReleaseScale.mX + dx, 1, mReleaseScale.mZ + dz};
   p->mBaseScale = p->mScale;
@@ -524,32 +525,34 @@ void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
   const float inheritZ = mEmitterSpeed.z * mParticleInertionPercent / 100;
   auto releaseVector = [](const CVariableFloat3Extend& s, float extraX, float extraZ) {
     float len = s.mLen;
-    if (s.mVariationLen != 0) len += RandomRange(-s.mVariationLen, s.mVariationLen);
+    if (s.mVariationLen != 0) len += draw::Range(-s.mVariationLen, s.mVariationLen);
     float angle = s.mAngle;
-    if (s.mVariationAngle != 0) angle += RandomRange(-s.mVariationAngle, s.mVariationAngle);
-    qivmath::Vec3 v{len * std::sin(angle), 0, len * std::cos(angle)};
-    v.x += RandomRange(-s.mX, s.mX) + extraX;
-    v.z += RandomRange(-s.mZ, s.mZ) + extraZ;
+    if (s.mVariationAngle != 0) angle += draw::Range(-s.mVariationAngle, s.mVariationAngle);
+    // The sine and cosine of a zero angle (of either sign) are the angle itself and 1.
+    qivmath::Vec3 v = angle == 0 ? qivmath::Vec3{len * angle, 0, len * 1.0f}
+                                 : qivmath::Vec3{len * std::sin(angle), 0, len * std::cos(angle)};
+    v.x += draw::Range(-s.mX, s.mX) + extraX;
+    v.z += draw::Range(-s.mZ, s.mZ) + extraZ;
     return v;
   };
   p->mSpeed = releaseVector(mReleaseSpeed, inheritX, inheritZ);
   p->mImpulse = releaseVector(mReleaseImpulse, 0, 0);
 
-  p->mResistance = mReleaseResistance.mValue + RandomRange(-mReleaseResistance.mVariation, mReleaseResistance.mVariation);
+  p->mResistance = mReleaseResistance.mValue + draw::Range(-mReleaseResistance.mVariation, mReleaseResistance.mVariation);
   p->mOpacityNormal = p->mOpacityOverlay = 1;
   p->mBaseOpacityNormal =
-      mReleaseOpacityNormal.mValue + RandomRange(-mReleaseOpacityNormal.mVariation, mReleaseOpacityNormal.mVariation);
+      mReleaseOpacityNormal.mValue + draw::Range(-mReleaseOpacityNormal.mVariation, mReleaseOpacityNormal.mVariation);
   p->mBaseOpacityOverlay =
-      mReleaseOpacityOverlay.mValue + RandomRange(-mReleaseOpacityOverlay.mVariation, mReleaseOpacityOverlay.mVariation);
+      mReleaseOpacityOverlay.mValue + draw::Range(-mReleaseOpacityOverlay.mVariation, mReleaseOpacityOverlay.mVariation);
   const CVariableColor& c = mReleaseMaskColor;
-  p->mColor.mRed = c.mValue.mRed + RandomRange(-c.mVariation.mRed, c.mVariation.mRed);
-  p->mColor.mGreen = c.mValue.mGreen + RandomRange(-c.mVariation.mGreen, c.mVariation.mGreen);
-  p->mColor.mBlue = c.mValue.mBlue + RandomRange(-c.mVariation.mBlue, c.mVariation.mBlue);
+  p->mColor.mRed = c.mValue.mRed + draw::Range(-c.mVariation.mRed, c.mVariation.mRed);
+  p->mColor.mGreen = c.mValue.mGreen + draw::Range(-c.mVariation.mGreen, c.mVariation.mGreen);
+  p->mColor.mBlue = c.mValue.mBlue + draw::Range(-c.mVariation.mBlue, c.mVariation.mBlue);
   p->mSmoothing = mSmoothing;
   p->mAge = ageOffset;
-  p->mLifeTime = std::max(0.0f, mParticleLiveTime.mValue + RandomRange(-mParticleLiveTime.mVariation, mParticleLiveTime.mVariation));
+  p->mLifeTime = std::max(0.0f, mParticleLiveTime.mValue + draw::Range(-mParticleLiveTime.mVariation, mParticleLiveTime.mVariation));
   p->mDirection = {0, 0, 1};
-  int cadr = mParticleCadr.mValue + RandomInt(0, mParticleCadr.mVariation);
+  int cadr = mParticleCadr.mValue + draw::Int(0, mParticleCadr.mVariation);
   cadr = std::min(cadr, mTextureCadr - 1);
   p->mCadr = std::max(cadr, 0);
   p->mCadrOffset = 0;
@@ -563,8 +566,8 @@ void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
 void CBasicEmitter::NextParticleParameters(CParticle* p) {
   p->mPosition = mEmitterPosition;
   if (mOffsetStartPosition.x != 0 || mOffsetStartPosition.y != 0 || mOffsetStartPosition.z != 0) {
-    p->mPosition.x += RandomRange(-mOffsetStartPosition.x, mOffsetStartPosition.x);
-    p->mPosition.z += RandomRange(-mOffsetStartPosition.z, mOffsetStartPosition.z);
+    p->mPosition.x += draw::Range(-mOffsetStartPosition.x, mOffsetStartPosition.x);
+    p->mPosition.z += draw::Range(-mOffsetStartPosition.z, mOffsetStartPosition.z);
   }
 }
 

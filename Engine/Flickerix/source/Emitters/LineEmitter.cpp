@@ -5,6 +5,7 @@
 #include "../XmlRead.h"
 #include "flickerix/Emitters.h"
 #include "flickerix/Random.h"
+#include "../RandomDraw.h"
 
 namespace Flickerix {
 
@@ -26,17 +27,17 @@ void CLineEmitter::Angle(float angle) {
 float CLineEmitter::Angle() { return std::atan2(mAngleSin, mAngleCos); }
 
 void CLineEmitter::NextParticleParameters(CParticle* p) {
-  const float t = RandomRange(-mHalfLength, mHalfLength);
+  const float t = draw::Range(-mHalfLength, mHalfLength);
   p->mPosition = {mEmitterPosition.x + mAngleCos * t, mEmitterPosition.y, mEmitterPosition.z + mAngleSin * t};
   if (mOffsetStartPosition.x != 0 || mOffsetStartPosition.y != 0 || mOffsetStartPosition.z != 0) {
-    p->mPosition.x += RandomRange(-mOffsetStartPosition.x, mOffsetStartPosition.x);
-    p->mPosition.z += RandomRange(-mOffsetStartPosition.z, mOffsetStartPosition.z);
+    p->mPosition.x += draw::Range(-mOffsetStartPosition.x, mOffsetStartPosition.x);
+    p->mPosition.z += draw::Range(-mOffsetStartPosition.z, mOffsetStartPosition.z);
   }
   if (mRectilinear) {
     const float s = std::fabs(mReleaseSpeed.mLen);
     float x = s * mAngleSin;
     float z = -s * mAngleCos;
-    if (mEmitBothWays && RandomBool()) {
+    if (mEmitBothWays && draw::Bool()) {
       x = -x;
       z = -z;
     }

@@ -3,6 +3,7 @@
 #include "flickerix/Emitters.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/Random.h"
+#include "../RandomDraw.h"
 #include "qivcore/Log.h"
 
 namespace Flickerix {
@@ -20,12 +21,12 @@ void CSplineEmitter::NextParticleParameters(CParticle* p) {
   }
   p->mPosition = mEmitterPosition;
   if (mOffsetStartPosition.x != 0 || mOffsetStartPosition.y != 0 || mOffsetStartPosition.z != 0) {
-    p->mPosition.x += RandomRange(-mOffsetStartPosition.x, mOffsetStartPosition.x);
-    p->mPosition.z += RandomRange(-mOffsetStartPosition.z, mOffsetStartPosition.z);
+    p->mPosition.x += draw::Range(-mOffsetStartPosition.x, mOffsetStartPosition.x);
+    p->mPosition.z += draw::Range(-mOffsetStartPosition.z, mOffsetStartPosition.z);
   }
   const int count = static_cast<int>(n);
   if (mFromPoints) {
-    const qivmath::Vec3& q = mSplinePoints[static_cast<std::size_t>(RandomInt(0, count))];
+    const qivmath::Vec3& q = mSplinePoints[static_cast<std::size_t>(draw::Int(0, count))];
     p->mPosition.x += q.x;
     p->mPosition.z += q.z;
     return;
@@ -37,7 +38,7 @@ void CSplineEmitter::NextParticleParameters(CParticle* p) {
   }
   qivmath::Vec3 from, to;
   if (mClosedSpline) {
-    const int i = RandomInt(0, count);
+    const int i = draw::Int(0, count);
     if (i < count - 1) {
       from = mSplinePoints[static_cast<std::size_t>(i)];
       to = mSplinePoints[static_cast<std::size_t>(i + 1)];
@@ -46,7 +47,7 @@ void CSplineEmitter::NextParticleParameters(CParticle* p) {
       to = mSplinePoints[n - 1];
     }
   } else {
-    const int i = RandomInt(0, count - 1);
+    const int i = draw::Int(0, count - 1);
     from = mSplinePoints[static_cast<std::size_t>(i)];
     to = mSplinePoints[static_cast<std::size_t>(i + 1)];
   }
