@@ -426,11 +426,11 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   }
   const float depthOnEntry = depth;
 
-  // The particles advance in stages over the streams (retiring and resetting, each modifier over all live
-  // slots, the physics step), then the live list is walked in release order for the quads. A particle's
-  // result does not depend on the others, so this equals advancing them one by one. Without modifiers the
-  // retiring, the reset and the physics step share one pass. Dying particles are retired before the
-  // modifiers run, so the modifiers see only the survivors.
+  // The particles advance in passes over the streams (retiring and resetting, each modifier over all live
+  // slots, the physics step), then the live list gives each live particle its quad and depth in release
+  // order. A particle's result does not depend on the others, so this equals advancing them one by one.
+  // Without modifiers the retiring, the reset and the physics step share one pass. Dying particles are
+  // retired before the modifiers run, so the modifiers see only the survivors.
   SFrame f;
   f.depth = depth;
   f.capacity = mParticles->Capacity();
@@ -460,24 +460,29 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   if (mModifiers->Count() == 0) {
     const SAdvanced a = Advance<true, true>(streams, dt, mEffectAlpha);
     overlay = a.overlay;
-    if (write && wideQuads) {
+    if (wideQuads) {
       n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
       WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
-    } else if (write) n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
-    else if (texture) n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
-    else n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
+    } else if (write) {
+      n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
+    } else if (texture) {
+      n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
+    } else {
+      n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
+    }
+    mLiveSlots.resize(n);
   } else {
     n = Walk<true, false, false>(slots, n, Advance<true, false>(streams, dt, mEffectAlpha).died, streams, f, *mParticles);
+    mLiveSlots.resize(n);
     if (mIdleListed) RestoreIdleListed();
     // Modifiers without a streams step work on the records: list them with the slots.
     if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
     overlay = Advance<false, true>(streams, dt, mEffectAlpha).overlay;
-    if (write && wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    if (wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
-  mLiveSlots.resize(n);
   if (mIdleListed) RestoreIdleListed();
   depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
