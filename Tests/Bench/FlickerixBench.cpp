@@ -9,6 +9,7 @@
 // allocs_per_frame the heap allocations per frame (counted by the replaced operator new below);
 // draws_per_emitter the draw calls of one frame's render per texture emitter.
 // Also: BM_LoadFourEmitters (loading a four-emitter effect folder) and BM_PreWarm (an infinite effect's load).
+// With --plain the emitters' passes run four particles at a time even where the processor has AVX2.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -170,6 +171,14 @@ BENCHMARK(BM_PreWarm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   std::filesystem::current_path(std::filesystem::path(QIV_SOURCE_DIR) / "Game");
+  // --plain: the passes four particles at a time (SSE2) even where the processor has AVX2.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--plain") continue;
+    UseWideStreams(false);
+    for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+    --argc;
+    break;
+  }
   // Named so that a filter picks them: BM_Steady/typical/16 and so on.
   for (EMix mix : {kNone, kTypical, kAll}) {
     for (int n : {1, 4, 16}) {
