@@ -21,6 +21,22 @@ void ReadCurves(TiXmlElement* block, std::vector<SplinePoints>& curves) {
 void ReadEveryBlock(TiXmlElement* e, const char* name, std::vector<SplinePoints>& curves) {
   for (TiXmlElement* b = xml::FirstChild(e, name); b; b = xml::NextSibling(b, name)) ReadCurves(b, curves);
 }
+// Each field takes its curve's value at the life fraction, or with `multiply` is multiplied by it (an empty
+// curve then leaves its field alone), in the live lanes inside the window.
+void CurvesOverFields(const CModifier& m, float dt, SParticleStreams& s, std::size_t slots, const SplinePoints* curves,
+                      const SParticleStreams::EField* fields, int count, bool multiply) {
+  using namespace plain;
+  ForLiveGroups(m, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+    const F f = LaneFraction(w);
+    for (int k = 0; k < count; ++k) {
+      if (multiply && curves[k].empty()) continue;
+      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(curves[k], x); });
+      const F c = Get(g, fields[k]);
+      Put(g, fields[k], Select(w.on, multiply ? c * v : v, c));
+    }
+  });
+}
+
 }  // namespace
 
 CColorSplineModifier::CColorSplineModifier() {
@@ -41,17 +57,10 @@ void CColorSplineModifier::Process(float dt, CParticle* p) {
   p->mColor = {EvaluateSpline(mSplines[0], f), EvaluateSpline(mSplines[1], f), EvaluateSpline(mSplines[2], f)};
 }
 void CColorSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace plain;
-  using S = SParticleStreams;
   if (mSplines.size() != 3) return;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
-    const F f = LaneFraction(w);
-    const S::EField fields[3] = {S::kColorR, S::kColorG, S::kColorB};
-    for (int k = 0; k < 3; ++k) {
-      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines[k], x); });
-      Put(g, fields[k], Select(w.on, v, Get(g, fields[k])));
-    }
-  });
+  const SParticleStreams::EField fields[3] = {SParticleStreams::kColorR, SParticleStreams::kColorG,
+                                              SParticleStreams::kColorB};
+  CurvesOverFields(*this, dt, s, slots, mSplines.data(), fields, 3, false);
 }
 FLICKERIX_MODIFIER_COMMON(CColorSplineModifier)
 
@@ -154,19 +163,9 @@ void CScaleSeparateSplineModifier::Process(float dt, CParticle* p) {
   if (!mSplines[1].empty()) p->mScale.z *= EvaluateSpline(mSplines[1], f);
 }
 void CScaleSeparateSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  using namespace plain;
-  using S = SParticleStreams;
   if (mSplines.size() != 2) return;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
-    const F f = LaneFraction(w);
-    const S::EField fields[2] = {S::kScaleX, S::kScaleZ};
-    for (int k = 0; k < 2; ++k) {
-      if (mSplines[k].empty()) continue;
-      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines[k], x); });
-      const F c = Get(g, fields[k]);
-      Put(g, fields[k], Select(w.on, c * v, c));
-    }
-  });
+  const SParticleStreams::EField fields[2] = {SParticleStreams::kScaleX, SParticleStreams::kScaleZ};
+  CurvesOverFields(*this, dt, s, slots, mSplines.data(), fields, 2, true);
 }
 FLICKERIX_MODIFIER_COMMON(CScaleSeparateSplineModifier)
 
