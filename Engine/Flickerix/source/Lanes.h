@@ -42,7 +42,6 @@ struct M {
 [[gnu::always_inline]] inline M operator<=(F a, F b) { return {_mm_cmple_ps(a.v, b.v)}; }
 [[gnu::always_inline]] inline M operator>(F a, F b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
 [[gnu::always_inline]] inline M operator==(F a, F b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
-[[gnu::always_inline]] inline M operator!=(F a, F b) { return {_mm_cmpneq_ps(a.v, b.v)}; }
 [[gnu::always_inline]] inline M operator&(M a, M b) { return {_mm_and_ps(a.v, b.v)}; }
 [[gnu::always_inline]] inline M operator|(M a, M b) { return {_mm_or_ps(a.v, b.v)}; }
 // a and not b.
@@ -113,7 +112,6 @@ inline M operator<(F a, F b) { return Compare(a, b, [](float x, float y) { retur
 inline M operator<=(F a, F b) { return Compare(a, b, [](float x, float y) { return x <= y; }); }
 inline M operator>(F a, F b) { return Compare(a, b, [](float x, float y) { return x > y; }); }
 inline M operator==(F a, F b) { return Compare(a, b, [](float x, float y) { return x == y; }); }
-inline M operator!=(F a, F b) { return Compare(a, b, [](float x, float y) { return x != y; }); }
 inline M operator&(M a, M b) {
   for (std::size_t i = 0; i < kWidth; ++i) a.v[i] = a.v[i] && b.v[i];
   return a;
