@@ -76,10 +76,9 @@ public:
   // Whether the class has a step over the particle streams (ProcessStreams); an emitter runs the steps of the
   // others particle by particle on a copy of each particle's fields.
   virtual bool HasStreamsStep() const;
-  // Process over every live slot of the streams below `slots` (a multiple of four), four at a time, with the
-  // bits Process gives each particle. The base class copies each live slot out, calls Process and copies it
-  // back.
-  virtual void ProcessStreams(float dt, SParticleStreams& streams, std::size_t slots);
+  // Process over every live slot of the streams in `view`, several at a time, with the bits Process gives each
+  // particle. Called only for a class whose HasStreamsStep is true; the base class does nothing.
+  virtual void ProcessStreams(float dt, const SStreamsView& view);
 
   TiXmlElement* mNode = nullptr;
   TiXmlElement* mChild = nullptr;
@@ -157,7 +156,7 @@ public:                                                                         
 #define FLICKERIX_STREAMS_MODIFIER_CLASS(Name)                                                   \
   FLICKERIX_MODIFIER_CLASS(Name)                                                                 \
   bool HasStreamsStep() const override { return true; }                                          \
-  void ProcessStreams(float dt, SParticleStreams& streams, std::size_t slots) override;
+  void ProcessStreams(float dt, const SStreamsView& view) override;
 
 class FLICKERIX_API CColorModifier : public CModifier {
   FLICKERIX_STREAMS_MODIFIER_CLASS(CColorModifier)

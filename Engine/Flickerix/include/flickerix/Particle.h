@@ -74,6 +74,16 @@ public:
   mAge += dt;
 }
 
+// Consecutive whole groups of a pool's streams, from a slot that is a multiple of kGroup: what a pass over part
+// of the pool works on. Slot k of the view is slot first + k of the streams.
+struct SStreamsView {
+  float* floats = nullptr;  // the groups, as SParticleStreams::Group gives them
+  int32_t* state = nullptr;
+  int32_t* cadr = nullptr;
+  int32_t* cadrOffset = nullptr;
+  std::size_t slots = 0;
+};
+
 // The fields of a pool's particles, for the loops that run over many particles at once. A slot is a
 // particle's index. The float fields lie in groups of kGroup slots: a group holds each field of its slots side
 // by side, field after field, so that one access reads or writes a field of several particles and a group's
@@ -117,6 +127,10 @@ struct FLICKERIX_API SParticleStreams {
     return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup;
   }
   float& At(EField f, std::size_t slot) { return Group(slot)[f * kGroup]; }
+  // Slots first to first + count (first a multiple of kGroup, the range within the streams).
+  SStreamsView View(std::size_t first, std::size_t count) {
+    return {Group(first), mState + first, mCadr + first, mCadrOffset + first, count};
+  }
   float At(EField f, std::size_t slot) const { return Group(slot)[f * kGroup]; }
 
   int32_t* mState = nullptr;

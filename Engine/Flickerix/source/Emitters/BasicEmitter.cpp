@@ -238,11 +238,14 @@ using namespace lanes;
 
 // The frame's pass over the streams (AdvanceKernel.inc), eight lanes at a time where the processor has AVX2.
 template <bool kRetire, bool kStep>
-SAdvanced Advance(SParticleStreams& s, float dt, float alpha) {
-  float* floats = s.Group(0);
-  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, floats, s.mState, s.Slots(), dt, alpha);
-  return plain::AdvanceStreams<kRetire, kStep>(floats, s.mState, s.Slots(), dt, alpha);
+SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
+  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, v.floats, v.state, v.slots, dt, alpha);
+  return plain::AdvanceStreams<kRetire, kStep>(v.floats, v.state, v.slots, dt, alpha);
 }
+
+// Slots a block of the frame's passes covers when every modifier has a streams step: the passes and the
+// modifiers run block after block while the block's fields stay in the nearest cache.
+constexpr std::size_t kPassBlock = 128;
 
 // The running state of one frame's walk over the live list.
 struct SFrame {
@@ -457,8 +460,9 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     mQuadOfSlot.resize(streams.Slots());
     mDepthOfSlot.resize(streams.Slots());
   }
+  const SStreamsView all = streams.View(0, streams.Slots());
   if (mModifiers->Count() == 0) {
-    const SAdvanced a = Advance<true, true>(streams, dt, mEffectAlpha);
+    const SAdvanced a = Advance<true, true>(all, dt, mEffectAlpha);
     overlay = a.overlay;
     if (wideQuads) {
       n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
@@ -471,14 +475,28 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
       n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
     }
     mLiveSlots.resize(n);
+  } else if (mModifiers->AllHaveStreamsSteps()) {
+    std::size_t died = 0;
+    for (std::size_t first = 0; first < all.slots; first += kPassBlock) {
+      const SStreamsView block = streams.View(first, std::min(kPassBlock, all.slots - first));
+      died += Advance<true, false>(block, dt, mEffectAlpha).died;
+      for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
+      overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;
+    }
+    // The dying were marked in the first pass and skipped by the others; they leave the list now.
+    n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
+    mLiveSlots.resize(n);
+    if (wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
+    else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   } else {
-    n = Walk<true, false, false>(slots, n, Advance<true, false>(streams, dt, mEffectAlpha).died, streams, f, *mParticles);
+    n = Walk<true, false, false>(slots, n, Advance<true, false>(all, dt, mEffectAlpha).died, streams, f, *mParticles);
     mLiveSlots.resize(n);
     if (mIdleListed) RestoreIdleListed();
     // Modifiers without a streams step work on the records: list them with the slots.
-    if (!mModifiers->AllHaveStreamsSteps()) ListRecords();
+    ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
-    overlay = Advance<false, true>(streams, dt, mEffectAlpha).overlay;
+    overlay = Advance<false, true>(all, dt, mEffectAlpha).overlay;
     if (wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);

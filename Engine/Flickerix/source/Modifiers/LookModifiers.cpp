@@ -147,21 +147,21 @@ void COpacityOscillatorModifier::Process(float dt, CParticle* p) {
   if (mMinimumOpacityOverlay != 0 || mMaximumOpacityOverlay != 0)
     p->mOpacityOverlay *= Oscillate(mMinimumOpacityOverlay, mMaximumOpacityOverlay, mFrequencyOverlay, t);
 }
-void COpacityOscillatorModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void COpacityOscillatorModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
   const bool normal = mMinimumOpacity != 0 || mMaximumOpacity != 0;
   const bool overlay = mMinimumOpacityOverlay != 0 || mMaximumOpacityOverlay != 0;
   if (!normal && !overlay) return;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
     if (normal) {
       const F o = Get(g, S::kOpacityNormal);
       Put(g, S::kOpacityNormal, Select(w.on, o * LaneOscillate(mMinimumOpacity, mMaximumOpacity, mFrequency, w), o));
     }
     if (overlay) {
       const F o = Get(g, S::kOpacityOverlay);
-      const F v = LaneOscillate(mMinimumOpacityOverlay, mMaximumOpacityOverlay, mFrequencyOverlay, w);
-      Put(g, S::kOpacityOverlay, Select(w.on, o * v, o));
+      const F value = LaneOscillate(mMinimumOpacityOverlay, mMaximumOpacityOverlay, mFrequencyOverlay, w);
+      Put(g, S::kOpacityOverlay, Select(w.on, o * value, o));
     }
   });
 }
@@ -220,14 +220,14 @@ void CScaleOscillatorModifier::Process(float dt, CParticle* p) {
   p->mScale.x *= v;
   p->mScale.z *= v;
 }
-void CScaleOscillatorModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CScaleOscillatorModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
-    const F v = LaneOscillate(mMinimumScale, mMaximumScale, mFrequency, w);
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+    const F value = LaneOscillate(mMinimumScale, mMaximumScale, mFrequency, w);
     const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
-    Put(g, S::kScaleX, Select(w.on, x * v, x));
-    Put(g, S::kScaleZ, Select(w.on, z * v, z));
+    Put(g, S::kScaleX, Select(w.on, x * value, x));
+    Put(g, S::kScaleZ, Select(w.on, z * value, z));
   });
 }
 FLICKERIX_MODIFIER_COMMON(CScaleOscillatorModifier)

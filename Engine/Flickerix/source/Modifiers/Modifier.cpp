@@ -38,15 +38,7 @@ void CModifier::ProcessAll(float dt, CParticle* const* particles, std::size_t co
 
 bool CModifier::HasStreamsStep() const { return false; }
 
-void CModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
-  CParticleTexture copy;
-  for (std::size_t i = 0; i < slots; ++i) {
-    if (s.mState[i] != SParticleStreams::kSlotLive) continue;
-    s.Store(i, copy);
-    Process(dt, &copy);
-    s.Load(i, copy);
-  }
-}
+void CModifier::ProcessStreams(float, const SStreamsView&) {}
 
 float EvaluateSpline(const SplinePoints& curve, float f) {
   if (curve.empty()) return 0;
@@ -93,7 +85,8 @@ void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, con
     first = std::min(first, i);
     last = i;
   }
-  for (std::size_t i = 0; i < std::min(first, n); ++i) mModifiers[i]->ProcessStreams(dt, s, s.Slots());
+  const SStreamsView all = s.View(0, s.Slots());
+  for (std::size_t i = 0; i < std::min(first, n); ++i) mModifiers[i]->ProcessStreams(dt, all);
   if (first == n) return;
   // The copies run in slot order, which reads the streams in memory order.
   const std::size_t slots = std::min(s.Slots(), pool.Size());
@@ -102,7 +95,7 @@ void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, con
   for (std::size_t i = first; i <= last; ++i) mModifiers[i]->ProcessAll(dt, records, count);
   for (std::size_t k = 0; k < slots; ++k)
     if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, *pool[k]);
-  for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, s, s.Slots());
+  for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, all);
 }
 
 bool ModifierCollection::AllHaveStreamsSteps() const {

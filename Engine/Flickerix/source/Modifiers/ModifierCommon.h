@@ -53,9 +53,9 @@ lanes::F EachLane(lanes::M on, lanes::F x, lanes::F y, Fn fn) {
 
 // A class's step over the streams: eight lanes where the processor has AVX2, else four.
 #define FLICKERIX_STREAMS_STEP(Name, Step)                                                         \
-  void Name::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {                   \
-    if (WideStreams()) Step##Avx2(*this, dt, s.Group(0), s.mState, slots);                         \
-    else plain::Step(*this, dt, s.Group(0), s.mState, slots);                                     \
+  void Name::ProcessStreams(float dt, const SStreamsView& v) {                                   \
+    if (WideStreams()) Step##Avx2(*this, dt, v.floats, v.state, v.slots);                          \
+    else plain::Step(*this, dt, v.floats, v.state, v.slots);                                      \
   }
 
 }  // namespace Flickerix

@@ -51,10 +51,10 @@ void CTrajectoryRotationModifier::Process(float dt, CParticle* p) {
     a += 6.283185f;
   p->mRotation = a;
 }
-void CTrajectoryRotationModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CTrajectoryRotationModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
     const F heading = EachLane(w.on, Get(g, S::kSpeedZ), Get(g, S::kSpeedX),
                                [](float z, float x) { return std::atan2(z, x); });
     const F a = heading + Splat(mRotationOffset);
@@ -189,10 +189,10 @@ void CSingleForceModifier::Process(float dt, CParticle* p) {
   p->mSpeed.x += c * std::cos(mRotation) * a;
   p->mSpeed.z += c * std::sin(mRotation) * a;
 }
-void CSingleForceModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CSingleForceModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   const F towardX = Splat(std::cos(mRotation)), towardZ = Splat(std::sin(mRotation));
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
     const F c = EachLane(w.on, Splat(mFrequency) * w.timeInWindow, [](float x) { return std::cos(x); });
     const F a = Splat(mAmplitude) * w.dt;
     LanePush(g, w.on, c * towardX * a, c * towardZ * a);
@@ -245,11 +245,13 @@ void CCadrAnimModifier::Process(float dt, CParticle* p) {
     if (p->mCadr + p->mCadrOffset < 0) p->mCadrOffset = mBLoop ? mMaxCadr - p->mCadr - 1 : -p->mCadr;
   }
 }
-void CCadrAnimModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CCadrAnimModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   if (!(mDeltaTimeCadr > 0)) return;
-  for (std::size_t i = 0; i < slots; i += kWidth) {
-    const SLaneWindow w = LaneWindow(*this, dt, s.Group(i), s.mState + i);
+  using S = SParticleStreams;
+  for (std::size_t i = 0; i < v.slots; i += kWidth) {
+    const SLaneWindow w =
+        LaneWindow(*this, dt, v.floats + i / S::kGroup * S::kGroup * S::kFloatFields + i % S::kGroup, v.state + i);
     const int bits = mEnabled ? Bits(w.on) : 0;
     if (bits == 0) continue;
     float times[kWidth], steps[kWidth];
@@ -260,8 +262,8 @@ void CCadrAnimModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_
       const double c = std::trunc(static_cast<double>(times[j]) / mDeltaTimeCadr);
       const double e = std::trunc(static_cast<double>(times[j] + steps[j]) / mDeltaTimeCadr);
       if (c >= e) continue;
-      const int cadr = s.mCadr[i + j];
-      int& offset = s.mCadrOffset[i + j];
+      const int cadr = v.cadr[i + j];
+      int& offset = v.cadrOffset[i + j];
       if (!mBReverse) {
         ++offset;
         if (cadr + offset >= mMaxCadr) offset = mBLoop ? -cadr : mMaxCadr - cadr - 1;

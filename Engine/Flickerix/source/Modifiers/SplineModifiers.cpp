@@ -23,16 +23,16 @@ void ReadEveryBlock(TiXmlElement* e, const char* name, std::vector<SplinePoints>
 }
 // Each field takes its curve's value at the life fraction, or with `multiply` is multiplied by it (an empty
 // curve then leaves its field alone), in the live lanes inside the window.
-void CurvesOverFields(const CModifier& m, float dt, SParticleStreams& s, std::size_t slots, const SplinePoints* curves,
+void CurvesOverFields(const CModifier& m, float dt, const SStreamsView& v, const SplinePoints* curves,
                       const SParticleStreams::EField* fields, int count, bool multiply) {
   using namespace plain;
-  ForLiveGroups(m, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(m, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
     const F f = LaneFraction(w);
     for (int k = 0; k < count; ++k) {
       if (multiply && curves[k].empty()) continue;
-      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(curves[k], x); });
+      const F value = EachLane(w.on, f, [&](float x) { return EvaluateSpline(curves[k], x); });
       const F c = Get(g, fields[k]);
-      Put(g, fields[k], Select(w.on, multiply ? c * v : v, c));
+      Put(g, fields[k], Select(w.on, multiply ? c * value : value, c));
     }
   });
 }
@@ -56,11 +56,11 @@ void CColorSplineModifier::Process(float dt, CParticle* p) {
   const float f = Fraction(t, len);
   p->mColor = {EvaluateSpline(mSplines[0], f), EvaluateSpline(mSplines[1], f), EvaluateSpline(mSplines[2], f)};
 }
-void CColorSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CColorSplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   if (mSplines.size() != 3) return;
   const SParticleStreams::EField fields[3] = {SParticleStreams::kColorR, SParticleStreams::kColorG,
                                               SParticleStreams::kColorB};
-  CurvesOverFields(*this, dt, s, slots, mSplines.data(), fields, 3, false);
+  CurvesOverFields(*this, dt, v, mSplines.data(), fields, 3, false);
 }
 FLICKERIX_MODIFIER_COMMON(CColorSplineModifier)
 
@@ -88,24 +88,24 @@ void COpacitySplineModifier::Process(float dt, CParticle* p) {
   if (!mSplinesOverlay.empty() && !mSplinesOverlay.front().empty())
     p->mOpacityOverlay *= EvaluateSpline(mSplinesOverlay.front(), f);
 }
-void COpacitySplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void COpacitySplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
   const bool normal = !mSplines.empty() && !mSplines.front().empty();
   const bool overlay = !mSplinesOverlay.empty() && !mSplinesOverlay.front().empty();
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
     const F f = LaneFraction(w);
     const F o = Get(g, S::kOpacityNormal);
     if (normal) {
-      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines.front(), x); });
-      Put(g, S::kOpacityNormal, Select(w.on, o * v, o));
+      const F value = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplines.front(), x); });
+      Put(g, S::kOpacityNormal, Select(w.on, o * value, o));
     } else {
       Put(g, S::kOpacityNormal, Select(w.on, Splat(0.0f), o));
     }
     if (overlay) {
-      const F v = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplinesOverlay.front(), x); });
+      const F value = EachLane(w.on, f, [&](float x) { return EvaluateSpline(mSplinesOverlay.front(), x); });
       const F p = Get(g, S::kOpacityOverlay);
-      Put(g, S::kOpacityOverlay, Select(w.on, p * v, p));
+      Put(g, S::kOpacityOverlay, Select(w.on, p * value, p));
     }
   });
 }
@@ -130,15 +130,15 @@ void CScaleFullSplineModifier::Process(float dt, CParticle* p) {
   p->mScale.z *= v;
   p->mScale.y = 0;
 }
-void CScaleFullSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CScaleFullSplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
   if (mSplines.empty() || mSplines.front().empty()) return;
-  ForLiveGroups(*this, dt, s.Group(0), s.mState, slots, [&](float* g, const SLaneWindow& w) {
-    const F v = EachLane(w.on, LaneFraction(w), [&](float x) { return EvaluateSpline(mSplines.front(), x); });
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+    const F value = EachLane(w.on, LaneFraction(w), [&](float x) { return EvaluateSpline(mSplines.front(), x); });
     const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
-    Put(g, S::kScaleX, Select(w.on, x * v, x));
-    Put(g, S::kScaleZ, Select(w.on, z * v, z));
+    Put(g, S::kScaleX, Select(w.on, x * value, x));
+    Put(g, S::kScaleZ, Select(w.on, z * value, z));
     Put(g, S::kScaleY, Select(w.on, Splat(0.0f), Get(g, S::kScaleY)));
   });
 }
@@ -162,10 +162,10 @@ void CScaleSeparateSplineModifier::Process(float dt, CParticle* p) {
   if (!mSplines[0].empty()) p->mScale.x *= EvaluateSpline(mSplines[0], f);
   if (!mSplines[1].empty()) p->mScale.z *= EvaluateSpline(mSplines[1], f);
 }
-void CScaleSeparateSplineModifier::ProcessStreams(float dt, SParticleStreams& s, std::size_t slots) {
+void CScaleSeparateSplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   if (mSplines.size() != 2) return;
   const SParticleStreams::EField fields[2] = {SParticleStreams::kScaleX, SParticleStreams::kScaleZ};
-  CurvesOverFields(*this, dt, s, slots, mSplines.data(), fields, 2, true);
+  CurvesOverFields(*this, dt, v, mSplines.data(), fields, 2, true);
 }
 FLICKERIX_MODIFIER_COMMON(CScaleSeparateSplineModifier)
 
