@@ -67,7 +67,8 @@ bool SameBits(const CParticle& a, const CParticle& b) {
          a.mCadrOffset == b.mCadrOffset;
 }
 
-enum EMods { kNoMods, kGravity, kMix };
+// kMix: every class and one of the game's own; kClasses: every class only.
+enum EMods { kNoMods, kGravity, kMix, kClasses };
 
 // A modifier of the game's own, without a step over the streams: it runs on the particle records.
 class CTiltModifier : public CModifier {
@@ -81,7 +82,7 @@ public:
 
 // Every modifier class (some with time windows, one switched off) and, among them, one of the game's own
 // without a step over the streams.
-void AddMix(ModifierCollection& m) {
+void AddMix(ModifierCollection& m, bool ownClass) {
   auto* opacity = new COpacityModifier;
   opacity->mInitialOpacityOverlay = 0.2f;
   opacity->mUltimateOpacityOverlay = 0.9f;
@@ -120,7 +121,7 @@ void AddMix(ModifierCollection& m) {
   m.Add(new CRadialForceModifier);
   m.Add(new CRadialGravityModifier);
   m.Add(new CRectangleForceModifier);
-  m.Add(new CTiltModifier);
+  if (ownClass) m.Add(new CTiltModifier);
   m.Add(new CColorSplineModifier);
   m.Add(new COpacitySplineModifier);
   m.Add(new CScaleFullSplineModifier);
@@ -149,7 +150,7 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
   fxtest::UseGameFolder();
   const SCase cases[] = {{false, false, kNoMods, 8}, {true, true, kNoMods, 8}, {false, true, kGravity, 8},
                          {false, false, kNoMods, 100}, {true, false, kGravity, 1}, {false, false, kMix, 8},
-                         {true, true, kMix, 3}};
+                         {true, true, kMix, 3}, {false, true, kClasses, 8}};
   for (const bool wide : {true, false})
   for (const SCase& cs : cases) {
     UseWideStreams(wide);
@@ -175,8 +176,8 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
     e->mParticleCadr = {-2, 12};
     e->mEffectAlpha = 1.2f;
     if (cs.mods == kGravity) e->Modifiers().Add(new CLinearGravityModifier);
-    if (cs.mods == kMix) {
-      AddMix(e->Modifiers());
+    if (cs.mods == kMix || cs.mods == kClasses) {
+      AddMix(e->Modifiers(), cs.mods == kMix);
       e->UpdateModifierTextureCadr();
     }
     const float dt = 1.0f / 30;
