@@ -6,6 +6,8 @@
 // build bit for bit.
 #include "StreamsAvx2.h"
 
+#include <type_traits>
+
 #include "flickerix/Modifiers.h"
 #include "flickerix/Particle.h"
 

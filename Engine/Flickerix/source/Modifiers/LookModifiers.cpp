@@ -39,7 +39,6 @@ void CColorModifier::Process(float dt, CParticle* p) {
   p->mColor = {Line(mInitialColor.mRed, mUltimateColor.mRed, f), Line(mInitialColor.mGreen, mUltimateColor.mGreen, f),
                Line(mInitialColor.mBlue, mUltimateColor.mBlue, f)};
 }
-FLICKERIX_STREAMS_STEP(CColorModifier, ColorStreams)
 FLICKERIX_MODIFIER_COMMON(CColorModifier)
 
 CColorInterpolatorModifier::CColorInterpolatorModifier() { mType = ColorInterpolatorModifierType; }
@@ -60,7 +59,6 @@ void CColorInterpolatorModifier::Process(float dt, CParticle* p) {
                ThreePoint(mInitialColor.mGreen, mMiddleColor.mGreen, m, mFinalColor.mGreen, f),
                ThreePoint(mInitialColor.mBlue, mMiddleColor.mBlue, m, mFinalColor.mBlue, f)};
 }
-FLICKERIX_STREAMS_STEP(CColorInterpolatorModifier, ColorInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(CColorInterpolatorModifier)
 
 CColorMergeModifier::CColorMergeModifier() { mType = ColorMergeModifierType; }
@@ -77,7 +75,6 @@ void CColorMergeModifier::Process(float dt, CParticle* p) {
   p->mColor.mGreen = p->mColor.mGreen * (1 - k) + mMergeColor.mGreen * k;
   p->mColor.mBlue = p->mColor.mBlue * (1 - k) + mMergeColor.mBlue * k;
 }
-FLICKERIX_STREAMS_STEP(CColorMergeModifier, ColorMergeStreams)
 FLICKERIX_MODIFIER_COMMON(CColorMergeModifier)
 
 // --- opacity ---
@@ -99,7 +96,6 @@ void COpacityModifier::Process(float dt, CParticle* p) {
   if (mInitialOpacityOverlay != 0 || mUltimateOpacityOverlay != 0)
     p->mOpacityOverlay *= Line(mInitialOpacityOverlay, mUltimateOpacityOverlay, f);
 }
-FLICKERIX_STREAMS_STEP(COpacityModifier, OpacityStreams)
 FLICKERIX_MODIFIER_COMMON(COpacityModifier)
 
 COpacityInterpolatorModifier::COpacityInterpolatorModifier() { mType = OpacityInterpolatorModifierType; }
@@ -125,7 +121,6 @@ void COpacityInterpolatorModifier::Process(float dt, CParticle* p) {
     p->mOpacityOverlay *= ThreePoint(mInitialOpacityOverlay, mMiddleOpacityOverlay, mMiddlePositionOverlay,
                                      mFinalOpacityOverlay, f);
 }
-FLICKERIX_STREAMS_STEP(COpacityInterpolatorModifier, OpacityInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(COpacityInterpolatorModifier)
 
 COpacityOscillatorModifier::COpacityOscillatorModifier() { mType = OpacityOscillatorModifierType; }
@@ -183,7 +178,6 @@ void CScaleModifier::Process(float dt, CParticle* p) {
   p->mScale.x *= v;
   p->mScale.z *= v;
 }
-FLICKERIX_STREAMS_STEP(CScaleModifier, ScaleStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleModifier)
 
 CScaleInterpolatorModifier::CScaleInterpolatorModifier() { mType = ScaleInterpolatorModifierType; }
@@ -202,7 +196,6 @@ void CScaleInterpolatorModifier::Process(float dt, CParticle* p) {
   p->mScale.x *= v;
   p->mScale.z *= v;
 }
-FLICKERIX_STREAMS_STEP(CScaleInterpolatorModifier, ScaleInterpolatorStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleInterpolatorModifier)
 
 CScaleOscillatorModifier::CScaleOscillatorModifier() { mType = ScaleOscillatorModifierType; }
@@ -247,7 +240,6 @@ void CScaleMergeModifier::Process(float dt, CParticle* p) {
   p->mScale.y = p->mScale.y * (1 - k) + mMergeScale * k;
   p->mScale.z = p->mScale.z * (1 - k) + mMergeScale * k;
 }
-FLICKERIX_STREAMS_STEP(CScaleMergeModifier, ScaleMergeStreams)
 FLICKERIX_MODIFIER_COMMON(CScaleMergeModifier)
 
 }  // namespace Flickerix

@@ -1,7 +1,7 @@
 // The modifier base (common keys, time window, copy) and the collection an emitter runs.
 #include <algorithm>
 
-#include "../XmlRead.h"
+#include "ModifierCommon.h"
 #include "flickerix/Modifiers.h"
 
 namespace Flickerix {
@@ -37,6 +37,9 @@ void CModifier::ProcessAll(float dt, CParticle* const* particles, std::size_t co
 }
 
 bool CModifier::HasStreamsStep() const { return false; }
+
+// The streams steps of the classes that have one built for both lane widths.
+FLICKERIX_STREAMS_STEPS(FLICKERIX_STREAMS_STEP)
 
 void CModifier::ProcessStreams(float, const SStreamsView&) {}
 

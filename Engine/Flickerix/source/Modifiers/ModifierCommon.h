@@ -1,6 +1,8 @@
 // What every modifier class file shares: the loop over a run of particles that calls the class's own step
 // without a virtual call, and the copy that drops the loading pointers.
 #pragma once
+#include <type_traits>
+
 #include "../Lanes.h"
 #include "../StreamsAvx2.h"
 #include "../XmlRead.h"
@@ -51,7 +53,8 @@ lanes::F EachLane(lanes::M on, lanes::F x, lanes::F y, Fn fn) {
 }
 }  // namespace
 
-// A class's step over the streams: eight lanes where the processor has AVX2, else four.
+// A class's step over the streams: eight lanes where the processor has AVX2, else four (expanded once, over
+// the list FLICKERIX_STREAMS_STEPS, in Modifier.cpp).
 #define FLICKERIX_STREAMS_STEP(Name, Step)                                                         \
   void Name::ProcessStreams(float dt, const SStreamsView& v) {                                   \
     if (WideStreams()) Step##Avx2(*this, dt, v.floats, v.state, v.slots);                          \

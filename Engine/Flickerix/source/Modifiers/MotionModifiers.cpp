@@ -17,7 +17,6 @@ void CRotationModifier::Process(float dt, CParticle* p) {
   if (!Begin(dt, t, len, p)) return;
   p->mRotation += mRotationRate * dt;
 }
-FLICKERIX_STREAMS_STEP(CRotationModifier, RotationStreams)
 FLICKERIX_MODIFIER_COMMON(CRotationModifier)
 
 CRotationRateModifier::CRotationRateModifier() { mType = RotationRateModifierType; }
@@ -32,7 +31,6 @@ void CRotationRateModifier::Process(float dt, CParticle* p) {
   if (!Begin(dt, t, len, p)) return;
   p->mRotation = mInitialRate + Fraction(t, len) * (mFinalRate - mInitialRate);
 }
-FLICKERIX_STREAMS_STEP(CRotationRateModifier, RotationRateStreams)
 FLICKERIX_MODIFIER_COMMON(CRotationRateModifier)
 
 CTrajectoryRotationModifier::CTrajectoryRotationModifier() { mType = TrajectoryRotationModifierType; }
@@ -78,7 +76,6 @@ void CDampingModifier::Process(float dt, CParticle* p) {
   p->mSpeed.x += p->mImpulse.x * k;
   p->mSpeed.z += p->mImpulse.z * k;
 }
-FLICKERIX_STREAMS_STEP(CDampingModifier, DampingStreams)
 FLICKERIX_MODIFIER_COMMON(CDampingModifier)
 
 CLinearGravityModifier::CLinearGravityModifier() {
@@ -96,7 +93,6 @@ void CLinearGravityModifier::Process(float dt, CParticle* p) {
   p->mSpeed.x += mGravity.x * dt;
   p->mSpeed.z += mGravity.z * dt;
 }
-FLICKERIX_STREAMS_STEP(CLinearGravityModifier, LinearGravityStreams)
 FLICKERIX_MODIFIER_COMMON(CLinearGravityModifier)
 
 CRadialForceModifier::CRadialForceModifier() { mType = RadialForceModifierType; }
@@ -118,7 +114,6 @@ void CRadialForceModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += mForce.z * k;
   }
 }
-FLICKERIX_STREAMS_STEP(CRadialForceModifier, RadialForceStreams)
 FLICKERIX_MODIFIER_COMMON(CRadialForceModifier)
 
 CRadialGravityModifier::CRadialGravityModifier() { mType = RadialGravityModifierType; }
@@ -142,7 +137,6 @@ void CRadialGravityModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += k * dz;
   }
 }
-FLICKERIX_STREAMS_STEP(CRadialGravityModifier, RadialGravityStreams)
 FLICKERIX_MODIFIER_COMMON(CRadialGravityModifier)
 
 CRectangleForceModifier::CRectangleForceModifier() { mType = RectangleForceModifierType; }
@@ -170,7 +164,6 @@ void CRectangleForceModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z += mForce.z * k;
   }
 }
-FLICKERIX_STREAMS_STEP(CRectangleForceModifier, RectangleForceStreams)
 FLICKERIX_MODIFIER_COMMON(CRectangleForceModifier)
 
 CSingleForceModifier::CSingleForceModifier() { mType = SingleForceModifierType; }
@@ -216,7 +209,6 @@ void CSpeedClampModifier::Process(float dt, CParticle* p) {
     p->mSpeed.z *= k;
   }
 }
-FLICKERIX_STREAMS_STEP(CSpeedClampModifier, SpeedClampStreams)
 FLICKERIX_MODIFIER_COMMON(CSpeedClampModifier)
 
 CCadrAnimModifier::CCadrAnimModifier() { mType = CadrAnimModifierType; }
@@ -248,22 +240,18 @@ void CCadrAnimModifier::Process(float dt, CParticle* p) {
 void CCadrAnimModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   if (!(mDeltaTimeCadr > 0)) return;
-  using S = SParticleStreams;
-  for (std::size_t i = 0; i < v.slots; i += kWidth) {
-    const SLaneWindow w =
-        LaneWindow(*this, dt, v.floats + i / S::kGroup * S::kGroup * S::kFloatFields + i % S::kGroup, v.state + i);
-    const int bits = mEnabled ? Bits(w.on) : 0;
-    if (bits == 0) continue;
+  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float*, const SLaneWindow& w, std::size_t first) {
     float times[kWidth], steps[kWidth];
     Store(times, w.timeInWindow);
     Store(steps, w.dt);
+    const int bits = Bits(w.on);
     for (std::size_t j = 0; j < kWidth; ++j) {
       if (!(bits >> j & 1)) continue;
       const double c = std::trunc(static_cast<double>(times[j]) / mDeltaTimeCadr);
       const double e = std::trunc(static_cast<double>(times[j] + steps[j]) / mDeltaTimeCadr);
       if (c >= e) continue;
-      const int cadr = v.cadr[i + j];
-      int& offset = v.cadrOffset[i + j];
+      const int cadr = v.cadr[first + j];
+      int& offset = v.cadrOffset[first + j];
       if (!mBReverse) {
         ++offset;
         if (cadr + offset >= mMaxCadr) offset = mBLoop ? -cadr : mMaxCadr - cadr - 1;
@@ -272,7 +260,7 @@ void CCadrAnimModifier::ProcessStreams(float dt, const SStreamsView& v) {
         if (cadr + offset < 0) offset = mBLoop ? mMaxCadr - cadr - 1 : -cadr;
       }
     }
-  }
+  });
 }
 FLICKERIX_MODIFIER_COMMON(CCadrAnimModifier)
 
