@@ -15,6 +15,7 @@
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/RenderTypes.h"
+#include "qivcore/Strings.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
@@ -93,11 +94,21 @@ void CBaseBack::OnModeStart(int param) {
       }
       if (mMiniGame->HasOwnSound()) FadeOutAmbient2();
       break;
-    case BM_CAMERA_MOVE:
+    case BM_CAMERA_MOVE: {
       if (param) return PopMode(param);
-      // The zoom itself comes with the camera code; a move ends at once, with its end action.
-      PopMode(0);
+      if (mCameraMoves.empty()) return PopMode(0);
+      const SCameraMove move = mCameraMoves.front();
+      bool started = false;
+      if (qivcore::EqualsNoCase(move.mCommand, L"start")) {
+        started = move.mTarget.empty()
+                      ? StartZoom({}, move.mScale, move.mOverlayScale, move.mSpeed, move.mNoOverlay ? 0 : 1)
+                      : StartZoomAt(move.mTarget, move.mScale, move.mOverlayScale, move.mSpeed, move.mNoOverlay ? 0 : 1);
+      } else if (qivcore::EqualsNoCase(move.mCommand, L"end")) {
+        started = EndZoom();
+      }
+      if (!started) PopMode(0);
       break;
+    }
     case BM_WAIT:
       if (param) return PopMode(param);
       if (mWaits.empty()) PopMode(0);
@@ -196,8 +207,12 @@ void CBaseBack::ResetRuntime() {
   mCameraMoves.clear();
   mMiniGame = nullptr;
   mZoomScale = mZoomOverlayScale = 1;
+  mZoomScaleNow = 1;
   mHintName.clear();
   mDelayedSteps.clear();
+  mSparkles.clear();
+  mGlows.clear();
+  mHintEffectOn = 0;
 }
 
 void CBaseBack::Init(CBaseEpisod* episod, CBaseBack* parent) {
@@ -385,9 +400,6 @@ void CBaseBack::RenderObject(SBackObject& r) {
   else if (r.mObject) r.mObject->Render();
 }
 
-void CBaseBack::RenderGlow(SBackObject& r) {
-  if (r.mObject) r.mObject->Render();  // the glow pulse comes with the sparkle code
-}
 
 void CBaseBack::PauseVideo() {
   for (SBackObject& r : mObjects) {

@@ -119,6 +119,22 @@ bool CBaseEpisod::IsComplexKuskiLeft(const std::wstring& group, const std::wstri
   return IsComplexVisible(group, name) && gUser.mEpisodeState.GetKuskiLeft(group, name) == count;
 }
 
+void CBaseEpisod::SetTaskDone(const std::wstring& group, const std::wstring& name, qivgame::CBaseObject* /*object*/) {
+  SSadanieInfo* task = nullptr;
+  if (gUser.mEpisodeState.FindSadanie(group, name, task)) task->mState = 3;
+}
+bool CBaseEpisod::TakePredmet(const std::wstring& group, const std::wstring& name, int piece,
+                              qivgame::CBaseObject* /*object*/) {
+  SSadanieComplexInfo* task = nullptr;
+  if (!gUser.mEpisodeState.FindComplexSadanie(group, name, task)) return false;
+  for (SKusokInfo& k : task->mKuski) {
+    if (k.mNumber == piece && k.mLeft != 0) {
+      k.mLeft = 0;
+      return true;
+    }
+  }
+  return false;
+}
 void CBaseEpisod::DecRegionEnd(const std::wstring& scene, const std::wstring& region) {
   if (region.empty()) gUser.mEpisodeState.DecBackEnd(scene);
   else gUser.mEpisodeState.DecRegionEnd(scene, region);

@@ -10,6 +10,9 @@
 #include "Logic/Action.h"
 
 class CBaseBack;
+namespace qivgame {
+class CBaseObject;
+}
 
 class CBaseEpisod {
  public:
@@ -64,6 +67,19 @@ class CBaseEpisod {
   virtual void DeleteSimpleObject(const std::wstring& /*group*/, const std::wstring& /*name*/) {}
   virtual void DeleteComplexObject(const std::wstring& /*group*/, const std::wstring& /*name*/) {}
   virtual void FindPredmet(const std::wstring& /*name*/) {}
+  // A scene reports a task object done (found, used, clicked); the base marks the task done (3).
+  virtual void SetTaskDone(const std::wstring& group, const std::wstring& name, qivgame::CBaseObject* object);
+  // A scene offers a found piece of a complex task; true when the episode takes it (the base: when the
+  // task still waits for that piece, which is then marked found).
+  virtual bool TakePredmet(const std::wstring& group, const std::wstring& name, int piece,
+                           qivgame::CBaseObject* object);
+  // The scene's state changed (objects added or deleted).
+  virtual void SetDirty() {}
+  // Rebuilds the hidden-object list entries of that task.
+  virtual void BuildHogList(const std::wstring& /*task*/) {}
+  // A step of the running click has just sent the player to another scene or to a mini-game.
+  virtual bool IsMiniGamePending() const { return false; }
+  virtual void OpenMap() {}
   virtual void OpenPredmetMenu(const std::wstring& /*name*/, const std::wstring& /*source*/) {}
   virtual void SetSadanieText(const std::wstring& /*group*/, const std::wstring& /*name*/,
                               const std::wstring& /*key*/) {}
