@@ -359,9 +359,10 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual bool IsPredmetMenu() const { return GetMode() == BM_PREDMET_MENU; }
 
   // ---- life cycle ----
-  virtual void Init(CBaseEpisod* episod, CBaseBack* parent);
-  virtual void ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
-  virtual void Start(int flags);
+  // Each answers 1, or 0 when the back cannot play.
+  virtual int Init(CBaseEpisod* episod, CBaseBack* parent);
+  virtual int ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
+  virtual int Start(int flags);
 
   // ---- per frame ----
   virtual void UpdateWait(float dt);

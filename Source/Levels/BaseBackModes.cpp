@@ -215,21 +215,23 @@ void CBaseBack::ResetRuntime() {
   mHintEffectOn = 0;
 }
 
-void CBaseBack::Init(CBaseEpisod* episod, CBaseBack* parent) {
+int CBaseBack::Init(CBaseEpisod* episod, CBaseBack* parent) {
   ResetRuntime();
   mRandomSounds.clear();
   mNamedFloats.clear();
   mEpisod = episod;
   mParent = parent;
+  return 1;
 }
 
-void CBaseBack::ReInitBack(CBaseEpisod* episod, CBaseBack* parent) {
+int CBaseBack::ReInitBack(CBaseEpisod* episod, CBaseBack* parent) {
   ResetRuntime();
   mEpisod = episod;
   mParent = parent;
+  return 1;
 }
 
-void CBaseBack::Start(int flags) {
+int CBaseBack::Start(int flags) {
   ResetRuntime();
   if (gGamePanel) {
     mDimScreen = mParent ? gGamePanel->GetAlphaEkran4() : gGamePanel->GetAlphaEkran3();
@@ -266,6 +268,8 @@ void CBaseBack::Start(int flags) {
   }
   PlacePortals();
   mMorfEffectOn = 0;
+  SetAppearAlpha(1);
+  return 1;
 }
 
 // ---- per frame ----
