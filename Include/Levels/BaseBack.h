@@ -482,6 +482,30 @@ class CBaseBack : public qivgame::CBaseObject {
   SSadanieComplexInfo* ActiveComplexTask(const std::wstring& group, const std::wstring& name);
   void ApplyZoomMatrix(bool moveOverlay);
 
+  // The hint search's candidate lists (names, task texts and records run in parallel) and tests.
+  struct SHintList {
+    std::vector<std::wstring> mNames, mTexts;
+    std::vector<int> mRecords;
+    bool Empty() const { return mRecords.empty(); }
+    void Add(const std::wstring& name, const std::wstring& text, int record);
+  };
+  // A record the hint can point at: it has a drawn object or a click zone.
+  bool IsHintSpot(int record) const;
+  bool HintClickable(int record, const wchar_t* kind, const std::wstring& group, const std::wstring& name,
+                     bool miniGame);
+  // Found objects: complex "find" and "hog" pieces, simple "find" and "free", active and clickable.
+  void HintFoundList(SHintList& out);
+  // Items to use: simple and complex "push" held (or in the second push list when hog2) and clickable or
+  // starting a mini-game; the first passing piece of a complex object.
+  void HintPushList(bool miniGame, bool hog2, SHintList& out);
+  // Simple objects of a group that are active and pass the test.
+  void HintSimpleList(const std::wstring& group, int test, SHintList& out);
+  // Keeps the names the item catalogue has (with a tips text when withTips).
+  static void HintCatalogued(SHintList& list, bool withTips);
+  static int HintRandom(int count);
+  void HintPoint(int record, int effect) { StartHintEffectAt(record, nullptr, effect); }
+  void HintTips(const std::wstring& text);
+
   CBaseEpisod* mEpisod = nullptr;  // not owned
   CBaseBack* mParent = nullptr;    // not owned
   std::vector<int> mModes;

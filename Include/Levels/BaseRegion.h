@@ -69,10 +69,6 @@ class CBaseRegion : public CBaseBack {
   void AnimateWindow(bool opening);
   void ApplyWindowMatrix();
   int LeftToDo();
-  // The hint passes over the region's groups.
-  void CollectFoundCandidates(std::vector<int>& records);
-  void CollectPushCandidates(bool miniGameClick, std::vector<std::wstring>& names, std::vector<int>& records,
-                             bool catalogued);
 
   qivgame::CGUIForm* mFrameForm = nullptr;          // the shared form; not owned
   qivgame::CGUIBaseObject* mCloseButton = nullptr;  // a child of the form

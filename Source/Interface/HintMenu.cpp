@@ -4,3 +4,7 @@
 CHintMenu* gHintMenu = nullptr;
 CHintMenu* gHintMenu2 = nullptr;
 CHintMenu* gMiniGameHintMenu = nullptr;
+
+#include "Interface/Map.h"
+
+CMap* gMap = nullptr;
