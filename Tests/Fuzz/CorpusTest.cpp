@@ -32,6 +32,7 @@ const SLoader kLoaders[] = {
     {"form", CheckForm, EExplains::Log},
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
+    {"emiters", CheckEmiters, EExplains::Log},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }

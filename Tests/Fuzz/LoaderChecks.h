@@ -25,6 +25,8 @@
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/ParticleEmiterStateManager.h"
+#include "qivgame/ParticleSystem.h"
 #include "qivgame/TextManager.h"
 #include "qivsound/Sound.h"
 #include "qivxml/Xml.h"
@@ -208,6 +210,24 @@ inline bool CheckEffect(Bytes data, std::wstring&) {
   fx.Load(Flickerix::kResourceAll);
   for (int i = 0; i < 4; ++i) fx.Update(0.25f, nullptr);
   fx.Render();
+  return true;
+}
+
+// The engine's emitter table; the same document's root also goes to a particle system as the properties of a
+// "PARTICLE" object (its "Emiter" children are the emitters), which then runs and draws a few frames.
+inline bool CheckEmiters(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();
+  CServedFile served(L"Emiters.xml", data, kGameData);
+  qivgame::CParticleEmiterStateManager table;
+  if (table.LoadFromXml(L"Emiters.xml") <= 0) return false;
+  TiXmlDocument doc;
+  if (qivxml::LoadDocument(doc, L"Emiters.xml")) {
+    qivgame::CParticleSystem system(&core);
+    if (system.Load(doc.RootElement(), L"zones.qivt", 0, 0) > 0) {
+      for (int i = 0; i < 4; ++i) system.Update(0.25f, nullptr);
+      system.Render();
+    }
+  }
   return true;
 }
 
