@@ -3,6 +3,8 @@
 
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
+#include "qivfile/FileSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/DialogManager.h"
 #include "qivgame/GUIControls.h"
@@ -199,4 +201,42 @@ TEST_F(DialogManager, TheManagersPositionMovesTheBalloonAndTextsReload) {
   EXPECT_EQ(LabelText(L"tips_gp", L"LText"), L"Schau dich um.");
   EXPECT_EQ(dialogs.ReInit(), 1);
   dialogs.Render();
+}
+
+TEST(DialogManagerDemo, TheDemoGamesBalloonsLoadAndDraw) {
+  gametest::CWorkFolder folder(QIV_SOURCE_DIR "/Game");
+  CGameCore core;
+  ASSERT_NE(core.GetFileSystem(), nullptr);
+  core.GetFileSystem()->InsertPath(L"Data\\Models", 0, qivfile::FK_ALL);
+  core.GetFileSystem()->InsertPath(L"Data\\Textures", 0, qivfile::FK_ALL);
+  qivcore::CRenderSystem* render = core.GetRender();
+  render->Set2DSizeInfo(1024, 768);
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+  CCamera camera(&core);
+  const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
+  CDialogManager dialogs(&core);
+  ASSERT_EQ(dialogs.Load(L"Data\\Interface\\GPDialogs.xml", 3), 1);
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors);
+  ASSERT_NE(dialogs.GetDialog(L"tips_gp"), nullptr);
+  ASSERT_NE(dialogs.GetDialog(L"tips2_gp"), nullptr);
+  ASSERT_EQ(dialogs.StartDialog(L"tips_gp", nullptr, nullptr), 1);  // no texts loaded: the file's own text
+  EXPECT_FALSE(dialogs.GetCurrentText().empty());
+  dialogs.Update(0.5f, nullptr);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  dialogs.Render();
+  render->End();
+  bool balloon = false, personage = false, text = false;
+  for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+    balloon |= r.mName == L"gp_tips_balloon";
+    personage |= r.mName == L"gp_tips_personage";
+    text |= r.mKind == "text";
+  }
+  EXPECT_TRUE(balloon);
+  EXPECT_TRUE(personage);
+  EXPECT_TRUE(text);
 }
