@@ -30,6 +30,7 @@ const SLoader kLoaders[] = {
     {"render-settings", CheckRenderSettings, EExplains::Log},
     {"cursor", CheckCursor, EExplains::Log},
     {"form", CheckForm, EExplains::Log},
+    {"dialogs", CheckDialogs, EExplains::Log},
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
     {"emiters", CheckEmiters, EExplains::Log},

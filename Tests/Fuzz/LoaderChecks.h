@@ -22,6 +22,7 @@
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/Pack.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
@@ -193,6 +194,31 @@ inline bool CheckForm(Bytes data, std::wstring&) {
   qivgame::CGUIForm form(&core, nullptr);
   const bool ok = form.Load(L"form.xml", 9, 0) > 0;
   (void)form.Release(0);
+  qivcore::ClearModelCache();
+  return ok;
+}
+
+// The dialogs file: loaded, then every dialog started, run through its fades and drawn.
+inline bool CheckDialogs(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();
+  CServedFile served(L"Data\\Interface\\GPDialogs.xml", data, kGameData);
+  qivcore::ClearModelCache();
+  qivgame::CDialogManager dialogs(&core);
+  const bool ok = dialogs.Load(L"Data\\Interface\\GPDialogs.xml", 3) > 0;
+  if (ok) {
+    const qivgame::SInitInfoKeyText key{L"k_game_text", L"t_fuzz"};
+    for (qivgame::CGUIBaseObject* d = dialogs.IterateChild(nullptr); d; d = dialogs.IterateChild(d)) {
+      dialogs.StartDialog(d->GetName().c_str(), nullptr, nullptr);
+      dialogs.StartDialog(d->GetName().c_str(), L"fuzz", &key);
+    }
+    for (int i = 0; i < 8; ++i) {
+      dialogs.Update(0.5f, nullptr);
+      dialogs.Render();
+    }
+    dialogs.ReLoadTexts();
+    dialogs.ReInit();
+  }
+  (void)dialogs.Release(0);
   qivcore::ClearModelCache();
   return ok;
 }
