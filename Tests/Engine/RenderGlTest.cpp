@@ -17,6 +17,30 @@ using namespace qivcore;
 #endif
 
 namespace {
+// A screenshot read back from its PNG file.
+struct SShot {
+  int mWidth = 0, mHeight = 0;
+  std::vector<uint8_t> mTexels;  // 0xAARRGGBB words: bytes B, G, R, A
+  int R(int x, int y) const { return mTexels[(static_cast<size_t>(y) * mWidth + x) * 4 + 2]; }
+  int G(int x, int y) const { return mTexels[(static_cast<size_t>(y) * mWidth + x) * 4 + 1]; }
+  int B(int x, int y) const { return mTexels[(static_cast<size_t>(y) * mWidth + x) * 4]; }
+};
+
+// Saves the last frame as a PNG, reads it back and removes the file.
+bool TakeShot(CRenderSystem& render, SShot& shot) {
+  const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_gl_shot.png").string();
+  if (!render.SaveScreenshot(file)) return false;
+  std::vector<uint8_t> png;
+  const bool read = ReadGameFile(FromUtf8(file), png);
+  std::filesystem::remove(file);
+  const auto picture = read ? CTextureManager::Decode(png, L"shot") : nullptr;
+  if (!picture) return false;
+  shot.mWidth = picture->mWidth;
+  shot.mHeight = picture->mHeight;
+  shot.mTexels = picture->mPixels;
+  return true;
+}
+
 // Each test runs on the OpenGL device (skipped without a display) with a 320x240 back buffer in mind.
 class RenderGl : public ::testing::Test {
 protected:
@@ -88,25 +112,17 @@ TEST_F(RenderGl, DrawsAQuadAndSavesTheScreenshot) {
     ASSERT_GE(render.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, tex, sizeof(STexVertex)), 0);
     ASSERT_GE(render.End(), 0);
 
-    const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_gl_test.png").string();
-    ASSERT_TRUE(render.SaveScreenshot(file));
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(ReadGameFile(FromUtf8(file), png));
-    const auto picture = CTextureManager::Decode(png, L"shot");
-    ASSERT_NE(picture, nullptr);
-    const int iw = picture->mWidth, ih = picture->mHeight;
-    const uint8_t* pixels = picture->mPixels.data();
-    EXPECT_EQ(iw, 320);
-    EXPECT_EQ(ih, 240);
-    auto at = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * iw + x) * 4; };
-    EXPECT_GT(at(40, 120)[0], 200);  // left: red
-    EXPECT_LT(at(40, 120)[2], 50);
-    EXPECT_LT(at(280, 180)[0], 50);  // bottom right: the blue clear colour
-    EXPECT_GT(at(280, 180)[2], 200);
-    EXPECT_GT(at(280, 60)[1], 200);  // top right: the green texture
-    EXPECT_LT(at(280, 60)[0], 50);
-    EXPECT_LT(at(280, 60)[2], 50);
-    std::filesystem::remove(file);
+    SShot shot;
+    ASSERT_TRUE(TakeShot(render, shot));
+    EXPECT_EQ(shot.mWidth, 320);
+    EXPECT_EQ(shot.mHeight, 240);
+    EXPECT_GT(shot.R(40, 120), 200);  // left: red
+    EXPECT_LT(shot.B(40, 120), 50);
+    EXPECT_LT(shot.R(280, 180), 50);  // bottom right: the blue clear colour
+    EXPECT_GT(shot.B(280, 180), 200);
+    EXPECT_GT(shot.G(280, 60), 200);  // top right: the green texture
+    EXPECT_LT(shot.R(280, 60), 50);
+    EXPECT_LT(shot.B(280, 60), 50);
   }
 }
 
@@ -130,7 +146,7 @@ TEST_F(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
     mesh.SetAllSmooth(0);
     render.SetRenderState(D3DRS_LIGHTING, 0);
 
-    auto frame = [&](float offsetU, std::vector<uint8_t>& pixels) {
+    auto frame = [&](float offsetU, SShot& shot) {
       ASSERT_GE(render.Clear(), 0);
       ASSERT_GE(render.Begin(), 0);
       render.SetTransform3DWorld2D(qivmath::Mat4::Scaling(4, 1, 4));  // 400 x 200 units
@@ -140,24 +156,16 @@ TEST_F(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
       render.SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, offsetU != 0 ? D3DTTFF_COUNT2 : D3DTTFF_DISABLE);
       ASSERT_GE(render.RenderMeshEx(mesh, 0, 1, 1), 0);  // the sub-meshes' own settings are not loaded here
       ASSERT_GE(render.End(), 0);
-      const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_gl_mesh.png").string();
-      ASSERT_TRUE(render.SaveScreenshot(file));
-      std::vector<uint8_t> png;
-      ASSERT_TRUE(ReadGameFile(FromUtf8(file), png));
-      std::filesystem::remove(file);
-      const auto picture = CTextureManager::Decode(png, L"shot");
-      ASSERT_NE(picture, nullptr);
-      pixels = picture->mPixels;
+      ASSERT_TRUE(TakeShot(render, shot));
     };
-    auto at = [](const std::vector<uint8_t>& p, int x, int y) { return p.data() + (static_cast<size_t>(y) * 320 + x) * 4; };
-    std::vector<uint8_t> plain, shifted;
+    SShot plain, shifted;
     frame(0, plain);
     frame(0.5f, shifted);
     // 2D units are 320/1024 pixels: the quad spans pixels 97.5 to 222.5 across.
-    EXPECT_GT(at(plain, 120, 120)[0], 200);    // left half red
-    EXPECT_GT(at(plain, 200, 120)[1], 200);    // right half green
-    EXPECT_GT(at(shifted, 120, 120)[1], 200);  // shifted by half: swapped
-    EXPECT_GT(at(shifted, 200, 120)[0], 200);
-    EXPECT_LT(at(plain, 20, 120)[0], 30);      // outside: black
+    EXPECT_GT(plain.R(120, 120), 200);    // left half red
+    EXPECT_GT(plain.G(200, 120), 200);    // right half green
+    EXPECT_GT(shifted.G(120, 120), 200);  // shifted by half: swapped
+    EXPECT_GT(shifted.R(200, 120), 200);
+    EXPECT_LT(plain.R(20, 120), 30);      // outside: black
   }
 }
