@@ -54,6 +54,9 @@ struct SDrawRecord {
   std::wstring mTexture1;      // name of the stage-1 texture, when a second stage was drawn
   std::string mStyle;          // "" plain, "overlay", "overlay_z" (overlay with depth), "shadow", "truncate"
   qivmath::Rect2 mRect;        // back-buffer pixels (left, top, right, bottom)
+  // The texture coordinates sent, as they reach the texture (after coordinate generation and transforms):
+  // left / right the least and greatest u, top / bottom the least and greatest v; of stage 1 when drawn.
+  qivmath::Rect2 mUv, mUv1;
   float mAlpha = 1;            // the largest alpha drawn (material or vertex colours)
   int mPrimitiveType = D3DPT_TRIANGLELIST;
   int mPrimitiveCount = 0;     // triangles, lines or points sent, summed over the parts

@@ -76,6 +76,13 @@ void ApplyTexTransform(const Mat4& m, float& u, float& v) {
   v = nv;
 }
 
+void Grow(qivmath::Rect2& r, float u, float v) {
+  r.left = std::min(r.left, u);
+  r.right = std::max(r.right, u);
+  r.top = std::min(r.top, v);
+  r.bottom = std::max(r.bottom, v);
+}
+
 Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a}; }
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
@@ -562,11 +569,19 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
   call.mSeting = seting;
   call.mSeting.mZEnable = seting.mZEnable && mZEnable;
 
-  // What the player sees of it: the pixel rectangle and the strongest alpha.
+  // What the player sees of it: the pixel rectangle, the strongest alpha and the texture coordinates.
   bool any = record.mRect.right > record.mRect.left || record.mRect.bottom > record.mRect.top;
+  const bool anyUv = record.mPrimitiveCount > 0;
+  if (!anyUv) {
+    record.mUv = {vertices[0].u, vertices[0].v, vertices[0].u, vertices[0].v};
+    record.mUv1 = texture1 ? qivmath::Rect2{vertices[0].u1, vertices[0].v1, vertices[0].u1, vertices[0].v1}
+                           : qivmath::Rect2{};
+  }
   const float w = static_cast<float>(mBackBufferWidth), h = static_cast<float>(mBackBufferHeight);
   for (const SDrawVertex& v : vertices) {
     record.mAlpha = std::max(record.mAlpha, static_cast<float>(v.color >> 24) / 255.0f);
+    Grow(record.mUv, v.u, v.v);
+    if (texture1) Grow(record.mUv1, v.u1, v.v1);
     const Vec4 clip = qivmath::Transform(Vec4{v.x, v.y, v.z, 1}, call.mTransform);
     if (clip.w <= 1e-6f) continue;
     const float px = (clip.x / clip.w + 1) * 0.5f * w;
