@@ -151,6 +151,13 @@ TEST(RenderDraw, TextureStagesTransformAndGenerateCoordinates) {
   f.render->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
   f.render->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
   ASSERT_GE(f.render->BindTexture(1, f.Named(L"dust.tga")), 0);
+  // Under a setting that leaves the second stage off, the bound texture is not drawn.
+  ASSERT_GE(f.render->BindRenderSeting(f.render->GetRenderSetingID(L"MT_PARTICLE")), 0);
+  ASSERT_GE(f.render->RenderMeshEx(f.mesh, 0, 1, 1, 1, 1), 0);
+  EXPECT_TRUE(f.Last().mTexture1.empty());
+  ASSERT_GE(f.render->BindRenderSeting(f.render->GetRenderSetingID(L"MT_TEST_SECOND")), 0);
+  EXPECT_EQ(f.render->GetRenderSetingsManager().GetSeting(f.render->GetRenderSetingID(L"MT_TEST_SECOND"))->mSecondTexture,
+            ESecondTexture::Modulate);
 
   ASSERT_GE(f.render->RenderMeshEx(f.mesh, 0, 1, 1, 1, 1), 0);
   const SDrawRecord& r = f.Last();

@@ -249,6 +249,10 @@ TEST_F(RenderGl, DrawsASecondTextureStageFromCameraSpaceCoordinates) {
     static_cast<uint32_t*>(locked.mBits)[1] = 0xFF0000FF;  // blue
     dust.UnlockRect(0);
     render.SetRenderState(D3DRS_LIGHTING, 0);
+    SRenderSeting second;
+    second.mName = L"MT_SECOND";
+    second.mSecondTexture = ESecondTexture::Modulate;
+    ASSERT_GE(render.BindRenderSeting(render.GetRenderSetingsManager().AddSeting(second)), 0);
     ASSERT_GE(render.BindTexture(1, dust), 0);
     render.SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
     render.SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);

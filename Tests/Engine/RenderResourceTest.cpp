@@ -9,7 +9,7 @@ using namespace qivcore;
 
 TEST(RenderSettings, ReadsSettingsAndDeclarations) {
   CRenderSetingsManager settings;
-  ASSERT_EQ(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 4);
+  ASSERT_EQ(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 5);
   const int alpha = settings.GetRenderSetingID(L"mt_test_alpha");
   ASSERT_GE(alpha, 0);
   const SRenderSeting& s = *settings.GetSeting(alpha);

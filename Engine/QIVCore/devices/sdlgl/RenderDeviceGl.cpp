@@ -60,6 +60,7 @@ void main() {
     else c *= t;
   }
   if (uTextured1 == 1) c *= texture(uTex1, vUv1);
+  else if (uTextured1 == 2) c.a *= texture(uTex1, vUv1).a;
   if (uAlphaTest == 1 && c.a <= uAlphaRef) discard;
   oColor = c;
 }
@@ -315,7 +316,7 @@ public:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-      glUniform1i(mTextured1, 1);
+      glUniform1i(mTextured1, s.mSecondTexture == ESecondTexture::ModulateAlpha ? 2 : 1);
     } else {
       glUniform1i(mTextured1, 0);
     }

@@ -187,8 +187,8 @@ public:
   // every index reads) or its position in camera space (D3DTSS_TCI_CAMERASPACEPOSITION: the point through
   // the world and view transforms). With a transform flag the coordinates go through the stage's
   // D3DTS_TEXTURE matrix as row vectors: (u, v, 1) for the vertex's own, (x, y, z, 1) for camera space; the
-  // first two results are the texture coordinates. Stage 1 draws when a texture is bound to it: its texels
-  // multiply the colour of stage 0 (colour and alpha).
+  // first two results are the texture coordinates. Stage 1 draws when a texture is bound to it and the
+  // render setting of the draw says what it does (SecondTexture, RenderSettings.h).
   HRESULT SetTextureStageState(int stage, int type, uint32_t value);
   uint32_t GetTextureStageState(int stage, int type) const;
   HRESULT SetLight(int index, const SLight& light);
@@ -259,8 +259,8 @@ public:
   // The same with choices, in this order: useSetings 0 keeps the bound render setting (else each part's
   // own, the bound one for a part without); useTextures 0 keeps the texture bound to stage 0 (else each
   // part's own); useMaterials 0 lights with SetMaterial's material (else each part's own). The last two are
-  // reserved. A texture bound to stage 1 is drawn over either way. Negative outside a frame or for an
-  // empty mesh.
+  // reserved. A texture bound to stage 1 is drawn over either way where the setting used asks for it.
+  // Negative outside a frame or for an empty mesh.
   HRESULT RenderMeshEx(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, int e = 1,
                        int f = 1);
   // Draws a mesh with its own settings, textures and materials in one of the styles of SMeshStyle.
@@ -342,6 +342,8 @@ private:
   void StageCoords(int stage, const qivmath::Mat4& toCamera, const qivmath::Vec3& position, float u, float v,
                    float& outU, float& outV) const;
   bool StageUsesPosition(int stage) const;
+  // The texture of stage 1 when the setting draws it, else null.
+  STextureData* SecondStage(const SRenderSeting& seting) const;
   // World (and 2D or 3D view) to camera space of what is drawn next.
   qivmath::Mat4 ToCamera() const;
   qivmath::Color LitColor(const SMaterial& material, const qivmath::Vec3* worldNormal, bool lighting) const;

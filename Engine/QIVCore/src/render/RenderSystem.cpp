@@ -665,7 +665,7 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
   }
   const SRenderSeting seting = CurrentSeting();
   const bool lighting = mLighting && seting.mLighting;
-  STextureData* stage1 = mBoundTextures[1].GetData().get();
+  STextureData* stage1 = SecondStage(seting);
   const Mat4 toCamera = l.mPretransformed ? Mat4{} : ToCamera();
   auto at = [&](int stream, int offset, uint32_t i) {
     return streams[stream] + static_cast<size_t>(start + i) * strides[stream] + offset;
@@ -772,6 +772,10 @@ int CRenderSystem::GetCountModel(const std::wstring& file) const { return GetMod
 
 Mat4 CRenderSystem::ToCamera() const { return mWorld * (mWorld2D ? m2DView : mView); }
 
+STextureData* CRenderSystem::SecondStage(const SRenderSeting& seting) const {
+  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
+}
+
 bool CRenderSystem::StageUsesPosition(int stage) const {
   return (mTexCoordIndex[stage] & ~D3DTSS_TCI_PASSTHRU_MASK) == D3DTSS_TCI_CAMERASPACEPOSITION;
 }
@@ -813,8 +817,6 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
                   : truncate                             ? "truncate"
                                                          : "";
   record.mAlpha = 0;
-  STextureData* stage1 = mBoundTextures[1].GetData().get();
-  if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
   const Mat4 toCamera = ToCamera();
   bool firstPart = true;
   std::vector<uint32_t> colors;
@@ -834,6 +836,8 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       if (style.mStyle == EMeshStyle::Overlay) seting.mZEnable = false;
     }
     if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
+    STextureData* stage1 = SecondStage(seting);
+    if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
     SMaterial material = useMaterials ? sub.GetMaterial() : mMaterial;
     material.mDiffuse.a *= style.mAlpha;
     if (shadow) {
