@@ -20,6 +20,9 @@ bool IsTracing();
 void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
                float alpha);
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect);
+// A drawn picture of a sequence (a clip): as TraceDraw, with the number of the picture drawn as "frame".
+void TraceDrawFrame(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
+                    float alpha, int frame);
 // An event such as "sound_start", "sound_stop", "window", "link"; detail is an extra JSON-safe text.
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail = {});
 // Recorded whenever the window's size or full-screen state changes.

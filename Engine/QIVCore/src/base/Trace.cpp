@@ -92,6 +92,16 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
                       ",\"alpha\":" + Number(alpha) + "}");
 }
 
+void TraceDrawFrame(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
+                    float alpha, int frame) {
+  STraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.file) return;
+  Append(s.draws, "{\"kind\":\"" + JsonEscape(FromUtf8(kind)) + "\",\"name\":\"" + JsonEscape(name) +
+                      "\",\"file\":\"" + JsonEscape(file) + "\",\"rect\":" + RectJson(rect) +
+                      ",\"alpha\":" + Number(alpha) + ",\"frame\":" + std::to_string(frame) + "}");
+}
+
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
