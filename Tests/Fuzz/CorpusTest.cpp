@@ -32,6 +32,7 @@ const SLoader kLoaders[] = {
     {"form", CheckForm, EExplains::Log},
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
+    {"clip", CheckClip, EExplains::Reason},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }
