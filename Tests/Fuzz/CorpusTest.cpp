@@ -34,6 +34,7 @@ const SLoader kLoaders[] = {
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
     {"emiters", CheckEmiters, EExplains::Log},
+    {"clip", CheckClip, EExplains::Reason},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }

@@ -30,6 +30,7 @@
 #include "qivgame/ParticleSystem.h"
 #include "qivgame/TextManager.h"
 #include "qivsound/Sound.h"
+#include "qivvideo/ClipDecoder.h"
 #include "qivxml/Xml.h"
 
 namespace loader_fuzz {
@@ -255,6 +256,22 @@ inline bool CheckEmiters(Bytes data, std::wstring&) {
     }
   }
   return true;
+}
+
+// A clip's container header and pictures as CreateClip and playback read them: every picture is decoded in
+// order and converted to a small texture.
+inline bool CheckClip(Bytes data, std::wstring& reason) {
+  qivvideo::CClipDecoder decoder;
+  if (!decoder.Open(std::vector<uint8_t>(data.begin(), data.end()), reason)) return false;
+  uint8_t texels[16 * 16 * 4];
+  for (double t = 0.0; !decoder.IsLastFrame(); t += 0.5) {
+    decoder.AdvanceTo(t);
+    if (!decoder.CopyPicture(texels, 16 * 4, 16, 16)) {
+      reason = L"a decoded picture does not convert";
+      return false;
+    }
+  }
+  return decoder.GetLength() > 0.0;
 }
 
 }  // namespace loader_fuzz
