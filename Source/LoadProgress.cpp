@@ -78,7 +78,8 @@ std::vector<uint8_t> CProgressTracker::FormatReference(const std::vector<float>&
 void CProgressTracker::Open() {
   std::vector<uint8_t> bytes;
   // The save folder's file is the player's to change: no link is followed there, no pipe waited on.
-  mHasReference = qivcore::ReadRegularFile(SaveFile(), bytes, kMaxReferenceBytes) || ReadBytes(StartFolderFile(), bytes);
+  mHasReference =
+      qivcore::ReadRegularFile(SaveFile(), bytes, kMaxReferenceBytes) || ReadBytes(StartFolderFile(), bytes);
   mReference = mHasReference ? ParseReference(bytes) : std::vector<float>();
   if (mReference.empty()) mHasReference = false;  // no usable value: the curve stands in
   mTimer.ZeroTimer();

@@ -107,7 +107,7 @@ TEST(Xml, CountsNestingAsTheParserOpensElements) {
       {"", 0},
       {"<a/>", 0},
       {"<a><b/><c></c></a>", 2},
-      {"<a x='>' y=\"<b>\"><b></b></a>", 2},           // quoted values hide tag characters
+      {"<a x='>' y=\"<b>\"><b></b></a>", 2},                 // quoted values hide tag characters
       {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1},  // so do comments and CDATA
       {"<?xml version=\"1.0\"?><!DOCTYPE a><a></a>", 1},
       {"<a>1 < 2 <3></a>", 1},  // '<' before no name opens nothing

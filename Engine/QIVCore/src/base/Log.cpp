@@ -127,7 +127,8 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
     }
   }
   if (!ch.file) {
-    std::fprintf(stderr, "[error] cannot create the log %s (%s)\n", ToUtf8(ch.path).c_str(), std::strerror(errno));
+    std::fprintf(stderr, "[error] cannot create the log %s (%s)\n", ToUtf8(ch.path).c_str(),
+                 std::strerror(errno));
     ch.path.clear();
     return E_FAIL;
   }
