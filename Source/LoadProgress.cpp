@@ -116,9 +116,14 @@ void CProgressTracker::Save() {
   const std::string path = SaveFile();
   const std::vector<uint8_t> bytes = FormatReference(mMeasured);
   // Replaced whole through a temporary, so a link at its name is not followed and a full disk leaves the old file.
-  if (!qivcore::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644))
+  bool replacedLink = false;
+  if (qivcore::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644,
+                           &replacedLink)) {
+    if (replacedLink) QIV_WARN(L"%s was a symbolic link; it was replaced by a file.", qivcore::FromUtf8(path));
+  } else {
     QIV_WARN(L"can't open file %s for save load progress (%s)", qivcore::FromUtf8(path),
              qivcore::FromUtf8(std::strerror(errno)));
+  }
 }
 
 // ---- loading screen ---------------------------------------------------------------------------------------

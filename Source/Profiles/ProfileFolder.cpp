@@ -65,6 +65,11 @@ uint64_t Fnv1a64(std::string_view bytes) {
 bool CProfileFolder::Ensure(bool* created) const {
   if (created) *created = false;
   std::error_code ec;
+  // Profiles are written only inside the save folder: a link in the folder's place is not followed.
+  if (fs::is_symlink(fs::symlink_status(mPath, ec))) {
+    QIV_ERROR(L"Profile folder %s is a symbolic link; no profile is read or written through it.", Wide(mPath.string()));
+    return false;
+  }
   if (fs::is_directory(mPath, ec)) return true;
   if (fs::exists(fs::symlink_status(mPath, ec))) {
     QIV_ERROR(L"Profile folder %s is not a folder.", Wide(mPath.string()));
@@ -147,11 +152,14 @@ bool CProfileFolder::SyncFolder() const {
 bool CProfileFolder::WriteFile(const std::string& name, std::span<const uint8_t> bytes) const {
   const fs::path target = mPath / name;
   // A rewritten profile keeps its file's permissions; a new one gets the usual ones under the umask.
+  bool replacedLink = false;
   if (!qivcore::ReplaceFile(target.string(),
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644)) {
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644,
+                            &replacedLink)) {
     QIV_ERROR(L"Cannot write the profile file %s: %s", Wide(target.string()), ErrorText(errno));
     return false;
   }
+  if (replacedLink) QIV_WARN(L"The profile file %s was a symbolic link; it was replaced by a file.", Wide(name));
   if (!SyncFolder()) {
     QIV_ERROR(L"Cannot sync the profile folder after writing %s: %s", Wide(name), ErrorText(errno));
     return false;

@@ -19,7 +19,7 @@ public:
   const std::filesystem::path& GetPath() const { return mPath; }
 
   // Creates the folder and its parents when missing; `created` tells whether it had to. False (logged) when it
-  // cannot be made or the path is not a folder.
+  // cannot be made, the path is not a folder, or it is a symbolic link (which is never followed).
   [[nodiscard]] bool Ensure(bool* created = nullptr) const;
   // Names of the regular files (links followed) whose names end in ".dat" in any case, sorted bytewise.
   std::vector<std::string> ListProfileFiles() const;

@@ -144,14 +144,14 @@ bool CUserList::WriteAll() {
 
 bool CUserList::WriteEntry(SEntry& entry) {
   if (entry.mUser.mName.empty()) return false;
-  if (!mFolder.Ensure()) return false;
-  if (entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
   CProfileWriter out;
   (void)WriteUser(entry.mUser, out);
   const std::span<const uint8_t> bytes = out.GetBytes();
   if (entry.mWriteTried && std::equal(bytes.begin(), bytes.end(), entry.mLastWrite.begin(), entry.mLastWrite.end()))
     return entry.mWriteOk;
-  entry.mWriteOk = mFolder.WriteFile(entry.mFile, bytes);
+  entry.mWriteOk = mFolder.Ensure();
+  if (entry.mWriteOk && entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
+  entry.mWriteOk = entry.mWriteOk && mFolder.WriteFile(entry.mFile, bytes);
   entry.mWriteTried = true;
   entry.mLastWrite.assign(bytes.begin(), bytes.end());
   return entry.mWriteOk;

@@ -296,3 +296,16 @@ TEST_F(UserListTest, AnOversizedFileIsReportedAsTooLarge) {
   EXPECT_NE(log.find("Damaged profile file Anna.dat (too large); kept as Anna.dat.bad."), std::string::npos) << log;
   EXPECT_EQ(list.GetCount(), 0);
 }
+
+TEST(UserList, AUsersFolderThatIsALinkIsNeitherReadNorWrittenThrough) {
+  CTempFolder temp, elsewhere;
+  fs::create_directory_symlink(elsewhere.Path(), temp.Users());
+  {
+    CUserList list(temp.Wide());
+    list.Load();
+    EXPECT_FALSE(list.Store(Named(L"Anna")));
+    EXPECT_FALSE(list.Store(Named(L"Anna")));
+  }
+  EXPECT_TRUE(FilesIn(elsewhere.Path()).empty());
+  EXPECT_TRUE(fs::is_symlink(temp.Users()));
+}

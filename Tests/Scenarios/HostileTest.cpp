@@ -65,13 +65,17 @@ TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
   for (const std::string& name : names) {
     const std::string decoy = decoys + "/" + fs::path(name).filename().string();
     EXPECT_EQ(ReadFileText(decoy), name == "Users/Anna.dat" ? profile : "decoy\n") << name << " was followed";
-    if (name != "game.ini.tmp") EXPECT_TRUE(IsRegularFile(save + "/" + name)) << name << " is still a link";
+    if (name != "game.ini.tmp") {
+      EXPECT_TRUE(IsRegularFile(save + "/" + name)) << name << " is still a link";
+    }
   }
   EXPECT_EQ(ReadFileText(save + "/Users/Anna.dat"), profile);  // loaded through the link, stored as a file
   EXPECT_NE(ReadFileText(save + "/game.ini").find("[Video]"), std::string::npos);
   EXPECT_TRUE(r.LogHas("The log's name was a symbolic link; it was replaced by this file.")) << r.mLog;
   EXPECT_TRUE(r.LogHas("Settings file " + save + "/game.ini was a symbolic link; it was replaced by an empty file."))
       << r.mLog;
+  EXPECT_TRUE(r.LogHas(save + "/progressInfo was a symbolic link; it was replaced by a file.")) << r.mLog;
+  EXPECT_TRUE(r.LogHas("The profile file Anna.dat was a symbolic link; it was replaced by a file.")) << r.mLog;
   // No unique temporary is left behind.
   for (const auto& entry : fs::directory_iterator(save))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

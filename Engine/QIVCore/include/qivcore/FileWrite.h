@@ -19,9 +19,10 @@ namespace qivcore {
 
 // Replaces the file at `path` with `bytes`: a temporary "<path>.tmp-XXXXXX" is written, synced and renamed
 // over it, so the file is always whole, old or new. The old file's permissions are kept; a new file (or one
-// replacing a link, which is not followed) gets `mode` under the umask. False with errno set when it fails:
-// the old file is kept and the temporary removed.
-[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+// replacing a link, which is not followed) gets `mode` under the umask; `replacedLink`, when given, tells
+// whether a link was replaced. False with errno set when it fails: the old file is kept and the temporary removed.
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
+                               bool* replacedLink = nullptr);
 
 // Reads a whole regular file; a link at its name is not followed, a pipe or device is not waited on. False
 // when it cannot be opened, is no regular file, is larger than `maxBytes`, or reading fails.

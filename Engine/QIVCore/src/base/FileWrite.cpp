@@ -74,12 +74,14 @@ int OpenForWriting(const std::string& path, int flags, mode_t mode, bool* replac
   return fd;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode, bool* replacedLink) {
+  if (replacedLink) *replacedLink = false;
   std::string temp;
   const int fd = CreateTemporary(path, mode, temp);
   if (fd < 0) return false;
   struct stat old {};
-  const bool keepMode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (::lstat(path.c_str(), &old) != 0) old.st_mode = 0;
+  const bool keepMode = S_ISREG(old.st_mode);
   bool ok = (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
@@ -95,6 +97,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
     ::unlink(temp.c_str());
     errno = error;
   }
+  if (ok && replacedLink) *replacedLink = S_ISLNK(old.st_mode);
   return ok;
 }
 
