@@ -18,7 +18,6 @@
 #include "qivgame/BaseObject.h"
 #include "qivmath/Math.h"
 
-class CBackParticles;
 class CBaseEpisod;
 class CBaseMiniGame;
 class CHintMenu;
@@ -29,6 +28,7 @@ namespace qivgame {
 class CBaseGeometryObject;
 class CGManagerSound;
 class CGManagerAmbientSound;
+class CParticleSystem;
 }
 
 // The queued modes of a back; the front of the queue is the current one, 0 none.
@@ -455,7 +455,7 @@ class CBaseBack : public qivgame::CBaseObject {
   const std::wstring& GetHintName() const { return mHintName; }
   CHintMenu* GetHintMenu() const { return mHintMenu; }
   void SetHintMenu(CHintMenu* menu) { mHintMenu = menu; }
-  void SetParticles(CBackParticles* effects, CBackParticles* sparkles) {
+  void SetParticles(qivgame::CParticleSystem* effects, qivgame::CParticleSystem* sparkles) {
     mEffectParticles = effects;
     mFindParticles = sparkles;
   }
@@ -554,8 +554,8 @@ class CBaseBack : public qivgame::CBaseObject {
   std::wstring mHintName;
   std::wstring mProbeRegion;
   CHintMenu* mHintMenu = nullptr;            // not owned
-  CBackParticles* mEffectParticles = nullptr;  // the panel's
-  CBackParticles* mFindParticles = nullptr;    // the panel's: sparkles and found bursts
+  qivgame::CParticleSystem* mEffectParticles = nullptr;  // the panel's
+  qivgame::CParticleSystem* mFindParticles = nullptr;    // the panel's: sparkles and found bursts
   std::vector<SSparkle> mSparkles;
   std::vector<SGlow> mGlows;
   int mHintEffectOn = 0;

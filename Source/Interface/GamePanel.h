@@ -11,9 +11,9 @@ namespace qivgame {
 class CStaticObject3D;
 class CBaseGeometryObject;
 class CMouseCursor;
+class CParticleSystem;
 }  // namespace qivgame
 class CBaseEpisod;
-class CBackParticles;
 
 class CGamePanel {
  public:
@@ -89,10 +89,10 @@ class CGamePanel {
   virtual qivgame::CStaticObject3D* GetAlphaEkran4() { return nullptr; }
   virtual qivgame::CStaticObject3D* GetDirka() { return nullptr; }
   // The particle systems a level (effects, sparkles) and a region borrow; null when the panel has none.
-  virtual CBackParticles* GetLevelParticles() { return nullptr; }
-  virtual CBackParticles* GetLevelFindParticles() { return nullptr; }
-  virtual CBackParticles* GetRegionParticles() { return nullptr; }
-  virtual CBackParticles* GetRegionFindParticles() { return nullptr; }
+  virtual qivgame::CParticleSystem* GetLevelParticles() { return nullptr; }
+  virtual qivgame::CParticleSystem* GetLevelFindParticles() { return nullptr; }
+  virtual qivgame::CParticleSystem* GetRegionParticles() { return nullptr; }
+  virtual qivgame::CParticleSystem* GetRegionFindParticles() { return nullptr; }
 
  protected:
   CBaseEpisod* mEpisod = nullptr;  // not owned

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Interface/GamePanel.h"
-#include "Levels/BackParticles.h"
+#include "qivgame/ParticleSystem.h"
 #include "Levels/BaseBack.h"
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
@@ -27,24 +27,21 @@ void CBaseBack::AddSparkle(int record, int kind) {
   }
   const SBackObject* r = GetRecord(record);
   if (!mFindParticles || !r || !r->mTriangle || !r->mTriangleVisible) return;
-  SEmiterParams params;
-  params.mRegion = r->mTriangle;
-  params.mMaterial = L"MT_PARTICLE_GAME";
-  params.mTexture = L"A_ZonaBlesk.tga";
-  params.mName = L"part_find_sel";
-  params.mPoints = 8;
-  params.mPosition = r->mTriangle->GetPosition3D();
-  params.mPosition.y = 90;
-  params.mRect[0] = -16;
-  params.mRect[1] = -16;
-  params.mRect[2] = 16;
-  params.mRect[3] = 16;
-  params.mKind = 5;
-  params.mLoop = 1;
+  qivgame::CBaseParamInitEmiter block;
+  block.mRegion.Create(*r->mTriangle);
+  block.mMaterial = L"MT_PARTICLE_GAME";
+  block.mTextureFile = L"A_ZonaBlesk.tga";
+  block.mMaxParticles = 8;
+  block.mName = L"part_find_sel";
+  block.mPosition = r->mTriangle->GetPosition3D();
+  block.mPosition.y = 90;
+  block.mRect = qivgame::SEmiterRect(-16, -16, 16, 16);
+  block.mArea = qivgame::EA_REGION;
+  block.mLoop = 1;
   SSparkle s;
   s.mRecord = record;
   s.mKind = kind;
-  s.mEmiter = mFindParticles->AddEmiter(params, 0.0f);
+  s.mEmiter = mFindParticles->AddEmiter(block, 0.0f);
   mFindParticles->SetEmiterState(s.mEmiter, 0, 0);
   mSparkles.push_back(s);
 }
@@ -253,22 +250,19 @@ void CBaseBack::PlayFoundBurst(int record) {
   auto* model = dynamic_cast<qivgame::CModelObject3D*>(r->mObject);
   auto* geometry = dynamic_cast<qivgame::CBaseGeometryObject*>(r->mObject);
   if (!geometry) return;
-  SEmiterParams params;
-  params.mMaterial = L"MT_PARTICLE_OVERLAY";
-  params.mTexture = L"E_part_01.tga";
-  params.mName = L"pm_fv_part1";
-  params.mPosition = geometry->GetPosition3D();
-  params.mPosition.y = 100;
+  qivgame::CBaseParamInitEmiter block;
+  block.mMaterial = L"MT_PARTICLE_OVERLAY";
+  block.mTextureFile = L"E_part_01.tga";
+  block.mName = L"pm_fv_part1";
+  block.mPosition = geometry->GetPosition3D();
+  block.mPosition.y = 100;
   if (model) {
     const qivmath::AABBox box = model->GetAABBox(1);
-    params.mRect[0] = box.min.x * 3;
-    params.mRect[1] = box.min.z * 3;
-    params.mRect[2] = box.max.x * 3;
-    params.mRect[3] = box.max.z * 3;
+    block.mRect = qivgame::SEmiterRect(box.min.x * 3, box.min.z * 3, box.max.x * 3, box.max.z * 3);
   }
-  params.mKind = 1;
-  params.mCount = 2;
-  mFindParticles->AddEmiter(params, 1.0f);
+  block.mArea = qivgame::EA_RECT;
+  block.mEndMode = qivgame::EE_REMOVE;
+  mFindParticles->AddEmiter(block, 1.0f);
 }
 
 void CBaseBack::StartHintEffectAt(int record, qivgame::CBaseGeometryObject* object, int effect) {

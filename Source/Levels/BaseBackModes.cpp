@@ -87,10 +87,9 @@ void CBaseBack::OnModeStart(int param) {
       if (param) return PopMode(param);
       if (!mMiniGame) return PopMode(0);
       mMiniGame->StartGame();
-      // The click that started the game must not reach it. The input keeps no per-button clear, so the
-      // frame's presses and releases all go.
+      // The click that started the game must not reach it.
       if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) {
-        input->ClearStateButtons();
+        input->ClearStateButton(0, qivcore::CInputSystem::kWentDown | qivcore::CInputSystem::kReleased);
       }
       if (mMiniGame->HasOwnSound()) FadeOutAmbient2();
       break;

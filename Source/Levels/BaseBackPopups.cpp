@@ -10,6 +10,7 @@
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/Log.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TextManager.h"
 #include "qivgame/TriangleObject3D.h"
@@ -84,12 +85,15 @@ void CBaseBack::RenderHint() {
 
 void CBaseBack::StartTips(const std::wstring& dialog, const std::wstring& text, const std::wstring& section,
                           const std::wstring& key) {
-  // The balloons are dialogs of the engine's dialog manager; until it is part of the engine a tips request
-  // is written to the log so that it can be followed.
-  QIV_INFO(L"Tips %s text = %s key = %s/%s", dialog, text, section, key);
+  if (!gDialogManager) return;
+  qivgame::SInitInfoKeyText reference;
+  reference.KeyText = section;
+  reference.NameText = key;
+  gDialogManager->StartDialog(dialog.c_str(), text.c_str(), key.empty() ? nullptr : &reference);
 }
 
 void CBaseBack::ShowTipsText(const std::wstring& item) {
+  if (!gDialogManager) return;
   const std::wstring text = gLogic ? gLogic->GetPredmetText(item) : std::wstring();
   if (text.empty()) return;
   PlaySound(L"I_Poyavlenie_podskazki_2", 1.0f, 0.0f, 0);
@@ -99,6 +103,7 @@ void CBaseBack::ShowTipsText(const std::wstring& item) {
 void CBaseBack::ShowTipsKey(const std::wstring& key) { ShowTipsSectionKey(key, L"k_game_text"); }
 
 void CBaseBack::ShowTipsSectionKey(const std::wstring& key, const std::wstring& section) {
+  if (!gDialogManager) return;
   if (key.empty()) {
     PlaySound(L"I_Poyavlenie_podskazki_2", 1.0f, 0.0f, 0);
     StartTips(L"tips_gp", L"", L"", L"");

@@ -14,6 +14,7 @@
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
 #include "qivcore/Strings.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
@@ -73,10 +74,16 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
         case AT_SADANIE_SIMPLE: SetSimpleObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2); break;
         case AT_SADANIE_COMPLEX: SetComplexObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2); break;
         case AT_TOP_TEXT:
-          // An empty key stops the running character dialog; that comes with the dialog manager.
-          if (s.mPar1.empty()) break;
-          if (s.mPar2.empty()) ShowTipsKey(s.mPar1);
-          else ShowTipsSectionKey(s.mPar1, s.mPar2);
+          if (s.mPar1.empty()) {
+            if (gDialogManager) {
+              gDialogManager->Stop();
+              gDialogManager->ClearListEvent();
+            }
+          } else if (s.mPar2.empty()) {
+            ShowTipsKey(s.mPar1);
+          } else {
+            ShowTipsSectionKey(s.mPar1, s.mPar2);
+          }
           break;
         default: break;
       }

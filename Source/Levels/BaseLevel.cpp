@@ -7,7 +7,6 @@
 
 #include "Interface/GamePanel.h"
 #include "Interface/HintMenu.h"
-#include "Levels/BackParticles.h"
 #include "Levels/BaseRegion.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"

@@ -4,7 +4,7 @@
 
 #include "Interface/GamePanel.h"
 #include "Interface/HintMenu.h"
-#include "Levels/BackParticles.h"
+#include "qivgame/ParticleSystem.h"
 #include "Levels/BaseLevel.h"
 #include "Levels/BaseRegion.h"
 #include "Logic/ActionVocabulary.h"
@@ -87,7 +87,7 @@ int CBaseLevel::Start(int flags) {
   if (gGamePanel) {
     gGamePanel->ResetPanel();
     SetParticles(gGamePanel->GetLevelParticles(), gGamePanel->GetLevelFindParticles());
-    for (CBackParticles* p : {mEffectParticles, mFindParticles}) {
+    for (qivgame::CParticleSystem* p : {mEffectParticles, mFindParticles}) {
       if (p) p->Reset();
     }
     if (mFindParticles) mFindParticles->SetWorldMatrix(qivmath::Mat4());
@@ -156,7 +156,7 @@ void CBaseLevel::OnModeStart(int param) {
   if (!mOpenRegion) return PopMode(0);
   mOpenRegion->Start(1);
   // The click that opened the region must not reach it.
-  if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) input->ClearStateButtons();
+  if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) input->ClearStateButton(0, qivcore::CInputSystem::kWentDown | qivcore::CInputSystem::kReleased);
   StartDim(0.7f);
 }
 
@@ -466,8 +466,8 @@ void CBaseLevel::UnPauseVideo() { QIV_LEVEL_AND_REGION(UnPauseVideo); }
 // ---- frame ----
 
 void CBaseLevel::OnUpdate(float dt, qivgame::CMouseCursor* /*cursor*/) {
-  if (mEffectParticles) mEffectParticles->Update(dt);
-  if (mFindParticles) mFindParticles->Update(dt);
+  if (mEffectParticles) mEffectParticles->Update(dt, nullptr);
+  if (mFindParticles) mFindParticles->Update(dt, nullptr);
 }
 
 void CBaseLevel::OnUpdateFadeIn(float dt) { UpdateObjects(dt); }

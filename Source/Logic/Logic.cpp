@@ -6,6 +6,7 @@
 #include "qivcore/Strings.h"
 
 CLogic* gLogic = nullptr;
+qivgame::CDialogManager* gDialogManager = nullptr;
 
 CBaseMiniGame* CLogic::FindMiniGame(std::wstring_view name) const {
   for (CBaseMiniGame* game : mMiniGames) {

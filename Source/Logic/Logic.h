@@ -7,6 +7,9 @@
 
 class CBaseMiniGame;
 class CBaseRegion;
+namespace qivgame {
+class CDialogManager;
+}
 
 class CLogic {
  public:
@@ -25,3 +28,5 @@ class CLogic {
 };
 
 extern CLogic* gLogic;
+// The panel's balloons ("Data\Interface\GPDialogs.xml"); null until loaded.
+extern qivgame::CDialogManager* gDialogManager;

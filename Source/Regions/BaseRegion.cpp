@@ -6,7 +6,7 @@
 
 #include "Interface/GamePanel.h"
 #include "Interface/HintMenu.h"
-#include "Levels/BackParticles.h"
+#include "qivgame/ParticleSystem.h"
 #include "Logic/ActionVocabulary.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Profiles/UserInfo.h"
@@ -98,7 +98,7 @@ void CBaseRegion::ApplyWindowMatrix() {
 int CBaseRegion::Start(int flags) {
   if (gGamePanel) {
     SetParticles(gGamePanel->GetRegionParticles(), gGamePanel->GetRegionFindParticles());
-    for (CBackParticles* p : {mEffectParticles, mFindParticles}) {
+    for (qivgame::CParticleSystem* p : {mEffectParticles, mFindParticles}) {
       if (!p) continue;
       p->Reset();
     }
@@ -216,7 +216,7 @@ qivgame::HRESULT CBaseRegion::Update(float dt, qivgame::CMouseCursor* cursor) {
       return 1;
     }
   }
-  if (mFindParticles) mFindParticles->Update(dt);
+  if (mFindParticles) mFindParticles->Update(dt, nullptr);
   UpdateDelayedSteps(dt);
   Pick(dt, cursor, buttonFlags & qivgame::kGuiEventHover);
   UpdateSparkles(dt);
@@ -238,7 +238,7 @@ qivgame::HRESULT CBaseRegion::Update(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 void CBaseRegion::OnUpdate(float dt, qivgame::CMouseCursor* /*cursor*/) {
-  if (mFindParticles) mFindParticles->Update(dt);
+  if (mFindParticles) mFindParticles->Update(dt, nullptr);
 }
 
 void CBaseRegion::UpdateBackground(float dt) {
