@@ -112,8 +112,8 @@ void CBaseBack::Pick(float dt, qivgame::CMouseCursor* cursor, int noClick) {
   int bestRecord = -1;
   bool bestMark = false;
   mWrongPredmet = 0;
-  qivcore::CInputSystem* input = core ? core->GetInput() : nullptr;
-  const int pressed = input && input->IsButton(0, qivcore::CInputSystem::kWentDown) ? 1 : 0;
+  // The input the cursor reads (the platform's, or a scripted player's).
+  const int pressed = core && core->GetInputState().IsButton(0, qivcore::CInputSystem::kWentDown) ? 1 : 0;
   const bool picking = mInputBlockCount == 0 && noClick == 0;
   for (size_t i = 0; i < mObjects.size(); ++i) {
     SBackObject& r = mObjects[i];
