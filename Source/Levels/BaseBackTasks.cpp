@@ -259,6 +259,23 @@ void CBaseBack::FillComplexTask(const std::wstring& group, SSadanieComplexInfo& 
 // ---- the rebuild at the start ----
 
 void CBaseBack::ResetSimpleGroups() {
+  // A zone that no group holds is scenery the scripts answer (doors, decoys, exits): it can be clicked
+  // unless its saved state says otherwise. The groups' zones wait for their tasks.
+  std::vector<bool> grouped(mObjects.size(), false);
+  auto mark = [&](int index) {
+    if (ValidIndex(index)) grouped[static_cast<size_t>(index)] = true;
+  };
+  for (auto& [group, objects] : mSimpleGroups) {
+    for (const SInfoObject& o : objects) mark(o.mInd);
+  }
+  for (auto& [group, objects] : mComplexGroups) {
+    for (const SInfoComplexObject& o : objects) {
+      for (const SInfoPiece& p : o.mPieces) mark(p.mInd);
+    }
+  }
+  for (size_t i = 0; i < mObjects.size(); ++i) {
+    if (!grouped[i] && mObjects[i].mTriangle) mObjects[i].mState = 1;
+  }
   for (auto& [group, objects] : mSimpleGroups) ResetSimpleGroup(group);
   for (auto& [group, objects] : mComplexGroups) ResetComplexGroup(group);
 }
