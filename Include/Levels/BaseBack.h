@@ -447,6 +447,7 @@ class CBaseBack : public qivgame::CBaseObject {
   const std::wstring& GetFileRender() const { return mFileRender; }
   int GetMorfEffectOn() const { return mMorfEffectOn; }
   int GetZoomState() const { return mZoomState; }
+  int GetDimState() const { return mDimState; }
   const qivmath::Mat4& GetWorldMatrix() const { return mWorldMatrix; }
   const std::vector<SSparkle>& GetSparkles() const { return mSparkles; }
   const std::vector<SGlow>& GetGlows() const { return mGlows; }

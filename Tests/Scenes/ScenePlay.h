@@ -34,10 +34,13 @@
 
 namespace scenetest {
 
-// The player's hand: where the mouse is and whether the left button went down this frame.
+// The player's hand: where the mouse is, and a click: the left button goes down in one frame and comes up
+// in the next.
 class CPlayerInput : public qivgame::IInputState {
  public:
-  bool IsButton(int button, int state) const override { return button == 0 && (state & 1) && mPressed; }
+  bool IsButton(int button, int state) const override {
+    return button == 0 && (((state & 1) && mPressed) || ((state & 2) && mPressed) || ((state & 4) && mReleased));
+  }
   bool IsVKey(int, int) const override { return false; }
   bool GetMousePixel(float& x, float& y) const override {
     x = mPixel.x;
@@ -47,6 +50,7 @@ class CPlayerInput : public qivgame::IInputState {
   std::wstring GetTypedText() const override { return {}; }
   qivmath::Vec2 mPixel{400, 300};
   bool mPressed = false;
+  bool mReleased = false;
 };
 
 // A panel that answers with a cursor item and keeps the scenes' calls.
@@ -268,6 +272,7 @@ class ScenePlay : public ::testing::Test {
   void Frames(qivgame::CBaseObject& scene, int count, float dt = 1.0f / 30) {
     for (int i = 0; i < count; ++i) {
       scene.Update(dt, mCursor.get());
+      mInput.mReleased = mInput.mPressed;
       mInput.mPressed = false;
     }
   }

@@ -25,8 +25,8 @@ PLAY_MODELS = [("gear", (-320, 40, -280, 80)), ("gear_sel", (-330, 30, -270, 90)
                ("bell", (250, 150, 290, 200)), ("spot", (380, -250, 460, -180))]
 PLAY_ZONES = [("T_gear", (-320, 40, -280, 80), 0), ("T_wheel_1", (20, 120, 50, 150), 0),
               ("T_wheel_2", (60, 120, 90, 150), 0), ("T_wheel_3", (100, 120, 130, 150), 0),
-              ("T_bell", (250, 150, 290, 200), 0), ("T_spot", (380, -250, 460, -180), 0),
-              ("TPOC_exit", (-60, -60, 60, 60), -300)]
+              ("T_bell", (250, 150, 290, 200), 0), ("T_spot", (380, -250, 460, -180), 0, 0.0, "centred"),
+              ("TPOC_exit", (-60, -60, 60, 60), -300, 0.0, "centred")]
 PLAY_OBJECTS = [("gear", "T_gear"), ("gear_sel", ""), ("wheel_1", "T_wheel_1"), ("wheel_2", "T_wheel_2"),
                 ("wheel_3", "T_wheel_3"), ("bell", "T_bell"), ("spot", "T_spot"), ("", "TPOC_exit")]
 PLAY_INFO = ('    <push>\n      <Object Name="gear" ind="42" ind_sel="43"/>\n'
@@ -69,6 +69,11 @@ def zones(path, names):
         name, rect, z = entry[:3]
         y = entry[3] if len(entry) > 3 else 0.0
         x0, z0, x1, z1 = rect
+        if len(entry) > 4:  # placed at its centre: the zone's position is where it stands
+            cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+            pos, _, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=y)
+            g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz + z))
+            continue
         pos, _, idx = assets.quad(x0, z0, x1, z1, y=y)
         g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(0, 0, z))
     g.write(path)
