@@ -69,13 +69,14 @@ TEST(VideoGl, DrawsTheClipPictureDueInTheRealWindow) {
     EXPECT_EQ(video.GetFrameIndex(), 5);
     shoot(0.3f, later);  // picture 8: red 196
     EXPECT_EQ(video.GetFrameIndex(), 8);
+    // Decoded pictures hold texels as bytes B, G, R, A.
     const uint8_t* clip = at(first, 240, 120);
-    EXPECT_NEAR(clip[0], 130, 12);
+    EXPECT_NEAR(clip[2], 130, 12);
     EXPECT_NEAR(clip[1], 60, 12);
-    EXPECT_NEAR(clip[2], 128, 12);
-    EXPECT_NEAR(at(later, 240, 120)[0], 196, 12);
-    EXPECT_LT(at(first, 80, 120)[0], 30);  // the left half: the clear colour
-    EXPECT_GT(at(first, 80, 120)[2], 200);
+    EXPECT_NEAR(clip[0], 128, 12);
+    EXPECT_NEAR(at(later, 240, 120)[2], 196, 12);
+    EXPECT_LT(at(first, 80, 120)[2], 30);  // the left half: the clear colour
+    EXPECT_GT(at(first, 80, 120)[0], 200);
   }
   qivcore::OverrideEngineSettings(saved);
 }

@@ -258,7 +258,7 @@ TEST_F(VideoObjectTest, DrawsThePictureAndTracesTheClipItsPicturesStartAndStop) 
   const std::string text = ReadText(trace);
   std::remove(trace.c_str());
   EXPECT_NE(text.find(R"({"type":"video_start","name":"steps","detail":"steps.ogv"})"), std::string::npos) << text;
-  EXPECT_NE(text.find(R"("kind":"video","name":"steps","file":"steps.ogv","rect":[0,150,400,450],"alpha":0.5,"frame":1})"),
+  EXPECT_NE(text.find(R"("kind":"video","name":"steps","file":"steps.ogv","rect":[0,150,400,450],"alpha":0.5,"texture":"steps","primitives":2,"frame":1})"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find(R"("frame":3})"), std::string::npos);

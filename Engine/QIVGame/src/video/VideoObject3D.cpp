@@ -263,7 +263,11 @@ HRESULT CVideoObject3D::Render() {
     item.mBox = {{-hw, 0, -hh}, {hw, 0, hh}};
     item.mWorld = mTemp;
     item.mRender2D = mRender2D != 0;
-    qivcore::TraceDrawFrame("video", mClipName, mClipFile, render::ItemRect(mGameCore, item), alpha, GetFrameIndex());
+    qivcore::STraceDrawInfo info;
+    info.mTexture = mClipName;
+    info.mPrimitives = 2;
+    info.mFrame = GetFrameIndex();
+    qivcore::TraceDraw("video", mClipName, mClipFile, render::ItemRect(mGameCore, item), alpha, info);
   }
   return 0;
 }
