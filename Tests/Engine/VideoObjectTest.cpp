@@ -2,6 +2,7 @@
 // a name outside them), played on the video player's clock, frozen and paused, looped, stopped, drawn and
 // traced, with their named sound; broken clips refused with a logged error. The fixture clips show ten flat
 // pictures at ten a second, picture N with red 20 + 22 N.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +53,9 @@ protected:
   }
   // Collects the video log in a file of its own; VideoLog closes it and gives its text.
   void OpenVideoLog() {
-    ASSERT_EQ(qivvideo::InitDebugSystemVideo(qivcore::FromUtf8(::testing::TempDir()), L"qiv_video_object_log.html"), 1);
+    // ctest runs every test in a process of its own at the same time: one log file a process.
+    const std::wstring file = L"qiv_video_object_log_" + std::to_wstring(getpid()) + L".html";
+    ASSERT_EQ(qivvideo::InitDebugSystemVideo(qivcore::FromUtf8(::testing::TempDir()), file), 1);
   }
   static std::string VideoLog() {
     const std::string path = qivcore::ToUtf8(qivcore::GetLogPath(qivcore::ELogChannel::Video));
