@@ -2,7 +2,6 @@
 // a name outside them), played on the video player's clock, frozen and paused, looped, stopped, drawn and
 // traced, with their named sound; broken clips refused with a logged error. The fixture clips show ten flat
 // pictures at ten a second, picture N with red 20 + 22 N.
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
