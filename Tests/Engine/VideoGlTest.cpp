@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "GameTestSupport.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/RenderSystem.h"
@@ -54,10 +56,12 @@ TEST(VideoGl, DrawsTheClipPictureDueInTheRealWindow) {
       ASSERT_GE(render.Begin(), 0);
       video.Render();
       ASSERT_GE(render.End(), 0);
-      const std::string file = (std::filesystem::temp_directory_path() / "qiv_video_gl_test.png").string();
+      const std::string file = (std::filesystem::temp_directory_path() /
+                                ("qiv_video_gl_test_" + std::to_string(getpid()) + ".png")).string();
       ASSERT_TRUE(render.SaveScreenshot(file));
       std::vector<uint8_t> png;
       ASSERT_TRUE(qivcore::ReadGameFile(qivcore::FromUtf8(file), png));
+      std::filesystem::remove(file);
       const auto picture = qivcore::CTextureManager::Decode(png, L"shot");
       ASSERT_NE(picture, nullptr);
       ASSERT_EQ(picture->mWidth, 320);

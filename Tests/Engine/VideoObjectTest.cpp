@@ -229,7 +229,7 @@ TEST_F(VideoObjectTest, DrawsThePictureAndTracesTheClipItsPicturesStartAndStop) 
   params.mWidth = 800;
   params.mHeight = 600;
   ASSERT_EQ(mCore.GetRender()->Init(nullptr, params), 1);
-  const std::string trace = ::testing::TempDir() + "qiv_video_trace.jsonl";
+  const std::string trace = ::testing::TempDir() + "qiv_video_trace_" + std::to_string(getpid()) + ".jsonl";
   ASSERT_TRUE(qivcore::OpenTrace(trace));
   {
     CVideoObject3D video(&mCore);
