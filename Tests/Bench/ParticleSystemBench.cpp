@@ -7,7 +7,6 @@
 // shows beyond that is the render system's recording of each draw.
 #include <benchmark/benchmark.h>
 
-
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Settings.h"
 #include "qivgame/GameCore.h"

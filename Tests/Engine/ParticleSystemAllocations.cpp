@@ -3,7 +3,6 @@
 // program, because it counts every heap allocation with a replaced operator new.
 #include <gtest/gtest.h>
 
-
 #include "GameTestSupport.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ParticleSystem.h"
