@@ -22,6 +22,7 @@
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/Pack.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
@@ -29,6 +30,7 @@
 #include "qivgame/ParticleSystem.h"
 #include "qivgame/TextManager.h"
 #include "qivsound/Sound.h"
+#include "qivvideo/ClipDecoder.h"
 #include "qivxml/Xml.h"
 
 namespace loader_fuzz {
@@ -197,6 +199,31 @@ inline bool CheckForm(Bytes data, std::wstring&) {
   return ok;
 }
 
+// The dialogs file: loaded, then every dialog started, run through its fades and drawn.
+inline bool CheckDialogs(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();
+  CServedFile served(L"Data\\Interface\\GPDialogs.xml", data, kGameData);
+  qivcore::ClearModelCache();
+  qivgame::CDialogManager dialogs(&core);
+  const bool ok = dialogs.Load(L"Data\\Interface\\GPDialogs.xml", 3) > 0;
+  if (ok) {
+    const qivgame::SInitInfoKeyText key{L"k_game_text", L"t_fuzz"};
+    for (qivgame::CGUIBaseObject* d = dialogs.IterateChild(nullptr); d; d = dialogs.IterateChild(d)) {
+      dialogs.StartDialog(d->GetName().c_str(), nullptr, nullptr);
+      dialogs.StartDialog(d->GetName().c_str(), L"fuzz", &key);
+    }
+    for (int i = 0; i < 8; ++i) {
+      dialogs.Update(0.5f, nullptr);
+      dialogs.Render();
+    }
+    dialogs.ReLoadTexts();
+    dialogs.ReInit();
+  }
+  (void)dialogs.Release(0);
+  qivcore::ClearModelCache();
+  return ok;
+}
+
 inline bool CheckSound(Bytes data, std::wstring&) {
   double seconds = 0;
   return qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds) && seconds >= 0;
@@ -229,6 +256,22 @@ inline bool CheckEmiters(Bytes data, std::wstring&) {
     }
   }
   return true;
+}
+
+// A clip's container header and pictures as CreateClip and playback read them: every picture is decoded in
+// order and converted to a small texture.
+inline bool CheckClip(Bytes data, std::wstring& reason) {
+  qivvideo::CClipDecoder decoder;
+  if (!decoder.Open(std::vector<uint8_t>(data.begin(), data.end()), reason)) return false;
+  uint8_t texels[16 * 16 * 4];
+  for (double t = 0.0; !decoder.IsLastFrame(); t += 0.5) {
+    decoder.AdvanceTo(t);
+    if (!decoder.CopyPicture(texels, 16 * 4, 16, 16)) {
+      reason = L"a decoded picture does not convert";
+      return false;
+    }
+  }
+  return decoder.GetLength() > 0.0;
 }
 
 }  // namespace loader_fuzz
