@@ -283,6 +283,8 @@ void CParticleSystem::Start(SEmiter& e, float time) {
 HRESULT CParticleSystem::SetEmiterState(int id, int state, int param) {
   SEmiter* e = Find(id);
   if (!e) return qivcore::E_FAIL;
+  // An ended emitter only waits for its last particles: it takes no new state but the end at once.
+  if (e->state == ES_END && !(state == ES_END && param != 0)) return state == ES_END ? 1 : qivcore::E_FAIL;
   switch (state) {
     case ES_IDLE:
       if (e->state == ES_EMIT) e->state = ES_IDLE;
