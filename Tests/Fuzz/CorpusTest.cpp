@@ -33,6 +33,8 @@ const SLoader kLoaders[] = {
     {"dialogs", CheckDialogs, EExplains::Log},
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
+    {"emiters", CheckEmiters, EExplains::Log},
+    {"clip", CheckClip, EExplains::Reason},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }
