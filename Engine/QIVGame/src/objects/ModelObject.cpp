@@ -74,8 +74,9 @@ qivmath::AABBox CModelObject3D::GetAABBox(int world) const {
   return world ? qivmath::TransformBox(GetLocalBox(), mTemp) : GetLocalBox();
 }
 
-void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha) {
+void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha, bool overlay) {
   qivcore::SMeshStyle style;
+  style.mStyle = overlay ? qivcore::EMeshStyle::Overlay : qivcore::EMeshStyle::Plain;
   style.mAlpha = alpha;
   render.RenderMeshStyled(mesh, style);
 }
