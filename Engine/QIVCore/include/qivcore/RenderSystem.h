@@ -77,9 +77,11 @@ struct SMeshStyle {
   EMeshStyle mStyle = EMeshStyle::Plain;
   float mAlpha = 1;                     // multiplies the materials' alpha for this draw
   qivmath::Color mColor{0, 0, 0, 1};    // shadow colour
-  // Texture coordinates of stage 0 multiplied by these for this draw (1, 1: unchanged), so that a scaled
-  // model shows a cut of its picture instead of the whole picture squeezed (RenderTruncateTexture).
-  qivmath::Vec2 mTexScale{1, 1};
+  // The scale (x, z) the model is drawn with, for a cut picture instead of a squeezed one
+  // (RenderTruncateTexture): every part's stage-0 coordinates are scaled by it about the coordinates the
+  // part's picture has at the model's origin, so the picture stays where the unscaled model had it and the
+  // scaled model shows the piece it still covers. (1, 1): unchanged.
+  qivmath::Vec2 mTruncateScale{1, 1};
 };
 
 class CRenderSystem {
@@ -342,6 +344,9 @@ private:
   void StageCoords(int stage, const qivmath::Mat4& toCamera, const qivmath::Vec3& position, float u, float v,
                    float& outU, float& outV) const;
   bool StageUsesPosition(int stage) const;
+  // The texture coordinates a part's picture has at the model's origin, from the first of its triangles
+  // that spans the X-Z plane (its own coordinates being linear over it); (0, 0) when none does.
+  static qivmath::Vec2 CoordsAtOrigin(const CSubMesh& sub);
   // The texture of stage 1 when the setting draws it, else null.
   STextureData* SecondStage(const SRenderSeting& seting) const;
   // World (and 2D or 3D view) to camera space of what is drawn next.

@@ -776,6 +776,26 @@ STextureData* CRenderSystem::SecondStage(const SRenderSeting& seting) const {
   return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
 }
 
+qivmath::Vec2 CRenderSystem::CoordsAtOrigin(const CSubMesh& sub) {
+  const auto* v = reinterpret_cast<const SMeshVertex*>(sub.GetVertexBuffer().GetBytes());
+  const auto* uv = reinterpret_cast<const float*>(sub.GetTexCoordBuffer().GetBytes());
+  const auto count = static_cast<uint32_t>(std::min<size_t>(sub.GetVertexCount(), sub.GetTexCoordBuffer().GetLength() / 8));
+  const auto& idx = sub.GetIndices();
+  for (size_t k = 0; uv && k + 2 < idx.size(); k += 3) {
+    const uint32_t a = idx[k], b = idx[k + 1], c = idx[k + 2];
+    if (a >= count || b >= count || c >= count) continue;
+    // Barycentric coordinates of the origin in the X-Z plane.
+    const Vec3 &pa = v[a].mPosition, &pb = v[b].mPosition, &pc = v[c].mPosition;
+    const float d = (pb.z - pc.z) * (pa.x - pc.x) + (pc.x - pb.x) * (pa.z - pc.z);
+    if (std::fabs(d) < 1e-6f) continue;
+    const float la = ((pb.z - pc.z) * (0 - pc.x) + (pc.x - pb.x) * (0 - pc.z)) / d;
+    const float lb = ((pc.z - pa.z) * (0 - pc.x) + (pa.x - pc.x) * (0 - pc.z)) / d;
+    const float lc = 1 - la - lb;
+    return {la * uv[a * 2] + lb * uv[b * 2] + lc * uv[c * 2], la * uv[a * 2 + 1] + lb * uv[b * 2 + 1] + lc * uv[c * 2 + 1]};
+  }
+  return {};
+}
+
 bool CRenderSystem::StageUsesPosition(int stage) const {
   return (mTexCoordIndex[stage] & ~D3DTSS_TCI_PASSTHRU_MASK) == D3DTSS_TCI_CAMERASPACEPOSITION;
 }
@@ -806,7 +826,7 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
   if (!mesh.IsLoaded()) return E_FAIL;
   const bool overlay = style.mStyle == EMeshStyle::Overlay || style.mStyle == EMeshStyle::OverlayZ;
   const bool shadow = style.mStyle == EMeshStyle::Shadow;
-  const bool truncate = style.mTexScale.x != 1 || style.mTexScale.y != 1;
+  const bool truncate = style.mTruncateScale.x != 1 || style.mTruncateScale.y != 1;
   SDrawRecord record;
   record.mKind = "mesh";
   record.mName = mesh.GetName();
@@ -854,6 +874,7 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       colors[i] = ArgbFromColor(LitColor(material, &n, lighting));
     }
     const auto& indices = sub.GetIndices();
+    const qivmath::Vec2 origin = truncate ? CoordsAtOrigin(sub) : qivmath::Vec2{};
     mScratch.resize(indices.size());
     size_t used = 0;
     for (const uint32_t i : indices) {
@@ -867,8 +888,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       const float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
       const float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
       StageCoords(0, toCamera, p, u, tv, d.u, d.v);
-      d.u *= style.mTexScale.x;
-      d.v *= style.mTexScale.y;
+      if (truncate) {
+        d.u = origin.x + (d.u - origin.x) * style.mTruncateScale.x;
+        d.v = origin.y + (d.v - origin.y) * style.mTruncateScale.y;
+      }
       if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
     }
     mScratch.resize(used - used % 3);

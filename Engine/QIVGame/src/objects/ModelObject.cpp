@@ -188,7 +188,7 @@ HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha, const qiv
 HRESULT CStaticObject3D::RenderTruncateTexture() {
   qivcore::SMeshStyle style;
   style.mAlpha = mAlpha;
-  style.mTexScale = {mScale.x, mScale.z};
+  style.mTruncateScale = {mScale.x, mScale.z};
   return Draw(mTemp, style, false);
 }
 
