@@ -337,7 +337,8 @@ private:
 
   void UpdateDefaultCamera();
   bool CanDraw(const char* what);
-  SRenderSeting CurrentSeting() const;
+  // The bound setting's states (the defaults while none is bound).
+  const SRenderState& CurrentSeting() const;
   HRESULT DrawMesh(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, const SMeshStyle& style);
   // Texture coordinates of stage `stage` for a vertex: its own (u, v) or its camera-space position, through
   // the stage's transform when one is on.
@@ -348,15 +349,16 @@ private:
   // that spans the X-Z plane (its own coordinates being linear over it); (0, 0) when none does.
   static qivmath::Vec2 CoordsAtOrigin(const CSubMesh& sub);
   // The texture of stage 1 when the setting draws it, else null.
-  STextureData* SecondStage(const SRenderSeting& seting) const;
+  STextureData* SecondStage(const SRenderState& seting) const;
   // World (and 2D or 3D view) to camera space of what is drawn next.
   qivmath::Mat4 ToCamera() const;
   qivmath::Color LitColor(const SMaterial& material, const qivmath::Vec3* worldNormal, bool lighting) const;
   // Sends one list of vertices (any primitive type; strips and fans become lists) to the device and grows
   // the record's rectangle and alpha.
-  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderSeting& seting,
+  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderState& seting,
             bool use2D, bool pretransformed, SDrawRecord& record, STextureData* texture1 = nullptr,
             bool shadow = false);
+  SDrawRecord& StartRecord(const char* kind);
   void Finish(const SDrawRecord& record);
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
@@ -398,7 +400,9 @@ private:
   uint32_t mFvf = 0;
   CTexture mBoundTextures[2];
   SStream mStreams[2];
-  std::vector<SDrawVertex> mScratch;
+  std::vector<SDrawVertex> mScratch, mListScratch;
+  std::vector<uint32_t> mColors;
+  SDrawRecord mRecord;
 
   CTextureManager mTextures;
   CVertexBufferManager mBuffers;
