@@ -890,26 +890,33 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
     }
     const auto& indices = sub.GetIndices();
     const qivmath::Vec2 origin = truncate ? CoordsAtOrigin(sub) : qivmath::Vec2{};
-    mScratch.resize(indices.size());
+    mScratch.resize(indices.size() - indices.size() % 3);
     size_t used = 0;
-    for (const uint32_t i : indices) {
-      if (i >= static_cast<uint32_t>(count)) continue;  // the loader checks indices; a hand-made part may not
-      SDrawVertex& d = mScratch[used++];
-      const Vec3& p = v[i].mPosition;
-      d.x = p.x;
-      d.y = p.y;
-      d.z = p.z;
-      d.color = colors[i];
-      const float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
-      const float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
-      StageCoords(0, toCamera, p, u, tv, d.u, d.v);
-      if (truncate) {
-        d.u = origin.x + (d.u - origin.x) * style.mTruncateScale.x;
-        d.v = origin.y + (d.v - origin.y) * style.mTruncateScale.y;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+      // The loader checks indices; a part written by hand may not, and its bad triangles are left out.
+      if (indices[k] >= static_cast<uint32_t>(count) || indices[k + 1] >= static_cast<uint32_t>(count) ||
+          indices[k + 2] >= static_cast<uint32_t>(count)) {
+        continue;
       }
-      if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
+      for (size_t c = k; c < k + 3; ++c) {
+        const uint32_t i = indices[c];
+        SDrawVertex& d = mScratch[used++];
+        const Vec3& p = v[i].mPosition;
+        d.x = p.x;
+        d.y = p.y;
+        d.z = p.z;
+        d.color = colors[i];
+        float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
+        float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
+        if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
+        if (truncate) {
+          u = origin.x + (u - origin.x) * style.mTruncateScale.x;
+          tv = origin.y + (tv - origin.y) * style.mTruncateScale.y;
+        }
+        StageCoords(0, toCamera, p, u, tv, d.u, d.v);
+      }
     }
-    mScratch.resize(used - used % 3);
+    mScratch.resize(used);
     const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
     if (firstPart) record.mTexture = texture.GetName();
     firstPart = false;
