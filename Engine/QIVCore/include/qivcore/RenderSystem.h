@@ -68,7 +68,8 @@ struct SDrawRecord {
 enum class EMeshStyle {
   Plain,     // as RenderMesh
   Overlay,   // added on top of what is drawn (source x alpha + destination), no depth test or write
-  OverlayZ,  // the same with the depth test on (hidden where something nearer was drawn), no depth write
+  OverlayZ,  // the same with the depth test on whatever the setting and SetZEnable say (hidden where
+             // something nearer was drawn), no depth write
   Shadow,    // the silhouette in one colour: the colour's RGB, alpha = texture alpha x material alpha x the
              // colour's alpha x mAlpha, blended over what is drawn, no depth write
 };
@@ -357,7 +358,7 @@ private:
   // the record's rectangle and alpha.
   void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderState& seting,
             bool use2D, bool pretransformed, SDrawRecord& record, STextureData* texture1 = nullptr,
-            bool shadow = false);
+            bool shadow = false, bool forceDepth = false);
   SDrawRecord& StartRecord(const char* kind);
   void Finish(const SDrawRecord& record);
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],

@@ -550,7 +550,7 @@ Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal
 
 void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture,
                          const SRenderState& seting, bool use2D, bool pretransformed, SDrawRecord& record,
-                         STextureData* texture1, bool shadow) {
+                         STextureData* texture1, bool shadow, bool forceDepth) {
   SDrawCall call;
   call.mPrimitive = ToList(type, vertices, mListScratch);
   if (vertices.empty()) return;
@@ -567,7 +567,7 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
   call.mShadow = shadow;
   call.mGeneration = mDeviceGeneration;
   call.mSeting = seting;
-  call.mSeting.mZEnable = seting.mZEnable && mZEnable;
+  call.mSeting.mZEnable = forceDepth || (seting.mZEnable && mZEnable);
 
   // What the player sees of it: the pixel rectangle, the strongest alpha and the texture coordinates.
   bool any = record.mRect.right > record.mRect.left || record.mRect.bottom > record.mRect.top;
@@ -868,7 +868,7 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       seting.mDestBlend = overlay ? EBlend::One : EBlend::InvSrcAlpha;
       seting.mZWrite = false;
       seting.mLighting = false;
-      if (style.mStyle == EMeshStyle::Overlay) seting.mZEnable = false;
+      if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
     }
     if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
     STextureData* stage1 = SecondStage(seting);
@@ -920,7 +920,8 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
     const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
     if (firstPart) record.mTexture = texture.GetName();
     firstPart = false;
-    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow);
+    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow,
+         style.mStyle == EMeshStyle::OverlayZ);
   }
   Finish(record);
   return S_OK;
