@@ -307,6 +307,15 @@ public:
   // its width with TEXT_WORDBREAK and aligning with the flags.
   HRESULT DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width, float height,
                       D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK);
+  // Draws text into a rectangle of the 2D layout space (x from the left edge, y down from the top edge of
+  // the screen, in 2D units; left/top/right/bottom). useWorld 1: the rectangle is moved and scaled by the
+  // world transform set with SetTransform3DWorld2D (a form's own transform). The characters first ..
+  // first + count - 1 are drawn (count -1: to the end). align: TEXT2D_* flags; color 0xAARRGGBB (-1 is
+  // opaque white); effect: TEXT2D_EFFECT_* flags. Lines break at the rectangle's width. Negative outside
+  // a frame or for an empty font.
+  HRESULT Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
+                       int first = 0, int count = -1, uint32_t align = 0, D3DCOLOR color = 0xFFFFFFFFu,
+                       uint32_t effect = 0);
 
   // ---- projection, picking, screenshots ----
   // A scene-space point through the current view and projection to back-buffer pixels. False when the point

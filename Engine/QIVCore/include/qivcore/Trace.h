@@ -27,6 +27,7 @@ struct STraceDrawInfo {
   int mPrimitives = 0;
   std::wstring_view mTexture1;
   std::string_view mStyle;
+  int mFrame = -1;  // the picture of a sequence (a clip) drawn, or -1
 };
 void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
                float alpha, const STraceDrawInfo& info);

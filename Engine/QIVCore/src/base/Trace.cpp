@@ -103,6 +103,7 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
                      "\",\"primitives\":" + std::to_string(info.mPrimitives);
   if (!info.mTexture1.empty()) item += ",\"texture1\":\"" + JsonEscape(info.mTexture1) + "\"";
   if (!info.mStyle.empty()) item += ",\"style\":\"" + JsonEscape(FromUtf8(info.mStyle)) + "\"";
+  if (info.mFrame >= 0) item += ",\"frame\":" + std::to_string(info.mFrame);
   Append(s.draws, item + "}");
 }
 

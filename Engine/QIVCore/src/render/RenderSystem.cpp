@@ -1089,6 +1089,31 @@ HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, fl
   return DrawLines(font, lines, left, z, width, true, color, flags);
 }
 
+HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
+                                    int first, int count, uint32_t align, D3DCOLOR color, uint32_t effect) {
+  if (first < 0) first = 0;
+  const std::wstring_view part =
+      static_cast<size_t>(first) < text.size()
+          ? text.substr(static_cast<size_t>(first), count < 0 ? std::wstring_view::npos : static_cast<size_t>(count))
+          : std::wstring_view{};
+  // The layout space has its origin on the screen's top-left corner and y going down; the 2D space is
+  // centred with z going up.
+  const float halfWidth = m2DWidth * mWideKoefX * 0.5f, halfHeight = m2DHeight * mWideKoefY * 0.5f;
+  Vec3 a{rect.left - halfWidth, 0, halfHeight - rect.top};
+  Vec3 b{rect.right - halfWidth, 0, halfHeight - rect.bottom};
+  if (useWorld && mWorld2D) {
+    a = qivmath::TransformCoord(a, mWorld);
+    b = qivmath::TransformCoord(b, mWorld);
+  }
+  uint32_t flags = TEXT_WORDBREAK;
+  if (align & TEXT2D_CENTER) flags |= TEXT_ALIGN_CENTER;
+  else if (align & TEXT2D_RIGHT) flags |= TEXT_ALIGN_RIGHT;
+  if (align & TEXT2D_VCENTER) flags |= TEXT_ALIGN_VCENTER;
+  if (effect & TEXT2D_EFFECT_SHADOW) flags |= TEXT_SHADOW;
+  const float left = std::min(a.x, b.x), top = std::max(a.z, b.z);
+  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags);
+}
+
 // ---- projection and picking ----
 
 bool CRenderSystem::ProjectToScreen(const Vec3& p, float& px, float& py) const {

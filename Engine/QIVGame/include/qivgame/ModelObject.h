@@ -34,6 +34,9 @@ public:
 
   // The model's bounding box: in scene space with 1, in the model's own space with 0. Empty when not loaded.
   qivmath::AABBox GetAABBox(int world) const;
+  // The box seen along Y: left, top (lower z), right, bottom (upper z), so that Width and Height are its
+  // sizes along X and Z; world as GetAABBox. Empty when not loaded.
+  qivmath::Rect2 GetRect3D(int world) const;
 
 protected:
   void UpdateTempMatrix() override;

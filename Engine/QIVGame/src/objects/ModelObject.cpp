@@ -74,6 +74,12 @@ qivmath::AABBox CModelObject3D::GetAABBox(int world) const {
   return world ? qivmath::TransformBox(GetLocalBox(), mTemp) : GetLocalBox();
 }
 
+qivmath::Rect2 CModelObject3D::GetRect3D(int world) const {
+  if (!mLoaded) return {};
+  const qivmath::AABBox box = GetAABBox(world);
+  return {box.min.x, box.min.z, box.max.x, box.max.z};
+}
+
 void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha, bool overlay) {
   qivcore::SMeshStyle style;
   style.mStyle = overlay ? qivcore::EMeshStyle::Overlay : qivcore::EMeshStyle::Plain;
