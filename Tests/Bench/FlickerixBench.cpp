@@ -18,7 +18,7 @@
 #include <new>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "../AllocationCounter.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "flickerix/Random.h"

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "../AllocationCounter.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"

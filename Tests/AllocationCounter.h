@@ -1,5 +1,5 @@
-// A replaced global operator new that counts the heap allocations of a benchmark program, for its
-// allocations-per-frame figures. Include it in exactly one file of a benchmark executable.
+// A replaced global operator new that counts the heap allocations of a test or benchmark program, for its
+// allocations-per-frame checks and figures. Include it in exactly one file of that program.
 #pragma once
 #include <cstdlib>
 #include <new>
