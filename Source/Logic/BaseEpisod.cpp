@@ -401,7 +401,10 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
       pendingAction();
       const int r = mBack->Update(dt, cursor);
       if (mDirty) mDirty = 0;
-      if (r == 0 && IsComplete() && mMode == EM_BACK) {
+      // The chapter ends in a frame in which the back has nothing running: its update answers 0, or its
+      // mode queue is empty.
+      const bool settled = r == 0 || mBack->IsFree();
+      if (settled && IsComplete() && mMode == EM_BACK) {
         if (mAmbientManager) mAmbientManager->StopAll(1);
         if (mMusicManager) mMusicManager->StopAll(1);
         if (mSoundManager) mSoundManager->StopAll(0.5f);
