@@ -160,7 +160,9 @@ qivgame::HRESULT CBaseRolik::Update(float dt, qivgame::CMouseCursor* cursor) {
     }
     mPlayState = 1;
   }
-  mTime = mVideo ? mVideo->GetTimeToDisplay() : mTime + dt;
+  // The clip's own time while it plays; once it has stopped the cut-scene's time runs on, so that a short
+  // clip still ends its cut-scene after the shortest play time.
+  mTime = mVideo && !mVideo->IsStopped() ? mVideo->GetTimeToDisplay() : mTime + dt;
   if (mVideo) mVideo->Update(dt);
   const int index = FindText();
   if (index != mTextIndex) {
