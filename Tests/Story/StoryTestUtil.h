@@ -70,6 +70,12 @@ class CTestLevel : public CBaseLevel {
     mModelIndex.emplace(name, static_cast<int>(mObjects.size()));
     mObjects.push_back(r);
   }
+  CBaseEpisod* Episod() const { return mEpisod; }
+  // Keeps a wait mode running for `seconds`.
+  void HoldWait(float seconds) {
+    mWaits.push_back({L"", seconds});
+    PushMode(BM_WAIT, 0);
+  }
   int mLoads = 0, mUnloads = 0, mStarts = 0, mStartFlags = 0;
   int mUpdateResult = 0;
 };
