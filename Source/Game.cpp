@@ -52,9 +52,9 @@ int CGame::Start() {
   if (gMouseCursor) gMouseCursor->SetVisible(true);
   {
     const CIniFile ini(gIniFileName);
-    gSoundVolume = ini.ReadFloat(L"Game", L"SoundVolume", 1.0f);
-    gMusikVolume = ini.ReadFloat(L"Game", L"MusikVolume", 1.0f);
-    gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f);
+    gSoundVolume = ini.ReadFloat(L"Game", L"SoundVolume", 1.0f, 0.0f, 1.0f);
+    gMusikVolume = ini.ReadFloat(L"Game", L"MusikVolume", 1.0f, 0.0f, 1.0f);
+    gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f, 0.0f, 1.0f);
   }
   ApplyVolumes();
   auto step = [] { return !gLoadProgress || gLoadProgress->Update(0); };
