@@ -9,6 +9,7 @@
 #include "Roliki/BaseRolik.h"
 #include "Services.h"
 #include "qivcore/Strings.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/TextManager.h"
 
@@ -64,6 +65,7 @@ void CLogic::ClearAll() {
   DeleteScenes();
   DeleteMiniGames();
   DeleteRoliki();
+  delete gDialogManager;
   gDialogManager = nullptr;
   mPushPredmets.clear();
   mFreePredmets.clear();
@@ -144,6 +146,7 @@ const SEpisodeInfo* CLogic::FindEpisode(const std::wstring& name) const {
 // ---- refresh ----
 
 int CLogic::ReInit() {
+  if (gDialogManager) (void)gDialogManager->ReInit();
   for (CBaseLevel* level : gLevels) {
     if (level) (void)level->ReInit();
   }
@@ -168,7 +171,9 @@ void CLogic::ReLoadTexts() {
   }
   for (auto& [name, item] : mFindPredmets) text(item.mTextKey, item.mText);
   for (auto& [name, item] : mHogPredmets) text(item.mKey, item.mText);
+  if (gDialogManager) gDialogManager->ReLoadTexts();
   for (auto& [name, rolik] : gRoliki) {
     if (rolik) rolik->ReLoadTexts();
   }
+  if (gRegionForm) gRegionForm->ReLoadTexts();
 }

@@ -16,6 +16,7 @@
 #include "Services.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
 #include "qivxml/Xml.h"
 
@@ -181,9 +182,12 @@ int CLogic::LoadRoliki() {
 }
 
 int CLogic::LoadDialogs() {
-  // The game panel's dialogs are read by the engine's dialog manager; until it is part of the engine the
-  // panel runs without dialogs.
-  gDialogManager = nullptr;
+  delete gDialogManager;
+  gDialogManager = new qivgame::CDialogManager(gGameCore);
+  if (gDialogManager->Load(L"Data\\Interface\\GPDialogs.xml", 3) < 0) {
+    QIV_ERROR(L"No load dialog for gamepanel personages.");
+    return 0;
+  }
   return 1;
 }
 

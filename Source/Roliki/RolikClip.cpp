@@ -1,28 +1,32 @@
-// The cut-scene clip over the engine's video object. Until the engine plays clips, no clip can be made:
-// the cut-scene then runs its subtitles and ends at its first end check.
+// The cut-scene clip over the engine's video object, drawn in the 3D space of the scene camera.
 #include "Roliki/RolikClip.h"
 
-#include "qivcore/Log.h"
+#include "qivgame/VideoObject3D.h"
 
 namespace {
 class CEngineClip final : public CRolikClip {
  public:
-  bool Create(int /*width*/, int /*height*/, const std::wstring& name, const std::wstring& /*file*/) override {
-    QIV_INFO(L"No video player for clip %s", name);
-    return false;
+  explicit CEngineClip(qivgame::CGameCore* core) : mVideo(core) {}
+  bool Create(int width, int height, const std::wstring& name, const std::wstring& file) override {
+    if (mVideo.CreateClip(width, height, name, file, 0) < 0) return false;
+    mVideo.SetRender2D(0);
+    return true;
   }
-  void SetSound(const std::wstring& /*sound*/) override {}
-  void Play() override {}
-  void PlayLoop() override {}
-  float GetTimeToDisplay() const override { return 0; }
-  void Update(float /*dt*/) override {}
-  bool IsStopped() const override { return true; }
-  void Stop() override {}
-  void Pause() override {}
-  void UnPause() override {}
-  void SetAlpha(float /*alpha*/) override {}
-  void Render() override {}
+  void SetSound(const std::wstring& sound) override { mVideo.SetSound(sound); }
+  void Play() override { mVideo.Play(0); }
+  void PlayLoop() override { mVideo.PlayLoop(0); }
+  float GetTimeToDisplay() const override { return mVideo.GetTimeToDisplay(); }
+  void Update(float dt) override { (void)mVideo.Update(dt, nullptr); }
+  bool IsStopped() const override { return mVideo.IsStopped() != 0; }
+  void Stop() override { mVideo.Stop(0); }
+  void Pause() override { mVideo.Pause(); }
+  void UnPause() override { mVideo.UnPause(); }
+  void SetAlpha(float alpha) override { mVideo.SetAlpha(alpha); }
+  void Render() override { (void)mVideo.Render(); }
+
+ private:
+  qivgame::CVideoObject3D mVideo;
 };
 }  // namespace
 
-std::unique_ptr<CRolikClip> CreateRolikClip(qivgame::CGameCore* /*core*/) { return std::make_unique<CEngineClip>(); }
+std::unique_ptr<CRolikClip> CreateRolikClip(qivgame::CGameCore* core) { return std::make_unique<CEngineClip>(core); }
