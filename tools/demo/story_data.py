@@ -131,11 +131,19 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Sadanie_simple" par1="find" par2="lantern" key_tips="t_lantern"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
-      <Add Type="Music" par1="amb_lake"/>
     </Action>
     <Action Name="a_episod_start">
-      <Open Type="Level" par1="Back_Lake.xml"/>
-      <Run Type="Music" par1="amb_lake"/>
+      <if Ret="1">
+        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
+        <Actions>
+          <Open Type="Sadanie_simple" par1="push" par2="started"/>
+          <Open Type="Level" par1="Back_Lake.xml"/>
+          <Add Type="Music" par1="amb_lake"/>
+          <Run Type="Music" par1="amb_lake"/>
+        </Actions>
+      </if>
+      <!-- A resumed chapter declares its track again; the saved one starts again by itself. -->
+      <Add Type="Music" par1="amb_lake"/>
     </Action>
     <Action Name="e_to_gate">
       <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
@@ -146,6 +154,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Open Type="Sadanie_simple" par1="push" par2="gate"/>
         <Actions>
           <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
+          <Add Type="Predmet" par1="rope"/>
           <Run Type="End" par1="Episode"/>
           <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
         </Actions>
@@ -168,16 +177,18 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Beg Value="1"/>
     <Actions>
       <Action Name="a_back_beg">
-        <Add Type="Predmet" par1="rope"/>
         <Visible Type="Obj" par1="rope" par_i1="0"/>
       </Action>
       <Action Name="a_back_start">
         <if Ret="1">
           <Open Type="Sadanie_simple" par1="find" par2="lantern"/>
           <Actions>
-            <Run Type="Action" par1="e_to_gate" time="1.0"/>
+            <Run Type="Pause" par1="lake_done" par_i1="3000"/>
           </Actions>
         </if>
+      </Action>
+      <Action Name="lake_done">
+        <Run Type="Action" par1="e_to_gate"/>
       </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
@@ -192,11 +203,11 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
-        <Run Type="Action" par1="mc_T_lamp_1" time="0.3"/>
-        <Run Type="Action" par1="mc_T_lamp_3" time="0.5"/>
-        <Run Type="Action" par1="mc_T_lamp_1" time="0.7"/>
-        <Run Type="Action" par1="mc_T_lamp_2" time="0.9"/>
-        <Run Type="Action" par1="mc_T_lamp_3" time="1.1"/>
+        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="300"/>
+        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_2" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
       </Action>
       <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
@@ -216,7 +227,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Actions>
             <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
             <Visible Type="Obj" par1="gate" par_i1="0"/>
-            <Run Type="Action" par1="e_gate_open" time="0.3"/>
+            <Run Type="Action" par1="e_gate_open"/>
           </Actions>
         </if>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
@@ -232,9 +243,12 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Open Type="Sadanie_simple" par1="push" par2="shed"/>
           <Actions>
             <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
-            <Run Type="Action" par1="e_shed_done" time="1.0"/>
+            <Run Type="Pause" par1="shed_done" par_i1="1000"/>
           </Actions>
         </if>
+      </Action>
+      <Action Name="shed_done">
+        <Run Type="Action" par1="e_shed_done"/>
       </Action>
     </Actions>
   </Back>
@@ -261,7 +275,13 @@ BONUS = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Sadanie_simple" par1="push" par2="boat"/>
     </Action>
     <Action Name="a_episod_start">
-      <Open Type="Level" par1="Back_Lake.xml"/>
+      <if Ret="1">
+        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
+        <Actions>
+          <Open Type="Sadanie_simple" par1="push" par2="started"/>
+          <Open Type="Level" par1="Back_Lake.xml"/>
+        </Actions>
+      </if>
     </Action>
     <Action Name="e_bonus_done">
       <Delete Type="Sadanie_simple" par1="push" par2="boat"/>
@@ -276,9 +296,12 @@ BONUS = """<?xml version="1.0" encoding="utf-8"?>
         <if Ret="1">
           <Open Type="Sadanie_simple" par1="push" par2="boat"/>
           <Actions>
-            <Run Type="Action" par1="e_bonus_done" time="1.0"/>
+            <Run Type="Pause" par1="bonus_done" par_i1="1000"/>
           </Actions>
         </if>
+      </Action>
+      <Action Name="bonus_done">
+        <Run Type="Action" par1="e_bonus_done"/>
       </Action>
     </Actions>
   </Back>
