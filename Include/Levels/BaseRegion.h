@@ -14,9 +14,6 @@ class CGUIForm;
 class CGUIBaseObject;
 }  // namespace qivgame
 
-// The frame form every region shares; loaded by the story logic.
-extern qivgame::CGUIForm* gRegionForm;
-
 class CBaseRegion : public CBaseBack {
  public:
   // The window states.

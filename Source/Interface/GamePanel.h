@@ -53,15 +53,16 @@ class CGamePanel {
   virtual void AddHog2PushPredmet(const std::wstring& /*name*/, int /*hasPosition*/,
                                   const qivmath::Vec3& /*position*/) {}
   virtual bool IsHog2PushPredmet(const std::wstring& /*name*/) const { return false; }
-  // Binds the hidden-object list labels to the task and fills them through the episode.
-  virtual void SetHogList(const std::wstring& /*task*/) {}
-  // A found piece of the current hidden-object list: false unless the list still waits for it.
-  virtual bool OnHogObjectFound(const std::wstring& /*task*/, int /*piece*/, qivgame::CBaseGeometryObject* /*found*/) {
-    return false;
-  }
   virtual void ClearMoveTexts() {}
   virtual void StartDnevnikAnim(int /*sound*/) {}
   virtual void AddGhost() {}
+  // The story's calls: the lists emptied for a new episode, an item handed out, the hidden-object list.
+  virtual void ClearPredmetLists() {}
+  virtual void AddPredmet(const std::wstring& /*name*/, const std::wstring& /*source*/,
+                          qivgame::CBaseGeometryObject* /*object*/, int /*count*/) {}
+  virtual bool OnHogObjectFound(const std::wstring& /*task*/, int /*piece*/,
+                                qivgame::CBaseGeometryObject* /*object*/) { return false; }
+  virtual void SetHogList(const std::wstring& /*task*/) {}
 
   // Dialogs and effects.
   virtual void LoadDialog(const std::wstring& /*file*/) {}

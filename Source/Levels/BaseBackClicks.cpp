@@ -264,7 +264,7 @@ int CBaseBack::TakeSimpleObject(int record, const std::wstring& group, const std
   if (group == L"find" || group == L"free") {
     if (!emptyCursor) return 0;
     if (episodStops(del)) return 2;
-    qivgame::CBaseObject* object = ValidIndex(record) ? mObjects[record].mObject : nullptr;
+    auto* object = dynamic_cast<qivgame::CBaseGeometryObject*>(ValidIndex(record) ? mObjects[record].mObject : nullptr);
     mEpisod->SetTaskDone(group, name, group == L"find" ? object : nullptr);
     if (group == L"find") mEpisod->FindPredmet(name);
     TakeRecord(record);
@@ -359,7 +359,8 @@ int CBaseBack::TakeComplexPiece(int record, const std::wstring& group, const std
     if (episodStops(kus)) return 2;
     if (IsLastPiece(group, name, record) && episodStops(del)) return 2;
     // The piece is gone only when the story counts it: nothing is hidden without being counted.
-    if (!mEpisod->TakePredmet(group, name, number, ValidIndex(record) ? mObjects[record].mObject : nullptr)) return 0;
+    auto* object = dynamic_cast<qivgame::CBaseGeometryObject*>(ValidIndex(record) ? mObjects[record].mObject : nullptr);
+    if (!mEpisod->TakePredmet(group, name, number, object)) return 0;
     removeActive(number);
     TakeRecord(record);
     PlayFoundBurst(record);

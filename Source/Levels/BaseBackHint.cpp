@@ -5,6 +5,7 @@
 #include "Levels/BaseBack.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/Logic.h"
+#include "Logic/Predmets.h"
 #include "Profiles/UserInfo.h"
 #include "qivcore/Rand.h"
 
@@ -101,7 +102,8 @@ void CBaseBack::HintPushList(bool miniGame, bool hog2, SHintList& out) {
 void CBaseBack::HintCatalogued(SHintList& list, bool withTips) {
   SHintList kept;
   for (size_t i = 0; i < list.mNames.size(); ++i) {
-    if (gLogic && gLogic->IsPushPredmet(list.mNames[i], withTips)) kept.Add(list.mNames[i], list.mTexts[i], list.mRecords[i]);
+    const SPredmetInfo* item = gLogic ? gLogic->FindPushPredmet(list.mNames[i]) : nullptr;
+    if (item && (!withTips || !item->mKeyTextTips.empty())) kept.Add(list.mNames[i], list.mTexts[i], list.mRecords[i]);
   }
   list = kept;
 }

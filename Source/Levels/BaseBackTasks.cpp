@@ -11,7 +11,6 @@
 #include "qivcore/Strings.h"
 #include "qivgame/TriangleObject3D.h"
 
-int gHogListSize = 15;
 
 namespace {
 
@@ -378,7 +377,8 @@ void CBaseBack::ApplyComplexGroup(const std::wstring& group, int apply) {
     }
     if (hog && apply) {
       gHogListSize = group == L"hog" ? 15 : 4;
-      if (mEpisod) mEpisod->BuildHogList(o.mName);
+      std::vector<SHogListEntry> entries;  // the panel reads the list the episode keeps
+      if (mEpisod) mEpisod->BuildHogList(entries, o.mName);
     }
     for (const SInfoPiece& p : o.mPieces) {
       const bool listed = std::any_of(task->mKuski.begin(), task->mKuski.end(),

@@ -8,6 +8,7 @@
 #include "Interface/HintMenu.h"
 #include "qivgame/ParticleSystem.h"
 #include "Logic/ActionVocabulary.h"
+#include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
@@ -16,8 +17,6 @@
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
-
-qivgame::CGUIForm* gRegionForm = nullptr;
 
 namespace {
 constexpr float kHalfPi = 1.5707964f;

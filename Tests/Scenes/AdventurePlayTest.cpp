@@ -73,7 +73,7 @@ TEST_F(AdventureScene, AThreePiecePushTakesTheItemThreeTimesAndUsesItUpAtTheLast
   EXPECT_EQ(mEpisod.Count(L"del_push_wheel_kus"), 3);
   EXPECT_EQ(mEpisod.Count(L"del_push_wheel"), 1);
   for (const wchar_t* piece : {L"wheel_1", L"wheel_2", L"wheel_3"}) EXPECT_EQ(Record(mLevel, piece).mState, 3);
-  EXPECT_EQ(mLevel.CountPushTasks(), 3);  // the task's pieces; the story closes the task
+  EXPECT_EQ(mLevel.CountPushTasks(), 0);  // the story closed the task with its last piece
 }
 
 TEST_F(AdventureScene, TheRegionOpensToItsPlaceOverTheDimmedLevelAndItsCrossClosesIt) {

@@ -70,6 +70,7 @@ class CTestPanel : public CGamePanel {
     mCursor.clear();
   }
   void TakePredmet(const std::wstring& name, qivgame::CBaseGeometryObject*) override { mCursor = name; }
+  bool OnHogObjectFound(const std::wstring&, int, qivgame::CBaseGeometryObject*) override { return true; }
   void SetCursorMode(int mode, qivgame::CBaseGeometryObject*, qivgame::CBaseGeometryObject*) override {
     mCursorMode = mode;
   }
@@ -109,20 +110,23 @@ class CTestEpisod : public CBaseEpisod {
     return CBaseEpisod::RunAction(name, call, step, mask);
   }
   bool TakePredmet(const std::wstring& group, const std::wstring& name, int piece,
-                   qivgame::CBaseObject* object) override {
+                   qivgame::CBaseGeometryObject* object) override {
     if (mRefusePieces) return false;
     return CBaseEpisod::TakePredmet(group, name, piece, object);
   }
-  void DeleteSimpleObject(const std::wstring& group, const std::wstring& name) override {
+  int DeleteSimpleObject(const std::wstring& group, const std::wstring& name) override {
     mDeleted.push_back(group + L":" + name);
+    return 1;
   }
-  void OpenPredmetMenu(const std::wstring& name, const std::wstring& source) override {
+  int OpenPredmetMenu(const std::wstring& name, const std::wstring& source) override {
     mMenus.push_back(name + L":" + source);
+    return 1;
   }
   bool IsMiniGamePending() const override { return mLeaving; }
   int Count(const std::wstring& name) const {
     return static_cast<int>(std::count(mRan.begin(), mRan.end(), name));
   }
+  void SetBacks(std::vector<CBaseBack*> backs) { mBacks = std::move(backs); }
   std::vector<std::wstring> mRan, mDeleted, mMenus;
   std::set<std::wstring> mStops;
   bool mRefusePieces = false;
@@ -245,7 +249,11 @@ class ScenePlay : public ::testing::Test {
     gLogic = nullptr;
     gDialogManager = nullptr;
     gHintMenu = gHintMenu2 = gMiniGameHintMenu = nullptr;
+    // The logic deletes what these lists hold: the tests' scenes are their own.
     gRegionForm = nullptr;
+    gRegions.clear();
+    gLevels.clear();
+    gMiniGames.clear();
   }
 
   // Loads a level of the demo with its episode part and binds it to the episode.
@@ -254,7 +262,7 @@ class ScenePlay : public ::testing::Test {
     ASSERT_EQ(level.LoadBack(L"Data\\Level\\" + file), 1);
     level.SetName(file);
     ASSERT_EQ(level.Load(0), 1);
-    mEpisod.mBacks = {&level};
+    mEpisod.SetBacks({&level});
   }
   // The region of the demo with the shared frame, known to the logic.
   void LoadRegion(CPlayRegion& region) {
@@ -263,7 +271,7 @@ class ScenePlay : public ::testing::Test {
     gRegionForm = mRegionForm.get();
     ASSERT_EQ(region.LoadBack(L"Data\\Regions\\Region_Demo.xml"), 1);
     region.SetName(L"Region_Demo.xml");
-    mLogic.mRegions = {&region};
+    gRegions = {&region};
   }
 
   // The pixel of a point of the 2D space (x right, z up).
