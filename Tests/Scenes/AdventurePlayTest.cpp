@@ -11,34 +11,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 32;  // exact in binary: the zoom times come out whole
 
-class AdventureScene : public ScenePlay {
- protected:
-  void SetUp() override {
-    ScenePlay::SetUp();
-    LoadRegion(mRegion);
-    LoadLevel(mLevel, L"Back_Demo.xml", L"DataLoc\\Episodes\\Demo_Back.xml");
-    gHintMenu = &mHintBox;
-    ASSERT_EQ(mLevel.Init(&mEpisod, nullptr), 1);
-    ASSERT_EQ(mLevel.FindRegion(L"Region_Demo.xml"), &mRegion);
-    ASSERT_EQ(mLevel.Start(1), 1);
-    Frames(mLevel, 1);
-    mLevel.mRan.clear();
-  }
-  // Opens the region by a click on its spot and lets the window grow to its place.
-  void OpenRegion() {
-    OpenTask(L"region", L"closeup");
-    mLevel.AddSimpleObject(L"region", L"closeup", L"", 0);
-    Click(mLevel, 420, -215);
-    ASSERT_EQ(mLevel.GetMode(), BM_REGION);
-    ASSERT_EQ(mLevel.GetOpenRegion(), &mRegion);
-    Frames(mLevel, 16);
-    ASSERT_EQ(mRegion.GetOpenState(), CBaseRegion::kOpen);
-  }
-  CPlayRegion mRegion{mEngine.core.get()};
-  CPlayLevel mLevel{mEngine.core.get()};
-  CTestHintMenu mHintBox;
-};
-
 TEST_F(AdventureScene, AWrongItemOnAPushPlaceShowsTheTipsBalloonWithItsSound) {
   OpenTask(L"push", L"gear");
   mLevel.AddSimpleObject(L"push", L"gear", L"", 0);

@@ -14,6 +14,7 @@
 
 #include "Interface/GamePanel.h"
 #include "Interface/HintMenu.h"
+#include "Interface/Map.h"
 #include "Levels/BaseLevel.h"
 #include "Levels/BaseRegion.h"
 #include "Logic/ActionLoader.h"
@@ -123,6 +124,8 @@ class CTestEpisod : public CBaseEpisod {
     return 1;
   }
   bool IsMiniGamePending() const override { return mLeaving; }
+  void OpenMap() override { ++mMapOpened; }
+  int mMapOpened = 0;
   int Count(const std::wstring& name) const {
     return static_cast<int>(std::count(mRan.begin(), mRan.end(), name));
   }
@@ -196,6 +199,16 @@ class CTestHintMenu : public CHintMenu {
   SRect mRect;
 };
 
+// A map that knows a way out of the scene.
+class CTestMap : public CMap {
+ public:
+  std::wstring FindWay(CBaseEpisod*) override { return mWay; }
+  int GetWaySteps() const override { return mSteps; }
+  void StartWayHint() override { ++mWayHints; }
+  std::wstring mWay;
+  int mSteps = 0, mWayHints = 0;
+};
+
 // Reads an episode file's scene parts (counters, actions, the regions' counters and actions).
 inline void LoadEpisodeFile(const std::wstring& file) {
   TiXmlDocument doc;
@@ -249,6 +262,7 @@ class ScenePlay : public ::testing::Test {
     gLogic = nullptr;
     gDialogManager = nullptr;
     gHintMenu = gHintMenu2 = gMiniGameHintMenu = nullptr;
+    gMap = nullptr;
     // The logic deletes what these lists hold: the tests' scenes are their own.
     gRegionForm = nullptr;
     gRegions.clear();
@@ -324,6 +338,35 @@ class ScenePlay : public ::testing::Test {
   CTestPanel mPanel;
   CTestEpisod mEpisod;
   CLogic mLogic;
+};
+
+// The adventure scene of the demo with its close-up region, entered as the episode enters it.
+class AdventureScene : public ScenePlay {
+ protected:
+  void SetUp() override {
+    ScenePlay::SetUp();
+    LoadRegion(mRegion);
+    LoadLevel(mLevel, L"Back_Demo.xml", L"DataLoc\\Episodes\\Demo_Back.xml");
+    gHintMenu = &mHintBox;
+    ASSERT_EQ(mLevel.Init(&mEpisod, nullptr), 1);
+    ASSERT_EQ(mLevel.FindRegion(L"Region_Demo.xml"), &mRegion);
+    ASSERT_EQ(mLevel.Start(1), 1);
+    Frames(mLevel, 1);
+    mLevel.mRan.clear();
+  }
+  // Opens the region by a click on its spot and lets the window grow to its place.
+  void OpenRegion() {
+    OpenTask(L"region", L"closeup");
+    mLevel.AddSimpleObject(L"region", L"closeup", L"", 0);
+    Click(mLevel, 420, -215);
+    ASSERT_EQ(mLevel.GetMode(), BM_REGION);
+    ASSERT_EQ(mLevel.GetOpenRegion(), &mRegion);
+    Frames(mLevel, 16);
+    ASSERT_EQ(mRegion.GetOpenState(), CBaseRegion::kOpen);
+  }
+  CPlayRegion mRegion{mEngine.core.get()};
+  CPlayLevel mLevel{mEngine.core.get()};
+  CTestHintMenu mHintBox;
 };
 
 }  // namespace scenetest

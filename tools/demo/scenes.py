@@ -22,10 +22,10 @@ KEYWORDS = ["FIRE", "DEREVO", "MOLNII_ELEKTR", "LUCHIPIL", "PARTICLE", "STRUYA",
 # zone. Their records follow the kinds' (42 on).
 PLAY_MODELS = [("gear", (-320, 40, -280, 80)), ("gear_sel", (-330, 30, -270, 90)),
                ("wheel_1", (20, 120, 50, 150)), ("wheel_2", (60, 120, 90, 150)), ("wheel_3", (100, 120, 130, 150)),
-               ("bell", (250, 150, 290, 200)), ("spot", (380, -250, 460, -180))]
+               ("bell", (250, 150, 290, 200), "centred"), ("spot", (380, -250, 460, -180), "centred")]
 PLAY_ZONES = [("T_gear", (-320, 40, -280, 80), 0), ("T_wheel_1", (20, 120, 50, 150), 0),
               ("T_wheel_2", (60, 120, 90, 150), 0), ("T_wheel_3", (100, 120, 130, 150), 0),
-              ("T_bell", (250, 150, 290, 200), 0), ("T_spot", (380, -250, 460, -180), 0, 0.0, "centred"),
+              ("T_bell", (250, 150, 290, 200), 0, 0.0, "centred"), ("T_spot", (380, -250, 460, -180), 0, 0.0, "centred"),
               ("TPOC_exit", (-60, -60, 60, 60), -300, 0.0, "centred")]
 PLAY_OBJECTS = [("gear", "T_gear"), ("gear_sel", ""), ("wheel_1", "T_wheel_1"), ("wheel_2", "T_wheel_2"),
                 ("wheel_3", "T_wheel_3"), ("bell", "T_bell"), ("spot", "T_spot"), ("", "TPOC_exit")]
@@ -51,13 +51,16 @@ PLAY_REGION = ('    <Region Name="Region_Demo.xml" End="1" Beg="1">\n      <Acti
 
 def models(path, names, texture=None):
     g = assets.Gltf()
-    for i, (name, rect) in enumerate(names):
+    for i, entry in enumerate(names):
+        name, rect = entry[:2]
         x0, z0, x1, z1 = rect
-        pos, uvs, idx = assets.quad(x0, z0, x1, z1, y=float(i))
+        # A model placed at its centre ("centred") has its place as its position: hints point there.
+        cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0)
+        pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
         if texture and name == "fon":
             part["texture"] = texture
-        g.add_mesh_node(name, [part])
+        g.add_mesh_node(name, [part], translation=(cx, 0, cz))
     g.write(path)
 
 
