@@ -144,6 +144,11 @@ class CPlayLevel : public CBaseLevel {
     if (call == AC_RUN) mRan.push_back(name);
     return CBaseLevel::RunBackAction(name, call, step, mask);
   }
+  // Actions that no table holds reach the code side.
+  int OnAction(const std::wstring& name, int call) override {
+    if (call == AC_RUN) mHooks.push_back(name);
+    return CBaseLevel::OnAction(name, call);
+  }
   void PlaySound(const std::wstring& name, float volume, float fadeIn, int restart) override {
     mSounds.push_back(name);
     CBaseLevel::PlaySound(name, volume, fadeIn, restart);
@@ -155,7 +160,7 @@ class CPlayLevel : public CBaseLevel {
   int Count(const std::wstring& name) const {
     return static_cast<int>(std::count(mRan.begin(), mRan.end(), name));
   }
-  std::vector<std::wstring> mRan, mSounds, mTips;
+  std::vector<std::wstring> mRan, mSounds, mTips, mHooks;
   using CBaseBack::mModes;
 };
 
@@ -236,6 +241,9 @@ class ScenePlay : public ::testing::Test {
   ScenePlay() : mEngine(QIV_SOURCE_DIR "/Game") {}
 
   void SetUp() override {
+    // The demo installation's search folders for bare model and picture names.
+    mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Models"), 0, qivfile::FK_MODELS);
+    mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_TEXTURES);
     qivcore::CRenderSystem* render = mEngine.core->GetRender();
     ASSERT_NE(render, nullptr);
     render->Set2DSizeInfo(1024, 768);
