@@ -137,6 +137,8 @@ class CBaseLevel : public CBaseBack {
 
  protected:
   bool IsRegionMode() const;
+  // The cut-scene kept over the scene after it ended is faded here (not while the story leaves for one).
+  bool IsRolikKept() const;
   void CloseRegionAction(CBaseRegion* region);
   // The hint passes and the way out.
   int ShowSfindSpushPairs();
@@ -151,4 +153,7 @@ class CBaseLevel : public CBaseBack {
   int mStartFade = 1;
   int mRenderBehind = 0;
   float mRolikFade = 0;
+
+ public:
+  float GetRolikFade() const { return mRolikFade; }
 };

@@ -11,6 +11,8 @@
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
+#include "Roliki/BaseRolik.h"
+#include "qivgame/DialogManager.h"
 #include "Profiles/UserInfo.h"
 #include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
@@ -80,6 +82,7 @@ void CBaseLevel::ResetPanel() {
 }
 
 int CBaseLevel::Start(int flags) {
+  if (gDialogManager) gDialogManager->Stop();
   mClickedRegionObject.clear();
   mHintMenu = gHintMenu;
   if (mHintMenu) mHintMenu->Close(true, 0);
@@ -465,7 +468,23 @@ void CBaseLevel::UnPauseVideo() { QIV_LEVEL_AND_REGION(UnPauseVideo); }
 
 // ---- frame ----
 
+bool CBaseLevel::IsRolikKept() const {
+  return gHideOnLevelRolik && !(mEpisod && mEpisod->GetMode() == EM_LEAVE_FOR_ROLIK);
+}
+
 void CBaseLevel::OnUpdate(float dt, qivgame::CMouseCursor* /*cursor*/) {
+  if (IsRolikKept()) {
+    // The cut-scene kept over the scene fades out over its time to hide, then twice as slowly to -1 (a time
+    // of 0 or less ends the first fade at once); below -1 it goes.
+    const float hide = gHideOnLevelRolik->GetTimeToHide();
+    if (mRolikFade > 0) mRolikFade = hide > 0 ? mRolikFade - dt / hide : 0.0f;
+    else mRolikFade -= 0.5f * dt;
+    (void)gHideOnLevelRolik->Update(dt, nullptr);
+    if (mRolikFade < -1) {
+      (void)gHideOnLevelRolik->UnLoad(3);
+      gHideOnLevelRolik = nullptr;
+    }
+  }
   if (mEffectParticles) mEffectParticles->Update(dt, nullptr);
   if (mFindParticles) mFindParticles->Update(dt, nullptr);
 }
@@ -527,11 +546,17 @@ qivgame::HRESULT CBaseLevel::Update(float dt, qivgame::CMouseCursor* cursor) {
   UpdateSoundManager();
   UpdateHint(dt, cursor);
   UpdatePredmetMenu(dt, cursor);
-  if (gGamePanel) gGamePanel->Update(dt, cursor);
+  if (gGamePanel && !gHideOnLevelRolik) gGamePanel->Update(dt, cursor);
+  if (gDialogManager) gDialogManager->Update(dt, cursor);
   return 0;
 }
 
 void CBaseLevel::RenderOverlay() {
+  if (IsRolikKept()) {
+    gHideOnLevelRolik->SetAlpha(std::clamp(mRolikFade, 0.0f, 1.0f));
+    (void)gHideOnLevelRolik->Render();
+    gHideOnLevelRolik->SetAlpha(1);
+  }
   if (gGamePanel && GetMode() != BM_MINIGAME) gGamePanel->RenderCursorPredmet();
 }
 
@@ -559,6 +584,7 @@ qivgame::HRESULT CBaseLevel::Render() {
   RenderPredmetMenu();
   RenderOpenRegionTop();
   if (gGamePanel && !mRenderBehind) gGamePanel->RenderHintsAndPredmets();
+  if (gDialogManager) gDialogManager->Render();
   RenderHint();
   RenderFade();
   if (!mRenderBehind) RenderOverlay();

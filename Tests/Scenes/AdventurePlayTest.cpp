@@ -4,6 +4,7 @@
 // clicks, and the camera zoom's times and clamps.
 #include <cmath>
 
+#include "Roliki/BaseRolik.h"
 #include "ScenePlay.h"
 
 namespace scenetest {
@@ -219,6 +220,38 @@ TEST_F(AdventureScene, ATargetBeyondThePictureIsClampedAndTheOverflowMovesTheOve
   EXPECT_FLOAT_EQ(mLevel.GetWorldMatrix().m[3][0], -512);  // the view at x 256
   EXPECT_FLOAT_EQ(mLevel.GetWorldMatrix().m[3][2], -384);  // z 384 to 192
   EXPECT_FALSE(mLevel.StartZoom({0, 0, 0}, 2, 2, 1, 1));  // one zoom at a time
+}
+
+}  // namespace
+}  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+// A cut-scene kept over the scene after it ended, with its time to hide.
+class CKeptRolik : public CBaseRolik {
+ public:
+  CKeptRolik(qivgame::CGameCore* core, float hide) : CBaseRolik(core, L"kept", L"") { mTimeToHide = hide; }
+};
+
+TEST_F(AdventureScene, TheKeptCutSceneFadesOutOverItsTimeThenTwiceAsSlowlyAndGoes) {
+  struct SCase {
+    float mHide;
+    int mFramesToZero;  // frames of 1/30 s until the first fade is over
+  };
+  for (const SCase c : {SCase{1.0f, 30}, SCase{0.0f, 1}, SCase{-2.0f, 1}}) {
+    SCOPED_TRACE(c.mHide);
+    CKeptRolik rolik(mEngine.core.get(), c.mHide);
+    gHideOnLevelRolik = &rolik;
+    mLevel.Start(1);
+    EXPECT_FLOAT_EQ(mLevel.GetRolikFade(), 1);
+    Frames(mLevel, c.mFramesToZero);
+    EXPECT_NEAR(mLevel.GetRolikFade(), 0, 1e-4f);
+    Frames(mLevel, 58);  // about two seconds from 0 to -1
+    EXPECT_EQ(gHideOnLevelRolik, &rolik);
+    Frames(mLevel, 4);
+    EXPECT_EQ(gHideOnLevelRolik, nullptr);
+  }
 }
 
 }  // namespace
