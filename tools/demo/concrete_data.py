@@ -1,0 +1,91 @@
+"""The demo game's concrete scenes (the puzzles with logic of their own): each back's models, click zones,
+scene file and script, made from shared routines: numbered sprite-and-zone series on one pivot, and the
+script template with the start, skip and completion actions."""
+import os
+
+import scenes
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def square(x, z, half):
+    return (x - half, z - half, x + half, z + half)
+
+
+def series(model, zone, points, half, first=1):
+    """A numbered sprite-and-zone series: sprite `model % n` and zone `zone % n` (zone None: sprites only), each
+    pair centred on one pivot so the scene moves both with one position."""
+    sprites, zones = [], []
+    for i, (x, z) in enumerate(points):
+        n = first + i
+        sprites.append((model % n, square(x, z, half), "centred"))
+        if zone:
+            zones.append((zone % n, square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def back(game, name, sprites, zones, records):
+    """Writes a back's models, zones and scene file; `records` are (model, zone) pairs in draw order."""
+    level = os.path.join(game, "Data", "Level")
+    scenes.models(os.path.join(level, name + ".qivm"), sprites)
+    scenes.zones(os.path.join(level, name + ".qivt"), zones)
+    lines = []
+    for model, zone in records:
+        attrs = ('NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % zone if zone else "")
+        lines.append("    <Object %s/>" % attrs.strip())
+    write(os.path.join(level, name + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n'
+          '  <RenderObject>\n%s\n  </RenderObject>\n</Level>\n' % (name, name, "\n".join(lines)))
+
+
+def script(game, name, start, complete, mark):
+    """The scene's part of its episode: "a_back_start", "a_skip" and the start action have no branches, so
+    they reach the scene's code; the completion action shows the mark sprite and plays the win sound."""
+    actions = ['      <Action Name="a_back_start">\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n'
+               '      </Action>' % mark,
+               '      <Action Name="a_skip">\n      </Action>',
+               '      <Action Name="%s">\n      </Action>' % start,
+               '      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
+               '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
+               % (complete, mark, name)]
+    write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
+          '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n</Episode>\n'
+          % (name, "\n".join(actions)))
+
+
+# ---- back 25: the sliding plates ----
+
+RING_25 = [(27, -61), (-25, -126), (-97, -164), (-184, -168), (-261, -139), (-321, -79), (-351, -1), (-345, 83),
+           (-307, 157), (-242, 209), (-161, 231), (-79, 218), (-8, 171), (36, 102), (49, 18)]
+LINE_25 = [(357, -64), (280, -64), (204, -64), (129, -64), (18, -64), (-51, -23), (-121, 11), (-191, 43), (-256, 77)]
+START_LINE_25 = [None, None, None, None, 16, 5, 15, 14, 17]
+START_RING_25 = [None, 8, 9, 10, 11, 12, 13, 7, 6, 4, 3, 0, 1, 2, None]
+
+
+def sliding_plates(game):
+    places = [None] * 18
+    for spot, plate in enumerate(START_LINE_25):
+        if plate is not None:
+            places[plate] = LINE_25[spot]
+    for spot, plate in enumerate(START_RING_25):
+        if plate is not None:
+            places[plate] = RING_25[spot]
+    plates, plate_zones = series("S_Tarelka_%02d", "T_Tarelka_%02d", places, 22)
+    codes, _ = series("S_Kod_%02d", None, [LINE_25[3 - i] for i in range(4)], 8)
+    gears, _ = series("S_Shesternya_%02d", None, [(LINE_25[3 - i][0], 120) for i in range(4)], 12)
+    chains, _ = series("S_Cep_%02d", None, [(LINE_25[3 - i // 2][0] + (i % 2) * 10, 90) for i in range(8)], 4)
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (380, 100, 480, 130), "centred"),
+               ("S_Zasov_open", (380, 140, 480, 170), "centred")] + codes + gears + chains + plates
+    records = [("fon", None), ("S_Zasov", None)] + [(s[0], None) for s in codes + gears + chains]
+    records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]
+    back(game, "Back_25_MG13", sprites, plate_zones, records)
+    script(game, "Back_25_MG13", "a_start_game_b25mg13", "a_Back_25_MG13_complete", "S_Zasov_open")
+
+
+def generate(game):
+    sliding_plates(game)
