@@ -18,11 +18,11 @@
 #include <new>
 #include <string>
 
+#include "../AllocationCounter.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "flickerix/Random.h"
 
-#include "../CountingNew.h"
 
 using namespace Flickerix;
 

@@ -12,7 +12,7 @@
 #include "qivgame/GameCore.h"
 #include "qivgame/ParticleSystem.h"
 
-#include "../CountingNew.h"
+#include "../AllocationCounter.h"
 
 namespace {
 

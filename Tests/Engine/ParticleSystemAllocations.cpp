@@ -3,11 +3,13 @@
 // program, because it counts every heap allocation with a replaced operator new.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
+#include "../AllocationCounter.h"
 #include "GameTestSupport.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ParticleSystem.h"
-
-#include "../CountingNew.h"
 
 TEST(ParticleSystemAllocations, NoneInASteadyFrame) {
   gametest::CGameFixture f;

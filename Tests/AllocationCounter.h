@@ -1,8 +1,6 @@
-// A replaced global operator new that counts every heap allocation of the program, for the tests and
-// benchmarks that show a frame allocates nothing. Include it in exactly one file of a program; that program
-// is then built with -Wno-mismatched-new-delete (the replacement pairs malloc with free on purpose).
+// A replaced global operator new that counts the heap allocations of a test or benchmark program, for its
+// allocations-per-frame checks and figures. Include it in exactly one file of that program.
 #pragma once
-#include <cstddef>
 #include <cstdlib>
 #include <new>
 
