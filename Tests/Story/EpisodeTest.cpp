@@ -371,6 +371,21 @@ TEST_F(HogList, MoreTextsThanLinesParkTheRestUntilALineIsFree) {
   EXPECT_FLOAT_EQ(list[15].mAppear, 1.0f);
 }
 
+TEST_F(HogList, AStoredLineOutsideTheListOrHeldTwiceIsGivenUp) {
+  MakeTask(4);
+  Build();
+  Piece(2).mReserved = 9;  // a damaged profile
+  Piece(4).mReserved = 1;
+  gHogListSize = 4;
+  std::vector<SHogListEntry> list = Build();
+  std::vector<int> slots;
+  for (const SHogListEntry& e : list) slots.push_back(e.mSlot);
+  // Pieces 2 and 4 lost their lines and wait; the free lines 2 and 4 go to them in turn.
+  EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Piece(2).mReserved, 2);
+  EXPECT_EQ(Piece(4).mReserved, 4);
+}
+
 TEST_F(HogList, SharedTextsMakeOneEntryAndAGapEndsTheList) {
   MakeTask(0, {1, 2, 4});
   logic.mHogPredmets[L"HK_shed_02"].mText = L"item 1";
