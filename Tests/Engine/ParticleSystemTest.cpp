@@ -150,6 +150,7 @@ TEST_F(ParticleSystem, EndedEmitersAreRemovedAndTheirIdsStayDead) {
 
   ASSERT_EQ(system.SetEmiterState(fading, ES_END, 0), 1);  // once its particles have died
   EXPECT_EQ(system.GetEmiterState(fading), ES_END);
+  EXPECT_LT(system.SetEmiterState(fading, ES_EMIT, 0), 0);  // an ended emitter does not start again
   system.Update(kDt, nullptr);
   EXPECT_LE(system.GetParticleCount(fading), before);  // no more births
   Run(0.6f);

@@ -31,8 +31,9 @@ TEST(EffectCap, LoadsWhatFitsAndRefusesTheRestWithALogLine) {
     std::string emitters;
     int loaded;
   } cases[] = {
-      // Large pools: two fit the effect's particles, the third does not; a small one after them still fits.
-      {"pools", Emitters(3, 400000) + Emitters(1, 1000), 3},
+      // Large pools: the second would pass the effect's million particles and is left out, the third fills them
+      // exactly, and then not one particle more fits.
+      {"pools", Emitters(1, 600000) + Emitters(1, 500000) + Emitters(1, 400000) + Emitters(1, 1), 2},
       // Many small emitters: the first 256 load.
       {"emitters", Emitters(300, 1), 256},
   };
@@ -53,9 +54,9 @@ TEST(EffectCap, AnEffectWithinTheCapsLoadsWhole) {
   fxtest::UseGameFolder();
   CParticleEffect fx(nullptr);
   const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
-  ASSERT_EQ(fx.LoadEffect(fxtest::WriteEffectFolder("within", fxtest::EffectXml(Emitters(1, 1000000))), 0, nullptr,
+  ASSERT_EQ(fx.LoadEffect(fxtest::WriteEffectFolder("within", fxtest::EffectXml(Emitters(4, 200))), 0, nullptr,
                           kResourceAll),
             1);
-  EXPECT_EQ(fx.Count(), 1);
+  EXPECT_EQ(fx.Count(), 4);
   EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors);
 }

@@ -55,7 +55,7 @@ int CreateTemporary(const std::string& path, mode_t mode, std::string& temp) {
 
 int OpenForWriting(const std::string& path, int flags, mode_t mode, bool* replacedLink) {
   if (replacedLink) *replacedLink = false;
-  // O_TRUNC is applied once the file is known to be regular: truncating a device opened by mistake is not.
+  // Truncated only once it is known to be a regular file, so that no device or pipe is ever truncated.
   const int openFlags = O_WRONLY | O_CREAT | (flags & O_APPEND);
   int fd = OpenRegular(path, openFlags, mode);
   if (fd < 0 && errno == ELOOP) {

@@ -142,7 +142,7 @@ public:
   // once when "Play" is 1 (the default). Negative (logged) when the element is missing or no emitter could
   // be added.
   HRESULT Load(TiXmlElement* element, const wchar_t* modelFile, DWORD flags, DWORD flags2) override;
-  // Frees the pool, the emitters and the vertex buffer. Returns 1.
+  // Frees the pool, the emitters and the vertex buffer and puts the object back as constructed. Returns 1.
   HRESULT Release(int flags) override;
 
   int GetMaxParticles() const { return mPoolSize; }
@@ -156,6 +156,7 @@ public:
   struct SEmiter;
 
 private:
+  void FreePool();
   SEmiter* Find(int id);
   const SEmiter* Find(int id) const;
   void Start(SEmiter& e, float time);
