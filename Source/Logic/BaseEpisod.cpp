@@ -327,7 +327,10 @@ int CBaseEpisod::UpdateRolik(float dt, qivgame::CMouseCursor* cursor) {
   CBaseRolik* rolik = mRolik;
   mNextBack = FindBack(gUser.mEpisodeState.mBackName);
   mNextBackIsHog = gUser.mEpisodeState.mBackIsHog;
-  if (mNextBack) {
+  if (mEndAfterRolik) {
+    mPendingMode = EM_NONE;
+    mReturnMode = EM_NONE;
+  } else if (mNextBack) {
     if (gHideOnLevelRolik && mBack) {
       mMode = mPendingMode = EM_BACK;
       mReturnMode = EM_NONE;
@@ -410,7 +413,10 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
         if (mSoundManager) mSoundManager->StopAll(0.5f);
         RunAction(L"end_episod", AC_RUN, nullptr, -1);
         // A cut-scene that "end_episod" started plays first; the episode ends when it ends.
-        if (mPendingMode == EM_ROLIK || mPendingMode == EM_LEAVE_FOR_ROLIK) return 0;
+        if (mPendingMode == EM_ROLIK || mPendingMode == EM_LEAVE_FOR_ROLIK || mMode == EM_LEAVE_FOR_ROLIK) {
+          mEndAfterRolik = 1;
+          return 0;
+        }
         mPendingMode = EM_BACK_FADE_OUT;
         mReturnMode = EM_NONE;
         if (gGamePanel) gGamePanel->DropCursorPredmet(0);

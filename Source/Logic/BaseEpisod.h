@@ -313,6 +313,8 @@ class CBaseEpisod {
   std::vector<SSoundRecord> mSoundRecords;
   // An invalid-mode message is logged once per entry into that mode.
   int mLoggedMode = -1;
+  // "end_episod" started a cut-scene: the chapter is over when it ends.
+  int mEndAfterRolik = 0;
 
  private:
   void CreateSoundManagers();
