@@ -181,7 +181,8 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       e->UpdateModifierTextureCadr();
     }
     const float dt = 1.0f / 30;
-    for (int frame = 0; frame < 40; ++frame) {
+    // Long enough for the emitter to run out of fresh slots and close the gaps of the dead several times.
+    for (int frame = 0; frame < 120; ++frame) {
       // What one-by-one steps of the current particles give: the reset, each modifier's Process, the step.
       std::vector<CParticleTexture> expected;
       for (CParticle* p : e->LiveParticles()) {

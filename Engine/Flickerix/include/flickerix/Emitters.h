@@ -138,9 +138,11 @@ public:
   bool mIsEmitNow = true;
   float mTickTime = 0;
   std::unique_ptr<ParticleCollection> mParticles;
-  // The live list: the pool indices of the live particles in release order, and their records (brought up to
-  // date with the list when the records are handed out).
+  // The live list: the streams slots of the live particles in release order (which is slot order), and their
+  // records (brought up to date with the list when the records are handed out).
   std::vector<int32_t> mLiveSlots;
+  // The slots from here on have never been given out since the gaps were last closed.
+  std::size_t mTail = 0;
   std::vector<CParticle*> mLiveParticles;
   std::unique_ptr<ModifierCollection> mModifiers;
   qivgame::CGameCore* mGameCore;
@@ -172,6 +174,8 @@ protected:
   // Lists the live particles' records in mLiveParticles, in the order of mLiveSlots.
   void ListRecords();
   void RestoreIdleListed();
+  // Moves the listed particles down to the first slots, in list order, when the slots have run out.
+  void CloseGaps();
   void MoveLiveParticles(float x, float y, float z);
   bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
 
