@@ -2,6 +2,7 @@
 #include "flickerix/Particle.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "flickerix/ParticleDevice.h"
 
@@ -11,9 +12,13 @@ void SParticleStreams::Reserve(std::size_t slots) {
   slots = (slots + kGroup - 1) / kGroup * kGroup;
   if (slots <= mSlots) return;
   // Zeroed: new slots are free. Float groups keep their place; each int array moves to its new start.
-  auto floats = std::make_unique<float[]>(kFloatFields * slots);
+  constexpr std::size_t kLine = 64 / sizeof(float);
+  static_assert(kGroup * kFloatFields % kLine == 0);
+  auto floats = std::make_unique<float[]>(kFloatFields * slots + kLine);
+  const auto address = reinterpret_cast<std::uintptr_t>(floats.get());
+  float* const base = floats.get() + (kLine - address / sizeof(float) % kLine) % kLine;
   auto ints = std::make_unique<int32_t[]>(kIntFields * slots);
-  std::copy_n(mFloats.get(), kFloatFields * mSlots, floats.get());
+  if (mBase) std::copy_n(mBase, kFloatFields * mSlots, base);
   int32_t* const old[] = {mState, mCadr, mCadrOffset, mSmoothing, mRecord};
   int32_t** const fields[] = {&mState, &mCadr, &mCadrOffset, &mSmoothing, &mRecord};
   for (std::size_t k = 0; k < kIntFields; ++k) {
@@ -21,12 +26,13 @@ void SParticleStreams::Reserve(std::size_t slots) {
     std::copy_n(old[k], mSlots, *fields[k]);
   }
   mFloats = std::move(floats);
+  mBase = base;
   mInts = std::move(ints);
   mSlots = slots;
 }
 
 void SParticleStreams::Clear() {
-  std::fill_n(mFloats.get(), kFloatFields * mSlots, 0.0f);
+  if (mBase) std::fill_n(mBase, kFloatFields * mSlots, 0.0f);
   std::fill_n(mInts.get(), kIntFields * mSlots, 0);
 }
 

@@ -96,17 +96,22 @@ struct SStreamsView {
 // ended in the current frame, kSlotFree otherwise.
 struct FLICKERIX_API SParticleStreams {
   static constexpr std::size_t kGroup = 8;
+  // The fields a frame writes come first, those it only reads after them, so that the cache lines of the
+  // second kind stay clean (a group is a whole number of cache lines, two fields to a line).
   enum EField : std::size_t {
     kColorR, kColorG, kColorB,
     kPositionX, kPositionY, kPositionZ,
     kScaleX, kScaleY, kScaleZ,
-    kBaseScaleX, kBaseScaleY, kBaseScaleZ,
-    kImpulseX, kImpulseY, kImpulseZ,
     kSpeedX, kSpeedY, kSpeedZ,
     kDirectionX, kDirectionY, kDirectionZ,
     kResistanceForceX, kResistanceForceY, kResistanceForceZ,
-    kOpacityNormal, kOpacityOverlay, kBaseOpacityNormal, kBaseOpacityOverlay,
-    kRotation, kRotationRate, kResistance, kAge, kLifeTime,
+    kOpacityNormal, kOpacityOverlay,
+    kRotation, kAge,
+    kBaseScaleX, kBaseScaleY, kBaseScaleZ,
+    kImpulseX, kImpulseY, kImpulseZ,
+    kBaseOpacityNormal, kBaseOpacityOverlay,
+    kRotationRate, kResistance, kLifeTime,
+    kUnused,  // fills the group's last cache line
     kFloatFields
   };
   static constexpr std::size_t kIntFields = 5;  // state, frame, frame offset, smoothing, record
@@ -131,9 +136,9 @@ struct FLICKERIX_API SParticleStreams {
 
   // Where the float fields of the slots from `first` on (within its group) begin: field f of slot first + k
   // is at f * kGroup + k, for k up to the end of the group.
-  float* Group(std::size_t first) { return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup; }
+  float* Group(std::size_t first) { return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup; }
   const float* Group(std::size_t first) const {
-    return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup;
+    return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup;
   }
   float& At(EField f, std::size_t slot) { return Group(slot)[f * kGroup]; }
   // Slots first to first + count (first a multiple of kGroup, the range within the streams).
@@ -150,6 +155,7 @@ struct FLICKERIX_API SParticleStreams {
 
 private:
   std::unique_ptr<float[]> mFloats;
+  float* mBase = nullptr;  // the first group, on a cache line's start within mFloats
   std::unique_ptr<int32_t[]> mInts;
   std::size_t mSlots = 0;
 };

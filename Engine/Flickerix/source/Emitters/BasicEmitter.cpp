@@ -247,6 +247,18 @@ SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
 // modifiers run block after block while the block's fields stay in the nearest cache.
 constexpr std::size_t kPassBlock = 128;
 
+// The passes ask for the fields of the block this many slots ahead while they work on one, so that a large pool
+// streams from memory at its full rate (the passes jump between the fields of a group, which the processor's
+// own prefetching follows poorly).
+constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
+
+// Asks for the cache lines of the float fields of `slots` slots from a group's start, for writing.
+[[gnu::always_inline]] inline void PrefetchFields(const float* group, std::size_t slots) {
+  const auto* bytes = reinterpret_cast<const char*>(group);
+  const std::size_t size = slots * SParticleStreams::kFloatFields * sizeof(float);
+  for (std::size_t k = 0; k < size; k += 64) __builtin_prefetch(bytes + k, 1, 3);
+}
+
 // The running state of one frame's walk over the live list.
 struct SFrame {
   float depth = 0;
@@ -486,6 +498,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     std::size_t died = 0;
     for (std::size_t first = from; first < to; first += kPassBlock) {
       const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
+      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
       died += Advance<true, false>(block, dt, mEffectAlpha).died;
       for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
       overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;
