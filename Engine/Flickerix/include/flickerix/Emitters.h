@@ -189,9 +189,6 @@ protected:
   // A particle in the live list is not live (its record said so): the frame leaves it as it was, which the
   // passes over the streams do not, so its slot is read back from its record after them.
   bool mIdleListed = false;
-  // Each slot's quad and depth in the frame being written eight quads at a time (scratch of Update).
-  std::vector<int32_t> mQuadOfSlot;
-  std::vector<float> mDepthOfSlot;
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

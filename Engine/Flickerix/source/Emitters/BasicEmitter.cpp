@@ -314,25 +314,10 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
   return kRetire ? kept : n;
 }
 
-// The quads of the whole live list eight at a time (every listed particle is live): the list gives each its
-// quad and depth in release order, then the quads are written in slot order (the same order), which reads the
-// streams and writes the quads as they lie. `quadOfSlot` and `depthOfSlot` are as long as the streams; the
-// listed slots lie in `range`.
-void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& range, const int32_t* slots,
-                    std::size_t n, int32_t* quadOfSlot, float* depthOfSlot) {
-  float depth = f.depth;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int32_t slot = slots[k];
-    if (k < f.capacity) {
-      quadOfSlot[slot] = static_cast<int32_t>(k);
-      depthOfSlot[slot] = depth;
-      depth += 0.01f;
-    } else {
-      quadOfSlot[slot] = -1;
-    }
-  }
-  f.depth = depth;
-  f.quad = n < f.capacity ? n : f.capacity;
+// The quads of the whole live list eight at a time (every listed particle is live): the list is in slot
+// order, so the quads are written in slot order over the listed slots in `range`, which reads the streams and
+// writes the quads as they lie.
+void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& range) {
   const SQuadSetup& q = f.quads;
   SQuadBatch b;
   b.vertices = &q.vertices[0].x;
@@ -346,8 +331,8 @@ void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& ra
   b.speedDirection = q.speedDirection;
   b.flip = q.flip;
   const std::size_t first = static_cast<std::size_t>(range.state - s.mState);
-  WriteQuadsAvx2(b, range.floats, range.state, s.mCadr + first, s.mCadrOffset + first, quadOfSlot + first,
-                 depthOfSlot + first, range.slots);
+  f.quad += WriteQuadsAvx2(b, range.floats, range.state, s.mCadr + first, s.mCadrOffset + first, range.slots, f.quad,
+                           f.capacity, f.depth);
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
@@ -472,10 +457,6 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   mRecordsCurrent = false;
   // Eight quads at a time need every listed particle live (each takes the next quad).
   const bool wideQuads = write && !mIdleListed && WideStreams();
-  if (wideQuads && mQuadOfSlot.size() < streams.Slots()) {  // sized with the pool; grows only with it
-    mQuadOfSlot.resize(streams.Slots());
-    mDepthOfSlot.resize(streams.Slots());
-  }
   // The listed slots lie between the first one's group and the last unused slot.
   const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / SParticleStreams::kGroup * SParticleStreams::kGroup : 0;
   const std::size_t to = std::min(streams.Slots(), (mTail + SParticleStreams::kGroup - 1) / SParticleStreams::kGroup * SParticleStreams::kGroup);
@@ -485,7 +466,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     overlay = a.overlay;
     if (wideQuads) {
       n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
-      WriteQuadsWide(f, streams, all, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+      WriteQuadsWide(f, streams, all);
     } else if (write) {
       n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
     } else if (texture) {
@@ -506,7 +487,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     // The dying were marked in the first pass and skipped by the others; they leave the list now.
     n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
     mLiveSlots.resize(n);
-    if (wideQuads) WriteQuadsWide(f, streams, all, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    if (wideQuads) WriteQuadsWide(f, streams, all);
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   } else {
@@ -517,7 +498,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
     overlay = Advance<false, true>(all, dt, mEffectAlpha).overlay;
-    if (wideQuads) WriteQuadsWide(f, streams, all, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    if (wideQuads) WriteQuadsWide(f, streams, all);
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
@@ -940,8 +921,6 @@ void CBasicEmitter::FillPool() {
     mParticles->FillTextureParticles();
   mLiveParticles.reserve(mParticles->Capacity());
   mLiveSlots.reserve(mParticles->Capacity());
-  mQuadOfSlot.resize(mParticles->Streams().Slots());
-  mDepthOfSlot.resize(mParticles->Streams().Slots());
 }
 
 int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags) {
