@@ -81,10 +81,10 @@ void SParticleStreams::Load(std::size_t i, const CParticle& p) {
   mCadr[i] = p.mCadr;
   mCadrOffset[i] = p.mCadrOffset;
   mState[i] = p.mIsLive ? kSlotLive : kSlotFree;
-  mRecord[i] = p.mIndex;
 }
 
 void SParticleStreams::Store(std::size_t i, CParticle& p) const {
+  p.mIndex = mRecord[i];
   p.mColor.mRed = At(kColorR, i);
   p.mColor.mGreen = At(kColorG, i);
   p.mColor.mBlue = At(kColorB, i);

@@ -127,8 +127,8 @@ struct FLICKERIX_API SParticleStreams {
   void Clear();
   // The slot count, a multiple of kGroup.
   std::size_t Slots() const { return mSlots; }
-  // Record to slot (the state from mIsLive, the record from mIndex), and slot to record (mIsLive true only
-  // for a live slot; the record keeps its index).
+  // Record to slot (the state from mIsLive; the slot's record stays), and slot to record (mIsLive true only
+  // for a live slot, mIndex the slot's record).
   void Load(std::size_t slot, const CParticle& p);
   void Store(std::size_t slot, CParticle& p) const;
   // Every field of slot `from` into slot `to`.
@@ -206,9 +206,10 @@ public:
   // The top of the free stack, or null when none is free.
   CParticle* PopFreeParticle() {
     if (mFreeIndices.empty()) return nullptr;
-    const int index = mFreeIndices.back();
+    CParticle* p = mParticles[static_cast<std::size_t>(mFreeIndices.back())];
+    p->mIndex = mFreeIndices.back();  // what the pool knows, whatever the record was given meanwhile
     mFreeIndices.pop_back();
-    return mParticles[static_cast<std::size_t>(index)];
+    return p;
   }
   void PushFreeParticle(CParticle* particle) { mFreeIndices.push_back(particle->mIndex); }
   void PushFreeIndex(int index) { mFreeIndices.push_back(index); }

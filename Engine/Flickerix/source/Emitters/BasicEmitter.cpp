@@ -588,6 +588,7 @@ void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
   SParticleStreams& streams = mParticles->Streams();
   if (mTail == streams.Slots()) CloseGaps();
   mLiveSlots.push_back(static_cast<int32_t>(mTail));
+  streams.mRecord[mTail] = p->mIndex;
   streams.Load(mTail++, *p);
 }
 
