@@ -266,6 +266,34 @@ TEST_F(Episode, ACutSceneAskedForDuringTheBacksUpdateStartsAfterTheFrame) {
   delete rolik;
 }
 
+TEST_F(Episode, ACutSceneWithTheLeaveFlagPlaysAfterTheFadeAndOneFromEndEpisodEndsTheChapter) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+             "<Action Name='done'><Run Type='End'/></Action>"
+             "<Action Name='end_episod'><Run Type='Rolik' par1='Outro'/></Action>"
+             "</Actions><Back Name='Back_Lake.xml'/></E>");
+  Bind({&lake});
+  CBaseRolik* outro = new CBaseRolik(nullptr, L"Outro", L"missing.xml");
+  gRoliki[L"Outro"] = outro;
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->PlayRolik(L"Outro", 1, 0);
+  EXPECT_EQ(episod->GetMode(), EM_LEAVE_FOR_ROLIK);
+  Frames(9);
+  EXPECT_EQ(episod->GetMode(), EM_LEAVE_FOR_ROLIK);  // the back darkens for half a second
+  Frames(2);
+  EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);  // the cut-scene (no file) has played and ended
+  Frames(12);
+  episod->RunAction(L"done");
+  Frames(1);
+  EXPECT_EQ(episod->GetMode(), EM_ROLIK);
+  Frames(1);
+  EXPECT_EQ(episod->GetMode(), EM_NONE);  // played once, then the chapter is over
+  EXPECT_EQ(episod->Update(0.05f, nullptr), 1);
+  delete outro;
+}
+
 TEST_F(Episode, EscMenuAndGuideRequestsReturnToTheMode) {
   SetEpisode(kTwoBacks);
   Bind({&lake});
@@ -369,6 +397,21 @@ TEST_F(HogList, MoreTextsThanLinesParkTheRestUntilALineIsFree) {
   list = Build();
   EXPECT_EQ(list[15].mSlot, 3);
   EXPECT_FLOAT_EQ(list[15].mAppear, 1.0f);
+}
+
+TEST_F(HogList, AStoredLineOutsideTheListOrHeldTwiceIsGivenUp) {
+  MakeTask(4);
+  Build();
+  Piece(2).mReserved = 9;  // a damaged profile
+  Piece(4).mReserved = 1;
+  gHogListSize = 4;
+  std::vector<SHogListEntry> list = Build();
+  std::vector<int> slots;
+  for (const SHogListEntry& e : list) slots.push_back(e.mSlot);
+  // Pieces 2 and 4 lost their lines and wait; the free lines 2 and 4 go to them in turn.
+  EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Piece(2).mReserved, 2);
+  EXPECT_EQ(Piece(4).mReserved, 4);
 }
 
 TEST_F(HogList, SharedTextsMakeOneEntryAndAGapEndsTheList) {
