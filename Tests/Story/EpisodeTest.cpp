@@ -326,6 +326,41 @@ TEST_F(Episode, SoundRecordsAndAmbientTracksKeepTheirLists) {
   EXPECT_EQ(gUser.mAmbientIndex, -1);
 }
 
+TEST_F(Episode, TheGlobalTrackBlendsFromTheVolumeReached) {
+  episod->IsGlobalAmbient(L"lake");
+  episod->StartGlobalAmbient(L"lake");
+  episod->SetGlobalAmbientVolume(0.5f, 2.0f);
+  episod->UpdateGlobalAmbient(1.0f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.75f);
+  episod->SetGlobalAmbientVolume(0.0f, 1.0f);  // from 0.75, where the first blend had come
+  episod->UpdateGlobalAmbient(0.5f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.375f);
+  episod->SetGlobalAmbientVolume(0.8f, 0.0f);
+  episod->UpdateGlobalAmbient(0.01f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.8f);
+}
+
+TEST_F(Episode, ASoundRecordFollowsTheBacksValue) {
+  SetEpisode(kTwoBacks);
+  Bind({&lake});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->PlaySoundRecord(L"wind");
+  lake.SetNamedFloat(L"wind", 1.0f);
+  Frames(10);  // half a second
+  EXPECT_NEAR(episod->GetSoundRecords()[0].mVolume, 0.5f, 0.01f);
+  Frames(11);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 1.0f);
+  lake.SetNamedFloat(L"wind", 1.005f);  // too small a change to start a blend
+  Frames(1);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mBlend, 1.0f);
+  lake.RemoveNamedFloat(L"wind");
+  Frames(1);  // no sound plays here, so the fade down starts from silence
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 0.0f);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mTo, 0.0f);
+}
+
 // ---- the hidden-object list ----
 
 class HogList : public ::testing::Test {
