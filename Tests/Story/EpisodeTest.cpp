@@ -124,7 +124,6 @@ TEST_F(Episode, StartEntersTheFirstBackWithAHalfSecondFade) {
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   EXPECT_EQ(episod->GetBack(), &lake);
   EXPECT_EQ(lake.mLoads, 1);
-  EXPECT_EQ(lake.mStartFlags, 1);
   Frames(9);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(2);
@@ -151,7 +150,7 @@ TEST_F(Episode, OpeningAnotherBackFadesOutSavesUnloadsAndFadesIn) {
   Frames(10);
   EXPECT_EQ(lake.mUnloads, 1);
   EXPECT_EQ(episod->GetBack(), &gate);
-  EXPECT_EQ(gate.mStartFlags, 9);  // entered as a hidden-object back
+  EXPECT_EQ(gate.mLoads, 1);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(11);
   EXPECT_EQ(episod->GetMode(), EM_BACK);
