@@ -210,6 +210,17 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
   EXPECT_NE(First(events, "rolik_seen", "v_intro"), nullptr);
   EXPECT_EQ(Profile(again, L"Player 1").mSeenRoliki, std::vector<std::wstring>{L"v_intro"});
+
+  // The chapter's own cut-scene, broken off, plays again when the chapter goes on.
+  const SScenarioResult letter = Play(home, "wait 400\nkey p\nwait 560\nclose\n");
+  ASSERT_NE(First(Events(letter), "rolik_start", "Letter"), nullptr);
+  EXPECT_EQ(First(Events(letter), "rolik_seen", "v_letter"), nullptr);
+  EXPECT_EQ(Profile(letter, L"Player 1").mRolikName, L"Letter");
+  const SScenarioResult end = Play(home, "wait 400\nkey p\nwait 400\nclose\n");
+  const std::vector<SEvent> e = Events(end);
+  ASSERT_NE(First(e, "rolik_start", "Letter"), nullptr);
+  EXPECT_EQ(First(e, "rolik_start", "Letter")->mFrame, First(e, "story_step")->mFrame);  // before anything else
+  EXPECT_NE(First(e, "story_end"), nullptr);
 }
 
 TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {
