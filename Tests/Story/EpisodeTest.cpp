@@ -203,6 +203,12 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
   episod->AddComplexObject(L"find", L"missing", L"", L"", 0);
   EXPECT_TRUE(log.Has(L"No find complex predmet missing"));
+  // A task added again whose item has left the catalogue keeps its old entry.
+  SFindPredmetInfo kept = std::move(logic->mFindPredmets[L"net"]);
+  logic->mFindPredmets.erase(L"net");
+  episod->AddComplexObject(L"find", L"net", L"", L"", 0);
+  EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
+  logic->mFindPredmets[L"net"] = std::move(kept);
   for (int piece : {1, 2, 3, 3}) EXPECT_TRUE(episod->TakePredmet(L"find", L"net", piece, nullptr));
   EXPECT_TRUE(episod->IsComplexDeleted(L"find", L"net"));
   EXPECT_FALSE(episod->IsComplexKuskiLeft(L"find", L"net", 0));  // a finished task has no pieces "left"
