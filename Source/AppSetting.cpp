@@ -29,6 +29,7 @@ float g2DWidth = 0.0f, g2DHeight = 0.0f;
 
 namespace {
 const wchar_t* const kVideo = L"Video";
+constexpr int kMaxAntialiasing = 16;  // samples
 
 int RoundInt(float x) { return static_cast<int>(RoundFloat(x)); }
 }  // namespace
@@ -50,11 +51,11 @@ void ResetDisplayGlobals() {
 void ReadVideoSettings() {
   const CIniFile ini(gIniFileName);
   gRenderParams = SRenderParams{};
-  gRenderParams.mAntialiasing = ini.ReadInt(kVideo, L"Antialising", 0);
-  gRenderParams.mFullScreen = ini.ReadInt(kVideo, L"FullScreen", 1);
+  gRenderParams.mAntialiasing = ini.ReadInt(kVideo, L"Antialising", 0, 0, kMaxAntialiasing);
+  gRenderParams.mFullScreen = ini.ReadInt(kVideo, L"FullScreen", 1, 0, 1);
   gRenderParams.mWidth = ini.ReadInt(kVideo, L"Width", gDesktopWidth);
   gRenderParams.mHeight = ini.ReadInt(kVideo, L"Height", gDesktopHeight);
-  gRenderParams.mWide = ini.ReadInt(kVideo, L"Wide", 0);
+  gRenderParams.mWide = ini.ReadInt(kVideo, L"Wide", 0, 0, 1);
   gRenderParams.mDeviceType = 1;
   gRenderParams.mFormat = kBackBufferFormat;
   gRenderParams.mFlags = 0;

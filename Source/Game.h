@@ -54,6 +54,8 @@ public:
   void ChangeState();
   int LoadSounds();            // always 1: a missing sound table is logged and skipped
   int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
+  // The story files, loader after loader; 0 (logged) when one fails.
+  int LoadStory();
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.
@@ -62,6 +64,10 @@ public:
   void UnPause();
 
 private:
+  // The story's place is written into the profile while a step is in play.
+  void SaveStory();
+  // Keys standing for the buttons of the menus that start and leave play, until those menus exist.
+  void UpdateInterimMenus();
   // The volumes of sound groups 0 (sound), 2 (effect), 1 (music) and 3, and of the video player.
   void ApplyVolumes();
   // The player named in game.ini, else the first profile; its name goes back to game.ini.

@@ -141,6 +141,7 @@ int CGameApp::InitWindow() {
   // One game per save folder: a second start brings the first window to the front and ends.
   if (!ClaimSingleInstance(gSavePath, gDefaultAppName)) {
     AskFirstInstanceToFront(gSavePath, gDefaultAppName);
+    mHandedToFirstInstance = true;
     return 0;
   }
 
@@ -263,10 +264,10 @@ void CGameApp::ShowSystemCursor() {
   }
 }
 
-void CGameApp::Run() {
+bool CGameApp::Run() {
   if (!gGame || !gGame->Start()) {
     QIV_ERROR(L"Start game.");
-    return;
+    return false;
   }
   QIV_INFO(L"Start game [OK].");
   gStartingUp = 0;
@@ -276,7 +277,7 @@ void CGameApp::Run() {
     // The window's destruction releases every service; the loop ends with it.
     if (!gWindowSys || gWindowSys->PeekMessageWindow() == 3) {
       mTimer.ZeroTimer();
-      return;
+      return true;
     }
     if (!IsActive()) {
       mTimer.ZeroTimer();
@@ -305,6 +306,7 @@ void CGameApp::Run() {
       ShowSystemCursor();
     }
   }
+  return true;
 }
 
 void CGameApp::ApplyPendingDisplayChange(bool& exitLoop) {

@@ -22,11 +22,16 @@ public:
   // screen. 1 on success, 0 at the first failing step (logged).
   [[nodiscard]] int Init(const std::wstring& settingsFileName);
   [[nodiscard]] int InitGame();
-  void Run();
+  // Starts the game (its content load) and runs the main loop until the game or the window ends it. False when
+  // the game did not start (content failed to load, or the window was closed while it loaded).
+  [[nodiscard]] bool Run();
   void ReleaseGame();
   [[nodiscard]] int Update(float dt);
   [[nodiscard]] int RenderFrame(float dt);
   int IsActive() const { return mActive && !mMinimized; }
+  // True when Init stopped because another instance runs on this save folder (and was asked to the front):
+  // the start was handed over, it did not fail.
+  bool HandedToFirstInstance() const { return mHandedToFirstInstance; }
 
   // Window messages and their reactions.
   void Activate();
@@ -41,6 +46,8 @@ public:
   int mLastActive = 1;
 
 private:
+  bool mHandedToFirstInstance = false;
+
   int InitTextManager();
   int InitWindow();
   int InitRender();

@@ -2,26 +2,33 @@
 #include "IniFile.h"
 
 #include <SimpleIni.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "Globals.h"
+#include "qivcore/FileWrite.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
 std::wstring gIniFileName;
 
 namespace {
-// Loads the file; a missing or unreadable file reads as empty.
+// No settings file comes near this; anything larger is not read.
+constexpr uint64_t kMaxIniBytes = 1u << 20;
+
+// Loads the file; a missing or unreadable file, or anything but a regular file, reads as empty.
 void LoadIni(const std::string& path, CSimpleIniA& ini) {
   ini.SetUnicode(true);
   ini.SetMultiKey(false);
-  ini.LoadFile(path.c_str());
+  std::vector<uint8_t> bytes;
+  if (qivcore::ReadRegularFile(path, bytes, kMaxIniBytes))
+    ini.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -43,8 +50,11 @@ std::optional<std::string> FindValue(const std::string& path, const std::wstring
 CIniFile::CIniFile(const std::wstring& fileName) {
   if (gSavePath.empty() || fileName.empty()) return;
   mPath = qivcore::ToUtf8(gSavePath) + "/" + qivcore::ToUtf8(fileName);
-  if (FILE* f = std::fopen(mPath.c_str(), "a+")) {
-    std::fclose(f);
+  bool replacedLink = false;
+  if (const int fd = qivcore::OpenForWriting(mPath, 0, 0644, &replacedLink); fd >= 0) {
+    ::close(fd);
+    if (replacedLink)
+      QIV_ERROR(L"Settings file %s was a symbolic link; it was replaced by an empty file.", qivcore::FromUtf8(mPath));
   } else {
     QIV_ERROR(L"Settings file %s cannot be created (%s).", qivcore::FromUtf8(mPath),
               qivcore::FromUtf8(std::strerror(errno)));
@@ -64,6 +74,22 @@ float CIniFile::ReadFloat(const std::wstring& section, const std::wstring& key, 
   const std::optional<std::string> value = FindValue(mPath, section, key);
   if (!value || value->empty()) return defaultValue;
   return std::strtof(value->c_str(), nullptr);
+}
+
+int CIniFile::ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue, int low,
+                      int high) const {
+  if (mPath.empty()) return low <= 0 && 0 <= high ? 0 : defaultValue;  // as the plain read, when in range
+  const std::optional<std::string> value = FindValue(mPath, section, key);
+  if (!value || value->empty()) return defaultValue;
+  errno = 0;
+  const long n = std::strtol(value->c_str(), nullptr, 10);
+  return errno == 0 && n >= low && n <= high ? static_cast<int>(n) : defaultValue;
+}
+
+float CIniFile::ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue, float low,
+                          float high) const {
+  const float value = ReadFloat(section, key, defaultValue);
+  return std::isfinite(value) && value >= low && value <= high ? value : defaultValue;
 }
 
 std::wstring CIniFile::ReadString(const std::wstring& section, const std::wstring& key,
@@ -111,25 +137,10 @@ bool CIniFile::WriteValues(const std::wstring& section, const std::vector<std::p
   for (const auto& [key, value] : texts) ini.SetValue(sectionText.c_str(), qivcore::ToUtf8(key).c_str(), value.c_str());
   std::string text;
   if (ini.Save(text) < 0) return false;
-  // Write a sibling file and rename it over the old one.
-  const std::string temp = mPath + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  if (ok) {
-    size_t done = 0;
-    while (ok && done < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<size_t>(n);
-    }
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
+  if (!qivcore::ReplaceFile(mPath, text, 0644)) {
+    QIV_ERROR(L"Settings file %s cannot be written (%s).", qivcore::FromUtf8(mPath),
+              qivcore::FromUtf8(std::strerror(errno)));
+    return false;
   }
-  if (ok) ok = std::rename(temp.c_str(), mPath.c_str()) == 0;
-  if (!ok) {
-    std::remove(temp.c_str());
-    QIV_ERROR(L"Settings file %s cannot be written.", qivcore::FromUtf8(mPath));
-  }
-  return ok;
+  return true;
 }

@@ -14,6 +14,11 @@ public:
 
   int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
   float ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue) const;
+  // The same reads for a value with a range: a value outside [low, high] (or not finite) gives the default, so
+  // a damaged file cannot bring it into the game or have it written back.
+  int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue, int low, int high) const;
+  float ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue, float low,
+                  float high) const;
   std::wstring ReadString(const std::wstring& section, const std::wstring& key,
                           const std::wstring& defaultValue) const;
   // Each returns false when the file could not be written (logged).

@@ -1,6 +1,7 @@
 // The loading screen and the load-time tracker.
 #include "LoadProgress.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "Logo.h"
 #include "Services.h"
 #include "qivcore/Desktop.h"
+#include "qivcore/FileWrite.h"
 #include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
@@ -26,6 +28,9 @@
 namespace {
 std::string SaveFile() { return qivcore::ToUtf8(gSavePath) + "/progressInfo"; }
 std::string StartFolderFile() { return qivcore::ToUtf8(gStartFolder) + "/Data/progressInfo"; }
+
+// Far more points than any loading has.
+constexpr uint64_t kMaxReferenceBytes = 1u << 20;
 
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -72,7 +77,9 @@ std::vector<uint8_t> CProgressTracker::FormatReference(const std::vector<float>&
 
 void CProgressTracker::Open() {
   std::vector<uint8_t> bytes;
-  mHasReference = ReadBytes(SaveFile(), bytes) || ReadBytes(StartFolderFile(), bytes);
+  // The save folder's file is the player's to change: no link is followed there, no pipe waited on.
+  mHasReference =
+      qivcore::ReadRegularFile(SaveFile(), bytes, kMaxReferenceBytes) || ReadBytes(StartFolderFile(), bytes);
   mReference = mHasReference ? ParseReference(bytes) : std::vector<float>();
   if (mReference.empty()) mHasReference = false;  // no usable value: the curve stands in
   mTimer.ZeroTimer();
@@ -107,19 +114,16 @@ float CProgressTracker::Step() {
 void CProgressTracker::Save() {
   if (!mMeasuredAny) return;
   const std::string path = SaveFile();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    QIV_WARN(L"can't open file %s for save load progress", qivcore::FromUtf8(path));
-    return;
-  }
   const std::vector<uint8_t> bytes = FormatReference(mMeasured);
-  for (size_t i = 0; i < mMeasured.size(); ++i) {
-    if (std::fwrite(&bytes[i * 4], 1, 4, file) != 4) {
-      QIV_WARN(L"write load progress file error (at %i)", static_cast<int>(i));
-      break;
-    }
+  // Replaced whole through a temporary, so a link at its name is not followed and a full disk leaves the old file.
+  bool replacedLink = false;
+  if (qivcore::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644,
+                           &replacedLink)) {
+    if (replacedLink) QIV_WARN(L"%s was a symbolic link; it was replaced by a file.", qivcore::FromUtf8(path));
+  } else {
+    QIV_WARN(L"can't open file %s for save load progress (%s)", qivcore::FromUtf8(path),
+             qivcore::FromUtf8(std::strerror(errno)));
   }
-  std::fclose(file);
 }
 
 // ---- loading screen ---------------------------------------------------------------------------------------

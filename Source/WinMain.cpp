@@ -31,7 +31,10 @@
 
 namespace {
 constexpr const wchar_t* kCompanyFolder = L"BrenvikEntertainment";
-constexpr size_t kMaxSavePath = 259;
+constexpr size_t kMaxSavePath = 259;  // characters
+// File systems count bytes: at most NAME_MAX of them in one name, PATH_MAX in a path. The save folder must leave
+// room below it for the longest path the game makes there ("Users/" and a file name of up to NAME_MAX bytes).
+constexpr size_t kLongestPathInside = 7 + NAME_MAX;
 
 // The folder and any missing parents (a fresh account has no application-data folder yet).
 bool MakeFolder(const std::string& path) {
@@ -46,6 +49,9 @@ std::wstring CurrentFolder() {
   char buf[PATH_MAX];
   return ::getcwd(buf, sizeof buf) ? qivcore::FromUtf8(buf) : std::wstring();
 }
+
+// The player closed the window while the game started: a quit, not a failed start.
+bool ClosedWhileStarting() { return gLoadProgress && gLoadProgress->mCloseRequested; }
 
 }  // namespace
 
@@ -76,7 +82,9 @@ ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring
     return ESaveDirUse::NotPlain;
   }
   path = BuildSavePath(appDataFolder, configuredSaveDir);
-  if (path.size() > kMaxSavePath && !configuredSaveDir.empty()) {
+  const bool tooLong = path.size() > kMaxSavePath || qivcore::ToUtf8(configuredSaveDir).size() > NAME_MAX ||
+                       qivcore::ToUtf8(path).size() + kLongestPathInside >= PATH_MAX;
+  if (tooLong && !configuredSaveDir.empty()) {
     path = BuildSavePath(appDataFolder, L"");
     return ESaveDirUse::TooLong;
   }
@@ -155,17 +163,21 @@ int WinMain() {
   // 10.
   gGameApp = new CGameApp();
   QIV_INFO(L"New App. OK.");
-  // 11.
+  // 11. A start-up that fails ends the process with a non-zero code, so that a launcher or script can tell; a
+  // second instance that hands over to the first one has done its job.
+  bool started = false;
   if (gGameApp->Init(L"game.ini")) {
     if (gGameApp->InitGame()) {
-      gGameApp->Run();
+      started = gGameApp->Run() || ClosedWhileStarting();
       gGameApp->ReleaseGame();
     } else {
       QIV_ERROR(L"Init game!!!");
+      started = ClosedWhileStarting();
       gGameApp->ReleaseGame();
     }
   } else {
     QIV_ERROR(L"Init game app!!!");
+    started = gGameApp->HandedToFirstInstance();
   }
   // 12.
   delete gGameApp;
@@ -173,5 +185,5 @@ int WinMain() {
   QIV_INFO(L"WinApp. OK.");
   // 13.
   RestoreDesktopMode();
-  return 0;
+  return started ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+// 0 after an ordinary run; 1 when start-up failed (logged).
 int WinMain();
 void CreateEngineCore();
 // Splits a full path into drive plus folder (appended to `folder`) and name plus extension (appended to `file`).
@@ -10,8 +11,9 @@ void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::ws
 // The save folder for an application-data folder and a configured folder name (empty for none).
 std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir);
 enum class ESaveDirUse { Used, NotPlain, TooLong };
-// The save folder for the configured folder name: the name when it is one plain folder name and the whole
-// path stays within 259 characters; otherwise the company folder alone (and which rule refused the name).
+// The save folder for the configured folder name: the name when it is one plain folder name of at most 255
+// bytes in UTF-8 and the whole path stays within 259 characters (and, in bytes, well within the system's path
+// limit); otherwise the company folder alone (and which rule refused the name).
 ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring& configuredSaveDir,
                            std::wstring& path);
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.

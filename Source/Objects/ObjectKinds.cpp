@@ -6,19 +6,22 @@
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
 #include "qivgame/BaseObject.h"
+#include "qivgame/ParticleSystem.h"
 
 namespace {
 
 constexpr EObjectKind K = EObjectKind::Kind;
 
 qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
+// The engine's particle system reads its pool and emitters from the element itself (CParticleSystem::Load).
+qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
-    {L"PARTICLE", L"Load object particle name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "qivcore/FileWrite.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
@@ -59,27 +60,16 @@ uint64_t Fnv1a64(std::string_view bytes) {
   return h;
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 }  // namespace
 
 bool CProfileFolder::Ensure(bool* created) const {
   if (created) *created = false;
   std::error_code ec;
+  // Profiles are written only inside the save folder: a link in the folder's place is not followed.
+  if (fs::is_symlink(fs::symlink_status(mPath, ec))) {
+    QIV_ERROR(L"Profile folder %s is a symbolic link; no profile is read or written through it.", Wide(mPath.string()));
+    return false;
+  }
   if (fs::is_directory(mPath, ec)) return true;
   if (fs::exists(fs::symlink_status(mPath, ec))) {
     QIV_ERROR(L"Profile folder %s is not a folder.", Wide(mPath.string()));
@@ -132,7 +122,7 @@ CProfileFolder::EReadResult CProfileFolder::ReadFile(const std::string& name, st
   }
   if (static_cast<uintmax_t>(st.st_size) > kMaxFileBytes) {
     ::close(fd);
-    return EReadResult::Failed;
+    return EReadResult::TooLarge;
   }
   bytes.resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
@@ -161,27 +151,15 @@ bool CProfileFolder::SyncFolder() const {
 
 bool CProfileFolder::WriteFile(const std::string& name, std::span<const uint8_t> bytes) const {
   const fs::path target = mPath / name;
-  std::string temp = (mPath / (name + std::string(kTempMark) + std::string(kTempRandom, 'X'))).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    QIV_ERROR(L"Cannot create a temporary file for the profile %s: %s", Wide(name), ErrorText(errno));
+  // A rewritten profile keeps its file's permissions; a new one gets the usual ones under the umask.
+  bool replacedLink = false;
+  if (!qivcore::ReplaceFile(target.string(),
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644,
+                            &replacedLink)) {
+    QIV_ERROR(L"Cannot write the profile file %s: %s", Wide(target.string()), ErrorText(errno));
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    QIV_ERROR(L"Cannot write the profile file %s: %s", Wide(target.string()), ErrorText(error));
-    return false;
-  }
+  if (replacedLink) QIV_WARN(L"The profile file %s was a symbolic link; it was replaced by a file.", Wide(name));
   if (!SyncFolder()) {
     QIV_ERROR(L"Cannot sync the profile folder after writing %s: %s", Wide(name), ErrorText(errno));
     return false;

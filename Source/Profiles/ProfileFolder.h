@@ -12,14 +12,14 @@
 
 class CProfileFolder {
 public:
-  enum class EReadResult { Ok, CannotOpen, Failed };
+  enum class EReadResult { Ok, CannotOpen, Failed, TooLarge };
 
   explicit CProfileFolder(std::filesystem::path path) : mPath(std::move(path)) {}
 
   const std::filesystem::path& GetPath() const { return mPath; }
 
   // Creates the folder and its parents when missing; `created` tells whether it had to. False (logged) when it
-  // cannot be made or the path is not a folder.
+  // cannot be made, the path is not a folder, or it is a symbolic link (which is never followed).
   [[nodiscard]] bool Ensure(bool* created = nullptr) const;
   // Names of the regular files (links followed) whose names end in ".dat" in any case, sorted bytewise.
   std::vector<std::string> ListProfileFiles() const;
@@ -28,8 +28,8 @@ public:
   // Removes the temporary files that interrupted writes left behind.
   void RemoveStaleTemporaries() const;
 
-  // Reads a whole regular file. CannotOpen when it cannot be opened or is no regular file; Failed when reading
-  // it fails or it is larger than any profile can be.
+  // Reads a whole regular file. CannotOpen when it cannot be opened or is no regular file; TooLarge when it is
+  // larger than any profile can be; Failed when reading it fails.
   EReadResult ReadFile(const std::string& name, std::vector<uint8_t>& bytes) const;
   // Replaces (or creates) the file atomically. On any failure the old file is kept, the temporary removed and
   // the error logged.

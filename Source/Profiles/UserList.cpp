@@ -1,6 +1,7 @@
 // The profile list: loading the Users folder, lookups, stores and deletes with their files.
 #include "Profiles/UserList.h"
 
+#include <algorithm>
 #include <span>
 
 #include "Globals.h"
@@ -58,12 +59,14 @@ void CUserList::LoadAll() {
       continue;
     }
     // Keep the player's data on disk, out of the way of new profiles and of the next start.
+    const wchar_t* why = ok                                                ? L"no player name"
+                         : read == CProfileFolder::EReadResult::TooLarge ? L"too large"
+                                                                          : L"unreadable";
     std::string aside;
     if (mFolder.MoveAside(file, aside)) {
-      QIV_ERROR(L"Damaged profile file %s (%s); kept as %s.", shown, ok ? L"no player name" : L"unreadable",
-                CProfileFolder::ToDisplay(aside));
+      QIV_ERROR(L"Damaged profile file %s (%s); kept as %s.", shown, why, CProfileFolder::ToDisplay(aside));
     } else {
-      QIV_ERROR(L"Damaged profile file %s (%s).", shown, ok ? L"no player name" : L"unreadable");
+      QIV_ERROR(L"Damaged profile file %s (%s).", shown, why);
     }
     mBadFiles.push_back(shown);
   }
@@ -90,7 +93,7 @@ int CUserList::Get(int index, SUserInfo& out) const {
 }
 
 int CUserList::Add(const SUserInfo& user) {
-  mUsers.push_back(SEntry{user, {}});
+  mUsers.push_back(SEntry{user, {}, {}, false, false});
   return 1;
 }
 
@@ -101,7 +104,7 @@ bool CUserList::Store(const SUserInfo& user) {
     mUsers[static_cast<size_t>(index)].mUser = user;
     return WriteEntry(mUsers[static_cast<size_t>(index)]);
   }
-  mUsers.push_back(SEntry{user, {}});
+  mUsers.push_back(SEntry{user, {}, {}, false, false});
   return WriteEntry(mUsers.back());
 }
 
@@ -141,11 +144,17 @@ bool CUserList::WriteAll() {
 
 bool CUserList::WriteEntry(SEntry& entry) {
   if (entry.mUser.mName.empty()) return false;
-  if (!mFolder.Ensure()) return false;
-  if (entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
   CProfileWriter out;
   (void)WriteUser(entry.mUser, out);
-  return mFolder.WriteFile(entry.mFile, out.GetBytes());
+  const std::span<const uint8_t> bytes = out.GetBytes();
+  if (entry.mWriteTried && std::equal(bytes.begin(), bytes.end(), entry.mLastWrite.begin(), entry.mLastWrite.end()))
+    return entry.mWriteOk;
+  entry.mWriteOk = mFolder.Ensure();
+  if (entry.mWriteOk && entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
+  entry.mWriteOk = entry.mWriteOk && mFolder.WriteFile(entry.mFile, bytes);
+  entry.mWriteTried = true;
+  entry.mLastWrite.assign(bytes.begin(), bytes.end());
+  return entry.mWriteOk;
 }
 
 std::string CUserList::ChooseFileName(std::wstring_view name) const {

@@ -28,7 +28,7 @@ public:
   CUserList();
   // The list of the "Users" folder below `saveFolder`.
   explicit CUserList(const std::wstring& saveFolder);
-  // Writes every profile's file once more.
+  // Writes every profile's file once more (those whose content this run has written already are left as they are).
   ~CUserList();
   CUserList(const CUserList&) = delete;
   CUserList& operator=(const CUserList&) = delete;
@@ -82,6 +82,11 @@ private:
   struct SEntry {
     SUserInfo mUser;
     std::string mFile;  // inside the folder, as the directory spells it; empty until first written
+    // The bytes of the last write of this run and whether it succeeded: the same bytes are not written (or a
+    // failure logged) again, so the several stores of an exit write the profile once.
+    std::vector<uint8_t> mLastWrite;
+    bool mWriteTried = false;
+    bool mWriteOk = false;
   };
 
   int FindIndex(std::wstring_view name) const;

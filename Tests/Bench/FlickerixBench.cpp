@@ -22,24 +22,11 @@
 #include <new>
 #include <string>
 
+#include "../AllocationCounter.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "flickerix/Random.h"
 
-namespace {
-std::size_t gAllocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Flickerix;
 

@@ -272,7 +272,7 @@ TEST(GuiFormFiles, BrokenFormsAreLoggedAndFail) {
 TEST(GuiScript, CommandsAreFoundByNameInAnyCase) {
   CScriptFunctions script;
   EXPECT_LT(script.AddCommand(L"", OnOk), 0);
-  EXPECT_LT(script.AddCommand(L"X", nullptr), 0);
+  EXPECT_LT(script.AddCommand(L"X", qivgame::FormCommand{}), 0);
   ASSERT_EQ(script.AddCommand(L"MainMenu_Play", OnOk), 1);
   EXPECT_EQ(script.FindCommand(L"mainmenu_play"), &OnOk);
   EXPECT_EQ(script.FindCommand(L"Other"), nullptr);

@@ -1,4 +1,5 @@
 // Render settings from XML, textures from pictures, and vertex buffer locking.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
@@ -8,7 +9,7 @@ using namespace qivcore;
 
 TEST(RenderSettings, ReadsSettingsAndDeclarations) {
   CRenderSetingsManager settings;
-  ASSERT_EQ(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 4);
+  ASSERT_EQ(settings.LoadSetingsFromXml(rendertest::Data("BaseSetings.xml"), 1), 5);
   const int alpha = settings.GetRenderSetingID(L"mt_test_alpha");
   ASSERT_GE(alpha, 0);
   const SRenderSeting& s = *settings.GetSeting(alpha);
@@ -55,8 +56,15 @@ TEST(RenderTexture, LoadsSharesAndRejectsPictures) {
   ASSERT_EQ(render->LoadTexture(rendertest::Data("tex_red.png"), a), 1);
   EXPECT_EQ(a.GetWidth(), 4);
   EXPECT_EQ(a.GetHeight(), 2);
-  EXPECT_EQ(a.GetData()->mPixels[0], 255);  // red
-  EXPECT_EQ(a.GetData()->mPixels[1], 0);
+  // Texels are 0xAARRGGBB words, whatever the file's byte order.
+  SSurfaceDesc desc;
+  ASSERT_EQ(a.GetLevelDesc(0, desc), 1);
+  EXPECT_EQ(desc.mFormat, D3DFMT_A8R8G8B8);
+  EXPECT_EQ(desc.mWidth, 4);
+  EXPECT_LT(a.GetLevelDesc(1, desc), 0);
+  uint32_t texel = 0;
+  std::memcpy(&texel, a.GetData()->mPixels.data(), 4);
+  EXPECT_EQ(texel, 0xFFFF0000u);  // opaque red
   ASSERT_EQ(render->LoadTexture(rendertest::Data("TEX_RED.png").substr(0, 0) + rendertest::Data("tex_red.png"), b), 1);
   EXPECT_EQ(a.GetData(), b.GetData());  // one picture in memory
   b.UnLoad();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "qivxml/Xml.h"
 
@@ -96,6 +97,46 @@ TEST(Xml, FailsOnMissingBrokenAndEmptyFiles) {
   EXPECT_FALSE(ParseDocument(doc, "<a><b></a>"));
   EXPECT_TRUE(ParseDocument(doc, "\xEF\xBB\xBF<a/>"));
   EXPECT_TRUE(LastError().empty());
+}
+
+TEST(Xml, CountsNestingAsTheParserOpensElements) {
+  const struct {
+    const char* text;
+    int depth;
+  } cases[] = {
+      {"", 0},
+      {"<a/>", 0},
+      {"<a><b/><c></c></a>", 2},
+      {"<a x='>' y=\"<b>\"><b></b></a>", 2},                 // quoted values hide tag characters
+      {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1},  // so do comments and CDATA
+      {"<?xml version=\"1.0\"?><!DOCTYPE a><a></a>", 1},
+      {"<a>1 < 2 <3></a>", 1},  // '<' before no name opens nothing
+      {"<a><b><c>", 3},         // unclosed elements count
+      {"<\xd0\x96><\xd0\x96/></\xd0\x96>", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NestingDepth(c.text), c.depth) << c.text;
+}
+
+TEST(Xml, RefusesDocumentsNestedDeeperThanTheLimit) {
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<a>";
+    for (int i = 0; i < levels; ++i) text += "</a>";
+    return text;
+  };
+  TiXmlDocument doc;
+  EXPECT_TRUE(ParseDocument(doc, nested(kMaxDepth))) << qivcore::ToUtf8(LastError());
+
+  // Far deeper than the parser's recursion survives: refused at once, logged, and the reason handed back.
+  const std::string file = ::testing::TempDir() + "qiv_deep.xml";
+  std::ofstream(file, std::ios::binary) << nested(200000);
+  const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
+  EXPECT_FALSE(LoadDocument(doc, qivcore::FromUtf8(file)));
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors + 1);
+  EXPECT_NE(LastError().find(L"nested deeper than"), std::wstring::npos) << qivcore::ToUtf8(LastError());
+  EXPECT_EQ(doc.RootElement(), nullptr);
+  EXPECT_FALSE(ParseDocument(doc, nested(kMaxDepth + 1)));
+  std::remove(file.c_str());
 }
 
 TEST(Xml, LoadsUtf16FilesWithAByteOrderMark) {

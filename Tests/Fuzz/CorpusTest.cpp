@@ -30,8 +30,11 @@ const SLoader kLoaders[] = {
     {"render-settings", CheckRenderSettings, EExplains::Log},
     {"cursor", CheckCursor, EExplains::Log},
     {"form", CheckForm, EExplains::Log},
+    {"dialogs", CheckDialogs, EExplains::Log},
     {"sound", CheckSound, EExplains::Result},
     {"effect", CheckEffect, EExplains::Log},
+    {"emiters", CheckEmiters, EExplains::Log},
+    {"clip", CheckClip, EExplains::Reason},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }

@@ -22,11 +22,15 @@
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/Pack.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/ParticleEmiterStateManager.h"
+#include "qivgame/ParticleSystem.h"
 #include "qivgame/TextManager.h"
 #include "qivsound/Sound.h"
+#include "qivvideo/ClipDecoder.h"
 #include "qivxml/Xml.h"
 
 namespace loader_fuzz {
@@ -195,6 +199,31 @@ inline bool CheckForm(Bytes data, std::wstring&) {
   return ok;
 }
 
+// The dialogs file: loaded, then every dialog started, run through its fades and drawn.
+inline bool CheckDialogs(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();
+  CServedFile served(L"Data\\Interface\\GPDialogs.xml", data, kGameData);
+  qivcore::ClearModelCache();
+  qivgame::CDialogManager dialogs(&core);
+  const bool ok = dialogs.Load(L"Data\\Interface\\GPDialogs.xml", 3) > 0;
+  if (ok) {
+    const qivgame::SInitInfoKeyText key{L"k_game_text", L"t_fuzz"};
+    for (qivgame::CGUIBaseObject* d = dialogs.IterateChild(nullptr); d; d = dialogs.IterateChild(d)) {
+      dialogs.StartDialog(d->GetName().c_str(), nullptr, nullptr);
+      dialogs.StartDialog(d->GetName().c_str(), L"fuzz", &key);
+    }
+    for (int i = 0; i < 8; ++i) {
+      dialogs.Update(0.5f, nullptr);
+      dialogs.Render();
+    }
+    dialogs.ReLoadTexts();
+    dialogs.ReInit();
+  }
+  (void)dialogs.Release(0);
+  qivcore::ClearModelCache();
+  return ok;
+}
+
 inline bool CheckSound(Bytes data, std::wstring&) {
   double seconds = 0;
   return qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds) && seconds >= 0;
@@ -209,6 +238,40 @@ inline bool CheckEffect(Bytes data, std::wstring&) {
   for (int i = 0; i < 4; ++i) fx.Update(0.25f, nullptr);
   fx.Render();
   return true;
+}
+
+// The engine's emitter table; the same document's root also goes to a particle system as the properties of a
+// "PARTICLE" object (its "Emiter" children are the emitters), which then runs and draws a few frames.
+inline bool CheckEmiters(Bytes data, std::wstring&) {
+  qivgame::CGameCore& core = HeadlessCore();
+  CServedFile served(L"Emiters.xml", data, kGameData);
+  qivgame::CParticleEmiterStateManager table;
+  if (table.LoadFromXml(L"Emiters.xml") <= 0) return false;
+  TiXmlDocument doc;
+  if (qivxml::LoadDocument(doc, L"Emiters.xml")) {
+    qivgame::CParticleSystem system(&core);
+    if (system.Load(doc.RootElement(), L"zones.qivt", 0, 0) > 0) {
+      for (int i = 0; i < 4; ++i) system.Update(0.25f, nullptr);
+      system.Render();
+    }
+  }
+  return true;
+}
+
+// A clip's container header and pictures as CreateClip and playback read them: every picture is decoded in
+// order and converted to a small texture.
+inline bool CheckClip(Bytes data, std::wstring& reason) {
+  qivvideo::CClipDecoder decoder;
+  if (!decoder.Open(std::vector<uint8_t>(data.begin(), data.end()), reason)) return false;
+  uint8_t texels[16 * 16 * 4];
+  for (double t = 0.0; !decoder.IsLastFrame(); t += 0.5) {
+    decoder.AdvanceTo(t);
+    if (!decoder.CopyPicture(texels, 16 * 4, 16, 16)) {
+      reason = L"a decoded picture does not convert";
+      return false;
+    }
+  }
+  return decoder.GetLength() > 0.0;
 }
 
 }  // namespace loader_fuzz

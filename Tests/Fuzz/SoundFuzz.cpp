@@ -1,4 +1,5 @@
-// libFuzzer target of the sound-length reader (WAV, Ogg). Seeds: corpus/sound; known broken files: corpus/sound-broken.
+// libFuzzer target of the sound-length reader (WAV in PCM, float and extensible forms; Ogg Vorbis and Opus).
+// Seeds: corpus/sound, real headers of every form it reads; known broken files: corpus/sound-broken.
 //   build/fuzz/bin/SoundFuzz Tests/Fuzz/corpus/sound Tests/Fuzz/corpus/sound-broken
 #include "LoaderChecks.h"
 

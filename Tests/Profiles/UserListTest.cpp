@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "ProfileSamples.h"
@@ -246,7 +248,7 @@ TEST_F(UserListTest, AFailedWriteKeepsTheOldFileAndIsReported) {
       if (list.Store(big)) code |= 1;       // the failure is reported
       if (list.GetCount() != 1) code |= 2;  // and the profile stays in the list
       if (!list.Store(Named(L"Bob"))) code |= 4;  // small writes still work
-    }  // the release tries Anna once more and fails the same way
+    }  // the release does not try the same bytes again
     _exit(code);
   }
   int status = 0;
@@ -255,4 +257,55 @@ TEST_F(UserListTest, AFailedWriteKeepsTheOldFileAndIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(FilesIn(mTemp.Users()), (std::set<std::string>{"Anna.dat", "Bob.dat"}));
   EXPECT_EQ(ReadAll(mTemp.Users() / "Anna.dat"), old);
+}
+
+TEST_F(UserListTest, ARewriteKeepsTheFileModeAndUnchangedContentIsWrittenOnce) {
+  const fs::path file = mTemp.Users() / "Anna.dat";
+  Put("Anna.dat", ToBytes(Named(L"Anna")));
+  fs::permissions(file, fs::perms(0644));
+  auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  ino_t written = 0;
+  {
+    CUserList list(mTemp.Wide());
+    list.Load();
+    ASSERT_TRUE(list.Store(MakeFullProfile(L"Anna")));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0644));
+    written = inode();
+    // The stores of an exit (window close, release) and the list's own rewrite: the same bytes, no new write.
+    ASSERT_TRUE(list.Store(MakeFullProfile(L"Anna")));
+    EXPECT_EQ(inode(), written);
+  }
+  EXPECT_EQ(inode(), written);
+  EXPECT_EQ(ReadAll(file), ToBytes(MakeFullProfile(L"Anna")));
+}
+
+TEST_F(UserListTest, AnOversizedFileIsReportedAsTooLarge) {
+  {
+    std::ofstream out(mTemp.Users() / "Anna.dat", std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(CProfileFolder::kMaxFileBytes));  // sparse: no disk space taken
+    out.put('\0');
+  }
+  testing::internal::CaptureStderr();
+  CUserList list(mTemp.Wide());
+  list.Load();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Damaged profile file Anna.dat (too large); kept as Anna.dat.bad."), std::string::npos) << log;
+  EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(UserList, AUsersFolderThatIsALinkIsNeitherReadNorWrittenThrough) {
+  CTempFolder temp, elsewhere;
+  fs::create_directory_symlink(elsewhere.Path(), temp.Users());
+  {
+    CUserList list(temp.Wide());
+    list.Load();
+    EXPECT_FALSE(list.Store(Named(L"Anna")));
+    EXPECT_FALSE(list.Store(Named(L"Anna")));
+  }
+  EXPECT_TRUE(FilesIn(elsewhere.Path()).empty());
+  EXPECT_TRUE(fs::is_symlink(temp.Users()));
 }

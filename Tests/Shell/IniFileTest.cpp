@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "Globals.h"
 #include "IniFile.h"
@@ -60,4 +61,36 @@ TEST_F(IniFileTest, ALineBreakInATextCannotAddAKey) {
   const CIniFile ini(L"game.ini");
   ASSERT_TRUE(ini.WriteString(L"Game", L"PlayerName", L"Eve\n[Video]\nFullScreen=0"));
   EXPECT_EQ(ini.ReadInt(L"Video", L"FullScreen", 1), 1);
+}
+
+TEST_F(IniFileTest, RangedReadsGiveTheDefaultForAnythingOutsideTheRange) {
+  WriteRaw("[Game]\nA=nan\nB=inf\nC=-inf\nD=1e30\nE=-0.5\nF=0.25\nG=1\n"
+           "[Video]\nW=1\nX=2\nY=-1\nZ=99999999999\nT=abc\n");
+  const CIniFile ini(L"game.ini");
+  const struct {
+    const wchar_t* key;
+    float value;
+  } floats[] = {{L"A", 0.75f}, {L"B", 0.75f}, {L"C", 0.75f}, {L"D", 0.75f},
+                {L"E", 0.75f}, {L"F", 0.25f}, {L"G", 1.0f},  {L"Missing", 0.75f}};
+  for (const auto& c : floats)
+    EXPECT_EQ(ini.ReadFloat(L"Game", c.key, 0.75f, 0.0f, 1.0f), c.value) << qivcore::ToUtf8(c.key);
+  const struct {
+    const wchar_t* key;
+    int value;
+  } ints[] = {{L"W", 1}, {L"X", 5}, {L"Y", 5}, {L"Z", 5}, {L"T", 0}, {L"Missing", 5}};
+  for (const auto& c : ints) EXPECT_EQ(ini.ReadInt(L"Video", c.key, 5, 0, 1), c.value) << qivcore::ToUtf8(c.key);
+}
+
+TEST_F(IniFileTest, ALinkAtTheFileOrItsTemporaryIsNeverFollowed) {
+  const std::filesystem::path decoy = mFolder / "decoy.txt";
+  std::ofstream(decoy) << "decoy";
+  std::filesystem::create_symlink(decoy, mFolder / "game.ini");
+  std::filesystem::create_symlink(decoy, mFolder / "game.ini.tmp");
+  const CIniFile ini(L"game.ini");
+  EXPECT_TRUE(ini.WriteInt(L"Video", L"Wide", 1));
+  EXPECT_EQ(ini.ReadInt(L"Video", L"Wide", 0), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(mFolder / "game.ini"));
+  std::stringstream text;
+  text << std::ifstream(decoy).rdbuf();
+  EXPECT_EQ(text.str(), "decoy");
 }

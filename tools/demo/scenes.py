@@ -7,6 +7,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assets  # noqa: E402
+import psys_data  # noqa: E402
 
 # Every keyword of the object file, each with a record of its own.
 KEYWORDS = ["FIRE", "DEREVO", "MOLNII_ELEKTR", "LUCHIPIL", "PARTICLE", "STRUYA", "MOVE_TEXTURE", "OBLAKA",
@@ -81,6 +82,8 @@ def demo(root):
     for k in KEYWORDS:
         if k == "ROTATE":
             anim.append('  <Object Type="ROTATE" NameObj="kind_rotate">\n    <Properties Speed="1.5"/>\n  </Object>')
+        elif k == "PARTICLE":
+            anim.append(psys_data.SCENE_OBJECT)
         elif k == "PARTICLE_EFFECT":
             anim.append('  <Object Type="PARTICLE_EFFECT" NameObj="kind_particle_effect">\n'
                         '    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>\n  </Object>')

@@ -102,7 +102,8 @@ RENDER_SETTINGS = """<?xml version="1.0" encoding="utf-8"?>
   <Seting Name="MT_TEXTURE_ALPHA_SMOOTH_OVERLAY" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0"
           ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
   <Seting Name="MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha"
-          ZEnable="0" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+          ZEnable="0" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"
+          SecondTexture="ModulateAlpha"/>
   <Seting Name="MT_TEXTURE_ALPHA_LOGO" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"
           Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
   <Seting Name="MT_CURSOR" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0" Cull="None"
@@ -116,7 +117,7 @@ RENDER_SETTINGS = """<?xml version="1.0" encoding="utf-8"?>
   <Seting Name="MT_FIRE" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0" ZWrite="0" Cull="None"
           Lighting="0" Filter="Linear" Address="Clamp"/>
   <Seting Name="MT_LUCHI_PIL" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" ZEnable="0" ZWrite="0" Cull="None"
-          Lighting="0" Filter="Linear" Address="Wrap"/>
+          Lighting="0" Filter="Linear" Address="Wrap" SecondTexture="Modulate"/>
   <Seting Name="MT_STRUYA" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0" Cull="None"
           Lighting="0" Filter="Linear" Address="Wrap"/>
   <Seting Name="RS_FONTRENDER" Blend="1" SrcBlend="SrcAlpha" DestBlend="InvSrcAlpha" ZEnable="0" ZWrite="0"

@@ -1,4 +1,4 @@
-"""The demo game's sound tables with small generated sounds, and the engine's particle emitter table."""
+"""The demo game's sound tables with small generated sounds (the engine's emitter table is psys_data's)."""
 import os
 
 from assets import wav
@@ -25,14 +25,6 @@ SOUNDS_XE = """<?xml version="1.0" encoding="utf-8"?>
 </Sounds>
 """
 
-EMITERS = """<?xml version="1.0" encoding="utf-8"?>
-<!-- Emitter presets of the engine's particle systems, by name. -->
-<Emiters>
-  <Emiter Name="Sparkle" Texture="spark.png" Rate="20" Life="0.8" Size="12"/>
-  <Emiter Name="Dust" Texture="dust.png" Rate="6" Life="3.0" Size="24"/>
-</Emiters>
-"""
-
 
 def generate(game):
     sounds = os.path.join(game, "DataLoc", "Sounds")
@@ -42,4 +34,3 @@ def generate(game):
     wav(os.path.join(sounds, "click.wav"), 0.05, 660.0)
     wav(os.path.join(sounds, "wind.wav"), 1.0, 0.0)
     write(os.path.join(game, "DataLoc", "SoundsXE", "Sounds.xml"), SOUNDS_XE)
-    write(os.path.join(game, "Data", "Particles", "Emiters.xml"), EMITERS)

@@ -50,6 +50,19 @@ constexpr SModifierKeyword kModifierKeywords[] = {
 
 bool ParseGameFile(const std::wstring& path, TiXmlDocument& doc) { return qivxml::LoadDocument(doc, path); }
 
+// What one effect may hold, so that no effect file can exhaust memory however many emitters it lists: the sum of
+// its emitters' pools (one emitter of the largest pool fits) and the number of its emitters. The game's effects
+// use a few hundred particles in a handful of emitters.
+constexpr std::size_t kMaxEffectParticles = kMaxPoolSize;
+constexpr int kMaxEffectEmitters = 256;
+
+// The emitter's pool size, "ParticlesCount" (1000 without it).
+int PoolSizeOf(TiXmlElement* emitter) {
+  int poolSize = 1000;
+  xml::AttrInt(emitter, "ParticlesCount", poolSize);
+  return poolSize;
+}
+
 }  // namespace
 
 int CParticleEffect::LoadEffect(const std::wstring& folder, int infinity, const qivmath::Mat4* matrix,
@@ -90,8 +103,26 @@ int CParticleEffect::LoadEffect(const std::wstring& folder, const std::wstring& 
   mLocationMatrix = matrix ? *matrix : mStartMatrix;
   // The emitters live under "EffectSettings"; a file without it loads as an effect without emitters.
   TiXmlElement* emitters = xml::FirstChild(settings, "Emitters");
-  for (TiXmlElement* e = xml::FirstChild(emitters, "Emitter"); e; e = xml::NextSibling(e, "Emitter"))
+  std::size_t particles = 0;
+  int loaded = 0, refused = 0;
+  for (TiXmlElement* e = xml::FirstChild(emitters, "Emitter"); e; e = xml::NextSibling(e, "Emitter")) {
+    // An emitter over the effect's limits is left out (pools out of an emitter's own range fail as before).
+    const int poolSize = PoolSizeOf(e);
+    const std::size_t pool = poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0;
+    const bool fits = pool == 0 || pool > kMaxPoolSize ||
+                      (loaded < kMaxEffectEmitters && particles + pool <= kMaxEffectParticles);
+    if (!fits) {
+      ++refused;
+      continue;
+    }
     if (!LoadEmmiter(e, flags)) return 0;
+    particles += pool;
+    ++loaded;
+  }
+  if (refused > 0)
+    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: %i emitters not loaded; an effect holds at most %i emitters "
+              L"and %i particles",
+              path, refused, kMaxEffectEmitters, static_cast<int>(kMaxEffectParticles));
   SetLocationMatrix3D(mLocationMatrix);
   mSinhronizeUpdateRender = true;
   return 1;
@@ -103,9 +134,7 @@ int CParticleEffect::LoadEmmiter(TiXmlElement* element, unsigned long flags) {
     if (t[0] == 'L') type = LineEmitterType;
     else if (t[0] == 'S') type = SplineEmitterType;
   }
-  int poolSize = 1000;
-  xml::AttrInt(element, "ParticlesCount", poolSize);
-  CBasicEmitter* emitter = GetEmitterInstance(type, poolSize);
+  CBasicEmitter* emitter = GetEmitterInstance(type, PoolSizeOf(element));
   if (!emitter) return 0;
   if (!emitter->LoadContent(element, flags)) {
     delete emitter;

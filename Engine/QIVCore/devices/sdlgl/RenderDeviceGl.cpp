@@ -1,5 +1,6 @@
 // The OpenGL 3.3 core render device (through libepoxy) on the window system's SDL window: one shader that
-// multiplies a texture by the vertex colour with an optional alpha test, one streaming vertex buffer, and
+// multiplies a texture by the vertex colour (or, for shadows, takes only its alpha), and a second texture
+// stage over that, with an optional alpha test; one streaming vertex buffer, and
 // the render setting's blend, depth and cull state per draw. The front end has done the rest. Frames are
 // drawn into an off-screen back buffer that is copied to the window at Present, so a screenshot can read
 // the last finished frame at any time.
@@ -24,29 +25,42 @@ constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aUv1;
 uniform mat4 uMvp;
 out vec4 vColor;
 out vec2 vUv;
+out vec2 vUv1;
 void main() {
   vec4 p = uMvp * vec4(aPos, 1.0);
   // Depth comes in 0..1 of w; OpenGL clips -w..w.
   gl_Position = vec4(p.x, p.y, p.z * 2.0 - p.w, p.w);
   vColor = aColor;
   vUv = aUv;
+  vUv1 = aUv1;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
+in vec2 vUv1;
 uniform sampler2D uTex;
+uniform sampler2D uTex1;
 uniform int uTextured;
+uniform int uTextured1;
+uniform int uShadow;
 uniform int uAlphaTest;
 uniform float uAlphaRef;
 out vec4 oColor;
 void main() {
   vec4 c = vColor;
-  if (uTextured == 1) c *= texture(uTex, vUv);
+  if (uTextured == 1) {
+    vec4 t = texture(uTex, vUv);
+    if (uShadow == 1) c.a *= t.a;
+    else c *= t;
+  }
+  if (uTextured1 == 1) c *= texture(uTex1, vUv1);
+  else if (uTextured1 == 2) c.a *= texture(uTex1, vUv1).a;
   if (uAlphaTest == 1 && c.a <= uAlphaRef) discard;
   oColor = c;
 }
@@ -135,8 +149,11 @@ public:
     mTextured = glGetUniformLocation(mProgram, "uTextured");
     mAlphaTest = glGetUniformLocation(mProgram, "uAlphaTest");
     mAlphaRef = glGetUniformLocation(mProgram, "uAlphaRef");
+    mTextured1 = glGetUniformLocation(mProgram, "uTextured1");
+    mShadow = glGetUniformLocation(mProgram, "uShadow");
     glUseProgram(mProgram);
     glUniform1i(glGetUniformLocation(mProgram, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(mProgram, "uTex1"), 1);
 
     glGenVertexArrays(1, &mVao);
     glGenBuffers(1, &mVbo);
@@ -149,6 +166,8 @@ public:
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SDrawVertex), reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SDrawVertex), reinterpret_cast<void*>(16));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(SDrawVertex), reinterpret_cast<void*>(24));
     glDepthFunc(GL_LEQUAL);
     SDL_GL_SetSwapInterval(0);  // the game's frame limiter sets the pace
     return Resize(width, height);
@@ -290,8 +309,19 @@ public:
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.mVertexCount * sizeof(SDrawVertex)), call.mVertices,
                  GL_STREAM_DRAW);
     glUniformMatrix4fv(mMvp, 1, GL_FALSE, &call.mTransform.m[0][0]);
-    const SRenderSeting& s = call.mSeting;
-    if (call.mTexture && BindTexture(*call.mTexture, call.mGeneration)) {
+    const SRenderState& s = call.mSeting;
+    // Stage 1 first, so that stage 0's unit is the active one for its sampling parameters below.
+    if (call.mTexture1 && BindTexture(*call.mTexture1, call.mGeneration, 1)) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      glUniform1i(mTextured1, s.mSecondTexture == ESecondTexture::ModulateAlpha ? 2 : 1);
+    } else {
+      glUniform1i(mTextured1, 0);
+    }
+    glUniform1i(mShadow, call.mShadow ? 1 : 0);
+    if (call.mTexture && BindTexture(*call.mTexture, call.mGeneration, 0)) {
       const GLint filter = s.mFilter == EFilter::Point ? GL_NEAREST : GL_LINEAR;
       const GLint wrap = s.mAddress == EAddress::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -382,16 +412,18 @@ private:
   }
 
   // Makes the picture resident on this device (uploading it when new or changed).
-  bool BindTexture(STextureData& t, uint32_t generation) {
+  // Texels are 0xAARRGGBB words: bytes B, G, R, A.
+  bool BindTexture(STextureData& t, uint32_t generation, int unit) {
     if (t.mWidth <= 0 || t.mHeight <= 0 || t.mPixels.size() < static_cast<size_t>(t.mWidth) * t.mHeight * 4) return false;
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(unit == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
     if (t.mDeviceHandle == 0 || t.mDeviceGeneration != generation) {
       GLuint name = 0;
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-                   t.mPixels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      // A format without alpha draws opaque whatever its top byte holds.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, t.mFormat == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
       t.mDeviceHandle = name;
       t.mDeviceGeneration = generation;
       t.mUploadedVersion = t.mVersion;
@@ -400,8 +432,7 @@ private:
     glBindTexture(GL_TEXTURE_2D, t.mDeviceHandle);
     if (t.mUploadedVersion != t.mVersion) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, t.mBgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-                      t.mPixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, GL_BGRA, GL_UNSIGNED_BYTE, t.mPixels.data());
       t.mUploadedVersion = t.mVersion;
     }
     return true;
@@ -412,7 +443,7 @@ private:
   SDL_GLContext mContext = nullptr;
   GLuint mProgram = 0, mVao = 0, mVbo = 0;
   GLuint mFbo = 0, mRenderbuffers[2] = {0, 0};
-  GLint mMvp = -1, mTextured = -1, mAlphaTest = -1, mAlphaRef = -1;
+  GLint mMvp = -1, mTextured = -1, mAlphaTest = -1, mAlphaRef = -1, mTextured1 = -1, mShadow = -1;
   int mWidth = 0, mHeight = 0;
   mutable bool mVideoStarted = false;
 };

@@ -31,6 +31,18 @@ enum ETextAlign : uint32_t {
   TEXT_SHADOW = 16,        // draw the shadow pass
 };
 
+// Alignment and effects of CRenderSystem::Draw2DText2D (the layout form's own values).
+enum E2DTextAlign : uint32_t {
+  TEXT2D_LEFT = 0,
+  TEXT2D_RIGHT = 1,
+  TEXT2D_CENTER = 2,    // centred across the rectangle
+  TEXT2D_VCENTER = 4,   // centred down the rectangle
+};
+enum E2DTextEffect : uint32_t {
+  TEXT2D_EFFECT_SHADOW = 1,   // the shadow pass
+  TEXT2D_EFFECT_PICTURE = 4,  // the font's effect picture, where the render system draws it
+};
+
 class CFont {
 public:
   CFont();

@@ -33,6 +33,9 @@ public:
   bool IsVKey(int key, int mode) const;
   // Forgets this frame's presses and releases, so later code in the frame does not see them again.
   void ClearStateButtons();
+  // The same for one button and the given states (or-ed kWentDown, kHeld, kReleased); clearing kHeld
+  // makes the button read as up until it is pressed again. Other buttons keep their states.
+  void ClearStateButton(int button, int states);
   // Forgets everything, held buttons and keys included (on activation changes).
   void ClearAllState();
 

@@ -28,15 +28,24 @@ struct SMeshVertex {
 };
 static_assert(sizeof(SMeshVertex) == 24);
 
+// One part of a mesh. A copy (copy construction or assignment, CMesh::GetSubMesh into a sub-mesh of the
+// caller's) shares the vertex data with the part it was taken from, so locking the copy's vertex buffer
+// changes the mesh's vertices; material, textures and settings are the copy's own until written back with
+// CMesh::SetSubMesh. Clone makes an independent part.
 class CSubMesh {
 public:
-  CVertexBuffer& GetVertexBuffer() { return mVertices; }
-  const CVertexBuffer& GetVertexBuffer() const { return mVertices; }
-  CVertexBuffer& GetTexCoordBuffer() { return mTexCoords; }
-  const CVertexBuffer& GetTexCoordBuffer() const { return mTexCoords; }
+  CSubMesh();
+  CSubMesh(const CSubMesh& other);
+  CSubMesh& operator=(const CSubMesh& other);
+  ~CSubMesh();
+
+  CVertexBuffer& GetVertexBuffer() { return *mVertices; }
+  const CVertexBuffer& GetVertexBuffer() const { return *mVertices; }
+  CVertexBuffer& GetTexCoordBuffer() { return *mTexCoords; }
+  const CVertexBuffer& GetTexCoordBuffer() const { return *mTexCoords; }
   const std::vector<uint32_t>& GetIndices() const { return mIndices; }
   std::vector<uint32_t>& GetIndices() { return mIndices; }
-  int GetVertexCount() const { return static_cast<int>(mVertices.GetVertexCount()); }
+  int GetVertexCount() const { return static_cast<int>(mVertices->GetVertexCount()); }
   int GetTriangleCount() const { return static_cast<int>(mIndices.size() / 3); }
 
   CTexture& GetTexture(int stage = 0) { return mTextures[stage & 1]; }
@@ -54,6 +63,7 @@ public:
   void SetRenderSeting(int id) { mRenderSeting = id; }
   const std::wstring& GetRenderSetingName() const { return mRenderSetingName; }
 
+  // Smoothing: linear texture filtering (on) or texel-exact point sampling (off).
   bool IsSmooth() const { return mSmooth; }
   void SetSmooth(bool smooth) { mSmooth = smooth; }
   bool IsTextureClamp() const { return mTextureClamp; }
@@ -61,12 +71,15 @@ public:
 
   // Box of the vertices in the node's space.
   qivmath::AABBox GetBox() const;
+  // Makes this part an independent copy of another (vertex data copied, not shared).
   void Clone(const CSubMesh& other);
+  // Drops this part's vertices, indices and textures (a copy only lets go of the shared data).
+  void Release();
 
 private:
   friend class CMeshLoader;
-  CVertexBuffer mVertices;
-  CVertexBuffer mTexCoords;
+  std::shared_ptr<CVertexBuffer> mVertices;
+  std::shared_ptr<CVertexBuffer> mTexCoords;
   std::vector<uint32_t> mIndices;
   CTexture mTextures[2];
   std::wstring mTextureName;
@@ -90,16 +103,26 @@ public:
   [[nodiscard]] int Load(const std::wstring& file, const std::wstring& name);
   // The same by node index in file order.
   [[nodiscard]] int LoadByIndex(const std::wstring& file, int index);
-  // Copies another mesh (flags reserved). Returns 1.
+  // Copies another mesh: every part cloned with its own vertices (flags reserved). Returns 1.
   int Clone(const CMesh& other, int flags = 0);
   // Frees everything (flags reserved).
   void Release(int flags = 1);
   bool IsLoaded() const { return !mSubMeshes.empty(); }
+  bool Empty() const { return mSubMeshes.empty(); }
+  // Makes the parts' textures resident again (after UnLoad). Returns 1.
+  int Load(uint32_t flags);
+  // With the value 2 in the flags the parts' textures are let go (the names stay, Load brings them back).
+  // Returns 1.
+  int UnLoad(uint32_t flags);
 
   int GetSubMeshCount() const { return static_cast<int>(mSubMeshes.size()); }
   // Null for an index out of range.
   CSubMesh* GetSubMesh(int index);
   const CSubMesh* GetSubMesh(int index) const;
+  // A copy of a part into `out` (sharing its vertex data, see CSubMesh) / the copy's material, textures
+  // and settings written back. 1, or E_INVALIDARG for an index out of range (`out` and the mesh unchanged).
+  [[nodiscard]] int GetSubMesh(int index, CSubMesh& out) const;
+  int SetSubMesh(int index, const CSubMesh& in);
 
   void SetAllSmooth(int smooth);
   void SetAllTextureClamp(bool clamp);
@@ -108,8 +131,12 @@ public:
   // Render setting of one sub-mesh; ignored for an index out of range.
   void SetRenderSeting(int subMesh, int id);
   void SetTexture(int subMesh, int stage, const CTexture& texture);
+  // The texture of a part's stage (an empty texture for an index out of range).
+  CTexture GetTexture(int subMesh, int stage = 0) const;
   // Material of a sub-mesh (a default material for an index out of range).
   SMaterial GetD3DMaterial(int subMesh) const;
+  // Writes a part's material. 1, or E_INVALIDARG for an index out of range.
+  int SetD3DMaterial(int subMesh, const SMaterial& material);
 
   // The node's world matrix in the file: where the model stands.
   const qivmath::Mat4& GetTransform() const { return mTransform; }

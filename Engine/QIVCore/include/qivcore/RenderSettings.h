@@ -5,7 +5,8 @@
 // File format (element and attribute names case-insensitive):
 //   <RenderSetings>
 //     <Seting Name="MT_PARTICLE" Blend="1" SrcBlend="SrcAlpha" DestBlend="One" AlphaTest="1" AlphaRef="8"
-//             ZEnable="1" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"/>
+//             ZEnable="1" ZWrite="0" Cull="None" Lighting="0" Filter="Linear" Address="Clamp"
+//             SecondTexture="Disable"/>
 //     <Declaration Name="XYZTex1_Diffuse">
 //       <Element Stream="0" Offset="0" Type="Float3" Usage="Position"/>
 //       <Element Stream="0" Offset="12" Type="Float2" Usage="TexCoord"/>
@@ -14,6 +15,9 @@
 //   </RenderSetings>
 // Blend factors: Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, DestAlpha, InvDestAlpha,
 // DestColor, InvDestColor. Cull: None, CW, CCW. Filter: Point, Linear. Address: Wrap, Clamp.
+// SecondTexture, what the texture bound to stage 1 does under this setting: Disable (nothing: a texture
+// left bound there is not drawn), Modulate (its texels multiply colour and alpha), ModulateAlpha (its
+// alpha multiplies the alpha only).
 // Missing attributes take the defaults of SRenderSeting.
 #pragma once
 #include <string>
@@ -26,9 +30,11 @@ enum class EBlend { Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, Des
 enum class ECull { None, CW, CCW };
 enum class EFilter { Point, Linear };
 enum class EAddress { Wrap, Clamp };
+enum class ESecondTexture { Disable, Modulate, ModulateAlpha };
 
-struct SRenderSeting {
-  std::wstring mName;
+// The states a setting sets, without its name: what a draw carries to the device (copied per draw, so it
+// holds no text).
+struct SRenderState {
   bool mBlend = false;
   EBlend mSrcBlend = EBlend::SrcAlpha;
   EBlend mDestBlend = EBlend::InvSrcAlpha;
@@ -40,6 +46,11 @@ struct SRenderSeting {
   bool mLighting = true;     // meshes lit by the light and the ambient state
   EFilter mFilter = EFilter::Linear;
   EAddress mAddress = EAddress::Wrap;
+  ESecondTexture mSecondTexture = ESecondTexture::Disable;
+};
+
+struct SRenderSeting : SRenderState {
+  std::wstring mName;
 };
 
 enum class EDeclType { Float1, Float2, Float3, Float4, Color };

@@ -50,12 +50,39 @@ struct SDrawRecord {
   std::string mKind;           // "mesh", "primitive", "text"
   std::wstring mName;          // mesh name, texture name, or the text drawn
   std::wstring mFile;          // model file or texture file
+  std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none or created)
+  std::wstring mTexture1;      // name of the stage-1 texture, when a second stage was drawn
+  std::string mStyle;          // "" plain, "overlay", "overlay_z" (overlay with depth), "shadow", "truncate"
   qivmath::Rect2 mRect;        // back-buffer pixels (left, top, right, bottom)
+  // The texture coordinates sent, as they reach the texture (after coordinate generation and transforms):
+  // left / right the least and greatest u, top / bottom the least and greatest v; of stage 1 when drawn.
+  qivmath::Rect2 mUv, mUv1;
   float mAlpha = 1;            // the largest alpha drawn (material or vertex colours)
   int mPrimitiveType = D3DPT_TRIANGLELIST;
-  int mPrimitiveCount = 0;
+  int mPrimitiveCount = 0;     // triangles, lines or points sent, summed over the parts
   int mRenderSeting = -1;
   bool m2D = false;            // drawn through the 2D interface projection
+};
+
+// How RenderMeshStyled draws a mesh besides its plain look.
+enum class EMeshStyle {
+  Plain,     // as RenderMesh
+  Overlay,   // added on top of what is drawn (source x alpha + destination), no depth test or write
+  OverlayZ,  // the same with the depth test on whatever the setting and SetZEnable say (hidden where
+             // something nearer was drawn), no depth write
+  Shadow,    // the silhouette in one colour: the colour's RGB, alpha = texture alpha x material alpha x the
+             // colour's alpha x mAlpha, blended over what is drawn, no depth write
+};
+
+struct SMeshStyle {
+  EMeshStyle mStyle = EMeshStyle::Plain;
+  float mAlpha = 1;                     // multiplies the materials' alpha for this draw
+  qivmath::Color mColor{0, 0, 0, 1};    // shadow colour
+  // The scale (x, z) the model is drawn with, for a cut picture instead of a squeezed one
+  // (RenderTruncateTexture): every part's stage-0 coordinates are scaled by it about the coordinates the
+  // part's picture has at the model's origin, so the picture stays where the unscaled model had it and the
+  // scaled model shows the piece it still covers. (1, 1): unchanged.
+  qivmath::Vec2 mTruncateScale{1, 1};
 };
 
 class CRenderSystem {
@@ -141,8 +168,8 @@ public:
 
   // ---- transforms and states ----
   // D3DTS_WORLD (the world transform of what is drawn next, in scene space), D3DTS_VIEW, D3DTS_PROJECTION,
-  // D3DTS_TEXTURE0 / 1 (texture coordinate transforms, used while the stage's D3DTSS_TEXTURETRANSFORMFLAGS
-  // is D3DTTFF_COUNT2). Negative for another state.
+  // D3DTS_TEXTURE0 / 1 (texture coordinate transforms of stages 0 and 1, used while the stage's
+  // D3DTSS_TEXTURETRANSFORMFLAGS is not D3DTTFF_DISABLE). Negative for another state.
   HRESULT SetTransform(int state, const qivmath::Mat4& matrix);
   HRESULT GetTransform(int state, qivmath::Mat4& out) const;
   qivmath::Mat4 GetTransform(int state) const;
@@ -159,6 +186,12 @@ public:
   HRESULT SetRenderState(int state, uint32_t value);
   uint32_t GetRenderState(int state) const;
   // D3DTSS_TEXTURETRANSFORMFLAGS and D3DTSS_TEXCOORDINDEX of stage 0 and 1; others are kept and ignored.
+  // A stage's coordinates are the vertex's own (D3DTSS_TCI_PASSTHRU; meshes and buffers carry one set, which
+  // every index reads) or its position in camera space (D3DTSS_TCI_CAMERASPACEPOSITION: the point through
+  // the world and view transforms). With a transform flag the coordinates go through the stage's
+  // D3DTS_TEXTURE matrix as row vectors: (u, v, 1) for the vertex's own, (x, y, z, 1) for camera space; the
+  // first two results are the texture coordinates. Stage 1 draws when a texture is bound to it and the
+  // render setting of the draw says what it does (SecondTexture, RenderSettings.h).
   HRESULT SetTextureStageState(int stage, int type, uint32_t value);
   uint32_t GetTextureStageState(int stage, int type) const;
   HRESULT SetLight(int index, const SLight& light);
@@ -185,7 +218,9 @@ public:
                                     bool flag2 = false);
   // The same; the picture's real size is then the texture's GetRealWidth / GetRealHeight.
   [[nodiscard]] HRESULT LoadTextureReal(const std::wstring& file, CTexture& texture);
-  // A blank (transparent black) texture to fill with LockRect. Negative for a bad size.
+  // A blank (transparent black) texture in a 32-bit format (D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8) to fill
+  // with LockRect; levels beyond the first, usage and pool are accepted and change nothing. Negative for a
+  // bad size or another format (logged).
   [[nodiscard]] HRESULT CreateTexture(CTexture& texture, int width, int height, int levels = 1, int usage = 0,
                                       int format = D3DFMT_A8R8G8B8, int pool = D3DPOOL_MANAGED);
   // Texture of a stage (0 or 1) for the draws that follow; null unbinds.
@@ -205,6 +240,8 @@ public:
   // with no stream bound, or when the range passes a buffer's end.
   HRESULT DrawPrimitive(int type, uint32_t start, uint32_t count);
   // Draws primitives from caller memory laid out by the bound declaration (stream 0) or the FVF.
+  // Vertex-buffer and caller-memory draws are lit with SetMaterial's material unless their vertices carry
+  // a colour, and use the bound render setting and the textures bound to stages 0 and 1.
   HRESULT DrawPrimitiveUP(int type, uint32_t count, const void* vertices, uint32_t stride);
   CVertexBufferManager& GetVertexBufferManager() { return mBuffers; }
   // Declares a vertex-buffer pool: type (reserved, 0), vertex format, size in bytes, memory pool.
@@ -222,10 +259,17 @@ public:
                                  int flags2 = 0);
   // Draws every sub-mesh with its texture, material and render setting, through the world transform.
   HRESULT RenderMesh(const CMesh& mesh, int flags = 0, int useMeshSetings = 1);
-  // The same with choices: bindSetings 0 keeps the bound render setting; bindMaterials 0 uses SetMaterial's;
-  // bindTextures 0 keeps the bound textures; the last two are reserved.
-  HRESULT RenderMeshEx(const CMesh& mesh, int bindSetings, int bindMaterials, int bindTextures, int e = 1,
+  // The same with choices, in this order: useSetings 0 keeps the bound render setting (else each part's
+  // own, the bound one for a part without); useTextures 0 keeps the texture bound to stage 0 (else each
+  // part's own); useMaterials 0 lights with SetMaterial's material (else each part's own). The last two are
+  // reserved. A texture bound to stage 1 is drawn over either way where the setting used asks for it.
+  // Negative outside a frame or for an empty mesh.
+  HRESULT RenderMeshEx(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, int e = 1,
                        int f = 1);
+  // Draws a mesh with its own settings, textures and materials in one of the styles of SMeshStyle.
+  HRESULT RenderMeshStyled(const CMesh& mesh, const SMeshStyle& style);
+  // Number of models (nodes) in a model file, or a negative result when it cannot be read (logged).
+  int GetCountModel(const std::wstring& file) const;
   // World matrix of a model: the node `objectName` of `transformFile` when that is not empty, else of
   // `modelFile`. 1, or E_FAIL when the file or node is missing (logged); `out` is left as it was then.
   [[nodiscard]] HRESULT GetMatrixTransform(const std::wstring& transformFile, qivmath::Mat4& out,
@@ -263,6 +307,15 @@ public:
   // its width with TEXT_WORDBREAK and aligning with the flags.
   HRESULT DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width, float height,
                       D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK);
+  // Draws text into a rectangle of the 2D layout space (x from the left edge, y down from the top edge of
+  // the screen, in 2D units; left/top/right/bottom). useWorld 1: the rectangle is moved and scaled by the
+  // world transform set with SetTransform3DWorld2D (a form's own transform). The characters first ..
+  // first + count - 1 are drawn (count -1: to the end). align: TEXT2D_* flags; color 0xAARRGGBB (-1 is
+  // opaque white); effect: TEXT2D_EFFECT_* flags. Lines break at the rectangle's width. Negative outside
+  // a frame or for an empty font.
+  HRESULT Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
+                       int first = 0, int count = -1, uint32_t align = 0, D3DCOLOR color = 0xFFFFFFFFu,
+                       uint32_t effect = 0);
 
   // ---- projection, picking, screenshots ----
   // A scene-space point through the current view and projection to back-buffer pixels. False when the point
@@ -294,12 +347,28 @@ private:
 
   void UpdateDefaultCamera();
   bool CanDraw(const char* what);
-  SRenderSeting CurrentSeting() const;
+  // The bound setting's states (the defaults while none is bound).
+  const SRenderState& CurrentSeting() const;
+  HRESULT DrawMesh(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, const SMeshStyle& style);
+  // Texture coordinates of stage `stage` for a vertex: its own (u, v) or its camera-space position, through
+  // the stage's transform when one is on.
+  void StageCoords(int stage, const qivmath::Mat4& toCamera, const qivmath::Vec3& position, float u, float v,
+                   float& outU, float& outV) const;
+  bool StageUsesPosition(int stage) const;
+  // The texture coordinates a part's picture has at the model's origin, from the first of its triangles
+  // that spans the X-Z plane (its own coordinates being linear over it); (0, 0) when none does.
+  static qivmath::Vec2 CoordsAtOrigin(const CSubMesh& sub);
+  // The texture of stage 1 when the setting draws it, else null.
+  STextureData* SecondStage(const SRenderState& seting) const;
+  // World (and 2D or 3D view) to camera space of what is drawn next.
+  qivmath::Mat4 ToCamera() const;
   qivmath::Color LitColor(const SMaterial& material, const qivmath::Vec3* worldNormal, bool lighting) const;
   // Sends one list of vertices (any primitive type; strips and fans become lists) to the device and grows
   // the record's rectangle and alpha.
-  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderSeting& seting,
-            bool use2D, bool pretransformed, SDrawRecord& record);
+  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderState& seting,
+            bool use2D, bool pretransformed, SDrawRecord& record, STextureData* texture1 = nullptr,
+            bool shadow = false, bool forceDepth = false);
+  SDrawRecord& StartRecord(const char* kind);
   void Finish(const SDrawRecord& record);
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
@@ -341,7 +410,9 @@ private:
   uint32_t mFvf = 0;
   CTexture mBoundTextures[2];
   SStream mStreams[2];
-  std::vector<SDrawVertex> mScratch;
+  std::vector<SDrawVertex> mScratch, mListScratch;
+  std::vector<uint32_t> mColors;
+  SDrawRecord mRecord;
 
   CTextureManager mTextures;
   CVertexBufferManager mBuffers;

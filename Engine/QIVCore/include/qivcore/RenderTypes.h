@@ -26,9 +26,14 @@ inline constexpr int D3DRS_AMBIENT = 139;
 inline constexpr int D3DTSS_TEXCOORDINDEX = 11;
 inline constexpr int D3DTSS_TEXTURETRANSFORMFLAGS = 24;
 inline constexpr uint32_t D3DTSS_TCI_PASSTHRU = 0;
-inline constexpr uint32_t D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;
+// Texture coordinate index: the vertex's coordinate set in the low bits, or a generated set.
+inline constexpr uint32_t D3DTSS_TCI_PASSTHRU_MASK = 0xFFFF;
+inline constexpr uint32_t D3DTSS_TCI_CAMERASPACEPOSITION = 0x20000;  // the vertex's position in camera space
+// Texture transform flags: how many of the transformed coordinates the stage reads (0: no transform).
 inline constexpr uint32_t D3DTTFF_DISABLE = 0;
+inline constexpr uint32_t D3DTTFF_COUNT1 = 1;
 inline constexpr uint32_t D3DTTFF_COUNT2 = 2;
+inline constexpr uint32_t D3DTTFF_COUNT3 = 3;
 
 // Primitive types (DrawPrimitive...).
 inline constexpr int D3DPT_POINTLIST = 1;
@@ -49,11 +54,25 @@ inline constexpr uint32_t D3DFVF_TEX2 = 0x200;      // 2 x 2 floats
 // Size in bytes of one vertex of a format (0 for an empty format).
 int FvfStride(uint32_t fvf);
 
-// Texture formats and pools (CreateTexture, CreateVertexBuffer).
+// Texture formats and pools (CreateTexture, CreateVertexBuffer). Textures hold 32-bit 0xAARRGGBB texels;
+// X8R8G8B8 ignores the top byte (drawn opaque).
+inline constexpr int D3DFMT_UNKNOWN = 0;
 inline constexpr int D3DFMT_A8R8G8B8 = 21;
 inline constexpr int D3DFMT_X8R8G8B8 = 22;
 inline constexpr int D3DPOOL_DEFAULT = 0;
 inline constexpr int D3DPOOL_MANAGED = 1;
+inline constexpr int D3DPOOL_SYSTEMMEM = 2;
+// Bytes per texel of a format the render system can create, 0 for any other.
+int TextureFormatBytes(int format);
+
+// Buffer usage and lock flags (CreateVertexBuffer, CVertexBuffer::Lock, CTexture::LockRect). Memory is
+// ordinary memory here, so they change nothing but are accepted.
+inline constexpr uint32_t D3DUSAGE_WRITEONLY = 0x8;
+inline constexpr uint32_t D3DUSAGE_DYNAMIC = 0x200;
+inline constexpr uint32_t D3DLOCK_READONLY = 0x10;     // the pixels are not changed: nothing to upload
+inline constexpr uint32_t D3DLOCK_NOSYSLOCK = 0x800;
+inline constexpr uint32_t D3DLOCK_NOOVERWRITE = 0x1000;
+inline constexpr uint32_t D3DLOCK_DISCARD = 0x2000;
 
 // Clear flags.
 inline constexpr uint32_t D3DCLEAR_TARGET = 1;

@@ -10,19 +10,39 @@
 
 namespace qivcore {
 
-// One picture in memory, RGBA8 rows from the top. Owned by the textures that share it.
+// One picture in memory: rows from the top of 32-bit 0xAARRGGBB texels (bytes B, G, R, A), the layout the
+// game reads and writes through LockRect. Owned by the textures that share it.
 struct STextureData {
   std::wstring mName;          // the name it was loaded by (empty for created textures)
   int mWidth = 0;
   int mHeight = 0;
-  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4: R G B A, or B G R A when mBgra
-  bool mBgra = false;          // created textures hold 0xAARRGGBB texels as the game writes them
+  int mFormat = 21;            // D3DFMT_A8R8G8B8, or D3DFMT_X8R8G8B8 (the alpha byte is not drawn)
+  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4
   uint32_t mVersion = 1;       // bumped whenever the pixels change, so the device uploads again
   // Device side: handle and the device generation it belongs to (see CRenderSystem).
   uint32_t mDeviceHandle = 0;
   uint32_t mDeviceGeneration = 0;
   uint32_t mUploadedVersion = 0;
   ~STextureData();
+};
+
+// What GetLevelDesc tells of a texture level.
+struct SSurfaceDesc {
+  int mFormat = 0;  // D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8
+  int mWidth = 0;
+  int mHeight = 0;
+  int mPool = 1;
+};
+
+// A locked texture level: the first texel of the locked area and the bytes from one row to the next.
+struct SLockedRect {
+  int mPitch = 0;
+  void* mBits = nullptr;
+};
+
+// An area of texels: left and top included, right and bottom excluded.
+struct STexelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 class CTexture {
@@ -47,9 +67,20 @@ public:
   float GetMaxU() const { return 1.0f; }
   float GetMaxV() const { return 1.0f; }
 
-  // Writing pixels of a texture: gives the rows (top first) and the pitch in bytes; negative when nothing is
-  // loaded. A created texture (CRenderSystem::CreateTexture) holds 32-bit 0xAARRGGBB texels; a loaded
-  // picture holds bytes R, G, B, A. UnlockRect makes the device upload the change.
+  // Format and size of a level (only level 0 exists). 1, or a negative result when nothing is loaded or
+  // the level does not exist.
+  [[nodiscard]] int GetLevelDesc(int level, SSurfaceDesc& desc) const;
+  int GetFormat() const;
+
+  // Reading and writing texels: gives the locked area's first texel (the whole level when `rect` is null)
+  // and the pitch in bytes between rows (4 x width here; copy row by row with the pitch all the same).
+  // Texels are 32-bit 0xAARRGGBB. Negative when nothing is loaded, the level does not exist, the area lies
+  // outside the texture or the texture is locked already. UnlockRect ends the lock; unless the lock was
+  // D3DLOCK_READONLY the device uploads the change before the next draw.
+  [[nodiscard]] int LockRect(int level, SLockedRect& locked, const STexelRect* rect, uint32_t flags);
+  int UnlockRect(int level);
+  bool IsLocked() const { return mLocked; }
+  // The whole level 0 (kept for engine code).
   [[nodiscard]] int LockRect(uint8_t*& bits, int& pitch);
   void UnlockRect();
 
@@ -60,6 +91,8 @@ public:
 private:
   std::wstring mName;
   std::shared_ptr<STextureData> mData;
+  bool mLocked = false;
+  bool mLockReadOnly = false;
 };
 
 // Keeps the loaded pictures by name (case-insensitive) while some texture holds them.
@@ -68,7 +101,8 @@ public:
   // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded
   // (logged with the file name).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
-  // Decodes a picture from memory (no sharing). Null when it is not a picture stb_image knows.
+  // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture
+  // stb_image knows.
   static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name);
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }

@@ -19,6 +19,18 @@ bool IsTracing();
 // form-child name; rect is in back-buffer pixels (left, top, right, bottom).
 void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
                float alpha);
+// What the render system knows of a draw beyond that: the stage-0 texture's name ("texture"), the number of
+// primitives sent ("primitives"), the stage-1 texture ("texture1", when drawn) and the style ("style":
+// "overlay", "overlay_z", "shadow", "truncate"; left out when plain).
+struct STraceDrawInfo {
+  std::wstring_view mTexture;
+  int mPrimitives = 0;
+  std::wstring_view mTexture1;
+  std::string_view mStyle;
+  int mFrame = -1;  // the picture of a sequence (a clip) drawn, or -1
+};
+void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
+               float alpha, const STraceDrawInfo& info);
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect);
 // An event such as "sound_start", "sound_stop", "window", "link"; detail is an extra JSON-safe text.
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail = {});

@@ -9,6 +9,13 @@
 
 namespace qivxml {
 
+// The deepest nesting of elements a document may have; no file of the game comes near it. Deeper documents are
+// refused by LoadDocument and ParseDocument (with a logged error) before the recursive parser sees them.
+inline constexpr int kMaxDepth = 256;
+// The nesting depth of the elements in `text`, counted as the parser would open them; the scan stops once the
+// depth exceeds `stopAbove`. Comments, CDATA, declarations and quoted attribute values are skipped.
+int NestingDepth(std::string_view text, int stopAbove = kMaxDepth);
+
 // Loads a document from a game path ("\" separators and any letter case are fine). False when the file is
 // missing, unreadable or not well-formed XML; the caller logs its own context (LastError says why). Files are
 // UTF-8, or UTF-16LE when they start with its byte-order mark.

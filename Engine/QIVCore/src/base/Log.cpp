@@ -4,14 +4,18 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "qivcore/Clock.h"
 #include "qivcore/FileSource.h"
+#include "qivcore/FileWrite.h"
 #include "qivcore/Result.h"
 #include "qivcore/Strings.h"
 
@@ -21,6 +25,7 @@ namespace {
 struct SLogChannel {
   FILE* file = nullptr;
   std::wstring path;
+  bool writeFailed = false;  // said once on standard error, so a full disk does not cut the log unnoticed
 };
 
 struct SLogState {
@@ -73,10 +78,15 @@ void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message,
     if (level != ELogLevel::Info) std::fprintf(stderr, "[%s] %s (%s:%d)\n", LevelName(level), text.c_str(), source.c_str(), line);
     return;
   }
-  std::fprintf(ch.file, "<tr class=\"%s\"><td>%.3f</td><td>%s</td><td>%s</td><td>%s</td><td>%d</td></tr>\n",
-               LevelName(level), ClockSeconds(), LevelName(level), HtmlEscape(text).c_str(),
-               HtmlEscape(source).c_str(), line);
-  std::fflush(ch.file);
+  const bool written =
+      std::fprintf(ch.file, "<tr class=\"%s\"><td>%.3f</td><td>%s</td><td>%s</td><td>%s</td><td>%d</td></tr>\n",
+                   LevelName(level), ClockSeconds(), LevelName(level), HtmlEscape(text).c_str(),
+                   HtmlEscape(source).c_str(), line) >= 0;
+  if ((std::fflush(ch.file) != 0 || !written) && !ch.writeFailed) {
+    ch.writeFailed = true;
+    std::fprintf(stderr, "[error] the log %s cannot be written (%s); later entries may be lost\n",
+                 ToUtf8(ch.path).c_str(), std::strerror(errno));
+  }
 }
 }  // namespace
 
@@ -102,18 +112,23 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
   SLogChannel& ch = s.channels[static_cast<int>(channel)];
   if (ch.file) std::fclose(ch.file);
   ch.file = nullptr;
+  ch.writeFailed = false;
   ch.path = folder.empty() ? fileName : folder + L"/" + fileName;
   // Each run starts its log afresh, unless another process (a second instance of the game) is writing it:
   // then this one appends its lines and the first one's stay whole. The lock lasts as long as the file is open.
+  // A link at the log's name is replaced, never followed: the log must not write over the file it points to.
   const std::string native = ToNativeSeparators(ch.path);
-  ch.file = std::fopen(native.c_str(), "a");
+  bool replacedLink = false;
+  const int fd = OpenForWriting(native, O_APPEND, 0644, &replacedLink);
+  if (fd >= 0 && !(ch.file = ::fdopen(fd, "a"))) ::close(fd);
   if (ch.file && ::flock(::fileno(ch.file), LOCK_EX | LOCK_NB) == 0) {
     if (::ftruncate(::fileno(ch.file), 0) != 0) {
       // An unshrinkable log is still appendable.
     }
   }
   if (!ch.file) {
-    std::fprintf(stderr, "[error] cannot create the log %s\n", ToUtf8(ch.path).c_str());
+    std::fprintf(stderr, "[error] cannot create the log %s (%s)\n", ToUtf8(ch.path).c_str(),
+                 std::strerror(errno));
     ch.path.clear();
     return E_FAIL;
   }
@@ -123,6 +138,9 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
                "</head><body>\n<table>\n<tr><th>time</th><th>type</th><th>message</th><th>file</th><th>line</th></tr>\n",
                HtmlEscape(ToUtf8(fileName)).c_str());
   std::fflush(ch.file);
+  if (replacedLink)
+    WriteEntry(channel, ELogLevel::Warning, L"The log's name was a symbolic link; it was replaced by this file.",
+               "base\\Log", __LINE__);
   return 1;
 }
 

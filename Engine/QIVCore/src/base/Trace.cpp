@@ -92,6 +92,21 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
                       ",\"alpha\":" + Number(alpha) + "}");
 }
 
+void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
+               float alpha, const STraceDrawInfo& info) {
+  STraceState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.file) return;
+  std::string item = "{\"kind\":\"" + JsonEscape(FromUtf8(kind)) + "\",\"name\":\"" + JsonEscape(name) +
+                     "\",\"file\":\"" + JsonEscape(file) + "\",\"rect\":" + RectJson(rect) +
+                     ",\"alpha\":" + Number(alpha) + ",\"texture\":\"" + JsonEscape(info.mTexture) +
+                     "\",\"primitives\":" + std::to_string(info.mPrimitives);
+  if (!info.mTexture1.empty()) item += ",\"texture1\":\"" + JsonEscape(info.mTexture1) + "\"";
+  if (!info.mStyle.empty()) item += ",\"style\":\"" + JsonEscape(FromUtf8(info.mStyle)) + "\"";
+  if (info.mFrame >= 0) item += ",\"frame\":" + std::to_string(info.mFrame);
+  Append(s.draws, item + "}");
+}
+
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);

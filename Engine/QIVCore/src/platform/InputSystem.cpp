@@ -111,6 +111,14 @@ void CInputSystem::ClearStateButtons() {
   }
 }
 
+void CInputSystem::ClearStateButton(int button, int states) {
+  if (button < 0 || button >= kButtons) return;
+  SLatch& b = mButtons[button];
+  if (states & kWentDown) b.wentDown = false;
+  if (states & kReleased) b.released = false;
+  if (states & kHeld) b.held = false;
+}
+
 void CInputSystem::ClearAllState() {
   for (SLatch& b : mButtons) b = SLatch{};
   for (SLatch& k : mKeys) k = SLatch{};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "qivcore/Result.h"
+
 namespace qivcore {
 
 using qivmath::AABBox;
@@ -48,9 +50,32 @@ AABBox CSubMesh::GetBox() const {
   return box;
 }
 
+CSubMesh::CSubMesh()
+    : mVertices(std::make_shared<CVertexBuffer>()), mTexCoords(std::make_shared<CVertexBuffer>()) {}
+CSubMesh::CSubMesh(const CSubMesh& other) = default;
+CSubMesh& CSubMesh::operator=(const CSubMesh& other) = default;
+CSubMesh::~CSubMesh() = default;
+
+void CSubMesh::Release() {
+  mVertices = std::make_shared<CVertexBuffer>();
+  mTexCoords = std::make_shared<CVertexBuffer>();
+  mIndices.clear();
+  mTextures[0].Release();
+  mTextures[1].Release();
+  mTextureName.clear();
+  mMaterial = SMaterial{};
+  mRenderSeting = -1;
+  mRenderSetingName.clear();
+  mSmooth = true;
+  mTextureClamp = true;
+}
+
 void CSubMesh::Clone(const CSubMesh& other) {
-  CopyBuffer(other.mVertices, mVertices);
-  CopyBuffer(other.mTexCoords, mTexCoords);
+  if (&other == this) return;
+  mVertices = std::make_shared<CVertexBuffer>();
+  mTexCoords = std::make_shared<CVertexBuffer>();
+  CopyBuffer(*other.mVertices, *mVertices);
+  CopyBuffer(*other.mTexCoords, *mTexCoords);
   mIndices = other.mIndices;
   mTextures[0] = other.mTextures[0];
   mTextures[1] = other.mTextures[1];
@@ -92,6 +117,40 @@ const CSubMesh* CMesh::GetSubMesh(int index) const {
   return index >= 0 && index < GetSubMeshCount() ? mSubMeshes[index].get() : nullptr;
 }
 
+int CMesh::GetSubMesh(int index, CSubMesh& out) const {
+  const CSubMesh* sub = GetSubMesh(index);
+  if (!sub) return E_INVALIDARG;
+  out = *sub;
+  return 1;
+}
+
+int CMesh::SetSubMesh(int index, const CSubMesh& in) {
+  CSubMesh* sub = GetSubMesh(index);
+  if (!sub) return E_INVALIDARG;
+  *sub = in;
+  UpdateBox();
+  return 1;
+}
+
+int CMesh::Load(uint32_t) {
+  for (auto& s : mSubMeshes) {
+    for (int stage = 0; stage < 2; ++stage) {
+      CTexture& t = s->GetTexture(stage);
+      if (!t.IsLoaded() && !t.GetName().empty()) (void)t.Load();  // a missing picture is logged by the loader
+    }
+  }
+  return 1;
+}
+
+int CMesh::UnLoad(uint32_t flags) {
+  if (!(flags & 2)) return 1;
+  for (auto& s : mSubMeshes) {
+    s->GetTexture(0).UnLoad();
+    s->GetTexture(1).UnLoad();
+  }
+  return 1;
+}
+
 void CMesh::SetAllSmooth(int smooth) {
   for (auto& s : mSubMeshes) s->SetSmooth(smooth != 0);
 }
@@ -107,9 +166,19 @@ void CMesh::SetRenderSeting(int subMesh, int id) {
 void CMesh::SetTexture(int subMesh, int stage, const CTexture& texture) {
   if (CSubMesh* s = GetSubMesh(subMesh)) s->SetTexture(stage, texture);
 }
+CTexture CMesh::GetTexture(int subMesh, int stage) const {
+  const CSubMesh* s = GetSubMesh(subMesh);
+  return s ? s->GetTexture(stage) : CTexture{};
+}
 SMaterial CMesh::GetD3DMaterial(int subMesh) const {
   const CSubMesh* s = GetSubMesh(subMesh);
   return s ? s->GetMaterial() : SMaterial{};
+}
+int CMesh::SetD3DMaterial(int subMesh, const SMaterial& material) {
+  CSubMesh* s = GetSubMesh(subMesh);
+  if (!s) return E_INVALIDARG;
+  s->SetMaterial(material);
+  return 1;
 }
 
 void CMesh::UpdateBox() {

@@ -361,12 +361,12 @@ int CMeshLoader::LoadMesh(CMesh& mesh, const std::wstring& file, const std::wstr
     if (count == 0 || indices.empty()) continue;
 
     auto sub = std::make_unique<CSubMesh>();
-    (void)sub->mVertices.Create(static_cast<uint32_t>(count * sizeof(SMeshVertex)), sizeof(SMeshVertex),
+    (void)sub->mVertices->Create(static_cast<uint32_t>(count * sizeof(SMeshVertex)), sizeof(SMeshVertex),
                                 D3DFVF_XYZ | D3DFVF_NORMAL);
-    (void)sub->mTexCoords.Create(static_cast<uint32_t>(count * 8), 8, D3DFVF_TEX1);
+    (void)sub->mTexCoords->Create(static_cast<uint32_t>(count * 8), 8, D3DFVF_TEX1);
     void* vp = nullptr;
     void* tp = nullptr;
-    if (sub->mVertices.Lock(0, 0, &vp) > 0 && sub->mTexCoords.Lock(0, 0, &tp) > 0) {
+    if (sub->mVertices->Lock(0, 0, &vp) > 0 && sub->mTexCoords->Lock(0, 0, &tp) > 0) {
       auto* v = static_cast<SMeshVertex*>(vp);
       auto* t = static_cast<float*>(tp);
       for (size_t i = 0; i < count; ++i) {
@@ -375,8 +375,8 @@ int CMeshLoader::LoadMesh(CMesh& mesh, const std::wstring& file, const std::wstr
         t[i * 2] = uvs.empty() ? 0.0f : uvs[i * 2];
         t[i * 2 + 1] = uvs.empty() ? 0.0f : uvs[i * 2 + 1];
       }
-      sub->mVertices.Unlock();
-      sub->mTexCoords.Unlock();
+      sub->mVertices->Unlock();
+      sub->mTexCoords->Unlock();
     }
     sub->mIndices = std::move(indices);
 

@@ -14,13 +14,14 @@
 
 namespace qivcore {
 
-// One vertex as the devices draw it.
+// One vertex as the devices draw it: position, colour, and the coordinates of texture stages 0 and 1.
 struct SDrawVertex {
   float x, y, z;
   uint32_t color;  // 0xAARRGGBB
   float u, v;
+  float u1 = 0, v1 = 0;
 };
-static_assert(sizeof(SDrawVertex) == 24);
+static_assert(sizeof(SDrawVertex) == 32);
 
 struct SDrawCall {
   int mPrimitive = D3DPT_TRIANGLELIST;  // D3DPT_TRIANGLELIST, D3DPT_LINELIST or D3DPT_POINTLIST
@@ -28,7 +29,10 @@ struct SDrawCall {
   uint32_t mVertexCount = 0;
   qivmath::Mat4 mTransform;  // vertex position to clip space (row vectors, depth 0..1)
   STextureData* mTexture = nullptr;  // null: untextured
-  SRenderSeting mSeting;     // blend, alpha test, depth, cull, sampling (already merged with overrides)
+  STextureData* mTexture1 = nullptr;  // stage 1, multiplied over stage 0; null: none
+  // Shadow: the colour comes from the vertex alone and only the alpha from the texture.
+  bool mShadow = false;
+  SRenderState mSeting;      // blend, alpha test, depth, cull, sampling (already merged with overrides)
   uint32_t mGeneration = 0;  // the device generation texture handles must belong to
 };
 

@@ -35,6 +35,9 @@ constexpr std::array<std::pair<const char*, ECull>, 3> kCulls{
     {{"None", ECull::None}, {"CW", ECull::CW}, {"CCW", ECull::CCW}}};
 constexpr std::array<std::pair<const char*, EFilter>, 2> kFilters{{{"Point", EFilter::Point}, {"Linear", EFilter::Linear}}};
 constexpr std::array<std::pair<const char*, EAddress>, 2> kAddresses{{{"Wrap", EAddress::Wrap}, {"Clamp", EAddress::Clamp}}};
+constexpr std::array<std::pair<const char*, ESecondTexture>, 3> kSecondTextures{
+    {{"Disable", ESecondTexture::Disable}, {"Modulate", ESecondTexture::Modulate},
+     {"ModulateAlpha", ESecondTexture::ModulateAlpha}}};
 constexpr std::array<std::pair<const char*, EDeclType>, 5> kTypes{{{"Float1", EDeclType::Float1},
                                                                   {"Float2", EDeclType::Float2},
                                                                   {"Float3", EDeclType::Float3},
@@ -72,6 +75,7 @@ bool ReadSeting(const TiXmlElement* e, const std::wstring& file, SRenderSeting& 
   s.mLighting = qivxml::AttributeBool(e, L"Lighting", s.mLighting);
   ReadWord(e, L"Filter", kFilters, s.mFilter, file);
   ReadWord(e, L"Address", kAddresses, s.mAddress, file);
+  ReadWord(e, L"SecondTexture", kSecondTextures, s.mSecondTexture, file);
   return true;
 }
 

@@ -47,23 +47,23 @@ uint32_t ListVertexCount(int type, uint32_t count) {
   }
 }
 
-// Strips and fans become lists (keeping the facing of every triangle); lists stay as they are.
-int ToList(int type, std::vector<SDrawVertex>& v) {
+// Strips and fans become lists (keeping the facing of every triangle); lists stay as they are. The list is
+// built in `spare` and swapped in, so both buffers keep their room from draw to draw.
+int ToList(int type, std::vector<SDrawVertex>& v, std::vector<SDrawVertex>& spare) {
   if (type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) {
-    std::vector<SDrawVertex> list;
-    list.reserve(v.size() >= 2 ? (v.size() - 2) * 3 : 0);
+    spare.clear();
     for (size_t i = 2; i < v.size(); ++i) {
-      if (type == D3DPT_TRIANGLEFAN) list.insert(list.end(), {v[0], v[i - 1], v[i]});
-      else if (i % 2 == 0) list.insert(list.end(), {v[i - 2], v[i - 1], v[i]});
-      else list.insert(list.end(), {v[i - 1], v[i - 2], v[i]});
+      if (type == D3DPT_TRIANGLEFAN) spare.insert(spare.end(), {v[0], v[i - 1], v[i]});
+      else if (i % 2 == 0) spare.insert(spare.end(), {v[i - 2], v[i - 1], v[i]});
+      else spare.insert(spare.end(), {v[i - 1], v[i - 2], v[i]});
     }
-    v.swap(list);
+    v.swap(spare);
     return D3DPT_TRIANGLELIST;
   }
   if (type == D3DPT_LINESTRIP) {
-    std::vector<SDrawVertex> list;
-    for (size_t i = 1; i < v.size(); ++i) list.insert(list.end(), {v[i - 1], v[i]});
-    v.swap(list);
+    spare.clear();
+    for (size_t i = 1; i < v.size(); ++i) spare.insert(spare.end(), {v[i - 1], v[i]});
+    v.swap(spare);
     return D3DPT_LINELIST;
   }
   return type;
@@ -76,14 +76,20 @@ void ApplyTexTransform(const Mat4& m, float& u, float& v) {
   v = nv;
 }
 
+void Grow(qivmath::Rect2& r, float u, float v) {
+  r.left = std::min(r.left, u);
+  r.right = std::max(r.right, u);
+  r.top = std::min(r.top, v);
+  r.bottom = std::max(r.bottom, v);
+}
+
 Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a}; }
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
 
 // The setting used for text when the font names none.
-SRenderSeting TextSeting() {
-  SRenderSeting s;
-  s.mName = L"<text>";
+SRenderState TextSeting() {
+  SRenderState s;
   s.mBlend = true;
   s.mZEnable = false;
   s.mZWrite = false;
@@ -101,6 +107,7 @@ struct CRenderSystem::SVertexLayout {
   int mNormalStream = -1, mNormalOffset = 0;
   int mColorStream = -1, mColorOffset = 0;
   int mUvStream = -1, mUvOffset = 0;
+  int mUv1Stream = -1, mUv1Offset = 0;  // a second coordinate set, when the vertices carry one
 };
 
 void ReleaseDeviceTexture(uint32_t generation, uint32_t handle) {
@@ -461,16 +468,21 @@ HRESULT CRenderSystem::LoadTexture(const std::wstring& file, CTexture& texture, 
 
 HRESULT CRenderSystem::LoadTextureReal(const std::wstring& file, CTexture& texture) { return LoadTexture(file, texture); }
 
-HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int, int) {
+HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int format, int) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
     QIV_ERROR(L"Create texture: bad size %ix%i", width, height);
+    return E_INVALIDARG;
+  }
+  const int bytes = TextureFormatBytes(format);
+  if (bytes == 0) {
+    QIV_ERROR(L"Create texture %ix%i: pixel format %i is not one this render system creates", width, height, format);
     return E_INVALIDARG;
   }
   auto data = std::make_shared<STextureData>();
   data->mWidth = width;
   data->mHeight = height;
-  data->mPixels.assign(static_cast<size_t>(width) * height * 4, 0);
-  data->mBgra = true;
+  data->mFormat = format;
+  data->mPixels.assign(static_cast<size_t>(width) * height * bytes, 0);
   texture.SetData(L"", std::move(data));
   return 1;
 }
@@ -514,9 +526,10 @@ bool CRenderSystem::CanDraw(const char* what) {
   return false;
 }
 
-SRenderSeting CRenderSystem::CurrentSeting() const {
+const SRenderState& CRenderSystem::CurrentSeting() const {
+  static const SRenderState kDefault;
   const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
-  return s ? *s : SRenderSeting{};
+  return s ? *s : kDefault;
 }
 
 Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
@@ -536,9 +549,10 @@ Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal
 }
 
 void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture,
-                         const SRenderSeting& seting, bool use2D, bool pretransformed, SDrawRecord& record) {
+                         const SRenderState& seting, bool use2D, bool pretransformed, SDrawRecord& record,
+                         STextureData* texture1, bool shadow, bool forceDepth) {
   SDrawCall call;
-  call.mPrimitive = ToList(type, vertices);
+  call.mPrimitive = ToList(type, vertices, mListScratch);
   if (vertices.empty()) return;
   if (pretransformed) {
     call.mTransform = Mat4::OrthoOffCenterLH(0, static_cast<float>(mBackBufferWidth),
@@ -549,15 +563,25 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
   call.mVertices = vertices.data();
   call.mVertexCount = static_cast<uint32_t>(vertices.size());
   call.mTexture = texture;
+  call.mTexture1 = texture1;
+  call.mShadow = shadow;
   call.mGeneration = mDeviceGeneration;
   call.mSeting = seting;
-  call.mSeting.mZEnable = seting.mZEnable && mZEnable;
+  call.mSeting.mZEnable = forceDepth || (seting.mZEnable && mZEnable);
 
-  // What the player sees of it: the pixel rectangle and the strongest alpha.
+  // What the player sees of it: the pixel rectangle, the strongest alpha and the texture coordinates.
   bool any = record.mRect.right > record.mRect.left || record.mRect.bottom > record.mRect.top;
+  const bool anyUv = record.mPrimitiveCount > 0;
+  if (!anyUv) {
+    record.mUv = {vertices[0].u, vertices[0].v, vertices[0].u, vertices[0].v};
+    record.mUv1 = texture1 ? qivmath::Rect2{vertices[0].u1, vertices[0].v1, vertices[0].u1, vertices[0].v1}
+                           : qivmath::Rect2{};
+  }
   const float w = static_cast<float>(mBackBufferWidth), h = static_cast<float>(mBackBufferHeight);
   for (const SDrawVertex& v : vertices) {
     record.mAlpha = std::max(record.mAlpha, static_cast<float>(v.color >> 24) / 255.0f);
+    Grow(record.mUv, v.u, v.v);
+    if (texture1) Grow(record.mUv1, v.u1, v.v1);
     const Vec4 clip = qivmath::Transform(Vec4{v.x, v.y, v.z, 1}, call.mTransform);
     if (clip.w <= 1e-6f) continue;
     const float px = (clip.x / clip.w + 1) * 0.5f * w;
@@ -579,10 +603,33 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
   mDevice->Draw(call);
 }
 
+SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
+  // One record reused from draw to draw: its texts keep their room, so drawing allocates nothing.
+  SDrawRecord& r = mRecord;
+  r.mKind = kind;
+  r.mName.clear();
+  r.mFile.clear();
+  r.mTexture.clear();
+  r.mTexture1.clear();
+  r.mStyle.clear();
+  r.mRect = {};
+  r.mUv = r.mUv1 = {};
+  r.mAlpha = 0;
+  r.mPrimitiveType = D3DPT_TRIANGLELIST;
+  r.mPrimitiveCount = 0;
+  r.mRenderSeting = -1;
+  r.m2D = false;
+  return r;
+}
+
 void CRenderSystem::Finish(const SDrawRecord& record) {
   if (record.mPrimitiveCount == 0) return;
-  if (record.mKind == "text") TraceText(record.mName, record.mRect);
-  else TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha);
+  if (record.mKind == "text") {
+    TraceText(record.mName, record.mRect);
+  } else {
+    TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha,
+              {record.mTexture, record.mPrimitiveCount, record.mTexture1, record.mStyle});
+  }
   mDevice->Record(record);
 }
 
@@ -599,6 +646,7 @@ bool CRenderSystem::ResolveLayout(uint32_t fvf, SVertexLayout& l) const {
           break;
         case EDeclUsage::TexCoord:
           if (e.mUsageIndex == 0) { l.mUvStream = e.mStream; l.mUvOffset = e.mOffset; }
+          else if (e.mUsageIndex == 1) { l.mUv1Stream = e.mStream; l.mUv1Offset = e.mOffset; }
           break;
       }
     }
@@ -611,6 +659,7 @@ bool CRenderSystem::ResolveLayout(uint32_t fvf, SVertexLayout& l) const {
   if (fvf & D3DFVF_DIFFUSE) { l.mColorStream = 0; l.mColorOffset = offset; offset += 4; }
   if (fvf & D3DFVF_SPECULAR) offset += 4;
   if ((fvf >> 8) & 0xF) { l.mUvStream = 0; l.mUvOffset = offset; }
+  if (((fvf >> 8) & 0xF) >= 2) { l.mUv1Stream = 0; l.mUv1Offset = offset + 8; }
   return l.mPosStream >= 0;
 }
 
@@ -627,14 +676,16 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
     return last <= available[stream];
   };
   if (!fits(l.mPosStream, l.mPosOffset, 12) || !fits(l.mNormalStream, l.mNormalOffset, 12) ||
-      !fits(l.mColorStream, l.mColorOffset, 4) || !fits(l.mUvStream, l.mUvOffset, 8)) {
+      !fits(l.mColorStream, l.mColorOffset, 4) || !fits(l.mUvStream, l.mUvOffset, 8) ||
+      !fits(l.mUv1Stream, l.mUv1Offset, 8)) {
     QIV_ERROR(L"Draw primitive: %i vertices from %i do not fit the vertex data", static_cast<int>(n),
               static_cast<int>(start));
     return E_INVALIDARG;
   }
-  const SRenderSeting seting = CurrentSeting();
+  const SRenderState seting = CurrentSeting();
   const bool lighting = mLighting && seting.mLighting;
-  const bool texTransform = mTexTransformFlags[0] == D3DTTFF_COUNT2;
+  STextureData* stage1 = SecondStage(seting);
+  const Mat4 toCamera = l.mPretransformed ? Mat4{} : ToCamera();
   auto at = [&](int stream, int offset, uint32_t i) {
     return streams[stream] + static_cast<size_t>(start + i) * strides[stream] + offset;
   };
@@ -653,24 +704,20 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
       }
       v.color = ArgbFromColor(LitColor(mMaterial, hasNormal ? &normal : nullptr, lighting));
     }
-    if (l.mUvStream >= 0) {
-      std::memcpy(&v.u, at(l.mUvStream, l.mUvOffset, i), 8);
-      if (texTransform) ApplyTexTransform(mTexTransform[0], v.u, v.v);
-    } else {
-      v.u = v.v = 0;
-    }
+    float uv[2] = {0, 0}, uv1[2] = {0, 0};
+    if (l.mUvStream >= 0) std::memcpy(uv, at(l.mUvStream, l.mUvOffset, i), 8);
+    if (l.mUv1Stream >= 0) std::memcpy(uv1, at(l.mUv1Stream, l.mUv1Offset, i), 8);
+    else std::memcpy(uv1, uv, 8);
+    const Vec3 p{v.x, v.y, v.z};
+    StageCoords(0, toCamera, p, uv[0], uv[1], v.u, v.v);
+    if (stage1) StageCoords(1, toCamera, p, uv1[0], uv1[1], v.u1, v.v1);
   }
-  if (mBoundTextures[1].IsLoaded()) {
-    static bool logged = false;
-    if (!logged) QIV_INFO(L"Render: a second texture stage is not drawn by this render system");
-    logged = true;
-  }
-  SDrawRecord record;
-  record.mKind = "primitive";
+  SDrawRecord& record = StartRecord("primitive");
   record.mName = mBoundTextures[0].GetName();
+  record.mTexture = mBoundTextures[0].GetName();
+  if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
   record.mRenderSeting = mBoundSeting;
-  record.mAlpha = 0;
-  Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record);
+  Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record, stage1);
   Finish(record);
   return S_OK;
 }
@@ -730,48 +777,151 @@ HRESULT CRenderSystem::RenderMesh(const CMesh& mesh, int, int useMeshSetings) {
   return RenderMeshEx(mesh, useMeshSetings, 1, 1);
 }
 
-HRESULT CRenderSystem::RenderMeshEx(const CMesh& mesh, int bindSetings, int bindMaterials, int bindTextures, int, int) {
+HRESULT CRenderSystem::RenderMeshEx(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, int, int) {
+  return DrawMesh(mesh, useSetings, useTextures, useMaterials, SMeshStyle{});
+}
+
+HRESULT CRenderSystem::RenderMeshStyled(const CMesh& mesh, const SMeshStyle& style) {
+  return DrawMesh(mesh, 1, 1, 1, style);
+}
+
+int CRenderSystem::GetCountModel(const std::wstring& file) const { return GetModelCount(file); }
+
+Mat4 CRenderSystem::ToCamera() const { return mWorld * (mWorld2D ? m2DView : mView); }
+
+STextureData* CRenderSystem::SecondStage(const SRenderState& seting) const {
+  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
+}
+
+qivmath::Vec2 CRenderSystem::CoordsAtOrigin(const CSubMesh& sub) {
+  const auto* v = reinterpret_cast<const SMeshVertex*>(sub.GetVertexBuffer().GetBytes());
+  const auto* uv = reinterpret_cast<const float*>(sub.GetTexCoordBuffer().GetBytes());
+  const auto count = static_cast<uint32_t>(std::min<size_t>(sub.GetVertexCount(), sub.GetTexCoordBuffer().GetLength() / 8));
+  const auto& idx = sub.GetIndices();
+  for (size_t k = 0; uv && k + 2 < idx.size(); k += 3) {
+    const uint32_t a = idx[k], b = idx[k + 1], c = idx[k + 2];
+    if (a >= count || b >= count || c >= count) continue;
+    // Barycentric coordinates of the origin in the X-Z plane.
+    const Vec3 &pa = v[a].mPosition, &pb = v[b].mPosition, &pc = v[c].mPosition;
+    const float d = (pb.z - pc.z) * (pa.x - pc.x) + (pc.x - pb.x) * (pa.z - pc.z);
+    if (std::fabs(d) < 1e-6f) continue;
+    const float la = ((pb.z - pc.z) * (0 - pc.x) + (pc.x - pb.x) * (0 - pc.z)) / d;
+    const float lb = ((pc.z - pa.z) * (0 - pc.x) + (pa.x - pc.x) * (0 - pc.z)) / d;
+    const float lc = 1 - la - lb;
+    return {la * uv[a * 2] + lb * uv[b * 2] + lc * uv[c * 2], la * uv[a * 2 + 1] + lb * uv[b * 2 + 1] + lc * uv[c * 2 + 1]};
+  }
+  return {};
+}
+
+bool CRenderSystem::StageUsesPosition(int stage) const {
+  return (mTexCoordIndex[stage] & ~D3DTSS_TCI_PASSTHRU_MASK) == D3DTSS_TCI_CAMERASPACEPOSITION;
+}
+
+void CRenderSystem::StageCoords(int stage, const Mat4& toCamera, const Vec3& p, float u, float v, float& outU,
+                                float& outV) const {
+  const bool transform = mTexTransformFlags[stage] != D3DTTFF_DISABLE;
+  const Mat4& m = mTexTransform[stage];
+  if (StageUsesPosition(stage)) {
+    const Vec3 c = qivmath::TransformCoord(p, toCamera);
+    if (transform) {
+      outU = c.x * m.m[0][0] + c.y * m.m[1][0] + c.z * m.m[2][0] + m.m[3][0];
+      outV = c.x * m.m[0][1] + c.y * m.m[1][1] + c.z * m.m[2][1] + m.m[3][1];
+    } else {
+      outU = c.x;
+      outV = c.y;
+    }
+    return;
+  }
+  if (transform) ApplyTexTransform(m, u, v);
+  outU = u;
+  outV = v;
+}
+
+HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextures, int useMaterials,
+                                const SMeshStyle& style) {
   if (!CanDraw("RenderMesh")) return E_FAIL;
   if (!mesh.IsLoaded()) return E_FAIL;
-  SDrawRecord record;
-  record.mKind = "mesh";
+  const bool overlay = style.mStyle == EMeshStyle::Overlay || style.mStyle == EMeshStyle::OverlayZ;
+  const bool shadow = style.mStyle == EMeshStyle::Shadow;
+  const bool truncate = style.mTruncateScale.x != 1 || style.mTruncateScale.y != 1;
+  SDrawRecord& record = StartRecord("mesh");
   record.mName = mesh.GetName();
   record.mFile = mesh.GetFile();
-  record.mAlpha = 0;
-  const bool texTransform = mTexTransformFlags[0] == D3DTTFF_COUNT2;
-  std::vector<uint32_t> colors;
+  record.mStyle = style.mStyle == EMeshStyle::Overlay    ? "overlay"
+                  : style.mStyle == EMeshStyle::OverlayZ ? "overlay_z"
+                  : shadow                               ? "shadow"
+                  : truncate                             ? "truncate"
+                                                         : "";
+  const Mat4 toCamera = ToCamera();
+  bool firstPart = true;
+  std::vector<uint32_t>& colors = mColors;
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
-    const SRenderSeting* own = bindSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
-    SRenderSeting seting = own ? *own : CurrentSeting();
+    const SRenderSeting* own = useSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
+    SRenderState seting = own ? static_cast<const SRenderState&>(*own) : CurrentSeting();
     if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
-    seting.mAddress = sub.IsTextureClamp() ? EAddress::Clamp : EAddress::Wrap;
+    seting.mAddress = sub.IsTextureClamp() && !truncate ? EAddress::Clamp : EAddress::Wrap;
+    if (overlay || shadow) {
+      // Both lie over what is drawn already and leave the depth buffer as it was.
+      seting.mBlend = true;
+      seting.mSrcBlend = EBlend::SrcAlpha;
+      seting.mDestBlend = overlay ? EBlend::One : EBlend::InvSrcAlpha;
+      seting.mZWrite = false;
+      seting.mLighting = false;
+      if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
+    }
     if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
-    const SMaterial& material = bindMaterials ? sub.GetMaterial() : mMaterial;
+    STextureData* stage1 = SecondStage(seting);
+    if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
+    SMaterial material = useMaterials ? sub.GetMaterial() : mMaterial;
+    material.mDiffuse.a *= style.mAlpha;
+    if (shadow) {
+      material.mDiffuse = {style.mColor.r, style.mColor.g, style.mColor.b, material.mDiffuse.a * style.mColor.a};
+    }
     const bool lighting = mLighting && seting.mLighting;
     const auto* v = reinterpret_cast<const SMeshVertex*>(sub.GetVertexBuffer().GetBytes());
     const auto* uv = reinterpret_cast<const float*>(sub.GetTexCoordBuffer().GetBytes());
     const int count = sub.GetVertexCount();
+    const int uvCount = static_cast<int>(sub.GetTexCoordBuffer().GetLength() / 8);
     colors.resize(count);
     for (int i = 0; i < count; ++i) {
       const Vec3 n = qivmath::Normalize(qivmath::TransformNormal(v[i].mNormal, mWorld));
       colors[i] = ArgbFromColor(LitColor(material, &n, lighting));
     }
     const auto& indices = sub.GetIndices();
-    mScratch.resize(indices.size());
-    for (size_t k = 0; k < indices.size(); ++k) {
-      const uint32_t i = indices[k];
-      SDrawVertex& d = mScratch[k];
-      d.x = v[i].mPosition.x;
-      d.y = v[i].mPosition.y;
-      d.z = v[i].mPosition.z;
-      d.color = colors[i];
-      d.u = uv ? uv[i * 2] : 0;
-      d.v = uv ? uv[i * 2 + 1] : 0;
-      if (texTransform) ApplyTexTransform(mTexTransform[0], d.u, d.v);
+    const qivmath::Vec2 origin = truncate ? CoordsAtOrigin(sub) : qivmath::Vec2{};
+    mScratch.resize(indices.size() - indices.size() % 3);
+    size_t used = 0;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+      // The loader checks indices; a part written by hand may not, and its bad triangles are left out.
+      if (indices[k] >= static_cast<uint32_t>(count) || indices[k + 1] >= static_cast<uint32_t>(count) ||
+          indices[k + 2] >= static_cast<uint32_t>(count)) {
+        continue;
+      }
+      for (size_t c = k; c < k + 3; ++c) {
+        const uint32_t i = indices[c];
+        SDrawVertex& d = mScratch[used++];
+        const Vec3& p = v[i].mPosition;
+        d.x = p.x;
+        d.y = p.y;
+        d.z = p.z;
+        d.color = colors[i];
+        float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
+        float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
+        if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
+        if (truncate) {
+          u = origin.x + (u - origin.x) * style.mTruncateScale.x;
+          tv = origin.y + (tv - origin.y) * style.mTruncateScale.y;
+        }
+        StageCoords(0, toCamera, p, u, tv, d.u, d.v);
+      }
     }
-    const CTexture& texture = bindTextures ? sub.GetTexture(0) : mBoundTextures[0];
-    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record);
+    mScratch.resize(used);
+    const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
+    if (firstPart) record.mTexture = texture.GetName();
+    firstPart = false;
+    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow,
+         style.mStyle == EMeshStyle::OverlayZ);
   }
   Finish(record);
   return S_OK;
@@ -868,7 +1018,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
                                  float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
   if (!CanDraw("DrawText")) return E_FAIL;
   if (!font.IsCreated()) return E_FAIL;
-  SRenderSeting seting = TextSeting();
+  SRenderState seting = TextSeting();
   if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSeting())) seting = *s;
   seting.mLighting = false;
   if (!font.GetEffectFile().empty()) {
@@ -906,7 +1056,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   STextureData* atlas = font.GetAtlas().GetData().get();
   if (flags & TEXT_SHADOW) {
     std::vector<SDrawVertex> shadow = mScratch;
-    SRenderSeting shadowSeting = seting;
+    SRenderState shadowSeting = seting;
     if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
     for (SDrawVertex& v : shadow) {
       v.x += 2;
@@ -937,6 +1087,31 @@ HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, fl
     z = top - (height - total) / 2;
   }
   return DrawLines(font, lines, left, z, width, true, color, flags);
+}
+
+HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
+                                    int first, int count, uint32_t align, D3DCOLOR color, uint32_t effect) {
+  if (first < 0) first = 0;
+  const std::wstring_view part =
+      static_cast<size_t>(first) < text.size()
+          ? text.substr(static_cast<size_t>(first), count < 0 ? std::wstring_view::npos : static_cast<size_t>(count))
+          : std::wstring_view{};
+  // The layout space has its origin on the screen's top-left corner and y going down; the 2D space is
+  // centred with z going up.
+  const float halfWidth = m2DWidth * mWideKoefX * 0.5f, halfHeight = m2DHeight * mWideKoefY * 0.5f;
+  Vec3 a{rect.left - halfWidth, 0, halfHeight - rect.top};
+  Vec3 b{rect.right - halfWidth, 0, halfHeight - rect.bottom};
+  if (useWorld && mWorld2D) {
+    a = qivmath::TransformCoord(a, mWorld);
+    b = qivmath::TransformCoord(b, mWorld);
+  }
+  uint32_t flags = TEXT_WORDBREAK;
+  if (align & TEXT2D_CENTER) flags |= TEXT_ALIGN_CENTER;
+  else if (align & TEXT2D_RIGHT) flags |= TEXT_ALIGN_RIGHT;
+  if (align & TEXT2D_VCENTER) flags |= TEXT_ALIGN_VCENTER;
+  if (effect & TEXT2D_EFFECT_SHADOW) flags |= TEXT_SHADOW;
+  const float left = std::min(a.x, b.x), top = std::max(a.z, b.z);
+  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags);
 }
 
 // ---- projection and picking ----

@@ -18,6 +18,10 @@ int FvfStride(uint32_t fvf) {
   return size;
 }
 
+int TextureFormatBytes(int format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 4 : 0;
+}
+
 qivmath::Color ColorFromArgb(D3DCOLOR argb) {
   return {((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
           ((argb >> 24) & 0xFF) / 255.0f};

@@ -46,30 +46,70 @@ int CTexture::Load() {
   return mData ? 1 : E_FAIL;
 }
 
-void CTexture::UnLoad() { mData.reset(); }
+void CTexture::UnLoad() {
+  mData.reset();
+  mLocked = false;
+}
 
 void CTexture::Release() {
   mData.reset();
   mName.clear();
+  mLocked = false;
 }
 
 int CTexture::GetWidth() const { return mData ? mData->mWidth : 0; }
 int CTexture::GetHeight() const { return mData ? mData->mHeight : 0; }
 
-int CTexture::LockRect(uint8_t*& bits, int& pitch) {
-  if (!mData || mData->mPixels.empty()) return E_FAIL;
-  bits = mData->mPixels.data();
-  pitch = mData->mWidth * 4;
+int CTexture::GetFormat() const { return mData ? mData->mFormat : D3DFMT_UNKNOWN; }
+
+int CTexture::GetLevelDesc(int level, SSurfaceDesc& desc) const {
+  if (!mData || level != 0) return E_INVALIDARG;
+  desc.mFormat = mData->mFormat;
+  desc.mWidth = mData->mWidth;
+  desc.mHeight = mData->mHeight;
+  desc.mPool = D3DPOOL_MANAGED;
   return 1;
 }
 
-void CTexture::UnlockRect() {
-  if (mData) ++mData->mVersion;
+int CTexture::LockRect(int level, SLockedRect& locked, const STexelRect* rect, uint32_t flags) {
+  if (!mData || mData->mPixels.empty() || level != 0 || mLocked) return E_FAIL;
+  const int w = mData->mWidth, h = mData->mHeight;
+  STexelRect area{0, 0, w, h};
+  if (rect) {
+    area = *rect;
+    if (area.left < 0 || area.top < 0 || area.right > w || area.bottom > h || area.left >= area.right ||
+        area.top >= area.bottom) {
+      return E_INVALIDARG;
+    }
+  }
+  locked.mPitch = w * 4;
+  locked.mBits = mData->mPixels.data() + (static_cast<size_t>(area.top) * w + area.left) * 4;
+  mLocked = true;
+  mLockReadOnly = (flags & D3DLOCK_READONLY) != 0;
+  return 1;
 }
+
+int CTexture::UnlockRect(int level) {
+  if (!mLocked || level != 0) return E_FAIL;
+  mLocked = false;
+  if (mData && !mLockReadOnly) ++mData->mVersion;
+  return 1;
+}
+
+int CTexture::LockRect(uint8_t*& bits, int& pitch) {
+  SLockedRect locked;
+  if (LockRect(0, locked, nullptr, 0) < 0) return E_FAIL;
+  bits = static_cast<uint8_t*>(locked.mBits);
+  pitch = locked.mPitch;
+  return 1;
+}
+
+void CTexture::UnlockRect() { (void)UnlockRect(0); }
 
 void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
   mName = std::move(name);
   mData = std::move(data);
+  mLocked = false;
 }
 
 std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name) {
@@ -81,8 +121,11 @@ std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>
   data->mName = name;
   data->mWidth = w;
   data->mHeight = h;
+  data->mFormat = D3DFMT_A8R8G8B8;
   data->mPixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
+  // R G B A bytes to the B G R A of 0xAARRGGBB texels.
+  for (size_t i = 0; i + 3 < data->mPixels.size(); i += 4) std::swap(data->mPixels[i], data->mPixels[i + 2]);
   return data;
 }
 

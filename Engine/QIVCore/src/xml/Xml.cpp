@@ -4,6 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "qivcore/FileSource.h"
+#include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
 namespace qivxml {
@@ -47,13 +49,71 @@ const char* SkipSpaces(const char* text) {
   return text;
 }
 
+// Skips from `at` past the first occurrence of `end`; the text's end when there is none.
+size_t SkipPast(std::string_view text, size_t at, std::string_view end) {
+  const size_t found = text.find(end, at);
+  return found == std::string_view::npos ? text.size() : found + end.size();
+}
+
+// A byte that the parser takes as the first of an element's name (every byte of a multi-byte character is).
+bool StartsName(unsigned char c) { return c >= 0x80 || c == '_' || std::isalpha(c); }
+
 }  // namespace
+
+int NestingDepth(std::string_view text, int stopAbove) {
+  int depth = 0, deepest = 0;
+  size_t at = 0;
+  while (at < text.size() && deepest <= stopAbove) {
+    at = text.find('<', at);
+    if (at == std::string_view::npos) break;
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = SkipPast(text, at + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      at = SkipPast(text, at + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      at = SkipPast(text, at + 2, "?>");
+    } else if (rest.starts_with("</")) {
+      depth = depth > 0 ? depth - 1 : 0;
+      at = SkipPast(text, at + 2, ">");
+    } else if (rest.size() > 1 && StartsName(static_cast<unsigned char>(rest[1]))) {
+      // An opening tag: to its closing '>' (quoted attribute values may hold one); "/>" closes it at once.
+      size_t i = at + 1;
+      char quote = 0;
+      for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      const bool selfClosing = i < text.size() && text[i - 1] == '/';
+      if (!selfClosing) deepest = std::max(deepest, ++depth);
+      at = i + 1;
+    } else {
+      at = SkipPast(text, at + 1, ">");  // a declaration or something the parser skips as unknown
+    }
+  }
+  return deepest;
+}
 
 const std::wstring& LastError() { return gLastError; }
 
-bool ParseDocument(TiXmlDocument& doc, std::string_view text) {
+namespace {
+// Parses `text`; `source` names the document in the log (its path, or empty for text from memory).
+bool Parse(TiXmlDocument& doc, std::string_view text, const std::wstring& source) {
   doc.Clear();
   doc.ClearError();
+  // The parser descends one call per level of nesting: a document nested deeply enough overflows the stack.
+  // It is refused before it reaches the parser, which reads no further than a NUL byte.
+  if (NestingDepth(text.substr(0, text.find('\0')), kMaxDepth) > kMaxDepth) {
+    gLastError = fmt::sprintf(L"elements nested deeper than %i levels", kMaxDepth);
+    QIV_ERROR(L"XML document %s refused: %s.", source.empty() ? std::wstring(L"(text)") : source, gLastError);
+    return false;
+  }
   // TinyXML wants a terminated buffer; a file may hold a NUL byte, which then ends the text there. It steps
   // over a UTF-8 sequence whole as its lead byte announces, even one cut short by the end of the text (a
   // truncated file), landing up to three bytes past the terminator: zero bytes there keep it in the buffer.
@@ -72,6 +132,9 @@ bool ParseDocument(TiXmlDocument& doc, std::string_view text) {
   gLastError.clear();
   return true;
 }
+}  // namespace
+
+bool ParseDocument(TiXmlDocument& doc, std::string_view text) { return Parse(doc, text, {}); }
 
 bool LoadDocument(TiXmlDocument& doc, const std::wstring& path) {
   std::vector<uint8_t> data;
@@ -92,7 +155,7 @@ bool LoadDocument(TiXmlDocument& doc, const std::wstring& path) {
   } else if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
   }
-  if (!ParseDocument(doc, text)) return false;
+  if (!Parse(doc, text, path)) return false;
   doc.SetValue(qivcore::ToUtf8(path));
   return true;
 }

@@ -1,8 +1,9 @@
 // CBaseGeometryObject: an engine object with a place in the scene. It keeps position, orientation (a base
-// orientation from direction and up, then angles about the axes), scale, the location matrix (the
-// placement stored in the model file, without its translation), the world matrix (the parent's or the
-// scene's transform) and the combined temp matrix = location * scale * orientation * translation * world,
-// kept up to date whenever a part changes. Objects drawn in the 2D interface space set the render-2D flag.
+// orientation from direction and up, then angles about the axes), scale (per axis, in the object's own
+// axes), the location matrix (the placement stored in the model file), the world matrix (the parent's or
+// the scene's transform) and the combined temp matrix = location * scale * orientation * translation *
+// world, kept up to date whenever a part changes. Objects drawn in the 2D interface space set the
+// render-2D flag. Model-backed objects read the location's translation as their position (ModelObject.h).
 #pragma once
 #include "qivgame/BaseObject.h"
 #include "qivmath/Math.h"
@@ -36,6 +37,11 @@ public:
   virtual qivmath::Vec3 GetRight3D() const;
   virtual void SetOrientation3D(const qivmath::Mat4& orientation);
   virtual qivmath::Mat4 GetOrientation3D() const { return mOrientation; }
+  // The orientation matrix itself (its rotation part; the translation is ignored): the angles about the
+  // axes start again from 0 and direction and up follow the matrix.
+  virtual void SetOrientationMatrix3D(const qivmath::Mat4& orientation) { SetOrientation3D(orientation); }
+  virtual const qivmath::Mat4& GetOrientationMatrix3D() const { return mOrientation; }
+  virtual void GetOrientationMatrix3D(qivmath::Mat4& out) const { out = mOrientation; }
 
   virtual void SetScaleX(float s);
   virtual void SetScaleY(float s);
@@ -52,6 +58,8 @@ public:
   virtual void SetLocationMatrix3D(const qivmath::Mat4& m);
   virtual const qivmath::Mat4& GetWorldMatrix3D() const { return mWorld; }
   virtual const qivmath::Mat4& GetLocationMatrix3D() const { return mLocation; }
+  virtual void GetLocationMatrix3D(qivmath::Mat4& out) const { out = mLocation; }
+  virtual void GetWorldMatrix3D(qivmath::Mat4& out) const { out = mWorld; }
   virtual const qivmath::Mat4& GetTempMatrix3D() const { return mTemp; }
   virtual void GetTempMatrix3D(qivmath::Mat4& out) const { out = mTemp; }
   virtual qivmath::Mat4 GetTranslateMatrix3D() const { return qivmath::Mat4::Translation(mPosition); }

@@ -69,10 +69,34 @@ public:
   // Alpha times the alpha of every parent.
   float GetRenderAlpha() const;
 
+  // After a language change: every control that took a text from a key fetches it again (children too).
+  virtual void ReLoadTexts();
+
+  // The rectangle the object and its visible children cover, as left, top (lower z), right, bottom (upper z)
+  // so that Width and Height are positive. inWorld 1: in the 2D interface space with every transform;
+  // 0: in the parent's space (the object's own placement applied, its parents' not). An object that covers
+  // nothing gives an empty rectangle at its origin.
+  qivmath::Rect2 GetRect3D(int inWorld) const;
+  // The same rectangle in the 2D layout space: x from the left edge and y down from the top edge of the
+  // screen, in 2D units (so Width and Height are as in GetRect3D).
+  qivmath::Rect2 GetRect2D(int inWorld) const;
+
+  // What a control remembers of the input between frames (hover, pressed, dragging, focus), packed, so that
+  // one control drawn at several places (a property viewer's views) keeps a state per place.
+  virtual uint32_t SaveInputState() const { return 0; }
+  virtual void RestoreInputState(uint32_t state) {}
+
 protected:
+  // The object's own covered rectangle in its own space (before its transform), left/top/right/bottom as
+  // GetRect3D gives them; false when it covers nothing itself (its children may).
+  virtual bool GetOwnRect(qivmath::Rect2& rect) const { return false; }
+  // The rectangle in the 2D interface space (every transform), or false when nothing is covered.
+  bool GetWorldRect(qivmath::Rect2& rect) const;
+
   void UpdateTempMatrix() override;
-  // Calls the bound command (if any) with this control as the sender.
-  void FireCommand();
+  // Calls the bound command (if any) with this control as the sender; `item` goes to a list-box command
+  // (the row) and is ignored by the others.
+  void FireCommand(int item = -1);
   // Moves the frame's event state: clears the events of the previous frame.
   void BeginFrameEvents() { mEvent = 0; }
 

@@ -45,6 +45,7 @@ public:
   CStaticObject3D* GetModel() const { return mModel.get(); }
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
   void UpdateTempMatrix() override;
   std::unique_ptr<CStaticObject3D> mModel;
 };
@@ -68,8 +69,13 @@ public:
   const std::wstring& GetCaption() const { return mCaption; }
   // The state drawn this frame.
   EState GetState() const;
+  // A caption from "Key" is fetched again.
+  void ReLoadTexts() override;
+  uint32_t SaveInputState() const override;
+  void RestoreInputState(uint32_t state) override;
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
   void UpdateTempMatrix() override;
   // What a click does before the command fires (the check box toggles).
   virtual void OnClicked() {}
@@ -80,6 +86,7 @@ protected:
   std::unique_ptr<CStaticObject3D> mStates[kStateCount];
   CGUIZone mZone;
   std::wstring mCaption;
+  std::wstring mKey;  // the caption's key in the form's text section (empty: a literal caption)
   bool mHover = false;
   bool mPressed = false;
 };
@@ -115,8 +122,11 @@ public:
   void ClearState() override;
   float GetValue() const { return mValue; }
   void SetValue(float value);
+  uint32_t SaveInputState() const override { return mDragging ? 1u : 0u; }
+  void RestoreInputState(uint32_t state) override { mDragging = (state & 1u) != 0; }
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
   void UpdateTempMatrix() override;
   void PlaceThumb();
 
@@ -129,27 +139,49 @@ protected:
 // A label: a text in a rectangle of the 2D space ("Rect", or "Left", "Top", "Width", "Height"), from "Text"
 // or from "Key" in the form's text section; "Align" 0 left, 1 centre, 2 right (+4 centred vertically);
 // "Font" and "FontHeight" choose the font (default: the engine's default font record).
+// "Color" gives the text colour as 0xAARRGGBB (default opaque white).
 class CGUILabel : public CGUIBaseObject {
 public:
   CGUILabel(CGameCore* core, CGUIBaseObject* parent);
   ~CGUILabel() override;
   HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
   HRESULT Render() override;
+  // Draws the label even while it is hidden (a text that lives on while its owner fades it).
+  HRESULT RenderAlways();
+  // Draws only character `index` of the text, where it stands in the whole laid-out line (letters that fly
+  // one by one); an index outside the text draws nothing.
+  HRESULT RenderSymbol(int index);
   void SetText(std::wstring_view text) override { mText = text; }
   void SetText(int value) { mText = std::to_wstring(value); }
   const std::wstring& GetText() const { return mText; }
   const std::wstring& GetKey() const { return mKey; }
   const qivmath::Rect2& GetRect() const { return mRect; }
   int GetAlign() const { return mAlign; }
+  // The text colour, 0xAARRGGBB; its alpha is multiplied with the label's render alpha.
+  void SetColorText(uint32_t color) { mColor = color; }
+  uint32_t GetColorText() const { return mColor; }
+  // The width of the text's longest line in 2D units, as the label's font lays it out; 0 without a font
+  // (the render system does not run) or without text.
+  float GetTextLenght2D() const;
+  // The same width in the 2D interface space, with the label's own and its parents' scale along X.
+  float GetTextLenght3D() const;
+  // A text from "Key" is fetched again.
+  void ReLoadTexts() override;
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
+  HRESULT Draw(std::wstring_view text, const qivmath::Rect2& rect) const;
+
   std::wstring mText, mKey, mFont;
   qivmath::Rect2 mRect{-100, 10, 100, -10};  // left, top (greater z), right, bottom in 2D units
   int mAlign = 0;
   int mFontHeight = 0;
+  uint32_t mColor = 0xFFFFFFFFu;
 };
 
-// A list of text rows; a click selects the row under the cursor and fires the command.
+// A list of text rows; a click selects the row under the cursor and fires the command with that row (a
+// command registered with a row, ListBoxCommand, receives it; a plain one only the list box). Rows are
+// <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children.
 class CGUIListBox : public CGUIBaseObject {
 public:
   CGUIListBox(CGameCore* core, CGUIBaseObject* parent);
@@ -165,9 +197,16 @@ public:
   // -1 when nothing is selected.
   int GetSelected() const { return mSelected; }
   void SetSelected(int index);
+  // Rows that came from a key fetch their text again.
+  void ReLoadTexts() override;
+  // The row under a 2D-space point, or -1.
+  int GetItemAt(const qivmath::Vec3& point) const;
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
+
   std::vector<std::wstring> mItems;
+  std::vector<std::wstring> mItemKeys;  // parallel to mItems; empty for literal rows
   qivmath::Rect2 mRect{-100, 100, 100, -100};
   float mItemHeight = 24.0f;
   int mSelected = -1;
@@ -187,8 +226,11 @@ public:
   void SetText(std::wstring_view text) override;
   void SetFocus(int focus) { mFocus = focus != 0; }
   int GetFocus() const { return mFocus ? 1 : 0; }
+  uint32_t SaveInputState() const override { return mFocus ? 1u : 0u; }
+  void RestoreInputState(uint32_t state) override { mFocus = (state & 1u) != 0; }
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
   std::wstring mText;
   qivmath::Rect2 mRect{-100, 12, 100, -12};
   int mMaxLength = 64;
@@ -207,8 +249,13 @@ public:
   void SetValue(float value);
   // The share 0..1.
   float GetProgress() const;
+  // Sets the value at a share 0..1 between Min and Max.
+  void SetProgress(float share);
+  float GetMin() const { return mMin; }
+  float GetMax() const { return mMax; }
 
 protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
   void UpdateTempMatrix() override;
   std::unique_ptr<CStaticObject3D> mModel;
   qivmath::Mat4 mModelLocation;  // the picture's placement from the file, before it is grown

@@ -21,12 +21,28 @@ public:
   HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
   HRESULT Release(int flags) override;
 
+  // Lays the form out again after a display change: the anchor correction follows the new wide factors.
+  HRESULT ReInit() override;
   std::wstring GetDefaultKeyText() const override { return mDefaultKeyText; }
   const std::wstring& GetFormFile() const { return mFormFile; }
 
+  // Hangs the form on a point of its 1024 x 768-style design layout (point.x right and point.y down from
+  // the design's top-left corner, in 2D units): on a screen wider or taller than the design (wide factors
+  // above 1) the form moves so that this point keeps its share of the screen, along X when correctX is set
+  // and along Z when correctZ is set. The design centre keeps the form centred; (0, 0) keeps it on the top
+  // left corner. Applied again by ReInit.
+  void KorectOpornPoint2D(const qivmath::Vec3& point, int correctX, int correctZ);
+  // The move the anchor correction applies now (0 without one).
+  const qivmath::Vec3& GetOpornOffset() const { return mOpornOffset; }
+
 protected:
+  void ApplyOpornPoint();
+
   std::wstring mFormFile;
   std::wstring mDefaultKeyText;
+  qivmath::Vec3 mOpornPoint{};
+  int mOpornX = 0, mOpornZ = 0;
+  qivmath::Vec3 mOpornOffset{};  // the offset added to the position by the correction in force
 };
 
 // Creates the control an element names (Model, Button, ...), or null for another element name.

@@ -51,10 +51,20 @@ public:
   int GetCheck() const;
   // Draws the box even while it is hidden (fading out).
   HRESULT RenderAlways();
-  void ReLoadTexts() {}
+  // Hides the box at once and forgets its pressed and hover states (nothing is reported as closed).
+  void CloseBox();
+  // The model file the box's pictures come from ("FileModel" of its element, else the nearest form's);
+  // the flags are accepted for callers and change nothing.
+  std::wstring GetDefaultFileModel(int flags, int flags2) const;
+  // The box holds the texts its owner gives it; only its button and check captions have no keys, so there
+  // is nothing of its own to fetch again.
+  void ReLoadTexts() override {}
 
   const std::vector<std::wstring>& GetTextLines() const { return mTextLines; }
   const std::wstring& GetTitle() const { return mTitle; }
+
+protected:
+  bool GetOwnRect(qivmath::Rect2& rect) const override;
 
 private:
   void Layout();

@@ -1,7 +1,13 @@
 // CMouseCursor: the game's mouse cursor. Its shapes come from a small XML file ("Data\Cursors\Cursors.xml":
-// <Cursors Default="name"><Cursor Name Number Texture HotX HotY Width Height/>...</Cursors>). It follows the
-// mouse pixel and gives its point in scene space through the core's camera; a shape set with SetCursor holds
-// for the current frame only and falls back to the default shape after the cursor is drawn.
+// <Cursors Default="name"><Cursor Name Number Texture HotX HotY Width Height Frames FrameRate System/>
+// ...</Cursors>). It follows the mouse pixel and gives its point in scene space through the core's camera; a
+// shape set with SetCursor holds for the current frame only and falls back to the default shape after the
+// cursor is drawn. A shape of several frames ("Frames", a strip of equal pictures side by side) runs at
+// "FrameRate" frames a second on the time Update gives it.
+//
+// The player may choose the system cursor. Shapes marked System="1" (the plain pointer) are then left to
+// the system cursor and only the cursor's hint is drawn; any other shape (a hand, an item) is the game's
+// own for as long as it is set, and the system cursor hides meanwhile: IsTempCursorSystem says which.
 #pragma once
 #include <map>
 #include <memory>
@@ -23,6 +29,9 @@ struct SCursorShape {
   std::wstring mTexture;
   float mHotX = 0, mHotY = 0;   // the hot spot in the picture's pixels, from the top left
   float mWidth = 32, mHeight = 32;
+  int mFrames = 1;           // pictures in the strip
+  float mFrameRate = 10.0f;  // frames a second
+  bool mSystem = false;      // the system cursor may stand in for this shape
 };
 
 class CMouseCursor {
@@ -45,6 +54,11 @@ public:
   void SetPositionPixel(float x, float y);
   // Non-zero while the mouse lies inside the back buffer.
   int IsWindow() const;
+  // Takes the mouse's position for this frame: a position set by the program gives way once the mouse has
+  // moved. Called once a frame before anything reads the cursor.
+  void UpdatePosition();
+  // Advances the animated shapes by dt seconds (negative times count as 0).
+  void Update(float dt);
 
   // The shape for this frame, by name or number; an unknown shape keeps the default (logged once each).
   void SetCursor(const wchar_t* name, int flags);
@@ -59,20 +73,34 @@ public:
   // 1: the system cursor shows (the platform's, over the window); 0: Render draws the shape's picture.
   void SetWindowsCursor(int on) { mWindowsCursor = on; }
   int GetWindowsCursor() const { return mWindowsCursor; }
+  // 1 while the system-cursor mode is on and this frame's shape may be shown as the system cursor (the
+  // caller then shows the system cursor and draws only the hint); 0 while the game draws the shape itself.
+  // After Render it answers for the shape that was drawn.
+  int IsTempCursorSystem() const;
+  // The frame of the shape's strip drawn now (0 for a still shape).
+  int GetCurrentFrame() const;
 
   // Draws the cursor (and its hint), then returns the shape to the default for the next frame.
   HRESULT Render();
+  // Draws only the hint (the system cursor stands in for the picture), then returns the shape to the
+  // default as Render does.
+  HRESULT RenderHint();
 
 private:
   const SCursorShape* FindShape(const wchar_t* name) const;
   // Draws the shape's picture with its hot spot on the pixel; false when it cannot be drawn now.
   bool DrawPicture(const SCursorShape& shape, const qivmath::Vec2& pixel);
   bool MousePixel(float& x, float& y) const;
+  void DrawHint();
+  void EndFrame();
 
   CGameCore* mCore = nullptr;  // not owned
   std::vector<SCursorShape> mShapes;
   size_t mDefault = 0;
   size_t mCurrent = 0;
+  size_t mDrawn = 0;             // the shape of the last drawn frame
+  bool mDrawnSinceSet = false;   // Render ran after the last SetCursor
+  float mAnimTime = 0;
   int mVisible = 1;
   int mWindowsCursor = 0;
   // A position set by the program holds while the mouse stays at the pixel it was at.

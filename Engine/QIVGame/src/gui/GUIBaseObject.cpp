@@ -1,7 +1,11 @@
-// GUI objects: children, transforms and alpha passed down, events and bound commands; and the form loader.
+// GUI objects: children, transforms and alpha passed down, events and bound commands, covered rectangles;
+// and the form loader with its anchor correction.
 #include "qivgame/GUIBaseObject.h"
 
+#include <algorithm>
+
 #include "core/Xml.h"
+#include "gui/GuiRect.h"
 #include "qivcore/Log.h"
 #include "qivgame/GUIForm.h"
 #include "qivgame/GameCore.h"
@@ -139,14 +143,54 @@ float CGUIBaseObject::GetRenderAlpha() const {
   return alpha;
 }
 
+void CGUIBaseObject::ReLoadTexts() {
+  for (auto& child : mChildren) child->ReLoadTexts();
+}
+
+using gui::TransformRect;
+using gui::Unite;
+
+bool CGUIBaseObject::GetWorldRect(qivmath::Rect2& rect) const {
+  bool has = false;
+  qivmath::Rect2 own;
+  if (GetOwnRect(own)) Unite(rect, has, TransformRect(own, mTemp));
+  for (const auto& child : mChildren) {
+    qivmath::Rect2 r;
+    if (child->GetVisible() && child->GetWorldRect(r)) Unite(rect, has, r);
+  }
+  return has;
+}
+
+qivmath::Rect2 CGUIBaseObject::GetRect3D(int inWorld) const {
+  qivmath::Rect2 rect;
+  const bool has = GetWorldRect(rect);
+  if (!has) {
+    const qivmath::Vec3 origin = qivmath::TransformCoord({0, 0, 0}, mTemp);
+    rect = {origin.x, origin.z, origin.x, origin.z};
+  }
+  if (!inWorld && mParent) {
+    qivmath::Mat4 inverse;
+    if (qivmath::Inverse(mParent->GetTempMatrix3D(), inverse)) rect = TransformRect(rect, inverse);
+  }
+  return rect;
+}
+
+qivmath::Rect2 CGUIBaseObject::GetRect2D(int inWorld) const {
+  const qivmath::Rect2 r = GetRect3D(inWorld);
+  const SDisplayInfo info = mGameCore ? mGameCore->GetDisplayInfo() : SDisplayInfo{};
+  const float halfWidth = info.m2DWidth * info.mWideKoefX * 0.5f;
+  const float halfHeight = info.m2DHeight * info.mWideKoefY * 0.5f;
+  return {r.left + halfWidth, halfHeight - r.bottom, r.right + halfWidth, halfHeight - r.top};
+}
+
 void CGUIBaseObject::UpdateTempMatrix() {
   CBaseGeometryObject::UpdateTempMatrix();
   for (auto& child : mChildren) child->SetWorldMatrix3D(mTemp);
 }
 
-void CGUIBaseObject::FireCommand() {
+void CGUIBaseObject::FireCommand(int item) {
   if (mCommand.empty() || !mGameCore || !mGameCore->GetScript()) return;
-  mGameCore->GetScript()->RunCommand(mCommand, this);
+  mGameCore->GetScript()->RunCommand(mCommand, this, item);
 }
 
 // --- CGUIForm ---
@@ -205,7 +249,34 @@ HRESULT CGUIForm::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, D
 HRESULT CGUIForm::Release(int flags) {
   mFormFile.clear();
   mDefaultKeyText.clear();
+  mOpornPoint = {};
+  mOpornX = mOpornZ = 0;
+  mOpornOffset = {};
   return CGUIBaseObject::Release(flags);
+}
+
+HRESULT CGUIForm::ReInit() {
+  ApplyOpornPoint();
+  return CGUIBaseObject::ReInit();
+}
+
+void CGUIForm::KorectOpornPoint2D(const qivmath::Vec3& point, int correctX, int correctZ) {
+  mOpornPoint = point;
+  mOpornX = correctX;
+  mOpornZ = correctZ;
+  ApplyOpornPoint();
+}
+
+void CGUIForm::ApplyOpornPoint() {
+  const SDisplayInfo info = mGameCore ? mGameCore->GetDisplayInfo() : SDisplayInfo{};
+  // A design point px from the left sits at px - W/2 in the centred space; on a screen KX times as wide it
+  // keeps its share at (px - W/2) KX: the form moves by the difference. Likewise down the screen.
+  qivmath::Vec3 offset{};
+  if (mOpornX) offset.x = (mOpornPoint.x - info.m2DWidth * 0.5f) * (info.mWideKoefX - 1.0f);
+  if (mOpornZ) offset.z = (info.m2DHeight * 0.5f - mOpornPoint.y) * (info.mWideKoefY - 1.0f);
+  const qivmath::Vec3 move = offset - mOpornOffset;
+  mOpornOffset = offset;
+  if (move.x != 0 || move.z != 0) AddPosition3D(move);
 }
 
 }  // namespace qivgame

@@ -2,7 +2,9 @@
 #include "qivgame/GUIControls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/Xml.h"
 #include "qivcore/Log.h"
@@ -93,6 +95,31 @@ qivmath::Rect2 MoveRect(const qivmath::Rect2& r, const qivmath::Mat4& m) {
   return {std::min(a.x, b.x), std::max(a.z, b.z), std::max(a.x, b.x), std::min(a.z, b.z)};
 }
 
+// A colour attribute, 0xAARRGGBB in hexadecimal ("0xff990000") or decimal; the fallback when absent or not
+// a number.
+uint32_t ReadColor(const TiXmlElement* e, const char* name, uint32_t fallback) {
+  const char* text = xml::FindAttribute(e, name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 0);
+  return end && *end == 0 && value <= 0xFFFFFFFFul ? static_cast<uint32_t>(value) : fallback;
+}
+
+// A text rectangle (top = greater z) as a covered rectangle (top = lower z).
+qivmath::Rect2 Covered(const qivmath::Rect2& r) {
+  return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
+}
+
+// The rectangle a picture covers, in its owner's own space (the picture is placed by the owner's matrix).
+bool PictureRect(const CStaticObject3D* picture, const CGUIBaseObject& owner, qivmath::Rect2& rect) {
+  if (!picture || !picture->IsLoaded()) return false;
+  qivmath::Mat4 inverse;
+  if (!qivmath::Inverse(owner.GetTempMatrix3D(), inverse)) return false;
+  const qivmath::AABBox box = qivmath::TransformBox(picture->GetAABBox(1), inverse);
+  rect = {box.min.x, box.min.z, box.max.x, box.max.z};
+  return true;
+}
+
 }  // namespace
 
 // --- CGUIZone ---
@@ -171,6 +198,8 @@ HRESULT CGUIModel::Release(int flags) {
   return CGUIBaseObject::Release(flags);
 }
 
+bool CGUIModel::GetOwnRect(qivmath::Rect2& rect) const { return PictureRect(mModel.get(), *this, rect); }
+
 void CGUIModel::UpdateTempMatrix() {
   CGUIBaseObject::UpdateTempMatrix();
   PlacePicture(mModel.get(), mTemp);
@@ -207,7 +236,8 @@ HRESULT CGUIButton::LoadProperty(TiXmlElement* element, int flags, DWORD flags1,
   }
   if (!mZone.Load(*this, element)) return qivcore::E_FAIL;
   mCaption = xml::GetString(element, "Caption");
-  if (mCaption.empty()) mCaption = ResolveText(*this, xml::GetString(element, "Key"));
+  mKey = mCaption.empty() ? xml::GetString(element, "Key") : std::wstring();
+  if (mCaption.empty()) mCaption = ResolveText(*this, mKey);
   return 1;
 }
 
@@ -268,10 +298,32 @@ HRESULT CGUIButton::Render() {
   return CGUIBaseObject::Render();
 }
 
+void CGUIButton::ReLoadTexts() {
+  if (!mKey.empty()) mCaption = ResolveText(*this, mKey);
+  CGUIBaseObject::ReLoadTexts();
+}
+
+uint32_t CGUIButton::SaveInputState() const { return (mHover ? 1u : 0u) | (mPressed ? 2u : 0u); }
+
+void CGUIButton::RestoreInputState(uint32_t state) {
+  mHover = (state & 1u) != 0;
+  mPressed = (state & 2u) != 0;
+}
+
+bool CGUIButton::GetOwnRect(qivmath::Rect2& rect) const {
+  qivmath::Rect2 zone;
+  if (mZone.GetLocalRect(zone)) {
+    rect = Covered(zone);
+    return true;
+  }
+  return PictureRect(GetStateModel(kNormal), *this, rect);
+}
+
 HRESULT CGUIButton::Release(int flags) {
   for (auto& s : mStates) s.reset();
   mZone.Release();
   mCaption.clear();
+  mKey.clear();
   mHover = mPressed = false;
   return CGUIBaseObject::Release(flags);
 }
@@ -406,6 +458,15 @@ HRESULT CGUISlider::Release(int flags) {
   return CGUIBaseObject::Release(flags);
 }
 
+bool CGUISlider::GetOwnRect(qivmath::Rect2& rect) const {
+  qivmath::Rect2 zone;
+  if (mZone.GetLocalRect(zone)) {
+    rect = Covered(zone);
+    return true;
+  }
+  return PictureRect(mTrack.get(), *this, rect);
+}
+
 void CGUISlider::ClearState() {
   mDragging = false;
   CGUIBaseObject::ClearState();
@@ -430,17 +491,80 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
   mAlign = xml::GetInt(element, "Align", 0);
   mFont = xml::GetString(element, "Font");
   mFontHeight = xml::GetInt(element, "FontHeight", 0);
+  mColor = ReadColor(element, "Color", mColor);
   mKey = xml::GetString(element, "Key");
   mText = xml::GetString(element, "Text");
   if (mText.empty()) mText = ResolveText(*this, mKey);
   return 1;
 }
 
+HRESULT CGUILabel::Draw(std::wstring_view text, const qivmath::Rect2& rect) const {
+  render::DrawText(mGameCore, std::wstring(text), rect, GetRenderAlpha(), static_cast<uint32_t>(mAlign), mFont,
+                   mFontHeight, mColor);
+  return 0;
+}
+
 HRESULT CGUILabel::Render() {
   if (!mVisible) return 0;
-  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha(), static_cast<uint32_t>(mAlign),
-                   mFont, mFontHeight);
+  Draw(mText, MoveRect(mRect, mTemp));
   return CGUIBaseObject::Render();
+}
+
+HRESULT CGUILabel::RenderAlways() {
+  Draw(mText, MoveRect(mRect, mTemp));
+  for (auto& child : mChildren) child->Render();
+  return 0;
+}
+
+HRESULT CGUILabel::RenderSymbol(int index) {
+  if (index < 0 || index >= static_cast<int>(mText.size())) return 0;
+  const qivmath::Rect2 rect = MoveRect(mRect, mTemp);
+  const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont(mFont, mFontHeight) : nullptr;
+  if (!font) return Draw(std::wstring_view(mText).substr(static_cast<size_t>(index), 1), rect);
+  // The letter stands where the whole first line would put it.
+  const std::wstring_view line = std::wstring_view(mText).substr(0, mText.find(L'\n'));
+  if (static_cast<size_t>(index) >= line.size()) return 0;
+  const float width = font->GetTextWidth(line);
+  float x = rect.left;
+  if (mAlign & qivcore::TEXT_ALIGN_CENTER) x = rect.left + (rect.Width() - width) * 0.5f;
+  else if (mAlign & qivcore::TEXT_ALIGN_RIGHT) x = rect.right - width;
+  x += font->GetTextWidth(line.substr(0, static_cast<size_t>(index)));
+  const std::wstring_view letter = line.substr(static_cast<size_t>(index), 1);
+  const float letterWidth = font->GetTextWidth(letter) + 2.0f;  // a little room, so the box never breaks it
+  const qivmath::Rect2 box{x, rect.top, x + letterWidth, rect.bottom};
+  render::DrawText(mGameCore, std::wstring(letter), box, GetRenderAlpha(),
+                   static_cast<uint32_t>(mAlign) & qivcore::TEXT_ALIGN_VCENTER, mFont, mFontHeight, mColor);
+  return 0;
+}
+
+float CGUILabel::GetTextLenght2D() const {
+  const qivcore::CFont* font = mGameCore && !mText.empty() ? mGameCore->GetGuiFont(mFont, mFontHeight) : nullptr;
+  if (!font) return 0.0f;
+  float widest = 0.0f;
+  std::wstring_view rest = mText;
+  while (true) {
+    const size_t end = rest.find(L'\n');
+    widest = std::max(widest, font->GetTextWidth(rest.substr(0, end)));
+    if (end == std::wstring_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return widest;
+}
+
+float CGUILabel::GetTextLenght3D() const {
+  const qivmath::Mat4& m = mTemp;
+  const float scaleX = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]);
+  return GetTextLenght2D() * scaleX;
+}
+
+void CGUILabel::ReLoadTexts() {
+  if (!mKey.empty()) mText = ResolveText(*this, mKey);
+  CGUIBaseObject::ReLoadTexts();
+}
+
+bool CGUILabel::GetOwnRect(qivmath::Rect2& rect) const {
+  rect = Covered(mRect);
+  return true;
 }
 
 // --- CGUIListBox ---
@@ -453,11 +577,13 @@ HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
   if (qivcore::Failed(r)) return r;
   ReadRect(element, mRect);
   mItemHeight = std::max(1.0f, xml::GetFloat(element, "ItemHeight", mItemHeight));
-  mItems.clear();
+  ClearItems();
   for (TiXmlElement* item = xml::FirstChild(element, "Item"); item; item = xml::NextSibling(item, "Item")) {
     std::wstring text = xml::GetString(item, "Text");
-    if (text.empty()) text = ResolveText(*this, xml::GetString(item, "Key"));
+    std::wstring key = text.empty() ? xml::GetString(item, "Key") : std::wstring();
+    if (text.empty()) text = ResolveText(*this, key);
     mItems.push_back(std::move(text));
+    mItemKeys.push_back(std::move(key));
   }
   mSelected = -1;
   return 1;
@@ -465,12 +591,33 @@ HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
 
 int CGUIListBox::AddItem(std::wstring_view text) {
   mItems.emplace_back(text);
+  mItemKeys.emplace_back();
   return static_cast<int>(mItems.size()) - 1;
 }
 
 void CGUIListBox::ClearItems() {
   mItems.clear();
+  mItemKeys.clear();
   mSelected = -1;
+}
+
+void CGUIListBox::ReLoadTexts() {
+  for (size_t i = 0; i < mItems.size(); ++i) {
+    if (!mItemKeys[i].empty()) mItems[i] = ResolveText(*this, mItemKeys[i]);
+  }
+  CGUIBaseObject::ReLoadTexts();
+}
+
+int CGUIListBox::GetItemAt(const qivmath::Vec3& point) const {
+  qivmath::Vec3 local;
+  if (!LocalPoint(*this, point, local) || !RectContains(mRect, local.x, local.z)) return -1;
+  const int row = static_cast<int>((mRect.top - local.z) / mItemHeight);
+  return row >= 0 && row < GetCountItems() ? row : -1;
+}
+
+bool CGUIListBox::GetOwnRect(qivmath::Rect2& rect) const {
+  rect = Covered(mRect);
+  return true;
 }
 
 const std::wstring& CGUIListBox::GetItem(int index) const {
@@ -484,15 +631,16 @@ HRESULT CGUIListBox::Update(float dt, CMouseCursor* cursor) {
   BeginFrameEvents();
   const IInputState* input = Input(*this);
   if (mVisible && mEnable && cursor && input) {
+    const qivmath::Vec3 point = cursor->GetPosition3D(1);
     qivmath::Vec3 local;
-    if (LocalPoint(*this, cursor->GetPosition3D(1), local) && RectContains(mRect, local.x, local.z)) {
+    if (LocalPoint(*this, point, local) && RectContains(mRect, local.x, local.z)) {
       mEvent |= kGuiEventHover;
-      const int row = static_cast<int>((mRect.top - local.z) / mItemHeight);
-      if (input->IsButton(0, 1) && row >= 0 && row < GetCountItems()) {
+      const int row = GetItemAt(point);
+      if (input->IsButton(0, 1) && row >= 0) {
         mEvent |= kGuiEventDown | kGuiEventClicked;
         if (row != mSelected) mEvent |= kGuiEventChanged;
         mSelected = row;
-        FireCommand();
+        FireCommand(row);
       }
     }
   }
@@ -573,6 +721,11 @@ HRESULT CGUIEditBox::Render() {
   return CGUIBaseObject::Render();
 }
 
+bool CGUIEditBox::GetOwnRect(qivmath::Rect2& rect) const {
+  rect = Covered(mRect);
+  return true;
+}
+
 void CGUIEditBox::ClearState() {
   mFocus = false;
   CGUIBaseObject::ClearState();
@@ -600,6 +753,12 @@ HRESULT CGUIProgressBar::LoadProperty(TiXmlElement* element, int flags, DWORD fl
 float CGUIProgressBar::GetProgress() const {
   return mMax > mMin ? std::clamp((mValue - mMin) / (mMax - mMin), 0.0f, 1.0f) : 0.0f;
 }
+
+void CGUIProgressBar::SetProgress(float share) {
+  SetValue(mMin + std::clamp(share, 0.0f, 1.0f) * (mMax - mMin));
+}
+
+bool CGUIProgressBar::GetOwnRect(qivmath::Rect2& rect) const { return PictureRect(mModel.get(), *this, rect); }
 
 void CGUIProgressBar::SetValue(float value) {
   mValue = std::clamp(value, mMin, mMax);

@@ -236,6 +236,18 @@ HRESULT CGUIMessageBox::RenderAlways() {
   return 0;
 }
 
+void CGUIMessageBox::CloseBox() {
+  ClearState();
+  SetVisible(0);
+}
+
+std::wstring CGUIMessageBox::GetDefaultFileModel(int, int) const { return GetModelFile(); }
+
+bool CGUIMessageBox::GetOwnRect(qivmath::Rect2& rect) const {
+  rect = mBoxRect;
+  return true;
+}
+
 HRESULT CGUIMessageBox::ReInit() {
   Layout();
   return 1;

@@ -37,13 +37,27 @@ HRESULT CModelObject3D::LoadModel(const wchar_t* file, const wchar_t* modelName,
 
 HRESULT CModelObject3D::LoadTransformForMesh() {
   if (!mLoaded) return 0;
-  qivmath::Mat4 location = GetFileTransform();
-  const qivmath::Vec3 translation = location.GetTranslation();
-  location.SetTranslation({});
-  mLocation = location;
-  mPosition = translation;
-  UpdateTempMatrix();
+  mAngles = {};
+  mScale = {1, 1, 1};
+  mDirection = {0, -1, 0};
+  mUp = {0, 0, 1};
+  mBaseOrientation = mOrientation = qivmath::Mat4::Identity();
+  SetLocationMatrix3D(GetFileTransform());
   return 1;
+}
+
+void CModelObject3D::SetLocationMatrix3D(const qivmath::Mat4& m) {
+  mLocation = m;
+  mPosition = m.GetTranslation();
+  UpdateTempMatrix();
+}
+
+void CModelObject3D::UpdateTempMatrix() {
+  // The location's translation is the position, so it is taken once, after scale and orientation.
+  qivmath::Mat4 location = mLocation;
+  location.SetTranslation({});
+  mTemp = location * qivmath::Mat4::Scaling(mScale.x, mScale.y, mScale.z) * mOrientation *
+          qivmath::Mat4::Translation(mPosition) * mWorld;
 }
 
 HRESULT CModelObject3D::Release(int flags) {
@@ -60,15 +74,17 @@ qivmath::AABBox CModelObject3D::GetAABBox(int world) const {
   return world ? qivmath::TransformBox(GetLocalBox(), mTemp) : GetLocalBox();
 }
 
-void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha) {
-  std::vector<float> kept(static_cast<size_t>(mesh.GetSubMeshCount()));
-  for (int i = 0; i < mesh.GetSubMeshCount(); ++i) {
-    qivcore::SMaterial& m = mesh.GetSubMesh(i)->GetMaterial();
-    kept[i] = m.mDiffuse.a;
-    m.mDiffuse.a *= alpha;
-  }
-  render.RenderMesh(mesh);
-  for (int i = 0; i < mesh.GetSubMeshCount(); ++i) mesh.GetSubMesh(i)->GetMaterial().mDiffuse.a = kept[i];
+qivmath::Rect2 CModelObject3D::GetRect3D(int world) const {
+  if (!mLoaded) return {};
+  const qivmath::AABBox box = GetAABBox(world);
+  return {box.min.x, box.min.z, box.max.x, box.max.z};
+}
+
+void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha, bool overlay) {
+  qivcore::SMeshStyle style;
+  style.mStyle = overlay ? qivcore::EMeshStyle::Overlay : qivcore::EMeshStyle::Plain;
+  style.mAlpha = alpha;
+  render.RenderMeshStyled(mesh, style);
 }
 
 // --- CStaticObject3D ---
@@ -100,31 +116,86 @@ std::wstring CStaticObject3D::GetTextureName(int part) const {
   return sub ? sub->GetTextureName() : std::wstring();
 }
 
-HRESULT CStaticObject3D::Draw(const qivmath::Mat4& world, float alpha, const char* kind) {
+HRESULT CStaticObject3D::LoadFromMesh(const qivcore::CMesh& mesh, DWORD flags) {
+  ReleaseGeometry();
+  mLoaded = false;
+  if (mesh.Empty()) {
+    QIV_ERROR(L"Static model from a mesh: the mesh %s is empty.", mesh.GetName());
+    return qivcore::E_FAIL;
+  }
+  mMesh->Clone(mesh);
+  mLoaded = true;
+  mModelFile = mesh.GetFile();
+  mModelName = mesh.GetName();
+  mLoadFlags = flags;
+  if (mName.empty()) mName = mModelName;
+  LoadTransformForMesh();
+  return 1;
+}
+
+HRESULT CStaticObject3D::Load(DWORD flags) {
+  if (mLoaded) mMesh->Load(flags);
+  return 1;
+}
+
+HRESULT CStaticObject3D::UnLoad(DWORD flags) {
+  if (mLoaded) mMesh->UnLoad(flags);
+  return 1;
+}
+
+HRESULT CStaticObject3D::Draw(const qivmath::Mat4& world, const qivcore::SMeshStyle& style, bool overlay) {
   if (!mLoaded || !mVisible) return 0;
   if (qivcore::CRenderSystem* render = GetRenderSystem(); render && render->IsInFrame()) {
     if (mRender2D) render->SetTransform3DWorld2D(world);
     else render->SetTransform(qivcore::D3DTS_WORLD, world);
-    DrawMeshWithAlpha(*render, *mMesh, alpha);
+    render->RenderMeshStyled(*mMesh, style);
   }
-  if (!mTraceKind.empty() || kind) {
+  if (!mTraceKind.empty()) {
     render::SDrawItem item;
-    item.mKind = mTraceKind.empty() ? kind : mTraceKind.c_str();
+    item.mKind = mTraceKind.c_str();
     item.mName = mName;
     item.mFile = mModelFile;
     item.mBox = mMesh->GetBox();
     item.mWorld = world;
-    item.mAlpha = alpha;
+    item.mAlpha = style.mAlpha;
     item.mRender2D = mRender2D != 0;
+    item.mOverlay = overlay;
     render::Draw(mGameCore, item);
   }
   return 0;
 }
 
-HRESULT CStaticObject3D::Render() { return Draw(mTemp, mAlpha, nullptr); }
-HRESULT CStaticObject3D::RenderAsOverlay(float alpha) { return Draw(mTemp, alpha, nullptr); }
+HRESULT CStaticObject3D::Render() {
+  qivcore::SMeshStyle style;
+  style.mAlpha = mAlpha;
+  return Draw(mTemp, style, false);
+}
+
+HRESULT CStaticObject3D::RenderAsOverlay(float alpha, int depth) {
+  if (alpha <= 0) return 0;
+  qivcore::SMeshStyle style;
+  style.mStyle = depth ? qivcore::EMeshStyle::OverlayZ : qivcore::EMeshStyle::Overlay;
+  style.mAlpha = alpha;
+  return Draw(mTemp, style, true);
+}
+
 HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha) {
-  return Draw(mTemp * qivmath::Mat4::Translation(dx, 0, dz), alpha, nullptr);
+  return RenderShadow(dx, dz, alpha, qivmath::Color{0, 0, 0, 1});
+}
+
+HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha, const qivmath::Color& color) {
+  qivcore::SMeshStyle style;
+  style.mStyle = qivcore::EMeshStyle::Shadow;
+  style.mAlpha = alpha;
+  style.mColor = color;
+  return Draw(mTemp * qivmath::Mat4::Translation(dx, 0, dz), style, false);
+}
+
+HRESULT CStaticObject3D::RenderTruncateTexture() {
+  qivcore::SMeshStyle style;
+  style.mAlpha = mAlpha;
+  style.mTruncateScale = {mScale.x, mScale.z};
+  return Draw(mTemp, style, false);
 }
 
 // --- CTriangleObject3D ---

@@ -1,4 +1,5 @@
-// The mouse cursor: shapes from its XML file, the position through the camera.
+// The mouse cursor: shapes from its XML file, the position through the camera, animated shapes and the
+// hand-over to the system cursor.
 #include "qivgame/MouseCursor.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ HRESULT CMouseCursor::Load(const wchar_t* file) {
     s.mHotY = xml::GetFloat(e, "HotY", 0);
     s.mWidth = xml::GetFloat(e, "Width", 32);
     s.mHeight = xml::GetFloat(e, "Height", 32);
+    s.mFrames = std::clamp(xml::GetInt(e, "Frames", 1), 1, 256);
+    s.mFrameRate = std::max(0.0f, xml::GetFloat(e, "FrameRate", 10.0f));
     if (s.mName.empty()) {
       QIV_WARN(L"Cursors %s: a shape without Name is skipped.", path);
       continue;
@@ -52,7 +55,15 @@ HRESULT CMouseCursor::Load(const wchar_t* file) {
   for (size_t i = 0; i < mShapes.size(); ++i) {
     if (qivcore::EqualsNoCase(mShapes[i].mName, def)) mDefault = i;
   }
-  mCurrent = mDefault;
+  // The system cursor stands in for the default shape unless the file says otherwise.
+  size_t i = 0;
+  for (TiXmlElement* e = xml::FirstChild(root, "Cursor"); e; e = xml::NextSibling(e, "Cursor")) {
+    if (xml::GetString(e, "Name").empty()) continue;
+    mShapes[i].mSystem = xml::GetInt(e, "System", i == mDefault ? 1 : 0) != 0;
+    ++i;
+  }
+  mCurrent = mDrawn = mDefault;
+  mDrawnSinceSet = false;
   return 1;
 }
 
@@ -96,6 +107,28 @@ void CMouseCursor::SetPosition3D(const qivmath::Vec3& point, int space2D) {
   SetPositionPixel(px.x, px.y);
 }
 
+void CMouseCursor::UpdatePosition() {
+  if (!mHasSetPosition) return;
+  float x = 0, y = 0;
+  if (MousePixel(x, y) && (x != mMouseAtSet.x || y != mMouseAtSet.y)) mHasSetPosition = false;
+}
+
+void CMouseCursor::Update(float dt) {
+  if (dt > 0) mAnimTime += dt;
+}
+
+int CMouseCursor::GetCurrentFrame() const {
+  const SCursorShape* shape = GetCurrentShape();
+  if (!shape || shape->mFrames <= 1) return 0;
+  return static_cast<int>(mAnimTime * shape->mFrameRate) % shape->mFrames;
+}
+
+int CMouseCursor::IsTempCursorSystem() const {
+  if (!mWindowsCursor) return 0;
+  const size_t index = mDrawnSinceSet ? mDrawn : mCurrent;
+  return index < mShapes.size() && mShapes[index].mSystem ? 1 : 0;
+}
+
 int CMouseCursor::IsWindow() const {
   float x = 0, y = 0;
   if (!MousePixel(x, y)) return 0;
@@ -113,6 +146,7 @@ const SCursorShape* CMouseCursor::FindShape(const wchar_t* name) const {
 
 void CMouseCursor::SetCursor(const wchar_t* name, int) {
   if (mShapes.empty()) return;
+  mDrawnSinceSet = false;
   if (!name || !*name) {
     mCurrent = mDefault;
     return;
@@ -132,6 +166,7 @@ void CMouseCursor::SetCursor(int number, int) {
   for (size_t i = 0; i < mShapes.size(); ++i) {
     if (mShapes[i].mNumber == number) {
       mCurrent = i;
+      mDrawnSinceSet = false;
       return;
     }
   }
@@ -175,8 +210,11 @@ bool CMouseCursor::DrawPicture(const SCursorShape& shape, const qivmath::Vec2& p
   const qivmath::Vec3 a = camera->ScreenToScene2D(px.x - shape.mHotX, px.y - shape.mHotY);
   const qivmath::Vec3 b =
       camera->ScreenToScene2D(px.x - shape.mHotX + shape.mWidth, px.y - shape.mHotY + shape.mHeight);
-  const SVertex quad[4] = {{a.x, 0, b.z, 0xFFFFFFFF, 0, 1}, {b.x, 0, b.z, 0xFFFFFFFF, 1, 1},
-                           {a.x, 0, a.z, 0xFFFFFFFF, 0, 0}, {b.x, 0, a.z, 0xFFFFFFFF, 1, 0}};
+  // A strip of frames side by side: the frame of the moment is its share of the picture's width.
+  const float frames = static_cast<float>(shape.mFrames);
+  const float u0 = static_cast<float>(GetCurrentFrame()) / frames, u1 = u0 + 1.0f / frames;
+  const SVertex quad[4] = {{a.x, 0, b.z, 0xFFFFFFFF, u0, 1}, {b.x, 0, b.z, 0xFFFFFFFF, u1, 1},
+                           {a.x, 0, a.z, 0xFFFFFFFF, u0, 0}, {b.x, 0, a.z, 0xFFFFFFFF, u1, 0}};
   const uint32_t lighting = render->GetRenderState(qivcore::D3DRS_LIGHTING);
   render->SetTransform3DWorld2D(qivmath::Mat4::Identity());
   render->SetRenderState(qivcore::D3DRS_LIGHTING, 0);
@@ -197,7 +235,8 @@ HRESULT CMouseCursor::Render() {
     item.mName = shape->mName;
     item.mFile = shape->mTexture;
     item.mRender2D = true;
-    if (!mWindowsCursor) DrawPicture(*shape, px);
+    // In the system-cursor mode the system cursor stands in for the shapes that allow it.
+    if (!mWindowsCursor || !shape->mSystem) DrawPicture(*shape, px);
     const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
     if (camera) {
       const qivmath::Vec3 a = camera->ScreenToScene2D(px.x - shape->mHotX, px.y - shape->mHotY);
@@ -206,14 +245,29 @@ HRESULT CMouseCursor::Render() {
       item.mBox = {{a.x, 0, b.z}, {b.x, 0, a.z}};
       render::Draw(mCore, item);
     }
-    if (!mHintText.empty()) {
-      render::DrawText(mCore, mHintText, {mHintPosition.x - 100, mHintPosition.z + 20, mHintPosition.x + 100,
-                                          mHintPosition.z}, 1.0f);
-    }
+    DrawHint();
   }
+  EndFrame();
+  return 0;
+}
+
+HRESULT CMouseCursor::RenderHint() {
+  if (mVisible) DrawHint();
+  EndFrame();
+  return 0;
+}
+
+void CMouseCursor::DrawHint() {
+  if (mHintText.empty()) return;
+  render::DrawText(mCore, mHintText,
+                   {mHintPosition.x - 100, mHintPosition.z + 20, mHintPosition.x + 100, mHintPosition.z}, 1.0f);
+}
+
+void CMouseCursor::EndFrame() {
+  mDrawn = mCurrent;
+  mDrawnSinceSet = true;
   mCurrent = mDefault;
   mHintText.clear();
-  return 0;
 }
 
 }  // namespace qivgame

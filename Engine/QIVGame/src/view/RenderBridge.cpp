@@ -58,14 +58,15 @@ void Draw(CGameCore* core, const SDrawItem& item) {
 }
 
 void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
-              uint32_t align, const std::wstring& fontName, int height) {
+              uint32_t align, const std::wstring& fontName, int height, uint32_t color) {
   if (text.empty()) return;
   qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
   if (render && render->IsInFrame()) {
     if (const qivcore::CFont* font = core->GetGuiFont(fontName, height)) {
-      const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+      const float own = static_cast<float>(color >> 24) / 255.0f;
+      const uint32_t a = static_cast<uint32_t>(std::clamp(alpha * own, 0.0f, 1.0f) * 255.0f + 0.5f);
       render->DrawTextBox(*font, text, sceneRect.left, sceneRect.top, sceneRect.right - sceneRect.left,
-                          sceneRect.top - sceneRect.bottom, (a << 24) | 0xFFFFFFu,
+                          sceneRect.top - sceneRect.bottom, (a << 24) | (color & 0xFFFFFFu),
                           align | qivcore::TEXT_WORDBREAK);
     }
     return;  // the render system records what it draws

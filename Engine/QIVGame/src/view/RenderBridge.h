@@ -35,9 +35,9 @@ qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item);
 // Records an item in the frame trace.
 void Draw(CGameCore* core, const SDrawItem& item);
 // Draws a text in a rectangle of the 2D space (left, top = upper z, right, bottom = lower z) with the GUI
-// font of that name and height (ETextAlign flags in `align`); recorded in the trace when no render system
-// draws it.
+// font of that name and height (ETextAlign flags in `align`) in a colour (0xAARRGGBB, its alpha times
+// `alpha`); recorded in the trace when no render system draws it.
 void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
-              uint32_t align = 0, const std::wstring& font = {}, int height = 0);
+              uint32_t align = 0, const std::wstring& font = {}, int height = 0, uint32_t color = 0xFFFFFFFFu);
 
 }  // namespace qivgame::render
