@@ -21,6 +21,7 @@ enum EGameState : int {
   GS_USER_DELETE = 13,
   GS_USER_EXIST = 14,
   GS_MAIN_MENU_START = 16,
+  GS_OPEN_ESC_MENU = 20,
   GS_APPLY_LAYOUT = 21,
   GS_APPLY_DISPLAY_MODE = 22,
   GS_SAVE_OPTIONS = 23,
@@ -54,6 +55,8 @@ public:
   void ChangeState();
   int LoadSounds();            // always 1: a missing sound table is logged and skipped
   int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
+  // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
+  int LoadInterface();
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.
@@ -62,6 +65,18 @@ public:
   void UnPause();
 
 private:
+  // The story's place is written into the profile while a step is in play.
+  void SaveStory();
+  // The story saved and the profile stored, when there is a current player.
+  void StoreProfile();
+  // The per-state update and drawing.
+  void UpdateState(float dt);
+  void RenderState();
+  // The main menu's scene in the states that show it behind a form.
+  bool ShowsMenuBehind(EGameState state) const;
+  // The leaving and entering actions of ChangeState.
+  void LeaveState(EGameState from);
+  bool EnterState(EGameState from);
   // The volumes of sound groups 0 (sound), 2 (effect), 1 (music) and 3, and of the video player.
   void ApplyVolumes();
   // The player named in game.ini, else the first profile; its name goes back to game.ini.

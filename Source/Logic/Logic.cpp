@@ -5,6 +5,7 @@
 #include "qivcore/Strings.h"
 
 CLogic* gLogic = nullptr;
+CBaseRolik* gHideOnLevelRolik = nullptr;
 
 CBaseMiniGame* CLogic::FindMiniGame(std::wstring_view name) const {
   for (CBaseMiniGame* game : mMiniGames) {
