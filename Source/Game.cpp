@@ -268,6 +268,7 @@ int CGame::Update(float dt) {
   if (gExitRequest != 0 && !gExitMenuShown) {
     if (gExitRequest == 1) {
       gNextGameState = GS_EXIT;
+      mQuitting = true;
       StoreProfile();
     } else if (gExitRequest == 2 && gExitMenu) {
       gExitMenuShown = 1;
@@ -495,6 +496,8 @@ void CGame::LeaveState(EGameState from) {
     gMusikVolume = gUser.mMusikVolume;
     gEffectVolume = gUser.mEffectVolume;
     ApplyLiveVolumes();
+    // Quitting from the list sets up no display mode.
+    if (gNextGameState == GS_EXIT) return;
     const bool fullScreen = gUser.mVideoFullScreen != 0;
     const bool nowFull = gRenderParams.mFullScreen != 0;
     if (fullScreen != nowFull) {
@@ -631,6 +634,8 @@ bool CGame::EnterState(EGameState from) {
 }
 
 void CGame::ChangeState() {
+  // Once the window is closing nothing else is entered: no display change or state of this frame replaces it.
+  if (mQuitting) gNextGameState = GS_EXIT;
   if (gNextGameState == gGameState) return;
   const EGameState from = gGameState;
   LeaveState(from);

@@ -85,6 +85,8 @@ private:
   // The Game section of game.ini is in force (volumes read, player chosen); until then release leaves it as
   // it is, so a start that ends early keeps the last player and the volumes.
   bool mSettingsTaken = false;
+  // The window is closing: the exit state wins over every other request.
+  bool mQuitting = false;
 };
 
 extern CGame* gGame;
