@@ -14,6 +14,7 @@
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
 #include "Interface/MainMenu.h"
+#include "Interface/MenuForm.h"
 #include "Interface/NoSoundMenu.h"
 #include "Interface/OptionsMenu.h"
 #include "Interface/PlayMenu.h"
@@ -29,6 +30,7 @@
 #include "Interface/WarningMenu.h"
 #include "Interface/WinMenu.h"
 #include "LoadProgress.h"
+#include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
@@ -122,8 +124,14 @@ int CGame::Start() {
     return 0;
   }
   if (!Step()) return 0;
+  if (!LoadStory()) return 0;
   if (!LoadInterface()) {
     QIV_ERROR(L"Load interface !!!");
+    return 0;
+  }
+  if (!Step()) return 0;
+  if (!gLogic->LoadEpisodes(L"Data\\Logic\\logic.xml")) {
+    QIV_ERROR(L"load sadanies!!!");
     return 0;
   }
   if (!Step()) return 0;
@@ -154,6 +162,35 @@ int CGame::LoadSounds() {
   if (!gSoundSys) return 1;
   for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"})
     if (!gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) QIV_ERROR(L"Load games sound.");
+  return 1;
+}
+
+// The story files up to the dialogs, loader after loader; the episode list follows the forms.
+int CGame::LoadStory() {
+  struct SLoader {
+    int (*load)();
+    const wchar_t* failure;
+  };
+  static const SLoader kLoaders[] = {
+      {[] { return gLogic->LoadSteps(L"Data\\Logic\\Steps.xml"); }, L"load steps!!!"},
+      {[] { return gLogic->LoadLevels(); }, L"load levels !!!"},
+      {[] { return gLogic->LoadRegions(); }, L"load regions !!!"},
+      {[] { return gLogic->LoadMiniGames(); }, L"load mini games !!!"},
+      {[] { return gLogic->LoadRoliki(); }, L"load roliki !!!"},
+      {[] { return gLogic->LoadPredmets(L"Data\\Logic\\predmets.xml"); }, L"load predmets !!!"},
+      {[] { return gLogic->LoadHogPredmets(L"Data\\Logic\\hog_predmets.xml"); }, L"load hog_predmets !!!"},
+  };
+  for (const SLoader& loader : kLoaders) {
+    if (!loader.load()) {
+      QIV_ERROR(loader.failure);
+      return 0;
+    }
+    if (!Step()) return 0;
+  }
+  if (!gLogic->LoadDialogs()) {
+    QIV_ERROR(L"load dialogs personag!!!");
+    return 0;
+  }
   return 1;
 }
 
@@ -289,6 +326,7 @@ int CGame::Update(float dt) {
     }
   } else {
     UpdateState(dt);
+    UpdateInterimMenus();
   }
   if (gGameState == GS_EXIT) return 0;
   if (gMouseCursor) gMouseCursor->Update(dt);
@@ -648,6 +686,46 @@ void CGame::ChangeState() {
   }
   if (EnterState(from)) gGameState = gNextGameState;
   qivcore::TraceEvent("game_state", std::to_wstring(static_cast<int>(gGameState)));
+}
+
+// ---- keys the story's scenarios play by ----
+// Beside the menus' buttons, keys drive play for the scripted story runs: on the start screen or in the main
+// menu a digit chooses (or creates) the player "Player N", P plays (the saved game, or a new main story) and
+// B starts the bonus chapter; during play Escape opens the Esc menu, in which C continues and X leaves for
+// the main menu.
+void CGame::UpdateInterimMenus() {
+  if (!gInputSys || gExitMenuShown) return;
+  auto pressed = [](int key) { return gInputSys->IsVKey(key, qivcore::CInputSystem::kWentDown); };
+  const bool menu = gGameState == GS_MAIN_MENU || gGameState == GS_MAIN_MENU_START;
+  if (menu && gNextGameState == gGameState && gUserList) {
+    for (int n = 1; n <= 9; ++n) {
+      if (!pressed('0' + n)) continue;
+      if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
+      const std::wstring name = L"Player " + std::to_wstring(n);
+      if (gUserList->Find(name.c_str(), gUser) < 0) {
+        gUser = SUserInfo();
+        gUser.mName = name;
+        gUser.ResetProgress();
+        (void)gUserList->Store(gUser);
+      }
+      (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+    }
+    if (gUser.mName.empty()) return;
+    if (pressed('P')) {
+      if (gUser.mGamePart == 0) gUser.mGamePart = 1;
+      gNextGameState = GS_GAME;
+    } else if (pressed('B')) {
+      gUser.ResetProgress();
+      gUser.mStepName = L"Step_004";
+      gUser.mGamePart = 2;
+      gNextGameState = GS_GAME;
+    }
+  } else if (gGameState == GS_GAME && gNextGameState == GS_GAME && pressed(27)) {
+    if (gLogic && gLogic->GetState() == LS_EPISOD && gLogic->GetEpisod()) (void)gLogic->GetEpisod()->OpenEscMenu();
+  } else if (gGameState == GS_ESC_MENU && gNextGameState == GS_ESC_MENU) {
+    if (pressed('C')) gNextGameState = GS_CONTINUE_GAME;
+    else if (pressed('X')) gNextGameState = GS_EXIT_TO_MENU;
+  }
 }
 
 void CGame::ApplyVolumes() {

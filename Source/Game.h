@@ -55,6 +55,8 @@ public:
   void ChangeState();
   int LoadSounds();            // always 1: a missing sound table is logged and skipped
   int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
+  // The story files, loader after loader; 0 (logged) when one fails.
+  int LoadStory();
   // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
   int LoadInterface();
   int ReInit();
@@ -69,6 +71,8 @@ private:
   void SaveStory();
   // The story saved and the profile stored, when there is a current player.
   void StoreProfile();
+  // Keys that stand for the menus' buttons in the story's scripted runs.
+  void UpdateInterimMenus();
   // The per-state update and drawing.
   void UpdateState(float dt);
   void RenderState();

@@ -40,6 +40,13 @@ class CGamePanel {
                                   const qivmath::Vec3& /*position*/) {}
   virtual void StartDnevnikAnim(int /*sound*/) {}
   virtual void AddGhost() {}
+  // The story's calls: the lists emptied for a new episode, an item handed out, the hidden-object list.
+  virtual void ClearPredmetLists() {}
+  virtual void AddPredmet(const std::wstring& /*name*/, const std::wstring& /*source*/,
+                          qivgame::CBaseGeometryObject* /*object*/, int /*count*/) {}
+  virtual bool OnHogObjectFound(const std::wstring& /*task*/, int /*piece*/,
+                                qivgame::CBaseGeometryObject* /*object*/) { return false; }
+  virtual void SetHogList(const std::wstring& /*task*/) {}
 
   // Dialogs and effects.
   virtual void LoadDialog(const std::wstring& /*file*/) {}
@@ -50,6 +57,7 @@ class CGamePanel {
   virtual bool ShowPredmetMenu(const std::wstring& /*item*/) { return false; }
 
   // Overlay models the panel lends to scenes (never freed by them); null when the panel has none.
+  virtual qivgame::CStaticObject3D* GetAlphaEkran() { return nullptr; }
   virtual qivgame::CStaticObject3D* GetAlphaEkran2() { return nullptr; }
   virtual qivgame::CStaticObject3D* GetAlphaEkran3() { return nullptr; }
   virtual qivgame::CStaticObject3D* GetAlphaEkran4() { return nullptr; }

@@ -119,11 +119,11 @@ TEST_F(GuiPropertyViewer, DrawsEachEntryAtItsPlaceWithItsData) {
     if (r.mKind == "text" && (r.mName == L"Track one" || r.mName == L"Track two")) ++titles;
     EXPECT_NE(r.mName, L"template");
   }
-  // The background (50..150 in the form) moved to -250..-150 for the first entry and stays at 50 for the second
-  // (which moves down only): 254.7 and 293.0 pixels from the left of the 800 pixel back buffer.
+  // The background (50..150 x 25..75 in the form) is centred on each entry's place: -350..-250 for the first
+  // entry at x -300, -50..50 for the second at x 0.
   ASSERT_EQ(boxLefts.size(), 2u);
-  EXPECT_NEAR(boxLefts[0], (-250.0f / 1024.0f + 0.5f) * 800.0f, 0.5f);
-  EXPECT_NEAR(boxLefts[1], (50.0f / 1024.0f + 0.5f) * 800.0f, 0.5f);
+  EXPECT_NEAR(boxLefts[0], (-350.0f / 1024.0f + 0.5f) * 800.0f, 0.5f);
+  EXPECT_NEAR(boxLefts[1], (-50.0f / 1024.0f + 0.5f) * 800.0f, 0.5f);
   EXPECT_EQ(titles, 2);
   EXPECT_EQ(buttons, 1);  // the play button only where the track is silent (the stop button has no picture)
   EXPECT_EQ(bars, 1);     // the silent track's bar is at 0 and not drawn
@@ -140,7 +140,7 @@ TEST_F(GuiPropertyViewer, DrawsEachEntryAtItsPlaceWithItsData) {
   for (const qivcore::SDrawRecord& r : Drawn()) drawnBars += r.mKind == "mesh" && r.mName == L"Bar";
   EXPECT_EQ(drawnBars, 2);
 
-  // The entry covers its shown views where they are drawn: the templates' rectangles moved 200 down.
+  // The entry covers its shown views where they are drawn: the templates' rectangles moved by (-100, -250).
   qivmath::Rect2 expected = bar.GetRect3D(1);
   for (const wchar_t* name : {L"Bkg", L"LName", L"BtPlay"}) {
     const qivmath::Rect2 r = form.GetChild(name)->GetRect3D(1);
@@ -148,15 +148,15 @@ TEST_F(GuiPropertyViewer, DrawsEachEntryAtItsPlaceWithItsData) {
                 std::max(expected.bottom, r.bottom)};
   }
   const qivmath::Rect2 second = entries[1]->GetRect3D(1);
-  EXPECT_NEAR(second.left, expected.left, 1e-3f);
-  EXPECT_NEAR(second.right, expected.right, 1e-3f);
-  EXPECT_NEAR(second.top, expected.top - 200, 1e-3f);
-  EXPECT_NEAR(second.bottom, expected.bottom - 200, 1e-3f);
+  EXPECT_NEAR(second.left, expected.left - 100, 1e-3f);
+  EXPECT_NEAR(second.right, expected.right - 100, 1e-3f);
+  EXPECT_NEAR(second.top, expected.top - 250, 1e-3f);
+  EXPECT_NEAR(second.bottom, expected.bottom - 250, 1e-3f);
 }
 
 TEST_F(GuiPropertyViewer, AButtonFiresWithItsEntryAsTheSender) {
-  // The second entry's play button: 160..200 x 30..70, moved 200 down.
-  MoveTo2D(f.mInput, 180, -150);
+  // The second entry's play button: 160..200 x 30..70 moved by (-100, -250).
+  MoveTo2D(f.mInput, 80, -200);
   f.mInput.Press();
   Frame();
   EXPECT_TRUE(gPlayed.empty());
@@ -170,7 +170,7 @@ TEST_F(GuiPropertyViewer, AButtonFiresWithItsEntryAsTheSender) {
 
   // The first entry's play button is hidden (its track plays): a click there fires nothing, and neither
   // does a click on the template's own place.
-  for (const qivmath::Vec3& p : {qivmath::Vec3{-120, 0, 50}, qivmath::Vec3{180, 0, 50}}) {
+  for (const qivmath::Vec3& p : {qivmath::Vec3{-220, 0, 0}, qivmath::Vec3{180, 0, 50}}) {
     MoveTo2D(f.mInput, p.x, p.z);
     f.mInput.Press();
     Frame();
@@ -183,7 +183,7 @@ TEST_F(GuiPropertyViewer, AButtonFiresWithItsEntryAsTheSender) {
   EXPECT_EQ(gPlayed.size(), 1u);
 
   // ClearState forgets a press in progress.
-  MoveTo2D(f.mInput, 180, -150);
+  MoveTo2D(f.mInput, 80, -200);
   f.mInput.Press();
   Frame();
   entries[1]->ClearState();

@@ -150,6 +150,7 @@ TEST_F(ParticleSystem, EndedEmitersAreRemovedAndTheirIdsStayDead) {
 
   ASSERT_EQ(system.SetEmiterState(fading, ES_END, 0), 1);  // once its particles have died
   EXPECT_EQ(system.GetEmiterState(fading), ES_END);
+  EXPECT_LT(system.SetEmiterState(fading, ES_EMIT, 0), 0);  // an ended emitter does not start again
   system.Update(kDt, nullptr);
   EXPECT_LE(system.GetParticleCount(fading), before);  // no more births
   Run(0.6f);
@@ -244,6 +245,12 @@ TEST_F(ParticleSystem, StopPlayResetAndPause) {
   Run(1);
   EXPECT_EQ(system.GetParticleCount(), frozen);
   system.UnPause();
+
+  system.SetInfinite(true);  // ambient: a scene's start does not stop it, an explicit stop does
+  system.Stop(0);
+  EXPECT_EQ(system.GetEmiterState(a), ES_EMIT);
+  system.Stop(1);
+  EXPECT_EQ(system.GetEmiterState(a), ES_IDLE);
 
   system.Reset();
   EXPECT_EQ(system.GetEmiterCount(), 0);

@@ -108,14 +108,16 @@ TEST(RenderDraw, OverlayShadowAndTruncatedStyles) {
     qivmath::Vec2 texScale;
     const char* name;
     float drawnAlpha;
-    float maxU;
+    float minU, maxU;
   };
   const SCase cases[] = {
-      {EMeshStyle::Plain, 0.5f, {0, 0, 0, 1}, {1, 1}, "", 0.5f, 1},
-      {EMeshStyle::Overlay, 0.4f, {0, 0, 0, 1}, {1, 1}, "overlay", 0.4f, 1},
-      {EMeshStyle::OverlayZ, 0.4f, {0, 0, 0, 1}, {1, 1}, "overlay_z", 0.4f, 1},
-      {EMeshStyle::Shadow, 0.6f, {0.3f, 0.3f, 1, 0.5f}, {1, 1}, "shadow", 0.3f, 1},
-      {EMeshStyle::Plain, 1, {0, 0, 0, 1}, {0.3f, 1}, "truncate", 1, 0.3f},
+      {EMeshStyle::Plain, 0.5f, {0, 0, 0, 1}, {1, 1}, "", 0.5f, 0, 1},
+      {EMeshStyle::Overlay, 0.4f, {0, 0, 0, 1}, {1, 1}, "overlay", 0.4f, 0, 1},
+      {EMeshStyle::OverlayZ, 0.4f, {0, 0, 0, 1}, {1, 1}, "overlay_z", 0.4f, 0, 1},
+      {EMeshStyle::Shadow, 0.6f, {0.3f, 0.3f, 1, 0.5f}, {1, 1}, "shadow", 0.3f, 0, 1},
+      // The quad's origin is its centre (u 0.5): scaled to 0.3 it shows the middle 0.3 of its picture. The
+      // strip has no coordinates of its own (0) and stays at 0.
+      {EMeshStyle::Plain, 1, {0, 0, 0, 1}, {0.3f, 1}, "truncate", 1, 0, 0.65f},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,11 +125,12 @@ TEST(RenderDraw, OverlayShadowAndTruncatedStyles) {
     style.mStyle = c.style;
     style.mAlpha = c.alpha;
     style.mColor = c.color;
-    style.mTexScale = c.texScale;
+    style.mTruncateScale = c.texScale;
     ASSERT_GE(f.render->RenderMeshStyled(f.mesh, style), 0);
     const SDrawRecord& r = f.Last();
     EXPECT_EQ(r.mStyle, c.name);
     EXPECT_NEAR(r.mAlpha, c.drawnAlpha, 1e-2f);
+    EXPECT_NEAR(r.mUv.left, c.minU, 1e-4f);
     EXPECT_NEAR(r.mUv.right, c.maxU, 1e-4f);
   }
   // The mesh itself keeps its alpha: a style changes one draw only.

@@ -210,12 +210,15 @@ TEST_F(RenderGl, AddsAnOverlayAndHidesItBehindNearerThingsWithDepth) {
       render.SetTransform3DWorld2D(qivmath::Mat4::Identity());
       render.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
       ASSERT_GE(render.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, panel, sizeof(SVertex)), 0);
-      // The red model added at half strength.
+      // The red model added at half strength, with the depth test switched off as the panel does before
+      // its glows: an overlay with depth tests all the same.
+      render.SetZEnable(0);
       render.SetTransform3DWorld2D(qivmath::Mat4::Scaling(4, 1, 4));
       SMeshStyle style;
       style.mStyle = overlay;
       style.mAlpha = 0.5f;
       ASSERT_GE(render.RenderMeshStyled(mesh, style), 0);
+      render.SetZEnable(1);
       ASSERT_GE(render.End(), 0);
       ASSERT_TRUE(TakeShot(render, shot));
     };

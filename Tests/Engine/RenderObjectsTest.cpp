@@ -165,11 +165,11 @@ TEST(RenderObjects, OverlayShadowAndTruncatedDraws) {
   EXPECT_EQ(box.RenderShadow(0, 0, 0.5f, {0.3f, 0.3f, 1, 0.2f}), 0);
   EXPECT_NEAR(f.Last().mAlpha, 0.1f, 0.01f);
 
-  // A bar at 40 % shows 40 % of its picture.
+  // Scaled to 40 % about its centre, the quad shows the middle 40 % of its picture (u 0.3 to 0.7).
   box.SetScaleX(0.4f);
   EXPECT_EQ(box.RenderTruncateTexture(), 0);
   EXPECT_EQ(f.Last().mStyle, "truncate");
-  EXPECT_NEAR(f.Last().mUv.right - f.Last().mUv.left, 0.4f, 1e-3f);
+  EXPECT_NEAR(f.Last().mUv.right, 0.7f, 1e-3f);
   EXPECT_NEAR(f.Last().mRect.Width(), plain.Width() * 0.4f, 0.01f);
 
   // A hidden model draws nothing in any style.

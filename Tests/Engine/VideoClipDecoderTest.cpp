@@ -96,7 +96,10 @@ TEST(ClipDecoder, RefusesWhatIsNotAnAllowedClipAndSaysWhy) {
       {"headers_only.ogv", ""},  // the stream is announced, no picture follows
       {"sound_only.ogg", "no Theora, VP8 or VP9 picture stream"},
       {"mpeg4.mkv", "no Theora, VP8 or VP9 picture stream"},
-      {"mjpeg.avi", "not a clip of an allowed container"},
+      {"mjpeg.avi", "not on whitelist"},
+      // Recognised, and refused by the allow-list: they would open the files they name, fetch their address.
+      {"concat.ogv", "not on whitelist"},
+      {"playlist.ogv", "not on whitelist"},
       {"no_such_file.ogv", "empty file"},
   };
   for (const auto& c : cases) {
@@ -136,4 +139,23 @@ TEST(ClipDecoder, ScalesThePictureToTheSizeAsked) {
   EXPECT_EQ(rows[(5 * 16 + 7) * 4 + 3], 255);
   EXPECT_EQ(rows[(5 * 16 + 8) * 4 + 3], 0);  // beyond the width: untouched
   EXPECT_FALSE(decoder.CopyPicture(rows.data(), 4, 8, 6));  // a pitch shorter than a row
+}
+
+TEST(ClipDecoder, TheDemoGamesClipsPlayToTheirLength) {
+  const struct {
+    const char* mFile;
+    int mWidth, mHeight;
+    double mSeconds;
+  } clips[] = {{"zelquax_MM.ogv", 192, 144, 14.1}, {"rolik_lake.ogv", 256, 144, 6.0}};
+  for (const auto& c : clips) {
+    std::ifstream in(std::string(QIV_SOURCE_DIR) + "/Game/Data/Video/" + c.mFile, std::ios::binary);
+    CClipDecoder decoder;
+    std::wstring error;
+    ASSERT_TRUE(decoder.Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, error)) << c.mFile;
+    EXPECT_EQ(decoder.GetInfo().mWidth, c.mWidth);
+    EXPECT_EQ(decoder.GetInfo().mHeight, c.mHeight);
+    decoder.AdvanceTo(1000.0);
+    EXPECT_NEAR(decoder.GetLength(), c.mSeconds, 0.1) << c.mFile;
+    EXPECT_TRUE(decoder.GetError().empty()) << c.mFile;
+  }
 }

@@ -1,9 +1,12 @@
 // A clip in the real window (skipped without a display; run under Xvfb): the video object decodes on the
-// OpenGL device, its pictures advance on the player's clock, and the screenshot shows the picture due.
+// OpenGL device, its pictures advance on the player's clock and stand while it is frozen, and the screenshot
+// shows the picture due.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "GameTestSupport.h"
 #include "qivcore/FileSource.h"
@@ -53,10 +56,12 @@ TEST(VideoGl, DrawsTheClipPictureDueInTheRealWindow) {
       ASSERT_GE(render.Begin(), 0);
       video.Render();
       ASSERT_GE(render.End(), 0);
-      const std::string file = (std::filesystem::temp_directory_path() / "qiv_video_gl_test.png").string();
+      const std::string file = (std::filesystem::temp_directory_path() /
+                                ("qiv_video_gl_test_" + std::to_string(getpid()) + ".png")).string();
       ASSERT_TRUE(render.SaveScreenshot(file));
       std::vector<uint8_t> png;
       ASSERT_TRUE(qivcore::ReadGameFile(qivcore::FromUtf8(file), png));
+      std::filesystem::remove(file);
       const auto picture = qivcore::CTextureManager::Decode(png, L"shot");
       ASSERT_NE(picture, nullptr);
       ASSERT_EQ(picture->mWidth, 320);
@@ -64,17 +69,22 @@ TEST(VideoGl, DrawsTheClipPictureDueInTheRealWindow) {
     };
     auto at = [](const std::vector<uint8_t>& p, int x, int y) { return p.data() + (static_cast<size_t>(y) * 320 + x) * 4; };
 
-    std::vector<uint8_t> first, later;
+    std::vector<uint8_t> first, later, frozen;
     shoot(0.5f, first);  // picture 5: red 130
     EXPECT_EQ(video.GetFrameIndex(), 5);
     shoot(0.3f, later);  // picture 8: red 196
     EXPECT_EQ(video.GetFrameIndex(), 8);
+    core.GetVideoPlayer()->Frozen();  // the window is inactive: the picture stays
+    shoot(0.5f, frozen);
+    EXPECT_EQ(video.GetFrameIndex(), 8);
+    core.GetVideoPlayer()->UnFrozen();
     // Decoded pictures hold texels as bytes B, G, R, A.
     const uint8_t* clip = at(first, 240, 120);
     EXPECT_NEAR(clip[2], 130, 12);
     EXPECT_NEAR(clip[1], 60, 12);
     EXPECT_NEAR(clip[0], 128, 12);
     EXPECT_NEAR(at(later, 240, 120)[2], 196, 12);
+    EXPECT_NEAR(at(frozen, 240, 120)[2], 196, 12);
     EXPECT_LT(at(first, 80, 120)[2], 30);  // the left half: the clear colour
     EXPECT_GT(at(first, 80, 120)[0], 200);
   }

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "GameTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
@@ -52,7 +54,9 @@ protected:
   }
   // Collects the video log in a file of its own; VideoLog closes it and gives its text.
   void OpenVideoLog() {
-    ASSERT_EQ(qivvideo::InitDebugSystemVideo(qivcore::FromUtf8(::testing::TempDir()), L"qiv_video_object_log.html"), 1);
+    // ctest runs every test in a process of its own at the same time: one log file a process.
+    const std::wstring file = L"qiv_video_object_log_" + std::to_wstring(getpid()) + L".html";
+    ASSERT_EQ(qivvideo::InitDebugSystemVideo(qivcore::FromUtf8(::testing::TempDir()), file), 1);
   }
   static std::string VideoLog() {
     const std::string path = qivcore::ToUtf8(qivcore::GetLogPath(qivcore::ELogChannel::Video));
@@ -225,7 +229,7 @@ TEST_F(VideoObjectTest, DrawsThePictureAndTracesTheClipItsPicturesStartAndStop) 
   params.mWidth = 800;
   params.mHeight = 600;
   ASSERT_EQ(mCore.GetRender()->Init(nullptr, params), 1);
-  const std::string trace = ::testing::TempDir() + "qiv_video_trace.jsonl";
+  const std::string trace = ::testing::TempDir() + "qiv_video_trace_" + std::to_string(getpid()) + ".jsonl";
   ASSERT_TRUE(qivcore::OpenTrace(trace));
   {
     CVideoObject3D video(&mCore);

@@ -3,6 +3,7 @@
 // on frames counted from the end of loading, which a first short run measures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ScenarioRunner.h"
+#include "stb_image.h"
 
 namespace fs = std::filesystem;
 
@@ -148,12 +150,12 @@ TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBefor
   ASSERT_GT(entry, play - 1);
   EXPECT_LE(entry, play + 5);
   EXPECT_NE(r.mTrace[entry + 10].find("\"text\":\"Player\""), std::string::npos);
-  // OK with the new name: the profile and game.ini have it, and the game is asked for (without a story to play
-  // it hands back to the main menu).
+  // OK with the new name: the profile and game.ini have it, and the game starts once the form has closed.
   EXPECT_TRUE(fs::exists(Users(s) + "/Anna.dat"));
   EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos) << GameIni(r);
-  const int after = FirstFrameOfState(r, 0, entry);
-  EXPECT_GT(after, entry + kFormClosed - 5);
+  const int game = FirstFrameOfState(r, 8, entry);
+  EXPECT_GE(game, typing + 16 + kFormClosed - 8);
+  EXPECT_LE(game, typing + 16 + kFormClosed + 4);
 }
 
 TEST(MenuScenario, RefusedNamesWriteNoProfile) {
@@ -286,4 +288,35 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
   }
   EXPECT_TRUE(fs::exists(Users(s) + "/Anna.dat"));
   EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos);
+}
+
+TEST(MenuScenario, RealWindowShowsTheMenuScene) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  const std::string shot = s.mDataHome + "/menu.png";
+  CTimeline t;
+  const int start = loaded + 40;
+  t.At(start, "click 0 0");
+  t.At(start + kFade + 10, "click 0 0");  // a player may skip the intro: the menu clock jumps past its end
+  t.At(start + kFade + 40, "screenshot " + shot);
+  s.mScript = t.Script(start + kFade + 44);
+  s.mHeadless = false;
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgb = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(rgb, nullptr) << "no screenshot\n" << r.mStdErr;
+  auto at = [&](int x, int y) { return rgb + (static_cast<size_t>(y) * w + x) * 3; };
+  // The sky of the menu's back picture near the top: blue over red, well lit.
+  const unsigned char* sky = at(w / 2 - 300, h / 8);
+  EXPECT_GT(sky[0] + sky[1] + sky[2], 150) << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
+  // The logo: warm gold in the upper middle.
+  const unsigned char* logo = at(w / 2, h / 2 - static_cast<int>(300 * h / 768.0f));
+  EXPECT_GT(logo[0], logo[2] + 60) << int(logo[0]) << "," << int(logo[1]) << "," << int(logo[2]);
+  stbi_image_free(rgb);
 }

@@ -212,7 +212,7 @@ TEST_F(BackModes, AMiniGameRunsBetweenFadesAndEndsOnce) {
     game.SetName(L"MG_Lock");
     game.mWin = win;
     CLogic logic;
-    logic.mMiniGames = {&game};
+    gMiniGames = {&game};
     gLogic = &logic;
     scene.SetActions("<Actions><Action Name='go'><Run Type='MiniGame' par1='mg_lock'/></Action></Actions>");
     scene.RunAction(L"go");
@@ -232,6 +232,7 @@ TEST_F(BackModes, AMiniGameRunsBetweenFadesAndEndsOnce) {
     EXPECT_EQ(scene.GetMode(), BM_FADE_OUT);
     scene.UpdateFade(0.3f);
     EXPECT_TRUE(scene.IsFree());
+    gMiniGames.clear();  // the frame is the test's, not the logic's
     gLogic = nullptr;
   }
 }

@@ -15,14 +15,14 @@ DIALOGS = """<?xml version="1.0" encoding="utf-8"?>
     <Controls>
       <Model Name="tips_balloon" Model="gp_tips_balloon"/>
       <Model Name="tips_personage" Model="gp_tips_personage"/>
-      <Label Name="LText" Rect="-330 -170 90 -270" Align="5" FontHeight="18" Color="0xff3a2a14"/>
+      <Label Name="LText" Rect="-300 -180 60 -260" Align="5" FontHeight="18" Color="0xff3a2a14"/>
     </Controls>
   </Dialog>
   <Dialog Name="tips2_gp" Time="3.5" TimePerChar="0.06" MaxTime="10" FadeIn="0.3" FadeOut="0.5" Queue="0">
     <Controls>
       <Model Name="tips_balloon" Model="gp_tips_balloon"/>
       <Model Name="tips_personage" Model="gp_tips_personage"/>
-      <Label Name="LText" Rect="-330 -170 90 -270" Align="5" FontHeight="18" Color="0xff3a2a14"/>
+      <Label Name="LText" Rect="-300 -180 60 -260" Align="5" FontHeight="18" Color="0xff3a2a14"/>
     </Controls>
   </Dialog>
 </Dialogs>
@@ -40,7 +40,7 @@ def balloon(x, y):
     w, h = 128, 64
     cx, cy = (x - w / 2) / (w / 2 - 6), (y - h / 2) / (h / 2 - 6)
     r = math.hypot(cx * 1.0, cy * 1.0)
-    tail = x < 14 and abs(y - 44) < (14 - x) * 0.6
+    tail = x < 30 and abs(y - 42) < (30 - x) * 0.35
     if r > 1.0 and not tail:
         return (0, 0, 0, 0)
     rim = r > 0.9 and not tail

@@ -111,8 +111,9 @@ def dawn(x, y):
 
 
 def start_screen(x, y):
-    v = int(20 + 20 * math.sin(x * 0.05) * math.sin(y * 0.07))
-    return (v + 10, v, v + 25, 255)
+    """A dark curtain with a faint weave."""
+    v = int(4 + 4 * math.sin(x * 0.05) * math.sin(y * 0.07))
+    return (v + 6, v + 4, v + 12, 255)
 
 
 def logo(x, y):

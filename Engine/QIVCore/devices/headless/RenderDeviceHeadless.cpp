@@ -1,5 +1,6 @@
 // The headless render device: no pixels. It keeps the draws of the frame in progress and of the last
-// presented frame, so tests and scenario runs can see what a player would have seen.
+// presented frame, so tests and scenario runs can see what a player would have seen. Records of frames
+// gone by are kept aside and written over, so that a steady frame allocates nothing.
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
   void Release() override {
     mCurrent.clear();
     mLast.clear();
+    mSpare.clear();
   }
   void GetBackBufferSize(int& width, int& height) const override {
     width = mWidth;
@@ -38,23 +40,36 @@ public:
   }
   HRESULT Clear(uint32_t, D3DCOLOR, float) override { return S_OK; }
   HRESULT BeginFrame() override {
-    mCurrent.clear();
+    SetAside(mCurrent);
     return S_OK;
   }
   HRESULT Present() override {
-    mLast = std::move(mCurrent);
-    mCurrent.clear();
+    SetAside(mLast);
+    mLast.swap(mCurrent);
     return S_OK;
   }
   void Draw(const SDrawCall&) override {}
-  void Record(const SDrawRecord& record) override { mCurrent.push_back(record); }
+  void Record(const SDrawRecord& record) override {
+    if (mSpare.empty()) {
+      mCurrent.push_back(record);
+      return;
+    }
+    mCurrent.push_back(std::move(mSpare.back()));
+    mSpare.pop_back();
+    mCurrent.back() = record;  // into the room the texts already have
+  }
   bool ReadPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
   const std::vector<SDrawRecord>* GetLastFrame() const override { return &mLast; }
   const std::vector<SDrawRecord>* GetCurrentFrame() const override { return &mCurrent; }
 
 private:
+  void SetAside(std::vector<SDrawRecord>& records) {
+    for (SDrawRecord& r : records) mSpare.push_back(std::move(r));
+    records.clear();
+  }
+
   int mWidth = 0, mHeight = 0;
-  std::vector<SDrawRecord> mCurrent, mLast;
+  std::vector<SDrawRecord> mCurrent, mLast, mSpare;
 };
 
 }  // namespace

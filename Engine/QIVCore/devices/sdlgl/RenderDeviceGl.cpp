@@ -309,7 +309,7 @@ public:
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.mVertexCount * sizeof(SDrawVertex)), call.mVertices,
                  GL_STREAM_DRAW);
     glUniformMatrix4fv(mMvp, 1, GL_FALSE, &call.mTransform.m[0][0]);
-    const SRenderSeting& s = call.mSeting;
+    const SRenderState& s = call.mSeting;
     // Stage 1 first, so that stage 0's unit is the active one for its sampling parameters below.
     if (call.mTexture1 && BindTexture(*call.mTexture1, call.mGeneration, 1)) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

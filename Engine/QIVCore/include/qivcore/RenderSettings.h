@@ -32,8 +32,9 @@ enum class EFilter { Point, Linear };
 enum class EAddress { Wrap, Clamp };
 enum class ESecondTexture { Disable, Modulate, ModulateAlpha };
 
-struct SRenderSeting {
-  std::wstring mName;
+// The states a setting sets, without its name: what a draw carries to the device (copied per draw, so it
+// holds no text).
+struct SRenderState {
   bool mBlend = false;
   EBlend mSrcBlend = EBlend::SrcAlpha;
   EBlend mDestBlend = EBlend::InvSrcAlpha;
@@ -46,6 +47,10 @@ struct SRenderSeting {
   EFilter mFilter = EFilter::Linear;
   EAddress mAddress = EAddress::Wrap;
   ESecondTexture mSecondTexture = ESecondTexture::Disable;
+};
+
+struct SRenderSeting : SRenderState {
+  std::wstring mName;
 };
 
 enum class EDeclType { Float1, Float2, Float3, Float4, Color };

@@ -68,7 +68,8 @@ struct SDrawRecord {
 enum class EMeshStyle {
   Plain,     // as RenderMesh
   Overlay,   // added on top of what is drawn (source x alpha + destination), no depth test or write
-  OverlayZ,  // the same with the depth test on (hidden where something nearer was drawn), no depth write
+  OverlayZ,  // the same with the depth test on whatever the setting and SetZEnable say (hidden where
+             // something nearer was drawn), no depth write
   Shadow,    // the silhouette in one colour: the colour's RGB, alpha = texture alpha x material alpha x the
              // colour's alpha x mAlpha, blended over what is drawn, no depth write
 };
@@ -77,9 +78,11 @@ struct SMeshStyle {
   EMeshStyle mStyle = EMeshStyle::Plain;
   float mAlpha = 1;                     // multiplies the materials' alpha for this draw
   qivmath::Color mColor{0, 0, 0, 1};    // shadow colour
-  // Texture coordinates of stage 0 multiplied by these for this draw (1, 1: unchanged), so that a scaled
-  // model shows a cut of its picture instead of the whole picture squeezed (RenderTruncateTexture).
-  qivmath::Vec2 mTexScale{1, 1};
+  // The scale (x, z) the model is drawn with, for a cut picture instead of a squeezed one
+  // (RenderTruncateTexture): every part's stage-0 coordinates are scaled by it about the coordinates the
+  // part's picture has at the model's origin, so the picture stays where the unscaled model had it and the
+  // scaled model shows the piece it still covers. (1, 1): unchanged.
+  qivmath::Vec2 mTruncateScale{1, 1};
 };
 
 class CRenderSystem {
@@ -344,23 +347,28 @@ private:
 
   void UpdateDefaultCamera();
   bool CanDraw(const char* what);
-  SRenderSeting CurrentSeting() const;
+  // The bound setting's states (the defaults while none is bound).
+  const SRenderState& CurrentSeting() const;
   HRESULT DrawMesh(const CMesh& mesh, int useSetings, int useTextures, int useMaterials, const SMeshStyle& style);
   // Texture coordinates of stage `stage` for a vertex: its own (u, v) or its camera-space position, through
   // the stage's transform when one is on.
   void StageCoords(int stage, const qivmath::Mat4& toCamera, const qivmath::Vec3& position, float u, float v,
                    float& outU, float& outV) const;
   bool StageUsesPosition(int stage) const;
+  // The texture coordinates a part's picture has at the model's origin, from the first of its triangles
+  // that spans the X-Z plane (its own coordinates being linear over it); (0, 0) when none does.
+  static qivmath::Vec2 CoordsAtOrigin(const CSubMesh& sub);
   // The texture of stage 1 when the setting draws it, else null.
-  STextureData* SecondStage(const SRenderSeting& seting) const;
+  STextureData* SecondStage(const SRenderState& seting) const;
   // World (and 2D or 3D view) to camera space of what is drawn next.
   qivmath::Mat4 ToCamera() const;
   qivmath::Color LitColor(const SMaterial& material, const qivmath::Vec3* worldNormal, bool lighting) const;
   // Sends one list of vertices (any primitive type; strips and fans become lists) to the device and grows
   // the record's rectangle and alpha.
-  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderSeting& seting,
+  void Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture, const SRenderState& seting,
             bool use2D, bool pretransformed, SDrawRecord& record, STextureData* texture1 = nullptr,
-            bool shadow = false);
+            bool shadow = false, bool forceDepth = false);
+  SDrawRecord& StartRecord(const char* kind);
   void Finish(const SDrawRecord& record);
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
@@ -402,7 +410,9 @@ private:
   uint32_t mFvf = 0;
   CTexture mBoundTextures[2];
   SStream mStreams[2];
-  std::vector<SDrawVertex> mScratch;
+  std::vector<SDrawVertex> mScratch, mListScratch;
+  std::vector<uint32_t> mColors;
+  SDrawRecord mRecord;
 
   CTextureManager mTextures;
   CVertexBufferManager mBuffers;

@@ -32,7 +32,7 @@ struct SDrawCall {
   STextureData* mTexture1 = nullptr;  // stage 1, multiplied over stage 0; null: none
   // Shadow: the colour comes from the vertex alone and only the alpha from the texture.
   bool mShadow = false;
-  SRenderSeting mSeting;     // blend, alpha test, depth, cull, sampling (already merged with overrides)
+  SRenderState mSeting;      // blend, alpha test, depth, cull, sampling (already merged with overrides)
   uint32_t mGeneration = 0;  // the device generation texture handles must belong to
 };
 

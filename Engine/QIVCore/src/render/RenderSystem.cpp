@@ -47,23 +47,23 @@ uint32_t ListVertexCount(int type, uint32_t count) {
   }
 }
 
-// Strips and fans become lists (keeping the facing of every triangle); lists stay as they are.
-int ToList(int type, std::vector<SDrawVertex>& v) {
+// Strips and fans become lists (keeping the facing of every triangle); lists stay as they are. The list is
+// built in `spare` and swapped in, so both buffers keep their room from draw to draw.
+int ToList(int type, std::vector<SDrawVertex>& v, std::vector<SDrawVertex>& spare) {
   if (type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN) {
-    std::vector<SDrawVertex> list;
-    list.reserve(v.size() >= 2 ? (v.size() - 2) * 3 : 0);
+    spare.clear();
     for (size_t i = 2; i < v.size(); ++i) {
-      if (type == D3DPT_TRIANGLEFAN) list.insert(list.end(), {v[0], v[i - 1], v[i]});
-      else if (i % 2 == 0) list.insert(list.end(), {v[i - 2], v[i - 1], v[i]});
-      else list.insert(list.end(), {v[i - 1], v[i - 2], v[i]});
+      if (type == D3DPT_TRIANGLEFAN) spare.insert(spare.end(), {v[0], v[i - 1], v[i]});
+      else if (i % 2 == 0) spare.insert(spare.end(), {v[i - 2], v[i - 1], v[i]});
+      else spare.insert(spare.end(), {v[i - 1], v[i - 2], v[i]});
     }
-    v.swap(list);
+    v.swap(spare);
     return D3DPT_TRIANGLELIST;
   }
   if (type == D3DPT_LINESTRIP) {
-    std::vector<SDrawVertex> list;
-    for (size_t i = 1; i < v.size(); ++i) list.insert(list.end(), {v[i - 1], v[i]});
-    v.swap(list);
+    spare.clear();
+    for (size_t i = 1; i < v.size(); ++i) spare.insert(spare.end(), {v[i - 1], v[i]});
+    v.swap(spare);
     return D3DPT_LINELIST;
   }
   return type;
@@ -88,9 +88,8 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
 
 // The setting used for text when the font names none.
-SRenderSeting TextSeting() {
-  SRenderSeting s;
-  s.mName = L"<text>";
+SRenderState TextSeting() {
+  SRenderState s;
   s.mBlend = true;
   s.mZEnable = false;
   s.mZWrite = false;
@@ -527,9 +526,10 @@ bool CRenderSystem::CanDraw(const char* what) {
   return false;
 }
 
-SRenderSeting CRenderSystem::CurrentSeting() const {
+const SRenderState& CRenderSystem::CurrentSeting() const {
+  static const SRenderState kDefault;
   const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
-  return s ? *s : SRenderSeting{};
+  return s ? *s : kDefault;
 }
 
 Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
@@ -549,10 +549,10 @@ Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal
 }
 
 void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureData* texture,
-                         const SRenderSeting& seting, bool use2D, bool pretransformed, SDrawRecord& record,
-                         STextureData* texture1, bool shadow) {
+                         const SRenderState& seting, bool use2D, bool pretransformed, SDrawRecord& record,
+                         STextureData* texture1, bool shadow, bool forceDepth) {
   SDrawCall call;
-  call.mPrimitive = ToList(type, vertices);
+  call.mPrimitive = ToList(type, vertices, mListScratch);
   if (vertices.empty()) return;
   if (pretransformed) {
     call.mTransform = Mat4::OrthoOffCenterLH(0, static_cast<float>(mBackBufferWidth),
@@ -567,7 +567,7 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
   call.mShadow = shadow;
   call.mGeneration = mDeviceGeneration;
   call.mSeting = seting;
-  call.mSeting.mZEnable = seting.mZEnable && mZEnable;
+  call.mSeting.mZEnable = forceDepth || (seting.mZEnable && mZEnable);
 
   // What the player sees of it: the pixel rectangle, the strongest alpha and the texture coordinates.
   bool any = record.mRect.right > record.mRect.left || record.mRect.bottom > record.mRect.top;
@@ -601,6 +601,25 @@ void CRenderSystem::Emit(int type, std::vector<SDrawVertex>& vertices, STextureD
                                                                                   : vertices.size());
   record.m2D = use2D;
   mDevice->Draw(call);
+}
+
+SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
+  // One record reused from draw to draw: its texts keep their room, so drawing allocates nothing.
+  SDrawRecord& r = mRecord;
+  r.mKind = kind;
+  r.mName.clear();
+  r.mFile.clear();
+  r.mTexture.clear();
+  r.mTexture1.clear();
+  r.mStyle.clear();
+  r.mRect = {};
+  r.mUv = r.mUv1 = {};
+  r.mAlpha = 0;
+  r.mPrimitiveType = D3DPT_TRIANGLELIST;
+  r.mPrimitiveCount = 0;
+  r.mRenderSeting = -1;
+  r.m2D = false;
+  return r;
 }
 
 void CRenderSystem::Finish(const SDrawRecord& record) {
@@ -663,7 +682,7 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
               static_cast<int>(start));
     return E_INVALIDARG;
   }
-  const SRenderSeting seting = CurrentSeting();
+  const SRenderState seting = CurrentSeting();
   const bool lighting = mLighting && seting.mLighting;
   STextureData* stage1 = SecondStage(seting);
   const Mat4 toCamera = l.mPretransformed ? Mat4{} : ToCamera();
@@ -693,13 +712,11 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
     StageCoords(0, toCamera, p, uv[0], uv[1], v.u, v.v);
     if (stage1) StageCoords(1, toCamera, p, uv1[0], uv1[1], v.u1, v.v1);
   }
-  SDrawRecord record;
-  record.mKind = "primitive";
+  SDrawRecord& record = StartRecord("primitive");
   record.mName = mBoundTextures[0].GetName();
   record.mTexture = mBoundTextures[0].GetName();
   if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
   record.mRenderSeting = mBoundSeting;
-  record.mAlpha = 0;
   Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record, stage1);
   Finish(record);
   return S_OK;
@@ -772,8 +789,28 @@ int CRenderSystem::GetCountModel(const std::wstring& file) const { return GetMod
 
 Mat4 CRenderSystem::ToCamera() const { return mWorld * (mWorld2D ? m2DView : mView); }
 
-STextureData* CRenderSystem::SecondStage(const SRenderSeting& seting) const {
+STextureData* CRenderSystem::SecondStage(const SRenderState& seting) const {
   return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
+}
+
+qivmath::Vec2 CRenderSystem::CoordsAtOrigin(const CSubMesh& sub) {
+  const auto* v = reinterpret_cast<const SMeshVertex*>(sub.GetVertexBuffer().GetBytes());
+  const auto* uv = reinterpret_cast<const float*>(sub.GetTexCoordBuffer().GetBytes());
+  const auto count = static_cast<uint32_t>(std::min<size_t>(sub.GetVertexCount(), sub.GetTexCoordBuffer().GetLength() / 8));
+  const auto& idx = sub.GetIndices();
+  for (size_t k = 0; uv && k + 2 < idx.size(); k += 3) {
+    const uint32_t a = idx[k], b = idx[k + 1], c = idx[k + 2];
+    if (a >= count || b >= count || c >= count) continue;
+    // Barycentric coordinates of the origin in the X-Z plane.
+    const Vec3 &pa = v[a].mPosition, &pb = v[b].mPosition, &pc = v[c].mPosition;
+    const float d = (pb.z - pc.z) * (pa.x - pc.x) + (pc.x - pb.x) * (pa.z - pc.z);
+    if (std::fabs(d) < 1e-6f) continue;
+    const float la = ((pb.z - pc.z) * (0 - pc.x) + (pc.x - pb.x) * (0 - pc.z)) / d;
+    const float lb = ((pc.z - pa.z) * (0 - pc.x) + (pa.x - pc.x) * (0 - pc.z)) / d;
+    const float lc = 1 - la - lb;
+    return {la * uv[a * 2] + lb * uv[b * 2] + lc * uv[c * 2], la * uv[a * 2 + 1] + lb * uv[b * 2 + 1] + lc * uv[c * 2 + 1]};
+  }
+  return {};
 }
 
 bool CRenderSystem::StageUsesPosition(int stage) const {
@@ -806,9 +843,8 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
   if (!mesh.IsLoaded()) return E_FAIL;
   const bool overlay = style.mStyle == EMeshStyle::Overlay || style.mStyle == EMeshStyle::OverlayZ;
   const bool shadow = style.mStyle == EMeshStyle::Shadow;
-  const bool truncate = style.mTexScale.x != 1 || style.mTexScale.y != 1;
-  SDrawRecord record;
-  record.mKind = "mesh";
+  const bool truncate = style.mTruncateScale.x != 1 || style.mTruncateScale.y != 1;
+  SDrawRecord& record = StartRecord("mesh");
   record.mName = mesh.GetName();
   record.mFile = mesh.GetFile();
   record.mStyle = style.mStyle == EMeshStyle::Overlay    ? "overlay"
@@ -816,14 +852,13 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
                   : shadow                               ? "shadow"
                   : truncate                             ? "truncate"
                                                          : "";
-  record.mAlpha = 0;
   const Mat4 toCamera = ToCamera();
   bool firstPart = true;
-  std::vector<uint32_t> colors;
+  std::vector<uint32_t>& colors = mColors;
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
     const SRenderSeting* own = useSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
-    SRenderSeting seting = own ? *own : CurrentSeting();
+    SRenderState seting = own ? static_cast<const SRenderState&>(*own) : CurrentSeting();
     if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
     seting.mAddress = sub.IsTextureClamp() && !truncate ? EAddress::Clamp : EAddress::Wrap;
     if (overlay || shadow) {
@@ -833,7 +868,7 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       seting.mDestBlend = overlay ? EBlend::One : EBlend::InvSrcAlpha;
       seting.mZWrite = false;
       seting.mLighting = false;
-      if (style.mStyle == EMeshStyle::Overlay) seting.mZEnable = false;
+      if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
     }
     if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
     STextureData* stage1 = SecondStage(seting);
@@ -854,28 +889,39 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       colors[i] = ArgbFromColor(LitColor(material, &n, lighting));
     }
     const auto& indices = sub.GetIndices();
-    mScratch.resize(indices.size());
+    const qivmath::Vec2 origin = truncate ? CoordsAtOrigin(sub) : qivmath::Vec2{};
+    mScratch.resize(indices.size() - indices.size() % 3);
     size_t used = 0;
-    for (const uint32_t i : indices) {
-      if (i >= static_cast<uint32_t>(count)) continue;  // the loader checks indices; a hand-made part may not
-      SDrawVertex& d = mScratch[used++];
-      const Vec3& p = v[i].mPosition;
-      d.x = p.x;
-      d.y = p.y;
-      d.z = p.z;
-      d.color = colors[i];
-      const float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
-      const float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
-      StageCoords(0, toCamera, p, u, tv, d.u, d.v);
-      d.u *= style.mTexScale.x;
-      d.v *= style.mTexScale.y;
-      if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+      // The loader checks indices; a part written by hand may not, and its bad triangles are left out.
+      if (indices[k] >= static_cast<uint32_t>(count) || indices[k + 1] >= static_cast<uint32_t>(count) ||
+          indices[k + 2] >= static_cast<uint32_t>(count)) {
+        continue;
+      }
+      for (size_t c = k; c < k + 3; ++c) {
+        const uint32_t i = indices[c];
+        SDrawVertex& d = mScratch[used++];
+        const Vec3& p = v[i].mPosition;
+        d.x = p.x;
+        d.y = p.y;
+        d.z = p.z;
+        d.color = colors[i];
+        float u = uv && static_cast<int>(i) < uvCount ? uv[i * 2] : 0;
+        float tv = uv && static_cast<int>(i) < uvCount ? uv[i * 2 + 1] : 0;
+        if (stage1) StageCoords(1, toCamera, p, u, tv, d.u1, d.v1);
+        if (truncate) {
+          u = origin.x + (u - origin.x) * style.mTruncateScale.x;
+          tv = origin.y + (tv - origin.y) * style.mTruncateScale.y;
+        }
+        StageCoords(0, toCamera, p, u, tv, d.u, d.v);
+      }
     }
-    mScratch.resize(used - used % 3);
+    mScratch.resize(used);
     const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
     if (firstPart) record.mTexture = texture.GetName();
     firstPart = false;
-    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow);
+    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow,
+         style.mStyle == EMeshStyle::OverlayZ);
   }
   Finish(record);
   return S_OK;
@@ -972,7 +1018,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
                                  float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
   if (!CanDraw("DrawText")) return E_FAIL;
   if (!font.IsCreated()) return E_FAIL;
-  SRenderSeting seting = TextSeting();
+  SRenderState seting = TextSeting();
   if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSeting())) seting = *s;
   seting.mLighting = false;
   if (!font.GetEffectFile().empty()) {
@@ -1010,7 +1056,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   STextureData* atlas = font.GetAtlas().GetData().get();
   if (flags & TEXT_SHADOW) {
     std::vector<SDrawVertex> shadow = mScratch;
-    SRenderSeting shadowSeting = seting;
+    SRenderState shadowSeting = seting;
     if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
     for (SDrawVertex& v : shadow) {
       v.x += 2;

@@ -1,15 +1,16 @@
 // CDialogManager: the game panel's character balloons ("personages"): short texts shown for a while in a
 // named dialog, one at a time, the others waiting in a list of events. The dialogs come from one XML file:
 //
-//   <Dialogs FileModel="Data\Interface\GPDialogs.qivm" DefaultKeyText="k_game_text">
+//   <Dialogs FileModel="GPDialogs.qivm" DefaultKeyText="k_game_text" Z="0">
 //     <Dialog Name="tips_gp" Key="t_tips_default" TextLabel="LText" Time="2.5" TimePerChar="0.06"
 //             MaxTime="10" FadeIn="0.25" FadeOut="0.4" Queue="0" ClickClose="1" X="0" Z="-250">
 //       <Controls> Model, Label, ... as in a form </Controls>
 //     </Dialog>
 //   </Dialogs>
 //
-// A dialog shows its text in its label "TextLabel" (default "LText"): the text given to StartDialog, else
-// the text of the key given, else its own "Key" (in "KeyText", else the file's DefaultKeyText). It fades in,
+// A dialog shows its text in its label "TextLabel" (default "LText"): the text of the key given to
+// StartDialog (fetched again after a language change), else the text given, else its own: the text of its
+// "Key" (in "KeyText", else the file's DefaultKeyText), else its "Text". It fades in,
 // stays max(Time, characters x TimePerChar) seconds (at most MaxTime), and fades out; a click (ClickClose)
 // starts the fade-out early. A dialog with Queue="1" waits until the running one has ended; with "0" it
 // replaces it. The whole manager moves as one object (its z position follows the panel's layout).
@@ -46,8 +47,8 @@ public:
   // After a language change: the dialogs' own texts, the running and the waiting ones from their keys.
   void ReLoadTexts() override;
 
-  // Starts (or queues) the dialog `name` with a text; a null or empty text takes the text of `key` (null:
-  // none), else the dialog's own. Returns 1 when it started or waits, 0 (logged) for an unknown name, and 0
+  // Starts (or queues) the dialog `name` with the text of `key` (null: none; each part is cut at 99
+  // characters), else `text`, else the dialog's own. Returns 1 when it started or waits, 0 (logged) for an unknown name, and 0
   // when there is no text to show. A request equal to the running dialog (same name and text) restarts its
   // time instead of showing it twice.
   int StartDialog(const wchar_t* name, const wchar_t* text, const SInitInfoKeyText* key);

@@ -4,8 +4,9 @@
 // visibility the control had when the view was added. Buttons of a view fire their bound command with the
 // viewer as the sender, so the command finds the entry's user datum (GetUserData).
 //
-// The views move together: the first view's control sits at the viewer's position and every other control
-// keeps its offset from it, as laid out in the form file.
+// The views move together: the first view's control is centred on the viewer's position (the middle of the
+// rectangle it covers, GetRect3D) and every other control keeps its offset from it, as laid out in the form
+// file.
 #pragma once
 #include <string>
 #include <vector>

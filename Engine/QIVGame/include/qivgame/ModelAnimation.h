@@ -92,7 +92,7 @@ private:
 
   void Start(bool loop);
   qivmath::Mat4 PartLocal(const SPart& part) const;
-  HRESULT DrawParts(float alpha);
+  HRESULT DrawParts(float alpha, bool overlay = false);
 
   std::wstring mClipName;
   std::vector<SPart> mParts;

@@ -28,8 +28,9 @@ public:
   // multiplies `alpha`), blended over what is drawn.
   HRESULT RenderShadow(float dx, float dz, float alpha);
   HRESULT RenderShadow(float dx, float dz, float alpha, const qivmath::Color& color);
-  // Draws the model with its picture cut by its scale instead of squeezed: a model scaled to 0.3 along x
-  // shows the left 0.3 of its picture (the texture coordinates are multiplied by the scale in x and z).
+  // Draws the model with its picture cut by its scale instead of squeezed: the picture keeps its place and
+  // size, and the model scaled along x and z (about its origin) shows the piece of it that it still covers;
+  // a bar scaled to 0.3 from its left edge shows the left 0.3 of its picture.
   HRESULT RenderTruncateTexture();
   // Load(flags) makes the model's textures resident again; UnLoad(flags) with the value 2 lets them go.
   using CModelObject3D::Load;

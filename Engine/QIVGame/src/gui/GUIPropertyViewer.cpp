@@ -139,9 +139,14 @@ int CGUIPropertyViewerBase::GetViewEvent(int index) const {
 void CGUIPropertyViewerBase::ClearViews() { mViews.clear(); }
 
 qivmath::Vec3 CGUIPropertyViewerBase::GetViewOffset() const {
-  // The first view that moves with the viewer sits at the viewer's position; the others keep their offsets.
+  // The first view that moves with the viewer is centred on the viewer's position; the others keep their
+  // offsets from it.
   for (const SView& view : mViews) {
-    if (!view.mFixed) return Origin(mTemp) - Origin(view.mControl->GetTempMatrix3D());
+    if (view.mFixed) continue;
+    const qivmath::Rect2 r = view.mControl->GetRect3D(1);
+    const qivmath::Vec3 anchor{(r.left + r.right) * 0.5f, Origin(view.mControl->GetTempMatrix3D()).y,
+                               (r.top + r.bottom) * 0.5f};
+    return Origin(mTemp) - anchor;
   }
   return {};
 }

@@ -341,20 +341,20 @@ HRESULT CModelAnimation3D::Update(float dt, CMouseCursor*) {
   return 0;
 }
 
-HRESULT CModelAnimation3D::DrawParts(float alpha) {
+HRESULT CModelAnimation3D::DrawParts(float alpha, bool overlay) {
   qivcore::CRenderSystem* render = GetRenderSystem();
   if (!mVisible || !render || !render->IsInFrame()) return 0;
   for (int i = 0; i < GetCountParts(); ++i) {
     const qivmath::Mat4 world = GetPartMatrix(i);
     if (mRender2D) render->SetTransform3DWorld2D(world);
     else render->SetTransform(qivcore::D3DTS_WORLD, world);
-    DrawMeshWithAlpha(*render, *mParts[i].mMesh, alpha);
+    DrawMeshWithAlpha(*render, *mParts[i].mMesh, alpha, overlay);
   }
   return 0;
 }
 
 HRESULT CModelAnimation3D::Render() { return DrawParts(mAlpha); }
-HRESULT CModelAnimation3D::RenderAsOverlay(float alpha) { return DrawParts(alpha); }
+HRESULT CModelAnimation3D::RenderAsOverlay(float alpha) { return alpha > 0 ? DrawParts(alpha, true) : 0; }
 
 void CModelAnimation3D::SetRenderSeting(const wchar_t* name, int) {
   qivcore::CRenderSystem* render = GetRenderSystem();

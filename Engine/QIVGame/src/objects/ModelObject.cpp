@@ -80,8 +80,9 @@ qivmath::Rect2 CModelObject3D::GetRect3D(int world) const {
   return {box.min.x, box.min.z, box.max.x, box.max.z};
 }
 
-void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha) {
+void DrawMeshWithAlpha(qivcore::CRenderSystem& render, qivcore::CMesh& mesh, float alpha, bool overlay) {
   qivcore::SMeshStyle style;
+  style.mStyle = overlay ? qivcore::EMeshStyle::Overlay : qivcore::EMeshStyle::Plain;
   style.mAlpha = alpha;
   render.RenderMeshStyled(mesh, style);
 }
@@ -193,7 +194,7 @@ HRESULT CStaticObject3D::RenderShadow(float dx, float dz, float alpha, const qiv
 HRESULT CStaticObject3D::RenderTruncateTexture() {
   qivcore::SMeshStyle style;
   style.mAlpha = mAlpha;
-  style.mTexScale = {mScale.x, mScale.z};
+  style.mTruncateScale = {mScale.x, mScale.z};
   return Draw(mTemp, style, false);
 }
 

@@ -149,14 +149,14 @@ CParticleSystem::CParticleSystem(CGameCore* core, CGUIBaseObject* parent) : CBas
   mRandom = SeedFrom(++systems);
 }
 
-CParticleSystem::~CParticleSystem() { CParticleSystem::Release(0); }
+CParticleSystem::~CParticleSystem() { FreePool(); }
 
 HRESULT CParticleSystem::Init(int maxParticles) {
   if (maxParticles < 0 || maxParticles > kMaxPool) {
     QIV_ERROR(L"Particle system %s: Init with %i particles (0 to %i).", mName, maxParticles, kMaxPool);
     return qivcore::E_FAIL;
   }
-  Release(0);
+  FreePool();
   const int pool = maxParticles == 0 ? kDefaultPool : maxParticles;
   const uint32_t bytes = static_cast<uint32_t>(pool) * kVerticesPerParticle * sizeof(SVertex);
   qivcore::CRenderSystem* render = GetRenderSystem();
@@ -175,6 +175,12 @@ HRESULT CParticleSystem::Init(int maxParticles) {
 }
 
 HRESULT CParticleSystem::Release(int flags) {
+  FreePool();
+  CBaseGeometryObject::Release(flags);
+  return 1;
+}
+
+void CParticleSystem::FreePool() {
   if (mVertices.IsCreated()) {
     if (qivcore::CRenderSystem* render = GetRenderSystem())
       render->GetVertexBufferManager().Use(kFvf, -static_cast<int64_t>(mVertices.GetLength()));
@@ -185,7 +191,6 @@ HRESULT CParticleSystem::Release(int flags) {
   mPoolSize = 0;
   mAlive = 0;
   mPaused = false;
-  return 1;
 }
 
 CParticleSystem::SEmiter* CParticleSystem::Find(int id) {
@@ -278,6 +283,8 @@ void CParticleSystem::Start(SEmiter& e, float time) {
 HRESULT CParticleSystem::SetEmiterState(int id, int state, int param) {
   SEmiter* e = Find(id);
   if (!e) return qivcore::E_FAIL;
+  // An ended emitter only waits for its last particles: it takes no new state but the end at once.
+  if (e->state == ES_END && !(state == ES_END && param != 0)) return state == ES_END ? 1 : qivcore::E_FAIL;
   switch (state) {
     case ES_IDLE:
       if (e->state == ES_EMIT) e->state = ES_IDLE;
@@ -338,6 +345,7 @@ void CParticleSystem::Play(int loop) {
 }
 
 void CParticleSystem::Stop(int flags) {
+  if (mInfinite && flags == 0) return;
   for (SEmiter& e : mEmiters)
     if (e.id >= 0 && e.state == ES_EMIT) e.state = ES_IDLE;
   if (flags != 0) ClearParticles();
@@ -600,7 +608,8 @@ HRESULT CParticleSystem::Load(TiXmlElement* element, const wchar_t* modelFile, D
     QIV_ERROR(L"Particle system %s: no emiter in the properties.", mName);
     return qivcore::E_FAIL;
   }
-  if (xml::GetInt(element, "Play", 1) != 0) Play(0);
+  mInfinite = xml::GetInt(element, "Infinity", 0) != 0;
+  if (mInfinite || xml::GetInt(element, "Play", 1) != 0) Play(0);
   return 1;
 }
 

@@ -37,7 +37,8 @@ bool IsGamePath(const std::wstring& file) {
 // The render settings the picture is drawn with, defined here unless the settings file has them: blended by
 // its alpha, unlit, over everything drawn before (no depth), clamped at the edges.
 int VideoSeting(qivcore::CRenderSystem& render, bool smooth) {
-  const wchar_t* name = smooth ? L"MT_VIDEO" : L"MT_VIDEO_POINT";
+  static const std::wstring kSmooth = L"MT_VIDEO", kPoint = L"MT_VIDEO_POINT";
+  const std::wstring& name = smooth ? kSmooth : kPoint;
   const int id = render.GetRenderSetingID(name);
   if (id >= 0) return id;
   qivcore::SRenderSeting s;
@@ -253,7 +254,8 @@ HRESULT CVideoObject3D::Render() {
     render->SetFVF(qivcore::D3DFVF_XYZ | qivcore::D3DFVF_DIFFUSE | qivcore::D3DFVF_TEX1);
     render->DrawPrimitiveUP(qivcore::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SQuadVertex));
     render->BindTexture(0, nullptr);
-    const int plain = render->GetRenderSetingID(L"MT_DEFAULT");
+    static const std::wstring kPlain = L"MT_DEFAULT";
+    const int plain = render->GetRenderSetingID(kPlain);
     if (plain >= 0) (void)render->BindRenderSeting(plain);
   }
   if (qivcore::IsTracing()) {

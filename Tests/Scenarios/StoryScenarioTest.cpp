@@ -1,0 +1,277 @@
+// The demo story through the real program on the headless device. Until the front-end menus exist, keys
+// stand for their buttons: a digit chooses (or makes) "Player N", P is Play, B the bonus chapter, Escape
+// opens the Esc menu during play and X there leaves for the main menu. Loading ends before frame 400.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Profiles/UserList.h"
+#include "ScenarioRunner.h"
+#include "qivcore/Strings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGame = QIV_GAME_DIR;
+const char* const kPlay = "wait 400\nkey 1\nwait 2\nkey p\n";  // Play runs on frame 403
+
+// One event of the trace.
+struct SEvent {
+  int mFrame = 0;
+  double mTime = 0;
+  std::string mType, mName;
+};
+
+std::string JsonText(const std::string& line, size_t at) {
+  std::string out;
+  for (size_t i = at; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    out += line[i];
+  }
+  return out;
+}
+
+std::vector<SEvent> Events(const SScenarioResult& r) {
+  std::vector<SEvent> out;
+  for (const std::string& line : r.mTrace) {
+    SEvent base;
+    base.mFrame = std::stoi(line.substr(line.find("\"frame\":") + 8));
+    base.mTime = std::stod(line.substr(line.find("\"time\":") + 7));
+    for (size_t at = line.find("{\"type\":\""); at != std::string::npos; at = line.find("{\"type\":\"", at + 1)) {
+      SEvent e = base;
+      e.mType = JsonText(line, at + 9);
+      const size_t name = line.find("\"name\":\"", at);
+      if (name != std::string::npos) e.mName = JsonText(line, name + 8);
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<SEvent>& events, const std::string& type) {
+  std::vector<std::string> out;
+  for (const SEvent& e : events) {
+    if (e.mType == type) out.push_back(e.mName);
+  }
+  return out;
+}
+
+const SEvent* First(const std::vector<SEvent>& events, const std::string& type, const std::string& name = {}) {
+  for (const SEvent& e : events) {
+    if (e.mType == type && (name.empty() || e.mName == name)) return &e;
+  }
+  return nullptr;
+}
+
+// The meshes drawn in the last frame that drew any.
+std::set<std::string> LastMeshes(const SScenarioResult& r) {
+  for (auto it = r.mTrace.rbegin(); it != r.mTrace.rend(); ++it) {
+    std::set<std::string> names;
+    for (size_t at = it->find("{\"kind\":\"mesh\",\"name\":\""); at != std::string::npos;
+         at = it->find("{\"kind\":\"mesh\",\"name\":\"", at + 1)) {
+      names.insert(JsonText(*it, at + 23));
+    }
+    if (names.size() > 1) return names;
+  }
+  return {};
+}
+
+// A profile of the run's save folder read as the game reads it.
+SUserInfo Profile(const SScenarioResult& r, const std::wstring& name) {
+  CUserList list(qivcore::FromUtf8(r.mSaveFolder));
+  list.Load();
+  SUserInfo user;
+  EXPECT_GE(list.Find(name.c_str(), user), 0) << qivcore::ToUtf8(name);
+  return user;
+}
+
+// A UTF-16 text field of the profile file.
+std::string FileText(const std::string& bytes, size_t offset, size_t length) {
+  std::string out;
+  for (size_t i = offset; i + 1 < offset + length && i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == 0 && bytes[i + 1] == 0) break;
+    out += bytes[i];
+  }
+  return out;
+}
+
+SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
+  SScenario s;
+  s.mDataHome = home;
+  s.mScript = script;
+  s.mWorkDir = workDir;
+  SScenarioResult r = RunScenario(s);
+  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
+  return r;
+}
+
+// A copy of the demo game (its files linked) with some files replaced or left out.
+std::string GameWith(const std::string& tag, const std::map<std::string, std::string>& files) {
+  const fs::path folder = MakeTempFolder(tag);
+  for (const auto& entry : fs::recursive_directory_iterator(kGame)) {
+    const fs::path relative = fs::relative(entry.path(), kGame);
+    if (entry.is_directory()) {
+      fs::create_directories(folder / relative);
+    } else if (!files.count(relative.generic_string())) {
+      fs::create_symlink(entry.path(), folder / relative);
+    }
+  }
+  for (const auto& [path, text] : files) {
+    if (!text.empty()) WriteFileText((folder / path).string(), text);
+  }
+  return folder.string();
+}
+
+TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
+  const std::string home = MakeTempFolder("story_new");
+  const SScenarioResult r = Play(home, std::string(kPlay) + "wait 285\nclose\n");
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::vector<SEvent> events = Events(r);
+  EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_001", "Step_002", "Step_003"}));
+
+  // The intro: subtitles only between their times, no end before two seconds.
+  const SEvent* start = First(events, "rolik_start", "Intro");
+  ASSERT_NE(start, nullptr);
+  std::vector<double> texts;
+  for (const SEvent& e : events) {
+    if (e.mType == "rolik_text") texts.push_back(e.mTime - start->mTime);
+  }
+  ASSERT_EQ(texts.size(), 4u);
+  const double bounds[4][2] = {{0.2, 0.3}, {1.4, 1.5}, {1.6, 1.7}, {2.8, 2.9}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(texts[i], bounds[i][0]) << i;
+    EXPECT_LT(texts[i], bounds[i][1]) << i;
+  }
+  const SEvent* seen = First(events, "rolik_seen", "v_intro");
+  ASSERT_NE(seen, nullptr);
+  EXPECT_GT(seen->mTime - start->mTime, 2.0);
+
+  // In the lake: the profile holds the step and the episode at their places, no item, the scene.
+  EXPECT_EQ(Names(events, "episod_mode").back(), "back");
+  EXPECT_TRUE(LastMeshes(r).count("boat"));
+  EXPECT_FALSE(LastMeshes(r).count("rope"));  // its first visit hid it
+  const std::string bytes = ReadFileText(r.mSaveFolder + "/Users/Player 1.dat");
+  EXPECT_EQ(FileText(bytes, 4 + 520, 100), "Step_003");
+  EXPECT_EQ(FileText(bytes, 4 + 520 + 100, 100), "Chapter1");
+  const SUserInfo user = Profile(r, L"Player 1");
+  EXPECT_TRUE(user.mPredmets.empty());
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
+  EXPECT_EQ(user.mSeenRoliki, std::vector<std::wstring>{L"v_intro"});
+  EXPECT_EQ(user.mEpisodeState.GetSadanieState(L"find", L"lantern"), 1);
+}
+
+TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
+  const std::string home = MakeTempFolder("story_continue");
+  (void)Play(home, std::string(kPlay) + "wait 285\nclose\n");
+  const SScenarioResult r = Play(home, "wait 400\nkey p\nwait 900\nclose\n");
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::vector<SEvent> events = Events(r);
+  EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_003"}));
+  // The scene changes fade out and in: lake, gate, shed; the letter; the end.
+  const std::vector<std::string> modes = Names(events, "episod_mode");
+  const std::vector<std::string> expected = {"back_fade_in", "back", "back_fade_out", "back_fade_in", "back",
+                                             "back_fade_out", "back_fade_in", "back", "rolik", "back_fade_in",
+                                             "back", "back_fade_out", "none"};
+  EXPECT_EQ(modes, expected);
+  ASSERT_NE(First(events, "story_end"), nullptr);
+  EXPECT_EQ(First(events, "story_end")->mName, "Step_004");
+  const SUserInfo user = Profile(r, L"Player 1");
+  EXPECT_EQ(user.mStoryDone, 1);
+  // Back in the main menu the play menu announced the first completion once.
+  EXPECT_EQ(user.mStoryDoneCount, 2);
+  EXPECT_TRUE(user.mStepName.empty());
+  EXPECT_TRUE(user.mPredmets.empty());
+  EXPECT_TRUE(user.mBackSaveInfos.empty());
+  EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"v_intro", L"v_letter"}));
+
+  // The bonus chapter from its step, and its end.
+  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 500\nclose\n");
+  const std::vector<SEvent> b = Events(bonus);
+  EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
+  ASSERT_NE(First(b, "story_end"), nullptr);
+  EXPECT_EQ(First(b, "story_end")->mName, "Step_007");
+  const SUserInfo after = Profile(bonus, L"Player 1");
+  EXPECT_EQ(after.mStoryDoneCount, 3);
+  EXPECT_EQ(after.mSeenRoliki, (std::vector<std::wstring>{L"v_intro", L"v_letter"}));  // seen once each
+}
+
+TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
+  const std::string home = MakeTempFolder("story_rolik");
+  const SScenarioResult first = Play(home, std::string(kPlay) + "wait 100\nclose\n");
+  ASSERT_NE(First(Events(first), "rolik_start", "Intro"), nullptr);
+  EXPECT_EQ(First(Events(first), "rolik_seen"), nullptr);
+  EXPECT_EQ(Profile(first, L"Player 1").mStepName, L"Step_001");
+  const SScenarioResult again = Play(home, "wait 400\nkey p\nwait 300\nclose\n");
+  const std::vector<SEvent> events = Events(again);
+  EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
+  EXPECT_NE(First(events, "rolik_seen", "v_intro"), nullptr);
+  EXPECT_EQ(Profile(again, L"Player 1").mSeenRoliki, std::vector<std::wstring>{L"v_intro"});
+}
+
+TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {
+  const std::string home = MakeTempFolder("story_esc");
+  const SScenarioResult left = Play(home, std::string(kPlay) + "wait 285\nkey esc\nwait 5\nkey x\nwait 200\nclose\n");
+  EXPECT_EQ(left.mExitCode, 0) << left.mStdErr;
+  const std::string file = left.mSaveFolder + "/Users/Player 1.dat";
+  const std::string saved = ReadFileText(file);
+  const SUserInfo user = Profile(left, L"Player 1");
+  EXPECT_EQ(user.mStepName, L"Step_003");
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
+
+  const SScenarioResult other = Play(home, "wait 400\nkey 2\nwait 2\nkey p\nwait 500\nclose\n");
+  EXPECT_EQ(ReadFileText(file), saved);
+  EXPECT_EQ(Names(Events(other), "story_step").front(), "Step_001");  // a new player starts the story
+  EXPECT_EQ(Profile(other, L"Player 2").mEpisodeName, L"Chapter1");
+
+  // The first player goes on where the Esc menu left.
+  const SScenarioResult back = Play(home, "wait 400\nkey 1\nwait 2\nkey p\nwait 60\nclose\n");
+  EXPECT_EQ(Names(Events(back), "story_step"), (std::vector<std::string>{"Step_003"}));
+}
+
+TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
+  const std::string steps = ReadFileText((kGame / "Data/Logic/Steps.xml").string());
+  const std::string intro = ReadFileText((kGame / "Data/Roliki/Intro.xml").string());
+  std::string noClip = intro;
+  noClip.replace(noClip.find("story_intro.ogv"), 15, "missing.ogv");
+  std::string nothing = steps;
+  nothing.replace(nothing.find("Value=\"Intro\""), 13, "Value=\"Nope\"");
+  const struct {
+    const char* tag;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> logged;
+    bool starts;
+  } cases[] = {
+      {"no_steps", {{"Data/Logic/Steps.xml", ""}},
+       {"Load file xml Data\\Logic\\Steps.xml info steps logic.", "load steps!!!"}, false},
+      {"bad_steps", {{"Data/Logic/Steps.xml", "<Steps><Rolik NameStep='S'></Steps>"}},
+       {"Load file xml Data\\Logic\\Steps.xml info steps logic."}, false},
+      {"cycle", {{"DataLoc/Episodes/Chapter1_Sounds.xml", "<Sounds><Level File='Chapter1.xml'/></Sounds>"}},
+       {"Episode file Chapter1.xml includes itself"}, true},
+      {"bad_episode", {{"DataLoc/Episodes/Bonus.xml", "<Episode Name='Bonus'><End"}},
+       {"Load episodes file DataLoc\\Episodes\\Bonus.xml", "Load episodes from file xml Bonus.xml"}, true},
+      {"step_names_nothing", {{"Data/Logic/Steps.xml", nothing}}, {}, true},
+      {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
+  };
+  for (const auto& c : cases) {
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), std::string(kPlay) + "wait 300\nclose\n",
+                                  GameWith(c.tag, c.files));
+    for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
+    const std::vector<SEvent> events = Events(r);
+    if (c.starts) {
+      EXPECT_EQ(r.mExitCode, 0) << c.tag;
+      // The chapter is reached whatever happened to the cut-scene before it.
+      const std::vector<std::string> played = Names(events, "story_step");
+      EXPECT_NE(std::find(played.begin(), played.end(), "Step_003"), played.end()) << c.tag;
+    } else {
+      EXPECT_NE(r.mExitCode, 0) << c.tag;  // start-up stops and the program ends
+      EXPECT_TRUE(r.LogHas("Start game.")) << c.tag;
+    }
+  }
+}
+
+}  // namespace

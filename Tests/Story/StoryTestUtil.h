@@ -1,0 +1,99 @@
+// Shared pieces of the story tests: a game folder of files written by the test, the engine over it, a level
+// whose loading, update and unloading a test controls, and the story globals put back after each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../Scenes/SceneTestUtil.h"
+#include "Interface/GamePanel.h"
+#include "Levels/BaseLevel.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
+#include "Profiles/UserInfo.h"
+#include "Roliki/BaseRolik.h"
+#include "Roliki/RolikOverlay.h"
+
+namespace storytest {
+
+// A temporary game folder; files are written into it by their game path ("Data\Logic\Steps.xml").
+class CGameFolder {
+ public:
+  CGameFolder() {
+    static int count = 0;
+    mRoot = std::filesystem::path(::testing::TempDir()) /
+            ("story_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
+    std::filesystem::remove_all(mRoot);
+    std::filesystem::create_directories(mRoot);
+  }
+  ~CGameFolder() { std::filesystem::remove_all(mRoot); }
+  void Write(std::string path, const std::string& text) const {
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    const std::filesystem::path file = mRoot / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  std::string Root() const { return mRoot.string(); }
+
+ private:
+  std::filesystem::path mRoot;
+};
+
+// A level that loads nothing and answers its update with `mUpdateResult`.
+class CTestLevel : public CBaseLevel {
+ public:
+  explicit CTestLevel(const std::wstring& name) : CBaseLevel(nullptr) { SetName(name); }
+  qivgame::HRESULT Load(qivgame::DWORD) override {
+    ++mLoads;
+    return 1;
+  }
+  qivgame::HRESULT UnLoad(qivgame::DWORD) override {
+    ++mUnloads;
+    return 1;
+  }
+  void Start(int flags) override {
+    ++mStarts;
+    mStartFlags = flags;
+    CBaseLevel::Start(flags);
+  }
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override {
+    CBaseLevel::Update(dt, cursor);
+    return mUpdateResult;
+  }
+  void AddModel(const std::wstring& name) {
+    SBackObject r;
+    r.mNameModel = name;
+    mModelIndex.emplace(name, static_cast<int>(mObjects.size()));
+    mObjects.push_back(r);
+  }
+  CBaseEpisod* Episod() const { return mEpisod; }
+  // Keeps a wait mode running for `seconds`.
+  void HoldWait(float seconds) {
+    mWaits.push_back({L"", seconds});
+    PushMode(BM_WAIT, 0);
+  }
+  int mLoads = 0, mUnloads = 0, mStarts = 0, mStartFlags = 0;
+  int mUpdateResult = 0;
+};
+
+// Puts the story's globals back to empty around a test.
+struct SStoryGlobals {
+  SStoryGlobals() { Clear(); }
+  ~SStoryGlobals() { Clear(); }
+  static void Clear() {
+    gLevels.clear();
+    gRegions.clear();
+    gMiniGames.clear();
+    gRoliki.clear();
+    gHideOnLevelRolik = nullptr;
+    gRolikOverlay = nullptr;
+    gGamePanel = nullptr;
+    gUser = SUserInfo();
+  }
+};
+
+}  // namespace storytest

@@ -1,0 +1,448 @@
+#!/usr/bin/env python3
+"""Writes the demo game's story: the step list (Data/Logic/Steps.xml), the episode list and its two episodes
+(Data/Logic/logic.xml, DataLoc/Episodes), the scenes they play (a lake shore with a close-up of its jetty, a
+gate whose lamps must be lit in order, a shed searched for hidden objects) with their models, the item
+catalogues, the mini-game list, the cut-scene list with two cut-scenes (clips made with ffmpeg from drawn
+frames, subtitles in English and German, sounds) and the ambience track. The scene, sound and text lists
+other modules write get this module's entries added, so it runs after them."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+from assets import Gltf, png, quad, wav
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def add_entries(path, closing, entries, header):
+    """Adds each entry line missing from the list file before its closing tag (the file is written fresh
+    with `header` when missing)."""
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else header + closing + "\n"
+    for line in entries:
+        if line.strip() not in text:
+            text = text.replace(closing, "  " + line + "\n" + closing, 1)
+    write(path, text)
+
+
+def add_section(path, section, texts):
+    """Adds (or replaces) a text section of a text file."""
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r'\s*<Section Name="%s">.*?</Section>' % re.escape(section), "", text, flags=re.S)
+    body = "".join('    <Text Key="%s">%s</Text>\n' % (k, v) for k, v in texts)
+    block = '  <Section Name="%s">\n%s  </Section>\n' % (section, body)
+    write(path, text.replace("</Texts>", block + "</Texts>", 1))
+
+
+# ---- scenes ----
+
+# name, colour of its background, models (name, rectangle), click zones (name, rectangle)
+SCENES = {
+    "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("boat", (-300, -200, -100, -100)),
+                                  ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220))],
+                  [("T_boat", (-300, -200, -100, -100)), ("T_lantern", (200, -50, 240, 20)),
+                   ("T_jetty", (50, -300, 250, -200))]),
+    "Back_Gate": ((90, 70, 50), [("fon", (-512, -384, 512, 384)), ("gate", (-150, -300, 150, 200)),
+                                 ("lamp_1", (-300, 250, -250, 300)), ("lamp_2", (-25, 250, 25, 300)),
+                                 ("lamp_3", (250, 250, 300, 300))],
+                  [("T_lamp_1", (-300, 250, -250, 300)), ("T_lamp_2", (-25, 250, 25, 300)),
+                   ("T_lamp_3", (250, 250, 300, 300))]),
+    "Back_Shed_Hog": ((70, 60, 50), [("fon", (-512, -384, 512, 384))] +
+                      [("HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)],
+                      [("T_HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)]),
+}
+REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
+          [("T_knot", (-40, -40, 40, 40))])
+
+
+def scene_files(folder, name, colour, named, zones, prefix):
+    os.makedirs(folder, exist_ok=True)
+    picture = name.lower() + ".png"
+    png(os.path.join(folder, picture), 16, 16, lambda x, y: (colour[0] + 4 * x, colour[1] + 3 * y, colour[2], 255))
+    g = Gltf()
+    for i, (model, (x0, z0, x1, z1)) in enumerate(named):
+        pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
+        if model == "fon":
+            part["texture"] = picture
+        g.add_mesh_node(model, [part])
+    g.write(os.path.join(folder, name + ".qivm"))
+    t = Gltf()
+    for zone, (x0, z0, x1, z1) in zones:
+        pos, _, idx = quad(x0, z0, x1, z1)
+        t.add_mesh_node(zone, [{"positions": pos, "indices": idx}])
+    t.write(os.path.join(folder, name + ".qivt"))
+    objects = []
+    zone_names = {z for z, _ in zones}
+    for model, _ in named:
+        tri = "T_" + model if "T_" + model in zone_names else ""
+        objects.append('    <Object NameModel="%s"%s/>' % (model, ' TriangleModel="%s"' % tri if tri else ""))
+    info = ""
+    if name == "Back_Shed_Hog":
+        pieces = "".join('        <Kusok ind="%d" num="%d"/>\n' % (i, i) for i in range(1, 18))
+        info = '  <Info>\n    <hog>\n      <Object Name="shed">\n' + pieces + '      </Object>\n    </hog>\n  </Info>\n'
+    write(os.path.join(folder, name + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Level FileRender="%s\\%s.qivm" FileTriangle="%s\\%s.qivt">\n  <RenderObject>\n%s\n  </RenderObject>\n'
+          '%s</Level>\n' % (prefix, name, prefix, name, "\n".join(objects), info))
+    write(os.path.join(folder, name + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
+    write(os.path.join(folder, name + "_path.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Level/>\n')
+
+
+# ---- story files ----
+
+STEPS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The demo story. The main story ends when index 3 is reached; the bonus chapter starts at Step_004 and
+     ends when index 6 is reached; Step_007 replays a scene from the extras. -->
+<Steps>
+  <Rolik NameStep="Step_001" Name="intro" Value="Intro"/>
+  <Level NameStep="Step_002" Name="chapter one" NameState="InitEpisod" Value="Chapter1"/>
+  <Level NameStep="Step_003" Name="chapter one" NameState="CalculateEpisod" Value="Chapter1"/>
+  <Level NameStep="Step_004" Name="bonus" NameState="InitEpisod" Value="Bonus"/>
+  <Level NameStep="Step_005" Name="bonus" NameState="CalculateEpisod" Value="Bonus"/>
+  <Rolik NameStep="Step_006" Name="letter" Value="Letter"/>
+  <Level NameStep="Step_007" Name="extras" NameState="CalculateEpisod" Value="Bonus"/>
+</Steps>
+"""
+
+LOGIC = """<?xml version="1.0" encoding="utf-8"?>
+<Logic>
+  <Episodes>
+    <Episode XML="Chapter1.xml"/>
+    <Episode XML="Bonus.xml"/>
+  </Episodes>
+</Logic>
+"""
+
+# The first chapter: the lake (an item handed out, a task listed), the gate with its lamp puzzle, the shed
+# searched for hidden objects, the letter cut-scene, the end. The lamps light in order or go dark again.
+def waits_while_open(group, task, action, ms, then, inside="", before=""):
+    """A back's start script: while the simple task is open, `inside`, then a wait (as a player would take)
+    of `ms` milliseconds, then the episode action `then`; `before` runs first in any case. Quitting during
+    the wait loses nothing: the scene starts its wait again."""
+    return ('      <Action Name="a_back_start">\n%s'
+            '        <if Ret="1">\n'
+            '          <Open Type="Sadanie_simple" par1="%s" par2="%s"/>\n'
+            '          <Actions>\n%s'
+            '            <Run Type="Pause" par1="%s" par_i1="%d"/>\n'
+            '          </Actions>\n'
+            '        </if>\n'
+            '      </Action>\n'
+            '      <Action Name="%s">\n'
+            '        <Run Type="Action" par1="%s"/>\n'
+            '      </Action>') % (before, group, task, inside, action, ms, action, then)
+
+
+CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The first chapter. Its End counter falls once the gate is open and once the letter is read. The simple
+     tasks of the group "push" remember what is done, so a resumed game goes on where it was. -->
+<Episode Name="Chapter1">
+  <End Value="2"/>
+  <Level File="Chapter1_Sounds.xml"/>
+  <Actions>
+    <Action Name="a_init">
+      <Open Type="Sadanie_simple" par1="find" par2="lantern" key_tips="t_lantern"/>
+      <Open Type="Sadanie_simple" par1="push" par2="gate"/>
+      <Open Type="Sadanie_simple" par1="push" par2="shed"/>
+    </Action>
+    <Action Name="a_episod_start">
+      <if Ret="1">
+        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
+        <Actions>
+          <Open Type="Sadanie_simple" par1="push" par2="started"/>
+          <Open Type="Level" par1="Back_Lake.xml"/>
+          <Add Type="Music" par1="amb_lake"/>
+          <Run Type="Music" par1="amb_lake"/>
+        </Actions>
+      </if>
+      <!-- A resumed chapter declares its track again; the saved one starts again by itself. -->
+      <Add Type="Music" par1="amb_lake"/>
+    </Action>
+    <Action Name="e_to_gate">
+      <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
+      <Open Type="Level" par1="Back_Gate.xml"/>
+    </Action>
+    <Action Name="e_gate_open">
+      <if Ret="1">
+        <Open Type="Sadanie_simple" par1="push" par2="gate"/>
+        <Actions>
+          <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
+          <Add Type="Predmet" par1="rope"/>
+          <Run Type="End" par1="Episode"/>
+          <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
+        </Actions>
+      </if>
+      <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
+    </Action>
+    <Action Name="e_shed_done">
+      <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
+      <Run Type="Rolik" par1="Letter"/>
+    </Action>
+    <Action Name="a_end_rolik_Letter">
+      <Run Type="End"/>
+    </Action>
+    <Action Name="end_episod">
+      <Stop Type="Music" par_f1="1"/>
+    </Action>
+  </Actions>
+  <Back Name="Back_Lake.xml">
+    <End Value="0"/>
+    <Beg Value="1"/>
+    <Actions>
+      <Action Name="a_back_beg">
+        <Visible Type="Obj" par1="rope" par_i1="0"/>
+      </Action>
+{lake}
+    </Actions>
+    <Region Name="Back_Lake_reg_1.xml">
+      <End Value="0"/>
+      <Beg Value="1"/>
+    </Region>
+  </Back>
+  <Back Name="Back_Gate.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
+        <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
+        <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
+        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="300"/>
+        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_2" par_i1="200"/>
+        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
+      </Action>
+      <Action Name="mc_T_lamp_1">
+        <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
+      </Action>
+      <Action Name="mc_T_lamp_2">
+        <if Ret="1">
+          <Visible Type="Obj" par1="lamp_1"/>
+          <Actions>
+            <Visible Type="Obj" par1="lamp_2" par_i1="1"/>
+          </Actions>
+        </if>
+        <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
+      </Action>
+      <Action Name="mc_T_lamp_3">
+        <if Ret="1">
+          <Visible Type="Obj" par1="lamp_2"/>
+          <Actions>
+            <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
+            <Visible Type="Obj" par1="gate" par_i1="0"/>
+            <Run Type="Action" par1="e_gate_open"/>
+          </Actions>
+        </if>
+        <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
+        <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
+      </Action>
+    </Actions>
+  </Back>
+  <Back Name="Back_Shed_Hog.xml">
+    <End Value="0"/>
+    <Actions>
+{shed}
+    </Actions>
+  </Back>
+</Episode>
+""".format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate"),
+           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done",
+                                 inside='            <Open Type="Sadanie_complex" par1="hog" par2="shed"/>\n'))
+
+# An included file: the chapter's sounds.
+CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
+<Sounds>
+  <Actions>
+    <Action Name="a_init_sounds">
+      <Add Type="Music" par1="amb_lake"/>
+    </Action>
+  </Actions>
+</Sounds>
+"""
+
+BONUS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The bonus chapter: back at the lake at night, one thing to do. -->
+<Episode Name="Bonus">
+  <End Value="1"/>
+  <Actions>
+    <Action Name="a_init">
+      <Open Type="Sadanie_simple" par1="push" par2="boat"/>
+    </Action>
+    <Action Name="a_episod_start">
+      <if Ret="1">
+        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
+        <Actions>
+          <Open Type="Sadanie_simple" par1="push" par2="started"/>
+          <Open Type="Level" par1="Back_Lake.xml"/>
+        </Actions>
+      </if>
+    </Action>
+    <Action Name="e_bonus_done">
+      <Delete Type="Sadanie_simple" par1="push" par2="boat"/>
+      <Run Type="End"/>
+    </Action>
+  </Actions>
+  <Back Name="Back_Lake.xml">
+    <End Value="0"/>
+    <Actions>
+{bonus}
+    </Actions>
+  </Back>
+</Episode>
+""".format(bonus=waits_while_open("push", "boat", "bonus_done", 1000, "e_bonus_done",
+                                  before='        <Visible Type="Obj" par1="boat" par_i1="0"/>\n'))
+
+PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
+<Panel>
+  <Predmets Def_Key_Text="Predmets" Def_Key_Text_Hint="PredmetsHint">
+    <push Name="rope" Model="Data\\Logic\\rope.qivm" TextPanel="rope" TextLevelHint="h_rope" KeyTextTips="t_rope" Count="1"/>
+    <push Name="oar" Model="Data\\Logic\\oar.qivm" TextPanel="oar" TextLevelHint="Hoar" Count="2"/>
+    <free Name="pebble" Model="Data\\Logic\\pebble.qivm"/>
+    <find Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" count="1"/>
+    <find Name="net" Model="Data\\Logic\\net.qivm" TextPanel="net"/>
+    <replace Name="long_rope">
+      <push Name="rope"/>
+      <push Name="oar"/>
+    </replace>
+  </Predmets>
+</Panel>
+"""
+
+# The shed's 17 pieces show 16 texts (the second and third are both nails): one text more than the list's
+# 15 lines, so one entry waits parked until a line is free.
+HOG_WORDS = [("hammer", "Hammer", "Hammer"), ("nail", "Nail", "Nagel"), ("nail", "Nail", "Nagel"),
+             ("saw", "Saw", "Säge"), ("bucket", "Bucket", "Eimer"), ("brush", "Brush", "Pinsel"),
+             ("key", "Key", "Schlüssel"), ("tongs", "Tongs", "Zange"), ("rake", "Rake", "Rechen"),
+             ("jar", "Jar", "Glas"), ("boot", "Boot", "Stiefel"), ("hat", "Hat", "Hut"), ("bell", "Bell", "Glocke"),
+             ("candle", "Candle", "Kerze"), ("spoon", "Spoon", "Löffel"), ("chain", "Chain", "Kette"),
+             ("feather", "Feather", "Feder")]
+HOG_NAMES = [("HK_shed_%02d" % (i + 1), k, en, de) for i, (k, en, de) in enumerate(HOG_WORDS)]
+HOG_PIECES = len(HOG_NAMES)
+
+ROLIKI = """<?xml version="1.0" encoding="utf-8"?>
+<Roliki>
+  <Rolik Name="Intro" File="Intro.xml"/>
+  <Rolik Name="Letter" File="Letter.xml"/>
+</Roliki>
+"""
+
+INTRO = """<?xml version="1.0" encoding="utf-8"?>
+<Rolik>
+  <Video Name="v_intro" File="Data\\Roliki\\story_intro.ogv" Width="128" Height="72"/>
+  <Sound Name="snd_intro"/>
+  <Text Key="intro_1" Time1="0.2" Time2="1.4"/>
+  <Text Key="intro_2" Time1="1.6" Time2="2.8"/>
+  <Text Key="intro_never"/>
+</Rolik>
+"""
+
+LETTER = """<?xml version="1.0" encoding="utf-8"?>
+<Rolik>
+  <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="128" Height="72"/>
+  <Sound Name="snd_letter"/>
+  <VolumeAmbienBack Value="0.5"/>
+  <Text Key="letter_1" Time1="0.3" Time2="1.8"/>
+</Rolik>
+"""
+
+TEXTS_EN = {
+    "Video": [("intro_1", "The lake was quiet that autumn."), ("intro_2", "Then the lanterns went out."),
+              ("letter_1", "A letter, pinned inside the shed door.")],
+    "Predmets": [("rope", "Rope"), ("oar", "Oar"), ("lantern", "Lantern"), ("net", "Net")],
+    "PredmetsHint": [("h_rope", "A coil of wet rope.")],
+    "HogPredmets": [(k, en) for _, k, en, _ in HOG_NAMES],
+}
+TEXTS_DE = {
+    "Video": [("intro_1", "Der See war still in jenem Herbst."), ("intro_2", "Dann erloschen die Laternen."),
+              ("letter_1", "Ein Brief, an die Schuppentür geheftet.")],
+    "Predmets": [("rope", "Seil"), ("oar", "Ruder"), ("lantern", "Laterne"), ("net", "Netz")],
+    "PredmetsHint": [("h_rope", "Ein Bündel nasses Seil.")],
+    "HogPredmets": [(k, de) for _, k, _, de in HOG_NAMES],
+}
+
+
+def item_models(folder):
+    for name, count in (("rope", 1), ("oar", 1), ("pebble", 1), ("lantern", 1), ("net", 4)):
+        g = Gltf()
+        names = [("F_" + name if name in ("lantern", "net") else name)]
+        names += ["K_%s_0%d" % (name, i) for i in range(1, count)]
+        for i, model in enumerate(names):
+            pos, uvs, idx = quad(-20 + 10 * i, -20, 20 + 10 * i, 20)
+            g.add_mesh_node(model, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.8, 0.7, 0.4, 1)}])
+        g.write(os.path.join(folder, name + ".qivm"))
+
+
+def clip(path, seconds, colour):
+    """A small Ogg Theora clip of drawn frames (10 per second): a bar crossing a coloured field."""
+    if not shutil.which("ffmpeg"):
+        raise SystemExit("story_data: the ffmpeg command is needed to make the cut-scene clips")
+    frames = int(seconds * 10)
+    with tempfile.TemporaryDirectory() as tmp:
+        for f in range(frames):
+            edge = int(64 * f / max(1, frames - 1))
+            png(os.path.join(tmp, "f%03d.png" % f), 64, 36,
+                lambda x, y, e=edge: (255, 240, 200, 255) if abs(x - e) < 3 else (*colour, 255))
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-framerate", "10", "-i", os.path.join(tmp, "f%03d.png"),
+                        "-c:v", "libtheora", "-q:v", "6", "-pix_fmt", "yuv420p", "-s", "128x72",
+                        "-metadata", "title=", "-fflags", "+bitexact", "-flags:v", "+bitexact", path],
+                       check=True)
+
+
+def generate(game):
+    data, loc = os.path.join(game, "Data"), os.path.join(game, "DataLoc")
+    level, regions = os.path.join(data, "Level"), os.path.join(data, "Regions")
+    for name, (colour, named, zones) in SCENES.items():
+        scene_files(level, name, colour, named, zones, "Data\\Level")
+    scene_files(regions, REGION[0], REGION[1], REGION[2], REGION[3], "Data\\Regions")
+    add_entries(os.path.join(level, "Levels.xml"), "</Levels>",
+                ['<Level Xml="%s.xml"/>' % n for n in SCENES],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+    write(os.path.join(regions, "Regions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n'
+          '  <Region Xml="%s.xml"/>\n</Regions>\n' % REGION[0])
+    write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<!-- The window every close-up region opens in. -->\n<Form Name="FormRegion">\n  <Controls/>\n</Form>\n')
+
+    logic = os.path.join(data, "Logic")
+    write(os.path.join(logic, "Steps.xml"), STEPS)
+    write(os.path.join(logic, "logic.xml"), LOGIC)
+    write(os.path.join(loc, "Episodes", "Chapter1.xml"), CHAPTER1)
+    write(os.path.join(loc, "Episodes", "Chapter1_Sounds.xml"), CHAPTER1_SOUNDS)
+    write(os.path.join(loc, "Episodes", "Bonus.xml"), BONUS)
+    write(os.path.join(logic, "predmets.xml"), PREDMETS)
+    item_models(logic)
+    write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Predmets DefKeyValue="HogPredmets">\n' +
+          "".join('  <Predmet Name="%s" NameText="%s"/>\n' % (n, k) for n, k, _, _ in HOG_NAMES) + '</Predmets>\n')
+    write(os.path.join(data, "MiniGame", "MiniGames.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<MiniGame>\n  <Game Name="MG_Lamps"/>\n</MiniGame>\n')
+
+    roliki = os.path.join(data, "Roliki")
+    write(os.path.join(roliki, "Roliki.xml"), ROLIKI)
+    write(os.path.join(roliki, "Intro.xml"), INTRO)
+    write(os.path.join(roliki, "Letter.xml"), LETTER)
+    clip(os.path.join(roliki, "story_intro.ogv"), 3.0, (30, 50, 90))
+    clip(os.path.join(roliki, "story_letter.ogv"), 2.5, (90, 60, 30))
+
+    sounds = os.path.join(loc, "Sounds")
+    wav(os.path.join(sounds, "story_intro.wav"), 1.0, 330.0, volume=0.1)
+    wav(os.path.join(sounds, "story_letter.wav"), 1.0, 392.0, volume=0.1)
+    wav(os.path.join(sounds, "story_lake.wav"), 2.0, 110.0, volume=0.08)
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="snd_intro" File="story_intro.wav" Group="3" Loop="0" Volume="0.8"/>',
+                 '<Sound Name="snd_letter" File="story_letter.wav" Group="3" Loop="0" Volume="0.8"/>',
+                 '<Sound Name="amb_lake" File="story_lake.wav" Group="1" Loop="1" Volume="0.5"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+
+    text = os.path.join(loc, "Text")
+    for file, texts in (("Texts_en.xml", TEXTS_EN), ("Texts_de.xml", TEXTS_DE)):
+        for section, entries in texts.items():
+            add_section(os.path.join(text, file), section, entries)
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    generate(os.path.join(os.path.dirname(os.path.dirname(here)), "Game"))
