@@ -7,6 +7,7 @@
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "Services.h"
+#include "qivcore/Trace.h"
 #include "qivcore/WinTypes.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/GameCore.h"
@@ -19,7 +20,13 @@ std::vector<std::wstring> gResolutionLabels;
 int gResolutionIndex = 0;
 int gOptionsFullScreen = 0, gOptionsWide = 0, gOptionsCursorAtOpen = 0;
 
+namespace {
+// A volume in hundredths, for the trace.
+std::wstring Share(float volume) { return std::to_wstring(static_cast<int>(volume * 100.0f + 0.5f)); }
+}  // namespace
+
 void ApplyLiveVolumes() {
+  qivcore::TraceEvent("volumes", L"", L"sound=" + Share(gSoundVolume) + L" music=" + Share(gMusikVolume) + L" effect=" + Share(gEffectVolume));
   if (gSoundSys) {
     gSoundSys->SetGroupVolume(0, gSoundVolume);
     gSoundSys->SetGroupVolume(2, gEffectVolume);

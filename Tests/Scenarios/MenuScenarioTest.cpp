@@ -28,6 +28,18 @@ constexpr const char* kListDelete = "204 -116";
 constexpr const char* kDeleteOk = "-116 -76";
 constexpr const char* kNoticeOk = "4 -76";
 constexpr const char* kExitYes = "-116 -76";
+constexpr const char* kMainOptions = "-130 -343";
+constexpr const char* kOptionsMusicLow = "-56 149";  // a tenth along the music slider
+constexpr const char* kOptionsSoundLow = "-56 99";
+constexpr const char* kOptionsFull = "-196 -6";
+constexpr const char* kOptionsApply = "-216 -186";
+constexpr const char* kOptionsCancel = "4 -186";
+constexpr const char* kPlayMain = "-200 160";  // the play menu fades in at its own place
+constexpr const char* kEscContinue = "4 34";
+constexpr const char* kEscOptions = "4 -26";
+constexpr const char* kEscExit = "4 -86";
+
+constexpr int kFade = 60;  // the start screen fades for one second
 
 // A script of commands placed on absolute frames.
 class CTimeline {
@@ -76,9 +88,10 @@ int FirstFrameWith(const SScenarioResult& r, const std::string& needle, int from
 std::string Users(const SScenario& s) { return s.mDataHome + "/BrenvikEntertainment/Users"; }
 std::string GameIni(const SScenarioResult& r) { return ReadFileText(r.mSaveFolder + "/game.ini"); }
 
-// A profile file of the corpus with another player name (the name field: 260 UTF-16 units after the version).
+// A new player's profile file of the corpus with another name (the name field: 260 UTF-16 units after the
+// version).
 std::string ProfileNamed(const std::string& name) {
-  std::string data = ReadFileText(kCorpus + "/profile/full.dat");
+  std::string data = ReadFileText(kCorpus + "/profile/empty.dat");
   for (size_t i = 0; i < 520; ++i) data[4 + i] = 0;
   for (size_t i = 0; i < name.size(); ++i) data[4 + 2 * i] = name[i];
   return data;
@@ -103,8 +116,26 @@ int LoadedFrame(const SScenario& base) {
   return FirstFrameOfState(r, 16);
 }
 
+// The last "volumes" event of the trace up to a frame ("sound=S music=M effect=E" in hundredths).
+std::string VolumesAt(const SScenarioResult& r, int upTo) {
+  std::string last;
+  const std::string key = "\"volumes\",\"name\":\"\",\"detail\":\"";
+  for (int frame = 0; frame <= upTo && frame < static_cast<int>(r.mTrace.size()); ++frame) {
+    const std::string& line = r.mTrace[frame];
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
+      last = line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
+  }
+  return last;
+}
+
+// The menu with a player, past its intro: the frame from which its buttons take clicks.
+int SkipIntro(CTimeline& t, int loaded) {
+  t.At(loaded + 40, "click 0 0");
+  t.At(loaded + 40 + kFade + 10, "click 0 0");
+  return loaded + 40 + kFade + 10 + 60;
+}
+
 // The intro and its start screen: frames after the click that starts it.
-constexpr int kFade = 60;                           // the start screen fades for one second
 constexpr int kMenuReady = kFade + 666 + 10;        // the scene runs from L - 3 = 11.1 s
 constexpr int kPanelIn = kFade + 966 + 20;          // the panel has slid in at L + 2 = 16.1 s
 constexpr int kFormOpen = 45;                       // a form opens in about 0.63 s
@@ -319,4 +350,101 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   const unsigned char* logo = at(w / 2, h / 2 - static_cast<int>(300 * h / 768.0f));
   EXPECT_GT(logo[0], logo[2] + 60) << int(logo[0]) << "," << int(logo[1]) << "," << int(logo[2]);
   stbi_image_free(rgb);
+}
+
+TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainOptions);
+  const int music = menu + kFormOpen;
+  t.At(music, std::string("click ") + kOptionsMusicLow);
+  const int cancel = music + 10;
+  t.At(cancel, "key esc");
+  const int again = cancel + kFormClosed + 10;
+  t.At(again, std::string("click ") + kMainOptions);
+  const int sound = again + kFormOpen;
+  t.At(sound, std::string("click ") + kOptionsSoundLow);
+  const int apply = sound + 10;
+  t.At(apply, std::string("click ") + kOptionsApply);
+  s.mScript = t.Script(apply + kFormClosed + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_GT(FirstFrameOfState(r, 2), 0);
+  // The music slider is heard at once, and Escape brings the volume heard before back.
+  const std::string live = VolumesAt(r, cancel - 2);
+  EXPECT_NE(live.find("music=1"), std::string::npos) << live;
+  EXPECT_EQ(live.find("music=100"), std::string::npos) << live;
+  EXPECT_NE(VolumesAt(r, cancel + 6).find("music=100"), std::string::npos) << VolumesAt(r, cancel + 6);
+  // Apply keeps the new sound volume: in game.ini and back in the main menu without a display change.
+  const std::string ini = GameIni(r);
+  EXPECT_NE(ini.find("MusikVolume = 1.000000"), std::string::npos) << ini;
+  const size_t at = ini.find("SoundVolume = ");
+  ASSERT_NE(at, std::string::npos) << ini;
+  EXPECT_NEAR(std::stof(ini.substr(at + 14)), 0.1f, 0.02f) << ini;
+  EXPECT_EQ(FirstFrameOfState(r, 11), -1);
+  EXPECT_GT(FirstFrameOfState(r, 0, apply), 0);
+}
+
+TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainOptions);
+  t.At(menu + kFormOpen, std::string("click ") + kOptionsFull);  // windowed
+  const int apply = menu + kFormOpen + 10;
+  t.At(apply, std::string("click ") + kOptionsApply);
+  s.mScript = t.Script(apply + kFormClosed + 15 * 60 + 200);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int reinit = FirstFrameOfState(r, 11, apply);
+  ASSERT_GT(reinit, 0);
+  const int ask = FirstFrameOfState(r, 23, reinit);
+  ASSERT_GT(ask, 0);
+  EXPECT_NE(FirstFrameWith(r, "\"fullscreen\":false", apply), -1) << "the window mode was not applied";
+  // The question counts down from 15 and, unanswered, the old mode comes back.
+  EXPECT_NE(FirstFrameWith(r, "\\n 15 seconds left", ask), -1);
+  const int last = FirstFrameWith(r, "\\n 1 seconds left", ask);
+  EXPECT_GT(last, ask + 13 * 60);
+  const int restore = FirstFrameOfState(r, 25, ask);
+  EXPECT_GT(restore, ask + 15 * 60 - 10);
+  EXPECT_LT(restore, ask + 15 * 60 + kFormOpen + kFormClosed);
+  EXPECT_NE(FirstFrameWith(r, "\"fullscreen\":true", restore), -1) << "the old mode did not come back";
+  EXPECT_GT(FirstFrameOfState(r, 0, restore), 0);
+  EXPECT_NE(GameIni(r).find("FullScreen = 1"), std::string::npos) << GameIni(r);
+}
+
+TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainPlay);
+  const int play = menu + kFormOpen;
+  t.At(play, std::string("click ") + kPlayMain);
+  const int esc = play + 290;  // the story's first chapter is running by now
+  t.At(esc, "key esc");
+  t.At(esc + kFormOpen, std::string("click ") + kEscContinue);
+  const int esc2 = esc + kFormOpen + kFormClosed + 20;
+  t.At(esc2, "key esc");
+  t.At(esc2 + kFormOpen, std::string("click ") + kEscOptions);
+  const int options = esc2 + kFormOpen + kFormClosed + kFormOpen;
+  t.At(options, std::string("click ") + kOptionsCancel);
+  const int back = options + kFormClosed + kFormOpen;
+  t.At(back, std::string("click ") + kEscExit);
+  s.mScript = t.Script(back + kFormClosed + 240);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  std::vector<int> seen;
+  for (const auto& [frame, state] : States(r))
+    if (frame > play) seen.push_back(state);
+  // Game; Esc menu; Continue back to the game; Esc menu; options over it and back; exit through the game's
+  // fade into the main menu; then the close.
+  const std::vector<int> expected = {8, 10, 8, 10, 2, 10, 8, 0, 9};
+  EXPECT_EQ(seen, expected);
 }
