@@ -477,6 +477,9 @@ class CBaseBack : public qivgame::CBaseObject {
   void ShowRecord(int record, int visible, int triangleVisible, int mark, bool storeMark);
   // Takes a record out of play: hidden, zone off, state 3, saved so.
   void TakeRecord(int record);
+  // Shows or hides a task object's record (its state untouched) with its appear effect, saved so.
+  void SetTaskRecordVisible(int record, int visible, const std::wstring& appear, int reloadTransform,
+                            const wchar_t* kind, const std::wstring& group, const std::wstring& name);
   void DecRegionCounter();
   void PlayClickSound();
   bool IsTaskActive(const std::wstring& group, const std::wstring& name);
@@ -506,6 +509,13 @@ class CBaseBack : public qivgame::CBaseObject {
   static int HintRandom(int count);
   void HintPoint(int record, int effect) { StartHintEffectAt(record, nullptr, effect); }
   void HintTips(const std::wstring& text);
+  // An item to use chosen at random: effect 1 at its place and the inventory pointed at it. 1.
+  int HintItem(const SHintList& items, bool found);
+  // The catalogued "hpush" places: effect 0 at the one the cursor item belongs to, else an item hint; 0 when
+  // there is none.
+  int HintHiddenPush(bool found);
+  // Items to pick up: active "sfind" objects that carry the cursor item's name or can be clicked.
+  void HintPickUpList(SHintList& out);
 
   CBaseEpisod* mEpisod = nullptr;  // not owned
   CBaseBack* mParent = nullptr;    // not owned

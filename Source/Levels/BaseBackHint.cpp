@@ -117,3 +117,38 @@ int CBaseBack::HintRandom(int count) {
 void CBaseBack::HintTips(const std::wstring& text) {
   if (!text.empty()) ShowTipsSectionKey(text, L"k_game_text");
 }
+
+int CBaseBack::HintItem(const SHintList& items, bool found) {
+  const int i = HintRandom(static_cast<int>(items.mRecords.size()));
+  if (found && gGamePanel) gGamePanel->OnHintFound();
+  HintPoint(items.mRecords[i], 1);
+  if (gGamePanel) gGamePanel->ShowPredmetHint(items.mNames[i]);
+  return 1;
+}
+
+int CBaseBack::HintHiddenPush(bool found) {
+  SHintList hidden;
+  HintSimpleList(L"hpush", 1, hidden);
+  HintCatalogued(hidden, false);
+  if (hidden.Empty()) return 0;
+  const std::wstring cursorItem = gGamePanel ? gGamePanel->GetCursorPredmet() : std::wstring();
+  for (size_t i = 0; i < hidden.mNames.size(); ++i) {
+    if (!cursorItem.empty() && hidden.mNames[i] == cursorItem) {
+      HintPoint(hidden.mRecords[i], 0);
+      return 1;
+    }
+  }
+  return HintItem(hidden, found);
+}
+
+void CBaseBack::HintPickUpList(SHintList& out) {
+  const std::wstring cursorItem = gGamePanel ? gGamePanel->GetCursorPredmet() : std::wstring();
+  SHintList active;
+  HintSimpleList(L"sfind", 0, active);
+  for (size_t i = 0; i < active.mNames.size(); ++i) {
+    const bool carried = !cursorItem.empty() && active.mNames[i] == cursorItem;
+    if (carried || HintClickable(active.mRecords[i], L"simple", L"sfind", active.mNames[i], false)) {
+      out.Add(active.mNames[i], active.mTexts[i], active.mRecords[i]);
+    }
+  }
+}

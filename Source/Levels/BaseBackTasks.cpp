@@ -165,11 +165,8 @@ void CBaseBack::DeleteComplexObject(const std::wstring& group, const std::wstrin
   o->mRunPieces.clear();
 }
 
-void CBaseBack::SetSimpleObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
-                                       const std::wstring& appear, int reloadTransform) {
-  SInfoObject* o = FindSimpleObject(group, name);
-  if (!o) return;
-  const int record = o->mInd;
+void CBaseBack::SetTaskRecordVisible(int record, int visible, const std::wstring& appear, int reloadTransform,
+                                     const wchar_t* kind, const std::wstring& group, const std::wstring& name) {
   SBackObject* r = GetRecord(record);
   if (!r) return;
   r->mVisible = visible;
@@ -182,34 +179,26 @@ void CBaseBack::SetSimpleObjectVisible(const std::wstring& group, const std::wst
     r->mTriangle->SetWorldMatrix3D(mWorldMatrix);
   }
   if (!appear.empty()) {
-    if (IsCamera(appear)) AddAppear(L"simple", group, name);
+    if (IsCamera(appear)) AddAppear(kind, group, name);
     else StartAlphaFade(record, appear);
   }
   SetSaveVisible(record, visible);
 }
 
+void CBaseBack::SetSimpleObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
+                                       const std::wstring& appear, int reloadTransform) {
+  if (const SInfoObject* o = FindSimpleObject(group, name)) {
+    SetTaskRecordVisible(o->mInd, visible, appear, reloadTransform, L"simple", group, name);
+  }
+}
+
 void CBaseBack::SetComplexObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
                                         const std::wstring& appear, int reloadTransform) {
-  SInfoComplexObject* o = FindComplexObject(group, name);
+  const SInfoComplexObject* o = FindComplexObject(group, name);
   if (!o) return;
   const std::vector<SInfoPiece> pieces = o->mPieces;
   for (const SInfoPiece& p : pieces) {
-    SBackObject* r = GetRecord(p.mInd);
-    if (!r) continue;
-    r->mVisible = visible;
-    if (reloadTransform == 1 && r->mObject && !r->mFromForm) {
-      r->mObject->LoadTransformForMesh();
-      if (auto* g = dynamic_cast<qivgame::CBaseGeometryObject*>(r->mObject)) g->SetWorldMatrix3D(mWorldMatrix);
-    }
-    if (r->mTriangle) {
-      r->mTriangle->LoadTransformForMesh();
-      r->mTriangle->SetWorldMatrix3D(mWorldMatrix);
-    }
-    if (!appear.empty()) {
-      if (IsCamera(appear)) AddAppear(L"complex", group, name);
-      else StartAlphaFade(p.mInd, appear);
-    }
-    SetSaveVisible(p.mInd, visible);
+    SetTaskRecordVisible(p.mInd, visible, appear, reloadTransform, L"complex", group, name);
   }
 }
 

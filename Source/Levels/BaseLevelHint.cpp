@@ -113,14 +113,8 @@ void CBaseLevel::ShowTipsFallback() {
 
 int CBaseLevel::ShowSfindSpushPairs() {
   const std::wstring cursorItem = gGamePanel ? gGamePanel->GetCursorPredmet() : std::wstring();
-  SHintList active, pickUps, targets;
-  HintSimpleList(L"sfind", 0, active);
-  for (size_t i = 0; i < active.mNames.size(); ++i) {
-    const bool carried = !cursorItem.empty() && active.mNames[i] == cursorItem;
-    if (carried || HintClickable(active.mRecords[i], L"simple", L"sfind", active.mNames[i], false)) {
-      pickUps.Add(active.mNames[i], active.mTexts[i], active.mRecords[i]);
-    }
-  }
+  SHintList pickUps, targets;
+  HintPickUpList(pickUps);
   HintSimpleList(L"spush", 1, targets);
   std::vector<std::pair<int, int>> pairs;
   for (size_t i = 0; i < pickUps.mNames.size(); ++i) {
@@ -205,35 +199,15 @@ int CBaseLevel::RunHint(int /*flags*/) {
     const SRegionTargets t = RegionTargets(*this, mSimpleGroups, group);
     if (!t.mRecords.empty()) return pointRandom(t.mRecords, &t.mTexts);
   }
-  auto pointItem = [&](SHintList& items) {
-    const int i = HintRandom(static_cast<int>(items.mRecords.size()));
-    HintPoint(items.mRecords[i], 1);
-    if (gGamePanel) gGamePanel->ShowPredmetHint(items.mNames[i]);
-    return 1;
-  };
   SHintList push;
   HintPushList(false, true, push);
   HintCatalogued(push, false);
-  if (!push.Empty()) return pointItem(push);
-  SHintList hidden;
-  HintSimpleList(L"hpush", 1, hidden);
-  HintCatalogued(hidden, false);
-  if (!hidden.Empty()) {
-    const std::wstring cursorItem = gGamePanel ? gGamePanel->GetCursorPredmet() : std::wstring();
-    for (size_t i = 0; i < hidden.mNames.size(); ++i) {
-      if (!cursorItem.empty() && hidden.mNames[i] == cursorItem) {
-        HintPoint(hidden.mRecords[i], 0);
-        return 1;
-      }
-    }
-    pointItem(hidden);
-    HintFound();
-    return 1;
-  }
+  if (!push.Empty()) return HintItem(push, false);
+  if (HintHiddenPush(true)) return 1;
   SHintList miniGames;
   HintPushList(true, false, miniGames);
   HintCatalogued(miniGames, true);
-  if (!miniGames.Empty()) return pointItem(miniGames);
+  if (!miniGames.Empty()) return HintItem(miniGames, false);
   for (const wchar_t* group : {L"push", L"spush", L"hpush"}) {
     const SRegionTargets t = RegionTargets(*this, mSimpleGroups, group);
     if (!t.mRecords.empty()) return pointRandom(t.mRecords, &t.mTexts);

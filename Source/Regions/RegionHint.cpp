@@ -18,14 +18,8 @@ int CBaseRegion::RunHint(int /*flags*/) {
     return 1;
   }
   const std::wstring cursorItem = gGamePanel ? gGamePanel->GetCursorPredmet() : std::wstring();
-  SHintList pickUps, targets, active;
-  HintSimpleList(L"sfind", 0, active);
-  for (size_t i = 0; i < active.mNames.size(); ++i) {
-    const bool carried = !cursorItem.empty() && active.mNames[i] == cursorItem;
-    if (carried || HintClickable(active.mRecords[i], L"simple", L"sfind", active.mNames[i], false)) {
-      pickUps.Add(active.mNames[i], active.mTexts[i], active.mRecords[i]);
-    }
-  }
+  SHintList pickUps, targets;
+  HintPickUpList(pickUps);
   HintSimpleList(L"spush", 1, targets);
   if (!pickUps.Empty()) {
     const int chosen = HintRandom(static_cast<int>(pickUps.mRecords.size()));
@@ -44,33 +38,15 @@ int CBaseRegion::RunHint(int /*flags*/) {
     }
   }
   if (CountMouseTasks(0) + CountFindable(1) + CountPushTasks() == 0) return -1;
-  auto pointItem = [&](SHintList& items) {
-    const int i = HintRandom(static_cast<int>(items.mRecords.size()));
-    found();
-    HintPoint(items.mRecords[i], 1);
-    if (gGamePanel) gGamePanel->ShowPredmetHint(items.mNames[i]);
-    return 1;
-  };
   SHintList push;
   HintPushList(false, true, push);
   HintCatalogued(push, false);
-  if (!push.Empty()) return pointItem(push);
+  if (!push.Empty()) return HintItem(push, true);
   SHintList miniGames;
   HintPushList(true, false, miniGames);
   HintCatalogued(miniGames, false);
-  if (!miniGames.Empty()) return pointItem(miniGames);
-  SHintList hidden;
-  HintSimpleList(L"hpush", 1, hidden);
-  HintCatalogued(hidden, false);
-  if (!hidden.Empty()) {
-    for (size_t i = 0; i < hidden.mNames.size(); ++i) {
-      if (!cursorItem.empty() && hidden.mNames[i] == cursorItem) {
-        HintPoint(hidden.mRecords[i], 0);
-        return 1;
-      }
-    }
-    return pointItem(hidden);
-  }
+  if (!miniGames.Empty()) return HintItem(miniGames, true);
+  if (HintHiddenPush(true)) return 1;
   SHintList mouse;
   HintSimpleList(L"mouse", 2, mouse);
   if (!mouse.Empty()) {
