@@ -1,6 +1,7 @@
 """The demo game's concrete scenes (the puzzles with logic of their own): each back's models, click zones,
 scene file and script, made from shared routines: numbered sprite-and-zone series on one pivot, and the
 script template with the start, skip and completion actions."""
+import math
 import os
 
 import scenes
@@ -87,5 +88,21 @@ def sliding_plates(game):
     script(game, "Back_25_MG13", "a_start_game_b25mg13", "a_Back_25_MG13_complete", "S_Zasov_open")
 
 
+# ---- back 1: the chip slide ----
+
+def chip_slide(game):
+    # Places 0..5 on a ring round the centre place (0, 48); the scene file puts each chip on its home place.
+    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))), round(48 + 160 * math.sin(math.radians(90 - 60 * k))))
+            for k in range(6)]
+    chips, chip_zones = series("A_Fishka_%02d", "T_Fishka_%02d", ring, 30)
+    sprites = [("fon", (-512, -384, 512, 384)), ("Model_Name", (-60, 300, 60, 340), "centred"),
+               ("S_Board_done", (-60, -300, 60, -260), "centred")] + chips
+    records = [("fon", None), ("Model_Name", None)] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+    records += [("S_Board_done", None)]
+    back(game, "Back_1_MG", sprites, chip_zones, records)
+    script(game, "Back_1_MG", "a_start_mg_b1", "a_Back_1_MG_complete", "S_Board_done")
+
+
 def generate(game):
     sliding_plates(game)
+    chip_slide(game)
