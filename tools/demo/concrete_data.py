@@ -103,6 +103,31 @@ def chip_slide(game):
     script(game, "Back_1_MG", "a_start_mg_b1", "a_Back_1_MG_complete", "S_Board_done")
 
 
+# ---- back 10: the seven books ----
+
+BOOKS_10 = [1, 4, 5, 7, 9, 11, 12]
+
+
+def seven_books(game):
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Book13", (-400, -200, 400, -180), "centred"),
+               ("S_Shelf_done", (-60, 320, 60, 350), "centred")]
+    zones, records = [], [("fon", None)]
+    for i, n in enumerate(BOOKS_10):
+        x = -330 + 110 * i
+        sprites += [("S_Book%d" % n, square(x, 57, 40), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
+                    ("S_BookFinal%d" % n, square(x, 57, 36), "centred"),
+                    ("S_ZasvetFinal%d" % n, square(x, 57, 44), "centred")]
+        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 8), "centred") for k in range(4)]
+        zones.append(("T_Book%d" % n, square(x, 57, 40), 0, 0.0, "centred"))
+        records += [("S_BookFinal%d" % n, None), ("S_ZasvetFinal%d" % n, None), ("S_Book%d" % n, "T_Book%d" % n),
+                    ("S_SelBook%d" % n, None)]
+        records += [("S_Mehanizm%d_%02d" % (n, k + 1), None) for k in range(4)]
+    records += [("S_Book13", None), ("S_Shelf_done", None)]
+    back(game, "Back_10_MG2", sprites, zones, records)
+    script(game, "Back_10_MG2", "a_start_b10mg2", "a_Back_10_MG2_complete", "S_Shelf_done")
+
+
 def generate(game):
+    seven_books(game)
     sliding_plates(game)
     chip_slide(game)
