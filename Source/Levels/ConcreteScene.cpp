@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "Levels/Level_10_MG.h"
 #include "Levels/Level_10_MG2.h"
 #include "Levels/Level_1_MG.h"
 #include "Levels/Level_25_MG13.h"
@@ -35,6 +36,7 @@ TScene* Make() {
 const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_1_mg.xml", Make<CBaseLevel, CLevel_1_MG>},
     {L"back_10_mg2.xml", Make<CBaseLevel, CLevel_10_MG2>},
+    {L"back_10_mg.xml", Make<CBaseLevel, CLevel_10_MG>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
 };
 

@@ -127,7 +127,41 @@ def seven_books(game):
     script(game, "Back_10_MG2", "a_start_b10mg2", "a_Back_10_MG2_complete", "S_Shelf_done")
 
 
+# ---- back 10: coloured chips on a node graph ----
+
+COLOURS_10 = ["red", "Blue", "Green", "Yelow"]
+
+
+def graph_board(nodes, edges, half=4):
+    """A graph board: one thin sprite per edge between the two node points (its lines drawn under the chips)."""
+    sprites = []
+    for a, b in edges:
+        (xa, za), (xb, zb) = nodes[a], nodes[b]
+        sprites.append(("S_Path_%02d_%02d" % (a, b), (min(xa, xb) - half, min(za, zb) - half, max(xa, xb) + half,
+                                                        max(za, zb) + half), "centred"))
+    return sprites
+
+
+def node_graph(game):
+    nodes = [(-177 + 120 * (n % 4), 176 - 120 * (n // 4)) for n in range(16)] + [(311, 58)]
+    edges = [(0, 1), (0, 4), (1, 2), (1, 5), (2, 3), (2, 6), (3, 7), (4, 5), (4, 8), (5, 6), (5, 9), (6, 7), (6, 10),
+             (7, 11), (8, 9), (8, 12), (9, 10), (9, 13), (10, 11), (10, 14), (11, 15), (12, 13), (13, 14), (14, 15),
+             (7, 16)]
+    lines = graph_board(nodes, edges)
+    names = ["%s_%02d" % (COLOURS_10[i % 4], i // 4 + 1) for i in range(16)]
+    chips = [("S_" + n, square(x, z, 30), "centred") for n, (x, z) in zip(names, nodes)]
+    zones = [("T_" + n, square(x, z, 30), 0, 0.0, "centred") for n, (x, z) in zip(names, nodes)]
+    sprites = [("fon", (-512, -384, 512, 384)), ("WS_Back", (-260, -270, 380, -250), "centred"),
+               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + lines + chips
+    # The chips are drawn in the entry of "WS_Back", after the board's lines.
+    records = [("fon", None)] + [(l[0], None) for l in lines] + [("WS_Back", None)]
+    records += [(c[0], z[0]) for c, z in zip(chips, zones)] + [("S_Graph_done", None)]
+    back(game, "Back_10_MG", sprites, zones, records)
+    script(game, "Back_10_MG", "b10_mg_start", "a_Back_10_MG_complete", "S_Graph_done")
+
+
 def generate(game):
+    node_graph(game)
     seven_books(game)
     sliding_plates(game)
     chip_slide(game)
