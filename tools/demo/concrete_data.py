@@ -160,7 +160,32 @@ def node_graph(game):
     script(game, "Back_10_MG", "b10_mg_start", "a_Back_10_MG_complete", "S_Graph_done")
 
 
+# ---- back 23: the candlestick and the twelve candles ----
+
+def candles(game):
+    points = [(round(-330 + 60 * k), round(120 + 60 * math.sin(math.pi * k / 11))) for k in range(12)]
+    glows, _ = series("A_B23MGOverNiza_%02d", None, points, 18)
+    # Flame placeholders: small sprites where the candles' flame effects burn.
+    flames, _ = series("S_EffectSvechka_%02d", None, points, 6)
+    stand = (300, -220)
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_B23MGSvechPod", square(stand[0], stand[1], 30), "centred"),
+               ("S_B23PodsvechnikNaKursor", square(stand[0], stand[1], 28), "centred"),
+               ("A_B23MGOverNiza_13", square(stand[0], stand[1] + 40, 14), "centred"),
+               ("A_B23MGOverNiza_14", square(stand[0], stand[1] + 40, 14), "centred"),
+               ("O_OgonSvechi_01", square(stand[0], stand[1] + 40, 6), "centred"),
+               ("S_EffectSvechka_13", square(stand[0], stand[1] + 40, 6), "centred"),
+               ("S_Candles_done", (-60, 320, 60, 350), "centred")] + glows + flames
+    zones = [("TM_B23MGSvechPod", square(stand[0], stand[1], 30), 0, 0.0, "centred")]
+    records = [("fon", None), ("S_B23MGSvechPod", "TM_B23MGSvechPod"), ("S_B23PodsvechnikNaKursor", None),
+               ("A_B23MGOverNiza_13", None), ("A_B23MGOverNiza_14", None), ("O_OgonSvechi_01", None)]
+    records += [(g[0], None) for g in glows] + [(f[0], None) for f in flames]
+    records += [("S_EffectSvechka_13", None), ("S_Candles_done", None)]
+    back(game, "Back_23MG16", sprites, zones, records)
+    script(game, "Back_23MG16", "a_Back_23_MG6_start", "a_Back_23_MG6_complete", "S_Candles_done")
+
+
 def generate(game):
+    candles(game)
     node_graph(game)
     seven_books(game)
     sliding_plates(game)
