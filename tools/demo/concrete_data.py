@@ -184,7 +184,29 @@ def candles(game):
     script(game, "Back_23MG16", "a_Back_23_MG6_start", "a_Back_23_MG6_complete", "S_Candles_done")
 
 
+# ---- back 11: three concentric discs ----
+
+def concentric_discs(names, centre, halves):
+    """Concentric discs, the largest drawn first: (sprite, zone) name pairs round one centre, each disc's sprite
+    and zone sharing the centre as their pivot so they turn about it."""
+    sprites, zones = [], []
+    for (sprite, zone), half in sorted(zip(names, halves), key=lambda e: -e[1]):
+        sprites.append((sprite, square(centre[0], centre[1], half), "centred"))
+        zones.append((zone, square(centre[0], centre[1], half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def three_discs(game):
+    discs, zones = concentric_discs([("S_KrygBlue", "T_KrygBlue"), ("S_KrygGreen", "T_KrygGreen"),
+                                     ("S_KrygRed", "T_KrygRed")], (0, 49), [50, 100, 200])
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred")] + discs
+    records = [("fon", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)] + [("S_Discs_done", None)]
+    back(game, "Back_11_MG", sprites, zones, records)
+    script(game, "Back_11_MG", "a_can_rotate_b11mg", "a_Back_11_MG_complete", "S_Discs_done")
+
+
 def generate(game):
+    three_discs(game)
     candles(game)
     node_graph(game)
     seven_books(game)
