@@ -11,6 +11,7 @@
 #include "Levels/Level_1_MG.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
+#include "Levels/Level_4_MG.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -42,6 +43,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_11_mg.xml", Make<CBaseLevel, CLevel_11_MG>},
     {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
+    {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {

@@ -7,6 +7,7 @@
 #include "Levels/ConcreteScene.h"
 #include "Logic/SceneFactory.h"
 #include "ScenePlay.h"
+#include "AppSetting.h"
 #include "Services.h"
 
 namespace concretetest {
@@ -37,12 +38,17 @@ class ConcretePlay : public scenetest::ScenePlay {
   void SetUp() override {
     ScenePlay::SetUp();
     gGameCore = mEngine.core.get();
+    mSaved2D = {g2DWidth, g2DHeight};
+    g2DWidth = 1024;  // the interface space of the 1024 by 768 device
+    g2DHeight = 768;
     gHeard.clear();
     concrete::SetSoundListener(Hear);
   }
   void TearDown() override {
     concrete::SetSoundListener(nullptr);
     gGameCore = nullptr;
+    g2DWidth = mSaved2D.x;
+    g2DHeight = mSaved2D.y;
     ScenePlay::TearDown();
   }
   // Loads the back with its script, as the episode does, and enters it.
@@ -67,6 +73,7 @@ class ConcretePlay : public scenetest::ScenePlay {
   static int Finished(const std::wstring& id) {
     return static_cast<int>(std::count(gUser.mFinishedMiniGames.begin(), gUser.mFinishedMiniGames.end(), id));
   }
+  qivmath::Vec2 mSaved2D{};
   // A drag: the button goes down over (x, z), the mouse moves by (dx, dz) with the button held, then comes up.
   void Drag(qivgame::CBaseObject& scene, float x, float z, float dx, float dz) {
     mInput.mPixel = Pixel(x, z);

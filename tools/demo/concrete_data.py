@@ -205,7 +205,31 @@ def three_discs(game):
     script(game, "Back_11_MG", "a_can_rotate_b11mg", "a_Back_11_MG_complete", "S_Discs_done")
 
 
+# ---- back 4: magnet fishing ----
+
+def magnet(game):
+    items = [("S_Prujina", None, "T_B4MGPrujina", (-300, -20)), ("S_Shesternya", "S_ShesternyaTen", "T_B4MGShesternya",
+             (-100, -40)), ("S_Svistok", "S_SvistokTen", "T_B4MGSvistok", (100, -20)),
+             ("S_Moneta", "S_MonetaTen", "T_B4MGPMoneta1", (300, -60))]
+    sprites = [("fon", (-512, -384, 512, 384)), ("A_Pil", (-512, -384, 512, -300), "centred"),
+               ("A_Magnit", square(0, 200, 30), "centred"), ("S_Coin_found", (-60, 320, 60, 350), "centred")]
+    zones = [("T_Magnit", square(0, 200, 30), 0, 0.0, "centred")]
+    records = [("fon", None), ("A_Magnit", "T_Magnit")]
+    for sprite, shadow, zone, (x, z) in items:
+        if shadow:
+            sprites.append((shadow, square(x + 6, z - 6, 20), "centred"))
+            records.append((shadow, None))
+        # The zones stay where the objects lie; only the sprites fly to the magnet.
+        sprites.append((sprite, square(x, z, 20), "centred"))
+        zones.append((zone, square(x, z, 25), 0, 0.0, "centred"))
+        records.append((sprite, zone))
+    records += [("A_Pil", None), ("S_Coin_found", None)]
+    back(game, "Back_4_MG", sprites, zones, records)
+    script(game, "Back_4_MG", "b4_mg1_start", "b4_kluch_finding", "S_Coin_found")
+
+
 def generate(game):
+    magnet(game)
     three_discs(game)
     candles(game)
     node_graph(game)
