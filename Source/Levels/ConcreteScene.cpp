@@ -8,6 +8,7 @@
 #include "Levels/Level_10_MG.h"
 #include "Levels/Level_10_MG2.h"
 #include "Levels/Level_11_MG.h"
+#include "Levels/Level_14_MG.h"
 #include "Levels/Level_1_MG.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
@@ -41,6 +42,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_10_mg2.xml", Make<CBaseLevel, CLevel_10_MG2>},
     {L"back_10_mg.xml", Make<CBaseLevel, CLevel_10_MG>},
     {L"back_11_mg.xml", Make<CBaseLevel, CLevel_11_MG>},
+    {L"back_14_mg.xml", Make<CBaseLevel, CLevel_14_MG>},
     {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},

@@ -228,7 +228,36 @@ def magnet(game):
     script(game, "Back_4_MG", "b4_mg1_start", "b4_kluch_finding", "S_Coin_found")
 
 
+# ---- back 14: pipe notes ----
+
+def vertical_sliders(names, xs, z, half):
+    """Vertical sliders: per slider its sprites (all on one pivot, drawn in the order given) and its zone, at
+    the slider's x and the common start height z."""
+    sprites, zones = [], []
+    for x, (parts, zone) in zip(xs, names):
+        sprites += [(p, square(x, z, half), "centred") for p in parts]
+        zones.append((zone, square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def pipe_notes(game):
+    names = [(["A_tenNota_%02d" % n, "A_NotaRed_%02d" % n, "A_NotaOrange_%02d" % n, "A_NotaGreen_%02d" % n,
+               "A_Nota_%02d" % n], "T_Nota_%02d" % n) for n in range(1, 7)]
+    xs = [-250 + 100 * k for k in range(6)]
+    notes, zones = vertical_sliders(names, xs, 150, 22)
+    pipes = [("S_Truba_%02d" % (k + 1), (x - 4, -110, x + 4, 170), "centred") for k, x in enumerate(xs)]
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Notes_done", (-60, 320, 60, 350), "centred")] + pipes + notes
+    records = [("fon", None)] + [(p[0], None) for p in pipes]
+    for k in range(6):
+        parts, zone = names[k]
+        records += [(p, None) for p in parts[:-1]] + [(parts[-1], zone)]
+    records += [("S_Notes_done", None)]
+    back(game, "Back_14_MG", sprites, zones, records)
+    script(game, "Back_14_MG", "a_start_minigame_b14mg", "a_Back_14_MG_complete", "S_Notes_done")
+
+
 def generate(game):
+    pipe_notes(game)
     magnet(game)
     three_discs(game)
     candles(game)
