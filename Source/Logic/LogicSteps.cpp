@@ -208,7 +208,7 @@ int CLogic::StartMiniGame(const std::wstring& name) {
   mMiniGame = FindMiniGame(name);
   if (!mMiniGame) return 0;
   (void)mMiniGame->Load(3);
-  mMiniGame->StartGame();
+  (void)mMiniGame->StartGame();
   mState = LS_MINIGAME;
   return 1;
 }
