@@ -13,6 +13,8 @@
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
 #include "Levels/Level_4_MG.h"
+#include "Levels/Region_10_1.h"
+#include "Levels/Region_10_1nardi.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -49,7 +51,8 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
-    {nullptr, nullptr},
+    {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
+    {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
 };
 
 template <typename TScene, size_t N>

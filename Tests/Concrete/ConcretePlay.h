@@ -19,14 +19,19 @@ inline void Hear(const std::wstring& name) { gHeard.push_back(name); }
 template <typename TScene>
 class CNoted : public TScene {
  public:
+  // Each action once, whether it came through the scene's RunAction or straight to its interpreter.
   int RunBackAction(const std::wstring& name, int call, const SActionStep* step, int mask) override {
-    if (call == AC_RUN) mRan.push_back(name);
+    if (call == AC_RUN && !mInRun) mRan.push_back(name);
     return TScene::RunBackAction(name, call, step, mask);
   }
   int RunAction(const std::wstring& name, int call, const SActionStep* step, int mask) override {
     if (call == AC_RUN) mRan.push_back(name);
-    return TScene::RunAction(name, call, step, mask);
+    ++mInRun;
+    const int result = TScene::RunAction(name, call, step, mask);
+    --mInRun;
+    return result;
   }
+  int mInRun = 0;
   int Count(const std::wstring& name) const {
     return static_cast<int>(std::count(mRan.begin(), mRan.end(), name));
   }

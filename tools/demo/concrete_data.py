@@ -29,9 +29,10 @@ def series(model, zone, points, half, first=1):
     return sprites, zones
 
 
-def back(game, name, sprites, zones, records):
-    """Writes a back's models, zones and scene file; `records` are (model, zone) pairs in draw order."""
-    level = os.path.join(game, "Data", "Level")
+def back(game, name, sprites, zones, records, folder="Level"):
+    """Writes a back's models, zones and scene file (a level's under Data/Level, a region's under
+    Data/Regions); `records` are (model, zone) pairs in draw order."""
+    level = os.path.join(game, "Data", folder)
     scenes.models(os.path.join(level, name + ".qivm"), sprites)
     scenes.zones(os.path.join(level, name + ".qivt"), zones)
     lines = []
@@ -39,8 +40,8 @@ def back(game, name, sprites, zones, records):
         attrs = ('NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % zone if zone else "")
         lines.append("    <Object %s/>" % attrs.strip())
     write(os.path.join(level, name + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n'
-          '  <RenderObject>\n%s\n  </RenderObject>\n</Level>\n' % (name, name, "\n".join(lines)))
+          '<Level FileRender="Data\\%s\\%s.qivm" FileTriangle="Data\\%s\\%s.qivt">\n'
+          '  <RenderObject>\n%s\n  </RenderObject>\n</Level>\n' % (folder, name, folder, name, "\n".join(lines)))
 
 
 def script(game, name, start, complete, mark):
@@ -256,7 +257,40 @@ def pipe_notes(game):
     script(game, "Back_14_MG", "a_start_minigame_b14mg", "a_Back_14_MG_complete", "S_Notes_done")
 
 
+# ---- back 10's close-ups: the moving mouth and the board game ----
+
+NARDI_10 = [("Bel_01", 0), ("Cern_01", 1), ("Cern_02", 8), ("Bel_02", 9), ("Cern_03", 12), ("Bel_03", 13),
+            ("Bel_04", 22), ("Cern_04", 23)]
+
+
+def board_points(count):
+    """A board of points in two rows, the first left to right along the top, the second back along the bottom."""
+    half = count // 2
+    return [(-275 + 50 * j, 100) if j < half else (275 - 50 * (j - half), -100) for j in range(count)]
+
+
+def board_regions(game):
+    points = board_points(24)
+    sprites = [("fon", (-300, -200, 300, 200)), ("A_Svet", (-290, -10, 290, 10), "centred")]
+    zones = [("T_Fish_%02d" % (j + 1), square(x, z, 20), 0, 0.0, "centred") for j, (x, z) in enumerate(points)]
+    records = [("fon", None)] + [(None, z[0]) for z in zones]
+    for name, start in NARDI_10:
+        x, z = points[start]
+        for suffix in ("", "_left", "_right"):
+            sprites.append(("S_%s%s" % (name, suffix), square(x, z, 16), "centred"))
+        for suffix in ("_left", "_right"):
+            zones.append(("T_%s%s" % (name, suffix), square(x, z, 16), 0, 1.0, "centred"))
+        records += [("S_%s_left" % name, "T_%s_left" % name), ("S_%s_right" % name, "T_%s_right" % name),
+                    ("S_%s" % name, None)]
+    sprites.append(("S_Board_won", (-60, 160, 60, 190), "centred"))
+    records += [("A_Svet", None), ("S_Board_won", None)]
+    back(game, "Back_10_reg_1", sprites, zones, records, folder="Regions")
+    mouth = [("fon", (-300, -200, 300, 200)), ("S_Mouth", (-40, -20, 40, 20), "centred")]
+    back(game, "Back_10_1_reg_1", mouth, [], [("fon", None), ("S_Mouth", None)], folder="Regions")
+
+
 def generate(game):
+    board_regions(game)
     pipe_notes(game)
     magnet(game)
     three_discs(game)
