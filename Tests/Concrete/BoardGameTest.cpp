@@ -1,9 +1,13 @@
 // The close-ups of back 10 opened and updated as their level updates an open region: the board
-// game carried piece by piece to its targets, a drop refused, a right click sending a piece back, the skip;
+// game carried piece by piece to its targets, a drop refused, the skip;
 // the mouth moving at its random intervals.
 #include "ConcretePlay.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "qivgame/TriangleObject3D.h"
+
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 
 namespace concretetest {
 namespace {
@@ -35,14 +39,18 @@ class RegionPlay : public ConcretePlay {
     mInput.mPressed = true;
     Step();
   }
+  // Where a board point is seen: its zone's place through the open window's matrix.
+  qivmath::Vec3 Seen(int point) const {
+    const auto* zone = mRegion->GetTriangleObject(fmt::format(L"T_Fish_{:02d}", point + 1));
+    return zone ? zone->GetTempMatrix3D().GetTranslation() : qivmath::Vec3{};
+  }
   std::unique_ptr<CNoted<TRegion>> mRegion;
 };
 
 using BoardGame = RegionPlay<CRegion_10_1nardi>;
 using Mouth = RegionPlay<CRegion_10_1>;
 
-// Disabled: the zones of a region loaded outside its level do not pick in this harness yet.
-TEST_F(BoardGame, DISABLED_EveryPieceOnATargetWinsOnTheFollowingFrame) {
+TEST_F(BoardGame, EveryPieceOnATargetWinsOnTheFollowingFrame) {
   Open(L"Back_10_reg_1");
   mRegion->RunAction(L"a_run_nardi_game_b10", 0, nullptr, -1);
   ASSERT_TRUE(mRegion->IsActive());
@@ -50,10 +58,10 @@ TEST_F(BoardGame, DISABLED_EveryPieceOnATargetWinsOnTheFollowingFrame) {
   // 3 to 22, 7 to 6, 4 to 23.
   const int moves[][2] = {{0, 11}, {1, 0}, {2, 3}, {5, 14}, {6, 13}, {3, 22}, {7, 6}, {4, 23}};
   for (const auto& m : moves) {
-    Press(mRegion->PointPlace(mRegion->PointOf(m[0])));
+    Press(this->Seen(mRegion->PointOf(m[0])));
     ASSERT_TRUE(mRegion->IsCarrying()) << m[0];
     Step();
-    Press(mRegion->PointPlace(m[1]));
+    Press(this->Seen(m[1]));
     ASSERT_FALSE(mRegion->IsCarrying()) << m[0];
     EXPECT_EQ(mRegion->PointOf(m[0]), m[1]);
     Step();
@@ -67,12 +75,12 @@ TEST_F(BoardGame, DISABLED_EveryPieceOnATargetWinsOnTheFollowingFrame) {
   EXPECT_EQ(mRegion->Count(L"a_win_nardi_game_b10"), 1);
 }
 
-TEST_F(BoardGame, DISABLED_AnOccupiedPointRefusesTheDropAndARightClickSendsThePieceBack) {
+TEST_F(BoardGame, AnOccupiedPointRefusesTheDropAndAPendingSkipWinsOverALaterStart) {
   Open(L"Back_10_reg_1");
   mRegion->RunAction(L"a_run_nardi_game_b10", 0, nullptr, -1);
-  Press(mRegion->PointPlace(0));  // piece 0
+  Press(Seen(0));  // piece 0
   Step();
-  Press(mRegion->PointPlace(1));  // piece 1 stands there
+  Press(Seen(1));  // piece 1 stands there
   EXPECT_TRUE(mRegion->IsCarrying());
   EXPECT_EQ(mRegion->PointOf(0), 0);
   mRegion->RunAction(L"a_back_start", 0, nullptr, -1);  // entered again: the start position
