@@ -51,6 +51,8 @@ bool LeftButton(int state);
 qivmath::Vec3 CursorPoint(const qivgame::CMouseCursor* cursor);
 // The cursor's point lies on the zone (false without either).
 bool Picks(const qivgame::CTriangleObject3D* zone, const qivgame::CMouseCursor* cursor);
+// The scene point lies on the zone (false without a zone).
+bool PicksPoint(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& point);
 // Plays a sound of the sound table once, and tells the listener (the scene tests) its name.
 void PlaySceneSound(const std::wstring& name);
 using SoundListener = void (*)(const std::wstring& name);

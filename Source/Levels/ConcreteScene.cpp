@@ -89,9 +89,12 @@ qivmath::Vec3 CursorPoint(const qivgame::CMouseCursor* cursor) {
 }
 
 bool Picks(const qivgame::CTriangleObject3D* zone, const qivgame::CMouseCursor* cursor) {
-  if (!zone || !cursor) return false;
+  return cursor && PicksPoint(zone, cursor->GetPosition3D(1));
+}
+
+bool PicksPoint(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& point) {
   float depth = 0;
-  return zone->PickOrthoPointY(cursor->GetPosition3D(1), depth) != 0;
+  return zone && zone->PickOrthoPointY(point, depth) != 0;
 }
 
 namespace {

@@ -25,11 +25,6 @@ constexpr SItemRow kItems[] = {{L"S_Prujina", nullptr, L"T_B4MGPrujina"},
                                {L"S_Shesternya", L"S_ShesternyaTen", L"T_B4MGShesternya"},
                                {L"S_Svistok", L"S_SvistokTen", L"T_B4MGSvistok"}};
 constexpr SItemRow kCoin = {L"S_Moneta", L"S_MonetaTen", L"T_B4MGPMoneta1"};
-
-bool Hits(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& point) {
-  float depth = 0;
-  return zone && zone->PickOrthoPointY(point, depth) != 0;
-}
 }  // namespace
 
 CLevel_4_MG::CLevel_4_MG() : CBaseLevel(gGameCore) {}
@@ -152,7 +147,7 @@ void CLevel_4_MG::UpdateMagnet(float dt, qivgame::CMouseCursor* cursor) {
     const qivmath::Vec3 c = concrete::CursorPoint(cursor);
     const bool left = concrete::LeftButton(qivcore::CInputSystem::kWentDown);
     const bool right = gGameCore && gGameCore->GetInputState().IsButton(1, qivcore::CInputSystem::kWentDown);
-    if (Hits(m.mZone, c) && !m.mDragging && left) {
+    if (concrete::PicksPoint(m.mZone, c) && !m.mDragging && left) {
       m.mDragging = 1;
       const qivmath::Vec3 p = MagnetPoint();
       m.mGrabOffsetX = p.x - c.x;
@@ -165,9 +160,9 @@ void CLevel_4_MG::UpdateMagnet(float dt, qivgame::CMouseCursor* cursor) {
       if (m.mSprite) m.mSprite->SetPosition3D(target);
       if (m.mZone) m.mZone->SetPosition3D(target);
       for (SMagnetItem& item : m.mItems) {
-        if (!item.mAttached && Hits(item.mZone, target)) item.Attach(target);
+        if (!item.mAttached && concrete::PicksPoint(item.mZone, target)) item.Attach(target);
       }
-      if (!m.mCoin.mAttached && Hits(m.mCoin.mZone, target)) m.mCoin.Attach(target);
+      if (!m.mCoin.mAttached && concrete::PicksPoint(m.mCoin.mZone, target)) m.mCoin.Attach(target);
       for (SMagnetItem& item : m.mItems) item.Follow(dt, target);
       m.mCoin.Follow(dt, target);
     }

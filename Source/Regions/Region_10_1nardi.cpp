@@ -23,11 +23,6 @@ struct SPieceRow {
 constexpr SPieceRow kPieceRows[] = {{L"Bel_01", 0, 11, 14},  {L"Cern_01", 1, 0, 23}, {L"Cern_02", 8, 3, -1},
                                     {L"Bel_02", 9, 22, -1},  {L"Cern_03", 12, 23, 0}, {L"Bel_03", 13, 14, 11},
                                     {L"Bel_04", 22, 13, -1}, {L"Cern_04", 23, 6, -1}};
-
-bool Hits(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& c) {
-  float depth = 0;
-  return zone && zone->PickOrthoPointY(c, depth) != 0;
-}
 }  // namespace
 
 CRegion_10_1nardi::CRegion_10_1nardi() : CBaseRegion(gGameCore) {}
@@ -109,8 +104,8 @@ void CRegion_10_1nardi::UpdatePiece(int k, const qivmath::Vec3& c, qivgame::CMou
     mFlightPiece = k;
   }
   if (!piece.mPlaced && !mCarrying && !mReturning) {
-    const bool overLeft = Hits(piece.mZoneLeft, c) && piece.mShowLeft && !piece.mShowRight;
-    const bool overRight = Hits(piece.mZoneRight, c) && piece.mShowRight && !piece.mShowLeft;
+    const bool overLeft = concrete::PicksPoint(piece.mZoneLeft, c) && piece.mShowLeft && !piece.mShowRight;
+    const bool overRight = concrete::PicksPoint(piece.mZoneRight, c) && piece.mShowRight && !piece.mShowLeft;
     if (overLeft || overRight) {
       cursor->SetCursor(L"cur_vzat", 0);
       if (leftDown) {
@@ -125,7 +120,7 @@ void CRegion_10_1nardi::UpdatePiece(int k, const qivmath::Vec3& c, qivgame::CMou
   if (!mCarrying || !piece.mCarried || mReturning) return;
   piece.mSprite->SetPosition3D(c + mCarryOffset);
   for (SNardiPoint& p : mPoints) {
-    if (!p.mZone || mPickedThisFrame || p.mOccupied || !leftDown || !Hits(p.mZone, c)) continue;
+    if (!p.mZone || mPickedThisFrame || p.mOccupied || !leftDown || !concrete::PicksPoint(p.mZone, c)) continue;
     concrete::PlaySceneSound(L"10_Stavim_nardy");
     mCarrying = 0;
     piece.mPoint = p.mIndex;
