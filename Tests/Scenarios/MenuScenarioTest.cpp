@@ -34,6 +34,10 @@ constexpr const char* kOptionsSoundLow = "-56 99";
 constexpr const char* kOptionsFull = "-196 -6";
 constexpr const char* kOptionsApply = "-216 -186";
 constexpr const char* kOptionsCancel = "4 -186";
+constexpr const char* kOptionsCredits = "224 -186";
+constexpr const char* kCreditsMinus = "-216 -196";
+constexpr const char* kCreditsPlus = "224 -196";
+constexpr const char* kCreditsOk = "4 -196";
 constexpr const char* kPlayMain = "-200 160";  // the play menu fades in at its own place
 constexpr const char* kEscContinue = "4 34";
 constexpr const char* kEscOptions = "4 -26";
@@ -447,4 +451,45 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   // fade into the main menu; then the close.
   const std::vector<int> expected = {8, 10, 8, 10, 2, 10, 8, 0, 9};
   EXPECT_EQ(seen, expected);
+  // The play menu offered the bonus chapter greyed out: the story is not done yet.
+  const int disabled = FirstFrameWith(r, "\"mn_button_disabled\"", menu);
+  EXPECT_GT(disabled, menu);
+  EXPECT_LT(disabled, play);
+}
+
+TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainOptions);
+  t.At(menu + kFormOpen, std::string("click ") + kOptionsCredits);
+  const int first = menu + kFormOpen + kFormClosed + kFormOpen;
+  const int minus = first + 5;
+  t.At(minus, std::string("click ") + kCreditsMinus);  // from the first page back to the last
+  const int plus = minus + 10;
+  t.At(plus, std::string("click ") + kCreditsPlus);  // and on to the first again
+  const int ok = plus + 10;
+  t.At(ok, std::string("click ") + kCreditsOk);
+  s.mScript = t.Script(ok + kFormClosed + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_GT(FirstFrameOfState(r, 4), 0);
+  auto has = [&](int frame, const std::string& text) { return frame >= 0 && r.mTrace[frame].find(text) != std::string::npos; };
+  const int page0 = FirstFrameWith(r, "\"text\":\"Varrowmere\"", FirstFrameOfState(r, 4));
+  ASSERT_GT(page0, 0);
+  EXPECT_TRUE(has(minus - 1, "founding")) << "the right column";
+  // Back from the first page to the last, the logo page: its objects show, its text line does not.
+  const int logo = FirstFrameWith(r, "Brenvik Entertainment", page0);
+  EXPECT_GT(logo, minus);
+  EXPECT_LE(logo, minus + 12);
+  EXPECT_FALSE(has(logo, "Thank you for playing"));
+  EXPECT_FALSE(has(logo, "Varrowmere\""));
+  // On from the last page to the first.
+  const int again = FirstFrameWith(r, "\"text\":\"Varrowmere\"", logo);
+  EXPECT_GT(again, plus);
+  EXPECT_LE(again, plus + 12);
+  EXPECT_FALSE(has(again, "Brenvik Entertainment"));
+  EXPECT_GT(FirstFrameOfState(r, 0, ok), 0);
 }
