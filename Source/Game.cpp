@@ -19,6 +19,7 @@
 #include "Interface/NoSoundMenu.h"
 #include "Interface/OptionsMenu.h"
 #include "Interface/PlayMenu.h"
+#include "Interface/RolikInterfaceMenu.h"
 #include "Interface/SaveOptionsMenu.h"
 #include "Interface/SelectDifficultyMenu.h"
 #include "Interface/UserDeleteMenu.h"
@@ -224,7 +225,8 @@ int CGame::LoadInterface() {
       !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
     return 0;
   // The game panel, its hint boxes, the diary and the map load here as their forms land.
-  if (!load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
+  if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
+      !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
       !load(gBeyondMenu, L"BeyondMenu.xml", 9, L"Load BeyondMenu") ||
       !load(gBonusDisableMenu, L"BonusDisable.xml", 9, L"Load BonusDisableMenu") ||
@@ -252,6 +254,7 @@ int CGame::ReInit() {
   ReInitForm(gEscMenu, L"EscMenu ReInit.");
   ReInitForm(gCreditsMenu, L"CreditsMenu ReInit.");
   ReInitForm(gExitMenu, L"ExitMenu ReInit.");
+  ReInitForm(gRolikInterfaceMenu, L"RolikInterfaceMenu ReInit.");
   ReInitForm(gUserDestroyMenu, L"UserDestroyMenu ReInit.");
   ReInitForm(gBadWindowModeMenu, L"BadWindowModeMenu ReInit.");
   ReInitForm(gNoSoundMenu, L"NoSoundMenu ReInit.");
@@ -769,6 +772,7 @@ int CGame::Release() {
   DeleteForm(gSaveOptionsMenu);
   DeleteForm(gSelectDifficultyMenu);
   DeleteForm(gExitMenu);
+  DeleteForm(gRolikInterfaceMenu);
   DeleteForm(gUserDestroyMenu);
   DeleteForm(gBadWindowModeMenu);
   DeleteForm(gNoSoundMenu);

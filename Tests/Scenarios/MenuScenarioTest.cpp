@@ -110,12 +110,22 @@ SScenario WithPlayers(const std::vector<std::string>& names, const std::string& 
   return s;
 }
 
-// The frame at which loading hands over to the main menu's start screen, for this save folder's contents.
-int LoadedFrame(const SScenario& base) {
+// Clicks that skip the two logo pictures shown while loading.
+void SkipLogos(CTimeline& t) {
+  for (int frame : {5, 15, 25, 35}) t.At(frame, "click 0 0");
+}
+
+// The frame at which loading hands over to the main menu's start screen, for this save folder's contents
+// (with the logos skipped when asked).
+int LoadedFrame(const SScenario& base, bool skipLogos = false) {
   SScenario probe = base;
+  probe.mHeadless = true;
+  probe.mWrapper.clear();
   probe.mDataHome = MakeTempFolder("menus-probe");
   fs::copy(base.mDataHome, probe.mDataHome, fs::copy_options::recursive);
-  probe.mScript = "wait 900\nclose\n";
+  CTimeline t;
+  if (skipLogos) SkipLogos(t);
+  probe.mScript = t.Script(900);
   const SScenarioResult r = RunScenario(probe);
   return FirstFrameOfState(r, 16);
 }
@@ -328,17 +338,20 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
 TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
+  const int loaded = LoadedFrame(s, true);
   ASSERT_GT(loaded, 0);
   const std::string shot = s.mDataHome + "/menu.png";
   CTimeline t;
+  SkipLogos(t);
   const int start = loaded + 40;
   t.At(start, "click 0 0");
   t.At(start + kFade + 10, "click 0 0");  // a player may skip the intro: the menu clock jumps past its end
   t.At(start + kFade + 40, "screenshot " + shot);
   s.mScript = t.Script(start + kFade + 44);
   s.mHeadless = false;
-  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  // A small screen keeps the software drawing of the real window quick.
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24"};
+  s.mTimeoutSeconds = 240;
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   const SScenarioResult r = RunScenario(s);

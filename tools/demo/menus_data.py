@@ -85,7 +85,7 @@ TEXTS = {
         "t_ghost_all": ("You found every ghost of Varrowmere.", "Du hast jeden Geist gefunden."),
         "t_win": ("You finished the story! The bonus chapter is open.", "Geschichte beendet! Das Bonuskapitel ist offen."),
         "t_win2": ("You finished the bonus chapter!", "Du hast das Bonuskapitel beendet!"),
-        "t_winze": ("", ""),
+        "t_winze": ("", ""), "t_skip": ("Skip", "Überspringen"),
     },
 }
 
@@ -344,6 +344,11 @@ FORMS = {
     <Page/>
   </Pages>
 """, comment="The credits: two pages of text and a logo page (whose text line is not drawn); an empty page is dropped."),
+    "RolikInterfaceMenu.xml": form("k_notices", [
+        '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
+        label("LText", "-500 20 500 -20", text="", height=24),
+        btn("BSkip", 420, 0, "t_skip"),
+    ], comment="The cut-scene overlay: two bars, the subtitle and the skip button (placed by the overlay's layout)."),
     "WinMenu.xml": form("k_notices", [
         '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_win"),
         label("Text2", "-240 90 240 10", "t_win2", extra=' Visible="0"'), label("TextZE", "-240 90 240 10", "t_winze", extra=' Visible="0"'),
@@ -414,7 +419,6 @@ def generate(game):
     node(forms, "mn_thumb", (-10, -16, 10, 16), "mn_thumb.png", depth=2)
     node(forms, "mn_bonus", (-90, 20, 90, 120), "mn_bonus.png", depth=1)
     node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")
-    forms.write(os.path.join(models, "Menus.qivm"))
 
     menu = Gltf()
     node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.png", "MT_DEFAULT")
@@ -430,6 +434,13 @@ def generate(game):
     node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mn_track.png")
     node(menu, "S_textClick", (-160, -260, 160, -180), "mm_prompt.png")
     menu.write(os.path.join(models, "Zelquax_MM.QIVM"))
+
+    node(forms, "rolik_bar_top", (-1200, 300, 1200, 480), "gp_alpha_ekran.png")
+    node(forms, "rolik_bar_bottom", (-1200, -480, 1200, -300), "gp_alpha_ekran.png")
+    forms.write(os.path.join(models, "Menus.qivm"))
+    fade = Gltf()
+    node(fade, "Rolik_zatemnenie", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
+    fade.write(os.path.join(models, "Rolik_interface.QIVM"))
 
     overlay = Gltf()
     node(overlay, "Alpha_ekran", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
