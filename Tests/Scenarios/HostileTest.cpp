@@ -57,7 +57,7 @@ TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
     ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "decoy\n"));
     fs::create_symlink(decoy, save + "/" + name);
   }
-  s.mScript = "wait 60\nclose\n";
+  s.mScript = "wait 420\nclose\n";  // past loading, which writes progressInfo at its end
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

@@ -149,6 +149,13 @@ int SkipIntro(CTimeline& t, int loaded) {
   return loaded + 40 + kFade + 10 + 60;
 }
 
+// The frame from which the menu of a save folder with a player takes clicks, its intro skipped; -1 when
+// loading did not end.
+int MenuOpen(const SScenario& s, CTimeline& t) {
+  const int loaded = LoadedFrame(s);
+  return loaded > 0 ? SkipIntro(t, loaded) : -1;
+}
+
 // The intro and its start screen: frames after the click that starts it.
 constexpr int kMenuReady = kFade + 666 + 10;        // the scene runs from L - 3 = 11.1 s
 constexpr int kPanelIn = kFade + 966 + 20;          // the panel has slid in at L + 2 = 16.1 s
@@ -371,10 +378,9 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
 
 TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainOptions);
   const int music = menu + kFormOpen;
   t.At(music, std::string("click ") + kOptionsMusicLow);
@@ -407,10 +413,9 @@ TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) 
 
 TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainOptions);
   t.At(menu + kFormOpen, std::string("click ") + kOptionsFull);  // windowed
   const int apply = menu + kFormOpen + 10;
@@ -437,10 +442,9 @@ TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
 
 TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainPlay);
   const int play = menu + kFormOpen;
   t.At(play, std::string("click ") + kPlayMain);
@@ -472,10 +476,9 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
 
 TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainOptions);
   t.At(menu + kFormOpen, std::string("click ") + kOptionsCredits);
   const int first = menu + kFormOpen + kFormClosed + kFormOpen;
