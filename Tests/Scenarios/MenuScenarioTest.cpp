@@ -468,6 +468,10 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   // fade into the main menu; then the close.
   const std::vector<int> expected = {8, 10, 8, 10, 2, 10, 8, 0, 9};
   EXPECT_EQ(seen, expected);
+  // Back in the main menu its scene is drawn again.
+  const int home = FirstFrameOfState(r, 0, play);
+  ASSERT_GT(home, 0);
+  EXPECT_NE(r.mTrace[home + 5].find("\"S_Back\""), std::string::npos);
   // The play menu offered the bonus chapter greyed out: the story is not done yet.
   const int disabled = FirstFrameWith(r, "\"mn_button_disabled\"", menu);
   EXPECT_GT(disabled, menu);
