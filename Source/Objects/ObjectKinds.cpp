@@ -2,6 +2,12 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/KindContract.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/ROSimpleDerevo.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -30,27 +36,28 @@ const std::vector<SObjectKind> kKinds = {
     {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
     {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
-    {L"KACHANIE", L"Load object kachanie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
      false},
     {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, nullptr, nullptr, true, false, false},
+    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, CreateKind<CROAnimModelLoop>,
+     AskUsedModels<CROAnimModelLoop>, true, false, false},
     {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
     {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
     {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
     {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
-    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
-    {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
+    {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,
      false, true, false},
-    {L"MORFING", L"Load object morfing name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MORFING", L"Load object morfing name = %s", K, CreateKind<CMorfing>, AskUsedModels<CMorfing>, true, false, false},
 };
 
 }  // namespace

@@ -1,0 +1,97 @@
+"""Writes the kinds scene "Back_Kinds" (Data/Level): one record per keyword of the animated object kinds,
+each in a cell of its own on the screen, with the models, textures and animation data each kind reads.
+Values are small and round so that frame boundaries fall on whole frames."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import assets  # noqa: E402
+import scenes  # noqa: E402
+
+# The screen (x -512..512, z -384..384) in cells of 128 x 128, eight across and six down.
+CELL = 128
+
+
+def cell(col, row, inset=16):
+    x0 = -512 + col * CELL + inset
+    z1 = 384 - row * CELL - inset
+    return (x0, z1 - (CELL - 2 * inset), x0 + CELL - 2 * inset, z1)
+
+
+def solid(rgb):
+    return lambda x, y: (rgb[0], rgb[1], rgb[2], 255)
+
+
+# Texture name -> colour.
+TEXTURES = {
+    "kinds_fon.png": (30, 34, 44),
+    "kinds_loop_1.png": (220, 60, 60), "kinds_loop_2.png": (60, 220, 60), "kinds_loop_3.png": (60, 60, 220),
+    "kinds_loop_4.png": (220, 220, 60),
+    "kinds_leaf_a.png": (200, 120, 30), "kinds_leaf_b.png": (160, 60, 20),
+    "kinds_boat.png": (120, 80, 40), "kinds_sign.png": (180, 170, 120),
+    "kinds_ghost_a.png": (200, 200, 255), "kinds_ghost_b.png": (120, 255, 200),
+}
+
+# Scene models: name, rectangle, texture. Records of the scene are every model listed here.
+MODELS = [
+    ("fon", (-512, -384, 512, 384), "kinds_fon.png"),
+    # "ANIM_MODEL_LOOP": four frames, one cell.
+    ("loop01", cell(0, 0), "kinds_loop_1.png"), ("loop02", cell(0, 0), "kinds_loop_2.png"),
+    ("loop03", cell(0, 0), "kinds_loop_3.png"), ("loop04", cell(0, 0), "kinds_loop_4.png"),
+    # "LISTOPAD": the record that holds the kind.
+    ("listopad", cell(1, 0, 60), "kinds_leaf_a.png"),
+    ("boat", cell(2, 0, 32), "kinds_boat.png"),
+    ("sign_sway_5", cell(3, 0, 24), "kinds_sign.png"),
+    ("ghost_a", cell(4, 0, 24), "kinds_ghost_a.png"), ("ghost_b", cell(4, 0, 32), "kinds_ghost_b.png"),
+]
+
+# Models of the file that no record draws: the leaves.
+EXTRA = [("leaf_a", (-8, -8, 8, 8), "kinds_leaf_a.png"), ("leaf_b", (-6, -10, 6, 10), "kinds_leaf_b.png")]
+
+OBJECTS = [
+    ("ANIM_MODEL_LOOP", "loop01", 'NameModel="loop" CountKadr="4" CountKadrSek="4" TimeStop="1"'),
+    ("LISTOPAD", "listopad", 'Num="12" M1="leaf_a" M2="leaf_b" vx="20" vy="-100" dAngle="0.4"'),
+    ("PLAVAET", "boat", 'NameModel="boat"><PropertiesX Amplituda="8" Chastota="1" dAlpha="0"/>'
+     '<PropertiesZ Amplituda="4" Chastota="2" dAlpha="0"/></Properties'),
+    ("KACHANIE", "sign_sway_5", 'NameModel="sign_sway_5" Chastota="2" dAlpha="0"'),
+    ("MORFING", "ghost_a", 'NameModel="ghost_a" NameModel2="ghost_b" T1="4" T2="4"'),
+]
+
+
+def write_models(path):
+    g = assets.Gltf()
+    # Each model stands at its rectangle's centre: its vertices about its own origin, the node translated
+    # there, so that kinds that turn or scale a model do it about the model's middle.
+    for i, (name, rect, texture) in enumerate(MODELS + EXTRA):
+        x0, z0, x1, z1 = rect
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz)
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "texture": texture}
+        translation = (0, 0, 0) if name in {n for n, _, _ in EXTRA} else (cx, float(i), cz)
+        g.add_mesh_node(name, [part], translation=translation)
+    g.write(path)
+
+
+def generate(game):
+    level = os.path.join(game, "Data", "Level")
+    os.makedirs(level, exist_ok=True)
+    for name, rgb in TEXTURES.items():
+        assets.png(os.path.join(level, name), 8, 8, solid(rgb))
+    write_models(os.path.join(level, "Back_Kinds.qivm"))
+    scenes.zones(os.path.join(level, "Back_Kinds.qivt"), [("T_ghost", cell(4, 0, 24), 0)])
+    records = "\n".join('    <Object NameModel="%s"/>' % name for name, _, _ in MODELS)
+    scenes.write(os.path.join(level, "Back_Kinds.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+                 '<Level FileRender="Data\\Level\\Back_Kinds.qivm" '
+                 'FileTriangle="Data\\Level\\Back_Kinds.qivt">\n  <RenderObject>\n' + records +
+                 '\n  </RenderObject>\n</Level>\n')
+    anim = []
+    for keyword, record, props in OBJECTS:
+        closing = "" if props.endswith("</Properties") else "/"
+        text = '    <Properties %s%s>' % (props, closing)
+        anim.append('  <Object Type="%s" NameObj="%s">\n%s\n  </Object>' % (keyword, record, text))
+    scenes.write(os.path.join(level, "Back_Kinds_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+                 '<Objects>\n' + "\n".join(anim) + '\n</Objects>\n')
+
+
+if __name__ == "__main__":
+    generate(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Game"))
