@@ -3,7 +3,10 @@
 
 #include "Levels/BackParts.h"
 #include "Objects/KindContract.h"
+#include "Objects/Lampa.h"
 #include "Objects/Morfing.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROMoveTexture.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROListopad.h"
 #include "Objects/ROPlavaet.h"
@@ -29,16 +32,16 @@ const std::vector<SObjectKind> kKinds = {
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, nullptr, nullptr, false, true, false},
-    {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
+    {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
     {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
     {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
-    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
      false},

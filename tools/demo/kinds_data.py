@@ -30,6 +30,9 @@ TEXTURES = {
     "kinds_leaf_a.png": (200, 120, 30), "kinds_leaf_b.png": (160, 60, 20),
     "kinds_boat.png": (120, 80, 40), "kinds_sign.png": (180, 170, 120),
     "kinds_ghost_a.png": (200, 200, 255), "kinds_ghost_b.png": (120, 255, 200),
+    "kinds_water.png": (40, 90, 200), "kinds_glow.png": (255, 230, 150),
+    "kinds_frame_01.png": (255, 0, 0), "kinds_frame_02.png": (0, 255, 0), "kinds_frame_03.png": (0, 0, 255),
+    "kinds_frame_04.png": (255, 255, 255),
 }
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
@@ -43,6 +46,9 @@ MODELS = [
     ("boat", cell(2, 0, 32), "kinds_boat.png"),
     ("sign_sway_5", cell(3, 0, 24), "kinds_sign.png"),
     ("ghost_a", cell(4, 0, 24), "kinds_ghost_a.png"), ("ghost_b", cell(4, 0, 32), "kinds_ghost_b.png"),
+    ("water", cell(5, 0), "kinds_water.png"),
+    ("lamp_glow", cell(6, 0), "kinds_glow.png"),
+    ("tex_loop", cell(7, 0), "kinds_frame_01.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -55,6 +61,11 @@ OBJECTS = [
      '<PropertiesZ Amplituda="4" Chastota="2" dAlpha="0"/></Properties'),
     ("KACHANIE", "sign_sway_5", 'NameModel="sign_sway_5" Chastota="2" dAlpha="0"'),
     ("MORFING", "ghost_a", 'NameModel="ghost_a" NameModel2="ghost_b" T1="4" T2="4"'),
+    ("MOVE_TEXTURE", "water", 'NameModel="water" Vu="0.5" Vv="0" Dx="0.25"'),
+    ("LAMPA", "lamp_glow", 'NameModel="lamp_glow" TVisible="1" TimeVis="1" TimeUnVis="0.5" MaxAlpha="1" '
+     'MinAlpha="0.25"'),
+    ("ANIM_TEXTURE_LOOP", "tex_loop", 'NameModel="tex_loop" CountKadr="4" CountKadrSek="4" '
+     'TextreName="Data\\Level\\kinds_frame_" TextreName2=".png"'),
 ]
 
 
