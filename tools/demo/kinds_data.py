@@ -52,7 +52,7 @@ MODELS = [
 ]
 
 # Models of the file that no record draws: the leaves.
-EXTRA = [("leaf_a", (-8, -8, 8, 8), "kinds_leaf_a.png"), ("leaf_b", (-6, -10, 6, 10), "kinds_leaf_b.png")]
+EXTRA = [("leaf_a", (-24, -24, 24, 24), "kinds_leaf_a.png"), ("leaf_b", (-18, -30, 18, 30), "kinds_leaf_b.png")]
 
 OBJECTS = [
     ("ANIM_MODEL_LOOP", "loop01", 'NameModel="loop" CountKadr="4" CountKadrSek="4" TimeStop="1"'),
