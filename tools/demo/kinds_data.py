@@ -33,6 +33,9 @@ TEXTURES = {
     "kinds_water.png": (40, 90, 200), "kinds_glow.png": (255, 230, 150),
     "kinds_frame_01.png": (255, 0, 0), "kinds_frame_02.png": (0, 255, 0), "kinds_frame_03.png": (0, 0, 255),
     "kinds_frame_04.png": (255, 255, 255),
+    # The flip-book's row: 01 to 03, then a gap before 05, which is never shown.
+    "kinds_flip_01.png": (255, 128, 0), "kinds_flip_02.png": (255, 200, 0), "kinds_flip_03.png": (255, 255, 128),
+    "kinds_flip_05.png": (255, 0, 255),
 }
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
@@ -49,6 +52,7 @@ MODELS = [
     ("water", cell(5, 0), "kinds_water.png"),
     ("lamp_glow", cell(6, 0), "kinds_glow.png"),
     ("tex_loop", cell(7, 0), "kinds_frame_01.png"),
+    ("flip", cell(0, 1), "kinds_flip_01.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -66,6 +70,8 @@ OBJECTS = [
      'MinAlpha="0.25"'),
     ("ANIM_TEXTURE_LOOP", "tex_loop", 'NameModel="tex_loop" CountKadr="4" CountKadrSek="4" '
      'TextreName="Data\\Level\\kinds_frame_" TextreName2=".png"'),
+    ("ANIMTEXTURE3D", "flip", 'NameModel="flip" BaseTexture="Data\\Level\\kinds_flip_" '
+     'ExtTexture=".png" DeltaTime="0.25"'),
 ]
 
 
