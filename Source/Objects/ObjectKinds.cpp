@@ -10,8 +10,10 @@
 #include "Objects/ROMoveTexture.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROListopad.h"
+#include "Objects/ROLuchi.h"
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
+#include "Objects/SimpleFrameAnim.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -46,10 +48,11 @@ const std::vector<SObjectKind> kKinds = {
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
      false},
-    {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},
+    {L"LUCHI", L"Load object ROLuchi name = %s", K, CreateKind<CROLuchi>, nullptr, false, false, false},
     {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, CreateKind<CROAnimModelLoop>,
      AskUsedModels<CROAnimModelLoop>, true, false, false},
-    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
+    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, CreateKind<CSimpleFrameAnim>,
+     AskUsedModels<CSimpleFrameAnim>, true, false, false},
     {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
     {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},

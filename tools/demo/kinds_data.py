@@ -53,6 +53,9 @@ MODELS = [
     ("lamp_glow", cell(6, 0), "kinds_glow.png"),
     ("tex_loop", cell(7, 0), "kinds_frame_01.png"),
     ("flip", cell(0, 1), "kinds_flip_01.png"),
+    ("beam", cell(1, 1), "kinds_glow.png"),
+    ("fa_01", cell(2, 1), "kinds_loop_1.png"), ("fa_02", cell(2, 1, 24), "kinds_loop_2.png"),
+    ("fa_03", cell(2, 1, 32), "kinds_loop_3.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -72,6 +75,8 @@ OBJECTS = [
      'TextreName="Data\\Level\\kinds_frame_" TextreName2=".png"'),
     ("ANIMTEXTURE3D", "flip", 'NameModel="flip" BaseTexture="Data\\Level\\kinds_flip_" '
      'ExtTexture=".png" DeltaTime="0.25"'),
+    ("LUCHI", "beam", 'NameModel="beam" Time1="0.5" Time2="1" Alpha1="0.2" Alpha2="0.8"'),
+    ("FRAME_ANIM", "fa_01", 'TemplateModelName="fa_" NumOfFrames="3" OnStart="Play" SetFactorSpeed="1"'),
 ]
 
 
