@@ -11,6 +11,7 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROListopad.h"
 #include "Objects/ROLuchi.h"
+#include "Objects/ROMolnia.h"
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
 #include "Objects/SimpleFrameAnim.h"
@@ -53,7 +54,7 @@ const std::vector<SObjectKind> kKinds = {
      AskUsedModels<CROAnimModelLoop>, true, false, false},
     {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, CreateKind<CSimpleFrameAnim>,
      AskUsedModels<CSimpleFrameAnim>, true, false, false},
-    {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOLNIA", L"Load object ROMolnia name = %s", K, CreateKind<CROMolnia>, AskUsedModels<CROMolnia>, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
     {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
     {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},

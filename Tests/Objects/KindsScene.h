@@ -10,6 +10,8 @@
 #include "../Scenes/SceneTestUtil.h"
 #include "Levels/BaseLevel.h"
 #include "qivcore/RenderSystem.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/SoundSystem.h"
 
 namespace kindstest {
 
@@ -26,6 +28,9 @@ class KindsScene : public ::testing::Test {
     params.mHeight = 768;
     ASSERT_GE(render->Init(nullptr, params), 0);
     ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+    // The lightning's thunder (the sound files are looked up in their own folder, as the game does).
+    mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/DataLoc/Sounds"), 0, qivfile::FK_ALL);
+    ASSERT_TRUE(mEngine.core->GetSound()->LoadSounds(L"DataLoc\\Sounds\\Kinds_Sounds.xml"));
     ASSERT_EQ(mLevel.LoadBack(L"Data\\Level\\Back_Kinds.xml"), 1);
     Enter();
   }

@@ -56,6 +56,7 @@ MODELS = [
     ("beam", cell(1, 1), "kinds_glow.png"),
     ("fa_01", cell(2, 1), "kinds_loop_1.png"), ("fa_02", cell(2, 1, 24), "kinds_loop_2.png"),
     ("fa_03", cell(2, 1, 32), "kinds_loop_3.png"),
+    ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_frame_04.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -77,7 +78,16 @@ OBJECTS = [
      'ExtTexture=".png" DeltaTime="0.25"'),
     ("LUCHI", "beam", 'NameModel="beam" Time1="0.5" Time2="1" Alpha1="0.2" Alpha2="0.8"'),
     ("FRAME_ANIM", "fa_01", 'TemplateModelName="fa_" NumOfFrames="3" OnStart="Play" SetFactorSpeed="1"'),
+    ("MOLNIA", "sky", '><BaseProperties Time1="2" Time2="2" Alpha1="1" Alpha2="1"/>'
+     '<Sound File="kinds_thunder"/><Obj Model="sky"/><Obj Model="bolt" IsMoln="1"/></Properties'),
 ]
+
+# The thunder of the lightning, in a sound table of its own.
+SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
+<Sounds>
+  <Sound Name="kinds_thunder" File="kinds_thunder.wav" Group="2" Loop="0" Volume="0.8"/>
+</Sounds>
+"""
 
 
 def write_models(path):
@@ -99,6 +109,10 @@ def generate(game):
     os.makedirs(level, exist_ok=True)
     for name, rgb in TEXTURES.items():
         assets.png(os.path.join(level, name), 8, 8, solid(rgb))
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    os.makedirs(sounds, exist_ok=True)
+    scenes.write(os.path.join(sounds, "Kinds_Sounds.xml"), SOUNDS)
+    assets.wav(os.path.join(sounds, "kinds_thunder.wav"), 0.5, 60.0)
     write_models(os.path.join(level, "Back_Kinds.qivm"))
     scenes.zones(os.path.join(level, "Back_Kinds.qivt"), [("T_ghost", cell(4, 0, 24), 0)])
     records = "\n".join('    <Object NameModel="%s"/>' % name for name, _, _ in MODELS)
@@ -109,7 +123,7 @@ def generate(game):
     anim = []
     for keyword, record, props in OBJECTS:
         closing = "" if props.endswith("</Properties") else "/"
-        text = '    <Properties %s%s>' % (props, closing)
+        text = '    <Properties%s%s%s>' % ("" if props.startswith(">") else " ", props, closing)
         anim.append('  <Object Type="%s" NameObj="%s">\n%s\n  </Object>' % (keyword, record, text))
     scenes.write(os.path.join(level, "Back_Kinds_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
                  '<Objects>\n' + "\n".join(anim) + '\n</Objects>\n')
