@@ -8,6 +8,7 @@
 #include "Objects/Morfing.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROListopad.h"
 #include "Objects/ROLuchi.h"
@@ -56,7 +57,7 @@ const std::vector<SObjectKind> kKinds = {
      AskUsedModels<CSimpleFrameAnim>, true, false, false},
     {L"MOLNIA", L"Load object ROMolnia name = %s", K, CreateKind<CROMolnia>, AskUsedModels<CROMolnia>, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
-    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, CreateKind<CROOtragenie>, nullptr, false, false, false},
     {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
     {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},

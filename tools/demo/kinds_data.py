@@ -57,6 +57,7 @@ MODELS = [
     ("fa_01", cell(2, 1), "kinds_loop_1.png"), ("fa_02", cell(2, 1, 24), "kinds_loop_2.png"),
     ("fa_03", cell(2, 1, 32), "kinds_loop_3.png"),
     ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_frame_04.png"),
+    ("reflect", cell(4, 1), "kinds_water.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -80,6 +81,7 @@ OBJECTS = [
     ("FRAME_ANIM", "fa_01", 'TemplateModelName="fa_" NumOfFrames="3" OnStart="Play" SetFactorSpeed="1"'),
     ("MOLNIA", "sky", '><BaseProperties Time1="2" Time2="2" Alpha1="1" Alpha2="1"/>'
      '<Sound File="kinds_thunder"/><Obj Model="sky"/><Obj Model="bolt" IsMoln="1"/></Properties'),
+    ("OTRAGENIE", "reflect", 'NameModel="reflect" Amplituda="6" Skorost="3.1415927"'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
