@@ -16,6 +16,7 @@
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
 #include "Objects/SimpleFrameAnim.h"
+#include "Objects/Struya.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -36,7 +37,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
-    {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
+    {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},

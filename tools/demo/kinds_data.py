@@ -58,6 +58,7 @@ MODELS = [
     ("fa_03", cell(2, 1, 32), "kinds_loop_3.png"),
     ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_frame_04.png"),
     ("reflect", cell(4, 1), "kinds_water.png"),
+    ("stream", cell(5, 1), "kinds_water.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -82,6 +83,8 @@ OBJECTS = [
     ("MOLNIA", "sky", '><BaseProperties Time1="2" Time2="2" Alpha1="1" Alpha2="1"/>'
      '<Sound File="kinds_thunder"/><Obj Model="sky"/><Obj Model="bolt" IsMoln="1"/></Properties'),
     ("OTRAGENIE", "reflect", 'NameModel="reflect" Amplituda="6" Skorost="3.1415927"'),
+    ("STRUYA", "stream", 'NameModel="stream" State="0" TimeBegin="1" TimeScale="0.5" Time="2" TimeEnd="1">'
+     '<Struya dv="0" Speed="0.5"/><Struya dv="0.5" Speed="0.25"/></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
