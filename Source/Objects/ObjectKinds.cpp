@@ -2,6 +2,7 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
@@ -40,7 +41,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
     {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
     {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},

@@ -59,6 +59,7 @@ MODELS = [
     ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_frame_04.png"),
     ("reflect", cell(4, 1), "kinds_water.png"),
     ("stream", cell(5, 1), "kinds_water.png"),
+    ("anim_spot", cell(6, 1, 40), "kinds_fon.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -85,6 +86,7 @@ OBJECTS = [
     ("OTRAGENIE", "reflect", 'NameModel="reflect" Amplituda="6" Skorost="3.1415927"'),
     ("STRUYA", "stream", 'NameModel="stream" State="0" TimeBegin="1" TimeScale="0.5" Time="2" TimeEnd="1">'
      '<Struya dv="0" Speed="0.5"/><Struya dv="0.5" Speed="0.25"/></Properties'),
+    ("ANIMATION3D", "anim_spot", 'NameModel="anim_spot" NameAnimXml="kinds_anim.xml" NameAnim="kinds_bob"'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
@@ -109,6 +111,24 @@ def write_models(path):
     g.write(path)
 
 
+def write_animation(folder):
+    """A model bobbing up 32 units and back in one second (keys every half second), and its index."""
+    g = assets.Gltf()
+    pos, uvs, idx = assets.quad(-32, -32, 32, 32)
+    g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_frame_02.png"}])
+    times = g._accessor([0.0, 0.5, 1.0], "SCALAR")
+    g.doc["accessors"][times]["min"] = [0.0]
+    g.doc["accessors"][times]["max"] = [1.0]
+    moves = g._accessor([(0, 0, 0), (0, 0, 32), (0, 0, 0)], "VEC3")
+    g.doc["animations"] = [{"name": "bob", "samplers": [{"input": times, "output": moves,
+                                                          "interpolation": "LINEAR"}],
+                            "channels": [{"sampler": 0, "target": {"node": 0, "path": "translation"}}]}]
+    g.write(os.path.join(folder, "kinds_anim.qivm"))
+    scenes.write(os.path.join(folder, "kinds_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+                 '<Animations File="Data\\Animation\\kinds_anim.qivm">\n'
+                 '  <Animation Name="kinds_bob" Clip="bob" Model="bobber"/>\n</Animations>\n')
+
+
 def generate(game):
     level = os.path.join(game, "Data", "Level")
     os.makedirs(level, exist_ok=True)
@@ -119,6 +139,9 @@ def generate(game):
     scenes.write(os.path.join(sounds, "Kinds_Sounds.xml"), SOUNDS)
     assets.wav(os.path.join(sounds, "kinds_thunder.wav"), 0.5, 60.0)
     write_models(os.path.join(level, "Back_Kinds.qivm"))
+    animation = os.path.join(game, "Data", "Animation")
+    os.makedirs(animation, exist_ok=True)
+    write_animation(animation)
     scenes.zones(os.path.join(level, "Back_Kinds.qivt"), [("T_ghost", cell(4, 0, 24), 0)])
     records = "\n".join('    <Object NameModel="%s"/>' % name for name, _, _ in MODELS)
     scenes.write(os.path.join(level, "Back_Kinds.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
