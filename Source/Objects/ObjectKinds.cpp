@@ -13,6 +13,7 @@
 #include "Objects/ROAnimModelLoop.h"
 #include "Objects/ROListopad.h"
 #include "Objects/ROLuchi.h"
+#include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMolnia.h"
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
@@ -50,7 +51,8 @@ const std::vector<SObjectKind> kKinds = {
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
+    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,
+     CreateKind<CROModelAnimatoinList>, nullptr, false, false,
      false},
     {L"LUCHI", L"Load object ROLuchi name = %s", K, CreateKind<CROLuchi>, nullptr, false, false, false},
     {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, CreateKind<CROAnimModelLoop>,

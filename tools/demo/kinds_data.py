@@ -60,6 +60,7 @@ MODELS = [
     ("reflect", cell(4, 1), "kinds_water.png"),
     ("stream", cell(5, 1), "kinds_water.png"),
     ("anim_spot", cell(6, 1, 40), "kinds_fon.png"),
+    ("prop", cell(7, 1, 32), "kinds_sign.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -87,6 +88,8 @@ OBJECTS = [
     ("STRUYA", "stream", 'NameModel="stream" State="0" TimeBegin="1" TimeScale="0.5" Time="2" TimeEnd="1">'
      '<Struya dv="0" Speed="0.5"/><Struya dv="0.5" Speed="0.25"/></Properties'),
     ("ANIMATION3D", "anim_spot", 'NameModel="anim_spot" NameAnimXml="kinds_anim.xml" NameAnim="kinds_bob"'),
+    ("MODEL_ANIMATOIN_LIST", "prop", '><Model NameModel="prop" T1="2" T2="2"/>'
+     '<Anim Name="kinds_bob" File="Data\\Animation\\kinds_anim.xml" Click="1"/></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
