@@ -457,9 +457,10 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   mRecordsCurrent = false;
   // Eight quads at a time need every listed particle live (each takes the next quad).
   const bool wideQuads = write && !mIdleListed && WideStreams();
-  // The listed slots lie between the first one's group and the last unused slot.
-  const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / SParticleStreams::kGroup * SParticleStreams::kGroup : 0;
-  const std::size_t to = std::min(streams.Slots(), (mTail + SParticleStreams::kGroup - 1) / SParticleStreams::kGroup * SParticleStreams::kGroup);
+  // The listed slots lie between the first one's group and the end of the group of the last one given out.
+  constexpr std::size_t kGroup = SParticleStreams::kGroup;
+  const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / kGroup * kGroup : 0;
+  const std::size_t to = std::min(streams.Slots(), (mTail + kGroup - 1) / kGroup * kGroup);
   const SStreamsView all = streams.View(from, to - from);
   // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
   // once the block's passes are done, and the quads follow slot order.
