@@ -289,7 +289,25 @@ def board_regions(game):
     back(game, "Back_10_1_reg_1", mouth, [], [("fon", None), ("S_Mouth", None)], folder="Regions")
 
 
+# ---- the gallery's jigsaw ----
+
+def tile_grid(model, columns, rows, left, top, size):
+    """A grid of numbered tiles, row by row from the top left, each sprite centred on its cell."""
+    return [(model % (r * columns + c + 1), square(left + size * c + size / 2, top - size * r - size / 2, size / 2 - 1),
+             "centred") for r in range(rows) for c in range(columns)]
+
+
+def jigsaw(game):
+    tiles = tile_grid("Puzzle_%02d", 7, 4, -350, 200, 100)
+    zones = [(t[0] + "_T", t[1], 0, 0.0, "centred") for t in tiles]
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Jigsaw_done", (-60, 320, 60, 350), "centred")] + tiles
+    records = [("fon", None)] + [(t[0], z[0]) for t, z in zip(tiles, zones)] + [("S_Jigsaw_done", None)]
+    back(game, "MG_Puzzles_100", sprites, zones, records)
+    script(game, "MG_Puzzles_100", "a_start_minigame_b15mg3", "a_final_effect_b15mg3", "S_Jigsaw_done")
+
+
 def generate(game):
+    jigsaw(game)
     board_regions(game)
     pipe_notes(game)
     magnet(game)

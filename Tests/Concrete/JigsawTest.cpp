@@ -1,0 +1,72 @@
+// The gallery's jigsaw played through its demo back: the start pairs swapped back, a wrong swap, a locked
+// piece that cannot be picked, the skip sending every piece home, the final effect once.
+#include "ConcretePlay.h"
+#include "Levels/Level_Puzzles_100.h"
+
+namespace concretetest {
+namespace {
+
+class Jigsaw : public ConcretePlay {
+ protected:
+  void SetUp() override {
+    ConcretePlay::SetUp();
+    mLevel = std::make_unique<CNoted<CLevel_Puzzles_100>>();
+    Enter(*mLevel, L"MG_Puzzles_100");
+    mLevel->RunAction(L"a_start_minigame_b15mg3", 0, nullptr, -1);
+    Frames(*mLevel, 1);
+  }
+  void ClickPiece(int piece) {
+    const qivmath::Vec3 p = mLevel->PiecePoint(piece);
+    Click(*mLevel, p.x, p.z);
+    Frames(*mLevel, 1);  // picked on the release
+  }
+  void SwapPieces(int a, int b) {
+    ClickPiece(a);
+    ClickPiece(b);
+    Frames(*mLevel, 25);
+    ASSERT_FALSE(mLevel->IsMoving());
+  }
+  std::unique_ptr<CNoted<CLevel_Puzzles_100>> mLevel;
+};
+
+// The start pairs by piece number.
+constexpr int kPairs[][2] = {{1, 4},   {2, 6},   {3, 23},  {7, 12},  {8, 14},  {9, 13},  {10, 11},
+                             {15, 21}, {16, 25}, {18, 24}, {20, 5},  {17, 28}, {19, 26}, {22, 27}};
+
+TEST_F(Jigsaw, SwappingEveryStartPairBackLocksAllPiecesAndFiresTheFinalEffectOnce) {
+  EXPECT_EQ(mLevel->PiecePoint(0), mLevel->HomePoint(3));
+  for (const auto& pair : kPairs) {
+    SwapPieces(pair[0] - 1, pair[1] - 1);
+    EXPECT_FALSE(mLevel->IsFree(pair[0] - 1));  // each other's places: both lock
+    EXPECT_FALSE(mLevel->IsFree(pair[1] - 1));
+  }
+  EXPECT_EQ(mLevel->GetPlaced(), CLevel_Puzzles_100::kPieces);
+  Frames(*mLevel, 2);
+  EXPECT_EQ(mLevel->Count(L"a_final_effect_b15mg3"), 1);
+  EXPECT_TRUE(mLevel->IsObjectVisible(L"S_Jigsaw_done"));
+  mLevel->RunAction(L"a_skip", 0, nullptr, -1);  // solved: nothing more
+  Frames(*mLevel, 30);
+  EXPECT_EQ(mLevel->Count(L"a_final_effect_b15mg3"), 1);
+}
+
+TEST_F(Jigsaw, AWrongSwapLeavesBothFreeALockedPieceIsNotPickedAndTheSkipSendsAllHome) {
+  SwapPieces(0, 1);  // pieces 1 and 2 onto each other's places, neither their own
+  EXPECT_TRUE(mLevel->IsFree(0));
+  EXPECT_TRUE(mLevel->IsFree(1));
+  SwapPieces(2, 22);  // pieces 3 and 23: back home, locked
+  ClickPiece(2);
+  EXPECT_EQ(mLevel->GetSelected(), -1);
+  ClickPiece(0);
+  ClickPiece(0);  // the picked piece again: the pick drops
+  EXPECT_EQ(mLevel->GetSelected(), -1);
+  ASSERT_EQ(mLevel->Start(1), 1);  // entered again: the start layout
+  EXPECT_EQ(mLevel->PiecePoint(2), mLevel->HomePoint(22));
+  mLevel->RunAction(L"a_skip", 0, nullptr, -1);
+  Frames(*mLevel, 25);
+  for (int i = 0; i < CLevel_Puzzles_100::kPieces; ++i) EXPECT_EQ(mLevel->PiecePoint(i), mLevel->HomePoint(i)) << i;
+  Frames(*mLevel, 2);
+  EXPECT_EQ(mLevel->Count(L"a_final_effect_b15mg3"), 1);
+}
+
+}  // namespace
+}  // namespace concretetest
