@@ -6,6 +6,7 @@
 #include "Objects/AnimTexture3D.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
+#include "Objects/MolniiElektr.h"
 #include "Objects/Morfing.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROMoveTexture.h"
@@ -36,7 +37,8 @@ qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return ne
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
-    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
+     AskUsedModels<CMolniiElektr>, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
@@ -86,7 +88,10 @@ const SObjectKind* FindObjectKind(std::wstring_view keyword) {
 
 bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlElement* properties,
                       const std::wstring& modelFile, const std::wstring& nameObj, SBackObject& record) {
-  record.mMakeModel = 0;
+  // The tree and the electric flashes leave the record's wish for a static model as it was.
+  const bool keepsPlainModel = qivcore::EqualsNoCase(kind.mKeyword, L"DEREVO") ||
+                               qivcore::EqualsNoCase(kind.mKeyword, L"MOLNII_ELEKTR");
+  if (!keepsPlainModel) record.mMakeModel = 0;
   bool loaded = false;
   if (kind.mCreate) {
     record.mObject = kind.mCreate(core);

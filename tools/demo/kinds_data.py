@@ -61,6 +61,9 @@ MODELS = [
     ("stream", cell(5, 1), "kinds_water.png"),
     ("anim_spot", cell(6, 1, 40), "kinds_fon.png"),
     ("prop", cell(7, 1, 32), "kinds_sign.png"),
+    ("spark_zone", cell(0, 2, 60), "kinds_fon.png"),
+    ("bolt_a", cell(0, 2, 20), "kinds_frame_04.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
+    ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -90,12 +93,16 @@ OBJECTS = [
     ("ANIMATION3D", "anim_spot", 'NameModel="anim_spot" NameAnimXml="kinds_anim.xml" NameAnim="kinds_bob"'),
     ("MODEL_ANIMATOIN_LIST", "prop", '><Model NameModel="prop" T1="2" T2="2"/>'
      '<Anim Name="kinds_bob" File="Data\\Animation\\kinds_anim.xml" Click="1"/></Properties'),
+    ("MOLNII_ELEKTR", "spark_zone", 'State="1" koef_rand="0.8" speed_unv="4" speed_unv_zasv="2" '
+     'NameSound="kinds_spark"><Zasvet NameModel="spark_glow" CountRender="2"/><Molniya NameModel="bolt_a"/>'
+     '<Molniya NameModel="bolt_b"/></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
 SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 <Sounds>
   <Sound Name="kinds_thunder" File="kinds_thunder.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="kinds_spark" File="kinds_spark.wav" Group="2" Loop="0" Volume="0.5"/>
 </Sounds>
 """
 
@@ -141,6 +148,7 @@ def generate(game):
     os.makedirs(sounds, exist_ok=True)
     scenes.write(os.path.join(sounds, "Kinds_Sounds.xml"), SOUNDS)
     assets.wav(os.path.join(sounds, "kinds_thunder.wav"), 0.5, 60.0)
+    assets.wav(os.path.join(sounds, "kinds_spark.wav"), 0.1, 1500.0)
     write_models(os.path.join(level, "Back_Kinds.qivm"))
     animation = os.path.join(game, "Data", "Animation")
     os.makedirs(animation, exist_ok=True)
