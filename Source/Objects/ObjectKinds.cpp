@@ -4,6 +4,7 @@
 #include "Levels/BackParts.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
+#include "Objects/Blesk.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
 #include "Objects/MolniiElektr.h"
@@ -47,7 +48,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
     {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
-    {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
+    {L"BLESK", L"Load object blesk name = %s", K, CreateKind<CBlesk>, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
     {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},

@@ -64,10 +64,11 @@ MODELS = [
     ("spark_zone", cell(0, 2, 60), "kinds_fon.png"),
     ("bolt_a", cell(0, 2, 20), "kinds_frame_04.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
     ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
+    ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
-EXTRA = [("leaf_a", (-24, -24, 24, 24), "kinds_leaf_a.png"), ("leaf_b", (-18, -30, 18, 30), "kinds_leaf_b.png")]
+EXTRA = [("glint", (-12, -12, 12, 12), "kinds_glow.png"), ("leaf_a", (-24, -24, 24, 24), "kinds_leaf_a.png"), ("leaf_b", (-18, -30, 18, 30), "kinds_leaf_b.png")]
 
 OBJECTS = [
     ("ANIM_MODEL_LOOP", "loop01", 'NameModel="loop" CountKadr="4" CountKadrSek="4" TimeStop="1"'),
@@ -96,6 +97,11 @@ OBJECTS = [
     ("MOLNII_ELEKTR", "spark_zone", 'State="1" koef_rand="0.8" speed_unv="4" speed_unv_zasv="2" '
      'NameSound="kinds_spark"><Zasvet NameModel="spark_glow" CountRender="2"/><Molniya NameModel="bolt_a"/>'
      '<Molniya NameModel="bolt_b"/></Properties'),
+    ("BLESK", "glint_zone", 'NameModel="glint" NamePoint="Data\\Level\\Back_Kinds_points.QIVP">'
+     '<Point BaseScale="0.5" MinScale="1" MaxScale="1" BaseAlpha="0" MinAlpha="1" MaxAlpha="1" '
+     'MinDeltaTime="1" MaxDeltaTime="1"/><Begin Scale="1" MinTime="0.5" MaxTime="0.5" MinSpeed="2" '
+     'MaxSpeed="2"/><Center MinTime="0.5" MaxTime="0.5"/><End Scale="-1" MinTime="0.5" MaxTime="0.5"/>'
+     '</Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
@@ -105,6 +111,10 @@ SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
   <Sound Name="kinds_spark" File="kinds_spark.wav" Group="2" Loop="0" Volume="0.5"/>
 </Sounds>
 """
+
+
+# The glints' places: four points across the cell of "BLESK".
+GLINT_POINTS = [(-512 + CELL + 24 + 26 * i, 0, 384 - 2 * CELL - 64) for i in range(4)]
 
 
 def write_models(path):
@@ -119,6 +129,9 @@ def write_models(path):
         translation = (0, 0, 0) if name in {n for n, _, _ in EXTRA} else (cx, float(i), cz)
         g.add_mesh_node(name, [part], translation=translation)
     g.write(path)
+    points = assets.Gltf()
+    points.add_points_node("glint_points", GLINT_POINTS)
+    points.write(os.path.splitext(path)[0] + "_points.QIVP")
 
 
 def write_animation(folder):
