@@ -7,6 +7,7 @@
 #include "Objects/Blesk.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
 #include "Objects/MolniiElektr.h"
 #include "Objects/Morfing.h"
 #include "Objects/ROAnimTextureLoop.h"
@@ -40,7 +41,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
      AskUsedModels<CMolniiElektr>, true, false, false},
-    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
+    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, CreateKind<CLuchiPil>, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},

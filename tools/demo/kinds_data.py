@@ -36,6 +36,7 @@ TEXTURES = {
     # The flip-book's row: 01 to 03, then a gap before 05, which is never shown.
     "kinds_flip_01.png": (255, 128, 0), "kinds_flip_02.png": (255, 200, 0), "kinds_flip_03.png": (255, 255, 128),
     "kinds_flip_05.png": (255, 0, 255),
+    "kinds_dust.png": (255, 255, 255),
 }
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
@@ -65,6 +66,7 @@ MODELS = [
     ("bolt_a", cell(0, 2, 20), "kinds_frame_04.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
     ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
     ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
+    ("rays", cell(2, 2), "kinds_glow.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -102,6 +104,9 @@ OBJECTS = [
      'MinDeltaTime="1" MaxDeltaTime="1"/><Begin Scale="1" MinTime="0.5" MaxTime="0.5" MinSpeed="2" '
      'MaxSpeed="2"/><Center MinTime="0.5" MaxTime="0.5"/><End Scale="-1" MinTime="0.5" MaxTime="0.5"/>'
      '</Properties'),
+    ("LUCHIPIL", "rays", 'NameModel="rays" TexturePil="Data\\Level\\kinds_dust.png"><Pil su="0.01" sv="0.01" '
+     'Speed="0.5"/><Pil du="0.5" su="0.02" sv="0.02" Speed="-0.25"/><Luchi MinDTime="0.5" MaxDTime="1" '
+     'MinAlpha="0.3" MaxAlpha="0.9" Speed="1"/></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
