@@ -143,7 +143,8 @@ def write_animation(folder):
     """A model bobbing up 32 units and back in one second (keys every half second), and its index."""
     g = assets.Gltf()
     pos, uvs, idx = assets.quad(-32, -32, 32, 32)
-    g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_frame_02.png"}])
+    assets.png(os.path.join(folder, "kinds_bobber.png"), 8, 8, solid((0, 255, 0)))
+    g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_bobber.png"}])
     times = g._accessor([0.0, 0.5, 1.0], "SCALAR")
     g.doc["accessors"][times]["min"] = [0.0]
     g.doc["accessors"][times]["max"] = [1.0]
