@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Objects/KindContract.h"
+#include "Objects/KindMesh.h"
 #include "Objects/KindDraw.h"
 #include "Objects/WrappedModel.h"
 #include "qivcore/Log.h"
@@ -33,25 +34,12 @@ qivgame::HRESULT CLampa::Load(qivgame::DWORD flags) {
 qivgame::HRESULT CLampa::Load(TiXmlElement* element, const wchar_t* modelFile, qivgame::DWORD flags,
                               qivgame::DWORD flags2) {
   Release(0);
+  switch (kindmesh::LoadMesh(*this, element, modelFile, flags, flags2, mMesh, L"Load lampa model.")) {
+    case kindmesh::ELoad::Failed: return qivcore::E_FAIL;
+    case kindmesh::ELoad::NoMesh: return 0;
+    case kindmesh::ELoad::Loaded: break;
+  }
   qivcore::CRenderSystem* render = GetRenderSystem();
-  if (!render) {
-    QIV_ERROR(L"Null render system");
-    return qivcore::E_FAIL;
-  }
-  if (!element) {
-    QIV_ERROR(L"Null xml element.");
-    return qivcore::E_FAIL;
-  }
-  const std::wstring file = kindmodel::ModelFile(element, L"NameFile", modelFile);
-  std::wstring name;
-  if (!qivxml::GetAttribute(element, L"NameModel", name)) {
-    QIV_ERROR(L"No find attribute  NameModel");
-    return qivcore::E_FAIL;
-  }
-  if (render->LoadMesh(file, mMesh, name, static_cast<int>(flags), static_cast<int>(flags2)) < 0) {
-    QIV_ERROR(L"Load lampa model.");
-    return 0;
-  }
   int visible = 0;
   if (qivxml::GetAttribute(element, L"TVisible", visible)) mState = visible == 1 ? kLit : visible;
   // States other than dark and lit start dark: their blend would need levels never drawn.

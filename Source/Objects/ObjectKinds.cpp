@@ -4,8 +4,11 @@
 #include "Levels/BackParts.h"
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
+#include "Objects/Blesk.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
 #include "Objects/Morfing.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROMoveTexture.h"
@@ -36,8 +39,9 @@ qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return ne
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
-    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
-    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
+     AskUsedModels<CMolniiElektr>, true, false, false},
+    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, CreateKind<CLuchiPil>, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
@@ -45,7 +49,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
     {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
-    {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
+    {L"BLESK", L"Load object blesk name = %s", K, CreateKind<CBlesk>, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
     {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
@@ -86,7 +90,10 @@ const SObjectKind* FindObjectKind(std::wstring_view keyword) {
 
 bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlElement* properties,
                       const std::wstring& modelFile, const std::wstring& nameObj, SBackObject& record) {
-  record.mMakeModel = 0;
+  // The tree and the electric flashes leave the record's wish for a static model as it was.
+  const bool keepsPlainModel = qivcore::EqualsNoCase(kind.mKeyword, L"DEREVO") ||
+                               qivcore::EqualsNoCase(kind.mKeyword, L"MOLNII_ELEKTR");
+  if (!keepsPlainModel) record.mMakeModel = 0;
   bool loaded = false;
   if (kind.mCreate) {
     record.mObject = kind.mCreate(core);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Objects/KindMesh.h"
 #include "Objects/WrappedModel.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
@@ -28,25 +29,12 @@ qivgame::HRESULT CStruya::Load(qivgame::DWORD flags) {
 qivgame::HRESULT CStruya::Load(TiXmlElement* element, const wchar_t* modelFile, qivgame::DWORD flags,
                                qivgame::DWORD flags2) {
   Release(0);
+  switch (kindmesh::LoadMesh(*this, element, modelFile, flags, flags2, mMesh, L"Load struya model.")) {
+    case kindmesh::ELoad::Failed: return qivcore::E_FAIL;
+    case kindmesh::ELoad::NoMesh: return 0;
+    case kindmesh::ELoad::Loaded: break;
+  }
   qivcore::CRenderSystem* render = GetRenderSystem();
-  if (!render) {
-    QIV_ERROR(L"Null render system");
-    return qivcore::E_FAIL;
-  }
-  if (!element) {
-    QIV_ERROR(L"Null xml element.");
-    return qivcore::E_FAIL;
-  }
-  const std::wstring file = kindmodel::ModelFile(element, L"NameFile", modelFile);
-  std::wstring name;
-  if (!qivxml::GetAttribute(element, L"NameModel", name)) {
-    QIV_ERROR(L"No find attribute  NameModel");
-    return qivcore::E_FAIL;
-  }
-  if (render->LoadMesh(file, mMesh, name, static_cast<int>(flags), static_cast<int>(flags2)) < 0) {
-    QIV_ERROR(L"Load struya model.");
-    return 0;
-  }
   qivxml::GetAttribute(element, L"TimeBegin", mTimeBegin);
   qivxml::GetAttribute(element, L"Time", mTime);
   qivxml::GetAttribute(element, L"TimeEnd", mTimeEnd);

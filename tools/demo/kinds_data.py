@@ -36,6 +36,7 @@ TEXTURES = {
     # The flip-book's row: 01 to 03, then a gap before 05, which is never shown.
     "kinds_flip_01.png": (255, 128, 0), "kinds_flip_02.png": (255, 200, 0), "kinds_flip_03.png": (255, 255, 128),
     "kinds_flip_05.png": (255, 0, 255),
+    "kinds_dust.png": (255, 255, 255),
 }
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
@@ -61,10 +62,15 @@ MODELS = [
     ("stream", cell(5, 1), "kinds_water.png"),
     ("anim_spot", cell(6, 1, 40), "kinds_fon.png"),
     ("prop", cell(7, 1, 32), "kinds_sign.png"),
+    ("spark_zone", cell(0, 2, 60), "kinds_fon.png"),
+    ("bolt_a", cell(0, 2, 20), "kinds_frame_04.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
+    ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
+    ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
+    ("rays", cell(2, 2), "kinds_glow.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
-EXTRA = [("leaf_a", (-24, -24, 24, 24), "kinds_leaf_a.png"), ("leaf_b", (-18, -30, 18, 30), "kinds_leaf_b.png")]
+EXTRA = [("glint", (-12, -12, 12, 12), "kinds_glow.png"), ("leaf_a", (-24, -24, 24, 24), "kinds_leaf_a.png"), ("leaf_b", (-18, -30, 18, 30), "kinds_leaf_b.png")]
 
 OBJECTS = [
     ("ANIM_MODEL_LOOP", "loop01", 'NameModel="loop" CountKadr="4" CountKadrSek="4" TimeStop="1"'),
@@ -90,14 +96,30 @@ OBJECTS = [
     ("ANIMATION3D", "anim_spot", 'NameModel="anim_spot" NameAnimXml="kinds_anim.xml" NameAnim="kinds_bob"'),
     ("MODEL_ANIMATOIN_LIST", "prop", '><Model NameModel="prop" T1="2" T2="2"/>'
      '<Anim Name="kinds_bob" File="Data\\Animation\\kinds_anim.xml" Click="1"/></Properties'),
+    ("MOLNII_ELEKTR", "spark_zone", 'State="1" koef_rand="0.8" speed_unv="4" speed_unv_zasv="2" '
+     'NameSound="kinds_spark"><Zasvet NameModel="spark_glow" CountRender="2"/><Molniya NameModel="bolt_a"/>'
+     '<Molniya NameModel="bolt_b"/></Properties'),
+    ("BLESK", "glint_zone", 'NameModel="glint" NamePoint="Data\\Level\\Back_Kinds_points.QIVP">'
+     '<Point BaseScale="0.5" MinScale="1" MaxScale="1" BaseAlpha="0" MinAlpha="1" MaxAlpha="1" '
+     'MinDeltaTime="1" MaxDeltaTime="1"/><Begin Scale="1" MinTime="0.5" MaxTime="0.5" MinSpeed="2" '
+     'MaxSpeed="2"/><Center MinTime="0.5" MaxTime="0.5"/><End Scale="-1" MinTime="0.5" MaxTime="0.5"/>'
+     '</Properties'),
+    ("LUCHIPIL", "rays", 'NameModel="rays" TexturePil="Data\\Level\\kinds_dust.png"><Pil su="0.01" sv="0.01" '
+     'Speed="0.5"/><Pil du="0.5" su="0.02" sv="0.02" Speed="-0.25"/><Luchi MinDTime="0.5" MaxDTime="1" '
+     'MinAlpha="0.3" MaxAlpha="0.9" Speed="1"/></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
 SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 <Sounds>
   <Sound Name="kinds_thunder" File="kinds_thunder.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="kinds_spark" File="kinds_spark.wav" Group="2" Loop="0" Volume="0.5"/>
 </Sounds>
 """
+
+
+# The glints' places: four points across the cell of "BLESK".
+GLINT_POINTS = [(-512 + CELL + 24 + 26 * i, 0, 384 - 2 * CELL - 64) for i in range(4)]
 
 
 def write_models(path):
@@ -112,13 +134,17 @@ def write_models(path):
         translation = (0, 0, 0) if name in {n for n, _, _ in EXTRA} else (cx, float(i), cz)
         g.add_mesh_node(name, [part], translation=translation)
     g.write(path)
+    points = assets.Gltf()
+    points.add_points_node("glint_points", GLINT_POINTS)
+    points.write(os.path.splitext(path)[0] + "_points.QIVP")
 
 
 def write_animation(folder):
     """A model bobbing up 32 units and back in one second (keys every half second), and its index."""
     g = assets.Gltf()
     pos, uvs, idx = assets.quad(-32, -32, 32, 32)
-    g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_frame_02.png"}])
+    assets.png(os.path.join(folder, "kinds_bobber.png"), 8, 8, solid((0, 255, 0)))
+    g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_bobber.png"}])
     times = g._accessor([0.0, 0.5, 1.0], "SCALAR")
     g.doc["accessors"][times]["min"] = [0.0]
     g.doc["accessors"][times]["max"] = [1.0]
@@ -141,6 +167,7 @@ def generate(game):
     os.makedirs(sounds, exist_ok=True)
     scenes.write(os.path.join(sounds, "Kinds_Sounds.xml"), SOUNDS)
     assets.wav(os.path.join(sounds, "kinds_thunder.wav"), 0.5, 60.0)
+    assets.wav(os.path.join(sounds, "kinds_spark.wav"), 0.1, 1500.0)
     write_models(os.path.join(level, "Back_Kinds.qivm"))
     animation = os.path.join(game, "Data", "Animation")
     os.makedirs(animation, exist_ok=True)
