@@ -1,6 +1,7 @@
 // The front-end menus in the real program on the headless device: the start screen and the intro, the player
 // forms from an empty save folder and with fixture profiles, and the exit confirmation. The script is laid out
 // on frames counted from the end of loading, which a first short run measures.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -359,9 +360,12 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   // The sky of the menu's back picture near the top: blue over red, well lit.
   const unsigned char* sky = at(w / 2 - 300, h / 8);
   EXPECT_GT(sky[0] + sky[1] + sky[2], 150) << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
-  // The logo: warm gold in the upper middle.
-  const unsigned char* logo = at(w / 2, h / 2 - static_cast<int>(300 * h / 768.0f));
-  EXPECT_GT(logo[0], logo[2] + 60) << int(logo[0]) << "," << int(logo[1]) << "," << int(logo[2]);
+  // The logo: warm gold in the upper middle. Its glint sweeps over it on the real clock, so a row across the
+  // logo is read and its warmest pixel counts.
+  const int logoY = h / 2 - static_cast<int>(300 * h / 768.0f);
+  int warmest = -255;
+  for (int x = w / 2 - 60; x <= w / 2 + 60; x += 10) warmest = std::max(warmest, at(x, logoY)[0] - at(x, logoY)[2]);
+  EXPECT_GT(warmest, 60);
   stbi_image_free(rgb);
 }
 
