@@ -4,6 +4,7 @@
 
 #include "GameApp.h"
 #include "IniFile.h"
+#include "Interface/GamePanel.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "LoadProgress.h"
@@ -68,6 +69,7 @@ int CGame::Start() {
   }
   if (!step()) return 0;
   if (!LoadStory()) return 0;
+  LoadInterface();
   ChoosePlayer();
   mSettingsTaken = true;
   gGameState = gNextGameState = GS_LOADING;
@@ -305,6 +307,7 @@ int CGame::Release() {
   // The story goes before the panel whose objects its scenes borrowed, and before the player list.
   delete gLogic;
   gLogic = nullptr;
+  ReleaseInterface();
   if (gUserList) {
     if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
     if (mSettingsTaken) {
@@ -337,3 +340,17 @@ bool CGame::OnClose() {
 
 void CGame::Pause() {}
 void CGame::UnPause() {}
+
+// ---- the in-game interface: the panel (its hint boxes, diary and map join it here) ----
+
+void CGame::LoadInterface() {
+  ReleaseInterface();
+  auto* panel = new CGamePanel(gGameCore, nullptr);
+  if (panel->Load(L"Data\\Interface\\GamePanel.xml", 9, 0) < 0) QIV_ERROR(L"Load game panel.");
+  gGamePanel = panel;
+}
+
+void CGame::ReleaseInterface() {
+  delete gGamePanel;
+  gGamePanel = nullptr;
+}

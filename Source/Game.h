@@ -56,6 +56,9 @@ public:
   int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
   // The story files, loader after loader; 0 (logged) when one fails.
   int LoadStory();
+  // The in-game interface: created after the story (its scenes borrow the panel), released after it.
+  void LoadInterface();
+  void ReleaseInterface();
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.
