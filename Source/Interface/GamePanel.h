@@ -123,6 +123,8 @@ class CGamePanel : public qivgame::CGUIForm {
   CBaseEpisod* GetEpisod() const { return mEpisod; }
   // Compass, slide and the timed effects; called by Update, a scene may call it alone.
   virtual int UpdateAnimation(float dt, qivgame::CMouseCursor* cursor);
+  // The same while a level fades out: the panel slides on without a cursor (the flag is the level's own).
+  virtual int UpdateAnimation(float dt, int /*flag*/) { return UpdateAnimation(dt, static_cast<qivgame::CMouseCursor*>(nullptr)); }
   // The hint effects, then the flying items; returns 0.
   virtual int RenderHintsAndPredmets();
 

@@ -61,45 +61,10 @@ CBaseBack* CBaseEpisod::FindBack(const std::wstring& name) const {
 
 // ---- fade overlay ----
 
-void CBaseEpisod::StartFade(float speed) {
-  mFadeDir = -1;
-  mFadeSpeed = speed;
-  mFadeAlpha = 1;
-  if (mFadeModel) mFadeModel->SetAlpha(1);
-}
-
-void CBaseEpisod::StartFadeOut(float speed) {
-  mFadeDir = 1;
-  mFadeSpeed = speed;
-  mFadeAlpha = 0;
-  if (mFadeModel) mFadeModel->SetAlpha(0);
-}
-
-int CBaseEpisod::UpdateFade(float dt) {
-  if (mFadeDir == 0) return 0;
-  int running = 1;
-  if (mFadeDir > 0) {
-    mFadeAlpha += dt * mFadeSpeed;
-    if (mFadeAlpha >= 1) {
-      mFadeAlpha = 1;
-      mFadeDir = 0;
-      running = 0;
-    }
-  } else {
-    mFadeAlpha -= dt * mFadeSpeed;
-    if (mFadeAlpha <= 0) {
-      mFadeAlpha = 0;
-      mFadeDir = 0;
-      running = 0;
-    }
-  }
-  if (mFadeModel) mFadeModel->SetAlpha(mFadeAlpha);
-  return running;
-}
-
-void CBaseEpisod::RenderFade() {
-  if (mFadeDir != 0 && mFadeModel) mFadeModel->Render();
-}
+void CBaseEpisod::StartFade(float speed) { mFade.Begin(-1, speed); }
+void CBaseEpisod::StartFadeOut(float speed) { mFade.Begin(1, speed); }
+int CBaseEpisod::UpdateFade(float dt) { return mFade.Update(dt); }
+void CBaseEpisod::RenderFade() { mFade.Render(); }
 
 // ---- completion ----
 
@@ -167,7 +132,7 @@ int CBaseEpisod::Init() {
   }
   if (!BindBacks(false)) return 0;
   if (IsComplete()) return 0;
-  mFadeModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
+  mFade.mModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
   RunAction(L"a_init", AC_RUN, nullptr, -1);
   return 1;
 }
@@ -183,7 +148,7 @@ int CBaseEpisod::ReInit() {
   mNextBackIsHog = 0;
   if (!BindBacks(true)) return 0;
   if (IsComplete()) return 0;
-  mFadeModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
+  mFade.mModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
   const SEpisodeState& state = gUser.mEpisodeState;
   if (state.mBackName.empty()) return 1;
   mNextBack = FindBack(state.mBackName);
@@ -327,7 +292,10 @@ int CBaseEpisod::UpdateRolik(float dt, qivgame::CMouseCursor* cursor) {
   CBaseRolik* rolik = mRolik;
   mNextBack = FindBack(gUser.mEpisodeState.mBackName);
   mNextBackIsHog = gUser.mEpisodeState.mBackIsHog;
-  if (mNextBack) {
+  if (mEndAfterRolik) {
+    mPendingMode = EM_NONE;
+    mReturnMode = EM_NONE;
+  } else if (mNextBack) {
     if (gHideOnLevelRolik && mBack) {
       mMode = mPendingMode = EM_BACK;
       mReturnMode = EM_NONE;
@@ -410,7 +378,10 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
         if (mSoundManager) mSoundManager->StopAll(0.5f);
         RunAction(L"end_episod", AC_RUN, nullptr, -1);
         // A cut-scene that "end_episod" started plays first; the episode ends when it ends.
-        if (mPendingMode == EM_ROLIK || mPendingMode == EM_LEAVE_FOR_ROLIK) return 0;
+        if (mPendingMode == EM_ROLIK || mPendingMode == EM_LEAVE_FOR_ROLIK || mMode == EM_LEAVE_FOR_ROLIK) {
+          mEndAfterRolik = 1;
+          return 0;
+        }
         mPendingMode = EM_BACK_FADE_OUT;
         mReturnMode = EM_NONE;
         if (gGamePanel) gGamePanel->DropCursorPredmet(0);

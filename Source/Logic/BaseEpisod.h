@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Logic/Action.h"
+#include "Logic/Fade.h"
 #include "qivmath/Math.h"
 
 class CBaseBack;
@@ -280,9 +281,11 @@ class CBaseEpisod {
   int GetPendingMode() const { return mPendingMode; }
   int GetReturnMode() const { return mReturnMode; }
   CBaseRolik* GetRolik() const { return mRolik; }
-  float GetFadeAlpha() const { return mFadeAlpha; }
+  float GetFadeAlpha() const { return mFade.mAlpha; }
   const std::vector<std::wstring>& GetGlobalAmbients() const { return mGlobalAmbients; }
   const std::vector<SSoundRecord>& GetSoundRecords() const { return mSoundRecords; }
+  // The global ambient track's blended volume now.
+  float GetGlobalAmbientBlend() const { return AmbientBlend(); }
 
   // Scenes bound to the episode, in the order of its back list; not owned.
   std::vector<CBaseBack*> mBacks;
@@ -296,10 +299,7 @@ class CBaseEpisod {
   CBaseRolik* mRolik = nullptr;    // not owned: one of gRoliki
   CBaseMiniGame* mMiniGame = nullptr;  // not owned: one of gMiniGames
   int mNextBackIsHog = 0;
-  qivgame::CStaticObject3D* mFadeModel = nullptr;  // the panel's
-  float mFadeAlpha = 0;
-  int mFadeDir = 0;
-  float mFadeSpeed = 0;
+  SFade mFade;  // over the panel's overlay model
   std::wstring mName;
   int mDirty = 1;
   std::unique_ptr<qivgame::CGManagerAmbientSound> mMusicManager;
@@ -313,8 +313,13 @@ class CBaseEpisod {
   std::vector<SSoundRecord> mSoundRecords;
   // An invalid-mode message is logged once per entry into that mode.
   int mLoggedMode = -1;
+  // "end_episod" started a cut-scene: the chapter is over when it ends.
+  int mEndAfterRolik = 0;
 
  private:
+  int RunCounting(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
+  int RunOnce(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
+  bool RefusedAsRecursive(const std::wstring& name, int call, const SActionStep* step) const;
   void CreateSoundManagers();
   int BindBacks(bool resumed);
   void EnterBack(CBaseBack* back, int isHog);

@@ -43,11 +43,57 @@ int CBaseEpisod::OnAction(const std::wstring& name, int /*call*/) {
   return 1;
 }
 
-int CBaseEpisod::RunAction(const std::wstring& name, int call, const SActionStep* step, int mask) {
-  if (!step && call != AC_QUERY && IsActionRunning(name)) {
-    if (!IsFlushCall(call)) QIV_ERROR(L"Recursive action. EpisodName = %s ActionName = %s", mName, name);
-    return 0;
+// A counting action (use counter above 1): its branches of counter conditions, the counter lowered. 1, or
+// for a query with a step whose branch was taken, that branch's answer.
+int CBaseEpisod::RunCounting(SAction& action, const std::wstring& name, int call, const SActionStep* step,
+                             int mask) {
+  bool taken = false;
+  int result = 0;
+  for (size_t i = 0; i < action.mIfs.size() && !taken; ++i) {
+    taken = RunIfRef(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
   }
+  if (call != AC_QUERY) --action.mRef;
+  if (call == AC_QUERY && step && taken) return result == 1 ? 1 : 0;
+  return 1;
+}
+
+// An action used once: the first branch whose conditions hold, else the default steps and the hook.
+int CBaseEpisod::RunOnce(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask) {
+  const bool queryStep = call == AC_QUERY && step;
+  bool taken = false;
+  int result = 0;
+  for (size_t i = 0; i < action.mIfs.size() && !taken; ++i) {
+    taken = RunIf(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
+  }
+  if (taken) {
+    if (queryStep) return result == 1 ? 1 : 0;
+    return result == 0 ? 0 : 1;
+  }
+  if (queryStep) return AnyStepMatches(action.mSteps, *step, mask) ? 1 : 0;
+  const int ret = action.mRet;
+  if (call != AC_QUERY) {
+    // The table entry may move while its steps run; run from a copy.
+    std::vector<SActionStep> steps = action.mSteps;
+    CRunningGuard guard(mRunningActions, name);
+    for (SActionStep& s : steps) ExecuteStep(s, call, 1);
+  }
+  int hook = 1;
+  {
+    CRunningGuard guard(mRunningActions, name);
+    hook = OnAction(name, call);
+  }
+  if (hook == 0) return 0;
+  return ret != 0 ? 1 : 0;
+}
+
+bool CBaseEpisod::RefusedAsRecursive(const std::wstring& name, int call, const SActionStep* step) const {
+  if (step || call == AC_QUERY || !IsActionRunning(name)) return false;
+  if (!IsFlushCall(call)) QIV_ERROR(L"Recursive action. EpisodName = %s ActionName = %s", mName, name);
+  return true;
+}
+
+int CBaseEpisod::RunAction(const std::wstring& name, int call, const SActionStep* step, int mask) {
+  if (RefusedAsRecursive(name, call, step)) return 0;
   // Every bound back hears the call: 0 from one ends it, and a query with a step that one answers is done.
   auto broadcast = [&]() -> int {
     const std::vector<CBaseBack*> backs = mBacks;
@@ -66,89 +112,26 @@ int CBaseEpisod::RunAction(const std::wstring& name, int call, const SActionStep
   SAction* action = nullptr;
   if (!gUser.mEpisodeState.FindAction(name, action)) {
     const int down = broadcast();
-    if (down >= 0) return down;
-    return hook();
+    return down >= 0 ? down : hook();
   }
-  const bool queryStep = call == AC_QUERY && step;
-  if (action->mRef > 1) {
-    bool taken = false;
-    int result = 0;
-    for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-      taken = RunIfRef(action->mIfs[i], *action, BranchName(name, i), result, call, step, mask) != 0;
-    }
-    if (call != AC_QUERY) --action->mRef;
-    if (queryStep && taken) return result == 1 ? 1 : 0;
-    return 1;
-  }
+  if (action->mRef > 1) return RunCounting(*action, name, call, step, mask);
   const int down = broadcast();
   if (down >= 0) return down;
   // The broadcast may have changed the tables; find the action again.
   if (!gUser.mEpisodeState.FindAction(name, action)) return hook();
-  bool taken = false;
-  int result = 0;
-  for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-    taken = RunIf(action->mIfs[i], *action, BranchName(name, i), result, call, step, mask) != 0;
-  }
-  if (taken) {
-    if (queryStep) return result == 1 ? 1 : 0;
-    return result == 0 ? 0 : 1;
-  }
-  if (queryStep) return AnyStepMatches(action->mSteps, *step, mask) ? 1 : 0;
-  const int ret = action->mRet;
-  if (call != AC_QUERY) {
-    std::vector<SActionStep> steps = action->mSteps;
-    CRunningGuard guard(mRunningActions, name);
-    for (SActionStep& s : steps) ExecuteStep(s, call, 1);
-  }
-  if (hook() == 0) return 0;
-  return ret != 0 ? 1 : 0;
+  return RunOnce(*action, name, call, step, mask);
 }
 
 int CBaseEpisod::RunActionE(const std::wstring& name, int call, const SActionStep* step, int mask) {
   if (call != AC_QUERY && RunActionE(name, AC_QUERY, nullptr, -1) == 0) return 0;
-  if (!step && call != AC_QUERY && IsActionRunning(name)) {
-    if (!IsFlushCall(call)) QIV_ERROR(L"Recursive action. EpisodName = %s ActionName = %s", mName, name);
-    return 0;
-  }
+  if (RefusedAsRecursive(name, call, step)) return 0;
   SAction* action = nullptr;
   if (!gUser.mEpisodeState.FindAction(name, action)) {
     CRunningGuard guard(mRunningActions, name);
     return OnAction(name, call);
   }
-  const bool queryStep = call == AC_QUERY && step;
-  if (action->mRef > 1) {
-    bool taken = false;
-    int result = 0;
-    for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-      taken = RunIfRef(action->mIfs[i], *action, BranchName(name, i), result, call, nullptr, -1) != 0;
-    }
-    if (call != AC_QUERY) --action->mRef;
-    if (queryStep && taken) return result == 1 ? 1 : 0;
-    return 1;
-  }
-  bool taken = false;
-  int result = 0;
-  for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-    taken = RunIf(action->mIfs[i], *action, BranchName(name, i), result, call, step, mask) != 0;
-  }
-  if (taken) {
-    if (queryStep) return result == 1 ? 1 : 0;
-    return result == 0 ? 0 : 1;
-  }
-  if (queryStep) return AnyStepMatches(action->mSteps, *step, mask) ? 1 : 0;
-  const int ret = action->mRet;
-  if (call != AC_QUERY) {
-    std::vector<SActionStep> steps = action->mSteps;
-    CRunningGuard guard(mRunningActions, name);
-    for (SActionStep& s : steps) ExecuteStep(s, call, 1);
-  }
-  int hook = 1;
-  {
-    CRunningGuard guard(mRunningActions, name);
-    hook = OnAction(name, call);
-  }
-  if (hook == 0) return 0;
-  return ret != 0 ? 1 : 0;
+  if (action->mRef > 1) return RunCounting(*action, name, call, call == AC_QUERY ? step : nullptr, -1);
+  return RunOnce(*action, name, call, step, mask);
 }
 
 bool CBaseEpisod::HasAction(const std::wstring& name) {

@@ -327,7 +327,22 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
       line.mText = text;
       line.mAppear = 1.0f;
       (piece->mLeft ? line.mActivePieces : line.mInactivePieces).push_back(i);
-      line.mSlot = piece->mReserved;
+      // A stored line outside the list, or one an entry still to be found holds already, is given up: the
+      // entry waits for a free line.
+      const int stored = piece->mReserved;
+      const bool taken = piece->mLeft && std::any_of(list.begin(), list.end(), [stored](const SHogListEntry& e) {
+        return e.mSlot == stored && !e.mActivePieces.empty();
+      });
+      if (stored < 0 || stored > gHogListSize || (stored > 0 && taken)) {
+        piece->mReserved = 0;
+        piece->mLeft = 0;
+        line.mActivePieces.clear();
+        line.mInactivePieces.assign(1, i);
+        list.push_back(line);
+        if (mBack) mBack->SetObjectUpdate(key, 0);
+        continue;
+      }
+      line.mSlot = stored;
       list.push_back(line);
       if (piece->mReserved == 0) {
         const int position = static_cast<int>(list.size());

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Logic/Fade.h"
 #include "Logic/Predmets.h"
 #include "Profiles/EpisodeState.h"
 
@@ -150,7 +151,7 @@ class CLogic {
   const std::vector<SLogicStep>& GetSteps() const { return mStepList; }
   CBaseEpisod* GetEpisod() const { return mEpisode; }
   CBaseRolik* GetRolik() const { return mRolik; }
-  float GetFadeAlpha() const { return mFadeAlpha; }
+  float GetFadeAlpha() const { return mFade.mAlpha; }
 
   std::vector<SLogicStep> mStepList;
   int mStep = -1;
@@ -161,9 +162,7 @@ class CLogic {
   int mPausedState = LS_NONE;
   CBaseMiniGame* mMiniGame = nullptr;  // not owned: one of gMiniGames
   CBaseRolik* mRolik = nullptr;        // not owned: one of gRoliki
-  qivgame::CStaticObject3D* mFadeModel = nullptr;  // the panel's "Alpha_ekran"
-  float mFadeAlpha = 0;
-  int mFadeDir = 0;
+  SFade mFade;  // over the panel's "Alpha_ekran", one second long
   int mInGame = 0;  // 1 while a story step is in play
 
   TReplacePredmets mReplacePredmets;

@@ -104,6 +104,7 @@ int CLogic::LoadSteps(const std::wstring& path) {
     qivxml::GetAttribute(e, L"NameState", step.mNameState);
     qivxml::GetAttribute(e, L"Value", step.mValue);
     qivxml::GetAttribute(e, L"Value2", step.mValue2);
+    (void)CheckProfileName(L"Step", step.mNameStep, kProfileLongName);
     mStepList.push_back(std::move(step));
   }
   return 1;
@@ -173,6 +174,7 @@ int CLogic::LoadRoliki() {
       continue;
     }
     if (gRoliki.count(name)) continue;
+    (void)CheckProfileName(L"Cut-scene", name, kProfileLongName);
     auto* rolik = new (std::nothrow) CBaseRolik(gGameCore, name, file);
     if (!rolik) continue;
     rolik->SetName(name);
@@ -253,6 +255,7 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
     std::wstring name;
     if (!qivxml::GetAttribute(root, L"Name", name)) return 0;
     target->mName = state.mName = name;
+    (void)CheckProfileName(L"Episode", name, kProfileLongName);
     state.mEnd = 0;
   }
   state.mEnd = ReadEnd(root, state.mEnd);
@@ -266,6 +269,7 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
   for (const TiXmlElement* b = qivxml::FirstChild(root, L"Back"); b; b = qivxml::NextSibling(b, L"Back")) {
     std::wstring back;
     if (!qivxml::GetAttribute(b, L"Name", back)) continue;
+    (void)CheckProfileName(L"Back", back, kProfileShortName);
     SBackCounterInfo counters;
     counters.mEnd = ReadEnd(b, 0);
     counters.mBeg = ReadBeg(b);
@@ -274,6 +278,7 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
     for (const TiXmlElement* r = qivxml::FirstChild(b, L"Region"); r; r = qivxml::NextSibling(r, L"Region")) {
       const std::wstring region = qivxml::AttributeText(r, L"Name");
       if (region.empty()) continue;
+      (void)CheckProfileName(L"Region", region, kProfileShortName);
       counters.mRegionEnd.emplace(region, ReadEnd(r, 0));
       counters.mRegionBeg.emplace(region, ReadBeg(r));
       TActionTable table;

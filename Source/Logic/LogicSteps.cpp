@@ -53,11 +53,7 @@ int CLogic::Start() {
       mStep = 0;
     }
   }
-  if (gGamePanel) {
-    mFadeModel = gGamePanel->GetAlphaEkran();
-    mFadeAlpha = 0;
-    mFadeDir = 0;
-  }
+  if (gGamePanel) mFade = SFade{0, 0, 1.0f, gGamePanel->GetAlphaEkran()};
   mState = LS_START_STEP;
   StartFadeOut();
   return 1;
@@ -358,43 +354,10 @@ void CLogic::UpdatePaused(float dt) {
 
 // ---- fades ----
 
-void CLogic::StartFadeOut() {
-  mFadeDir = 1;
-  mFadeAlpha = 0;
-  if (mFadeModel) mFadeModel->SetAlpha(0);
-}
-
-void CLogic::StartFadeIn() {
-  mFadeDir = -1;
-  mFadeAlpha = 1;
-  if (mFadeModel) mFadeModel->SetAlpha(1);
-}
-
-int CLogic::UpdateFade(float dt) {
-  if (mFadeDir == 0) return 0;
-  int running = 1;
-  if (mFadeDir > 0) {
-    mFadeAlpha += dt;
-    if (mFadeAlpha >= 1) {
-      mFadeAlpha = 1;
-      mFadeDir = 0;
-      running = 0;
-    }
-  } else {
-    mFadeAlpha -= dt;
-    if (mFadeAlpha <= 0) {
-      mFadeAlpha = 0;
-      mFadeDir = 0;
-      running = 0;
-    }
-  }
-  if (mFadeModel) mFadeModel->SetAlpha(mFadeAlpha);
-  return running;
-}
-
-void CLogic::RenderFade() {
-  if (mFadeDir != 0 && mFadeModel) mFadeModel->Render();
-}
+void CLogic::StartFadeOut() { mFade.Begin(1, 1.0f); }
+void CLogic::StartFadeIn() { mFade.Begin(-1, 1.0f); }
+int CLogic::UpdateFade(float dt) { return mFade.Update(dt); }
+void CLogic::RenderFade() { mFade.Render(); }
 
 // ---- saving and leaving ----
 

@@ -8,6 +8,10 @@
 // items_per_second is particles updated per second; ns_per_particle the time per live particle and frame;
 // allocs_per_frame the heap allocations per frame (counted by the replaced operator new below);
 // draws_per_emitter the draw calls of one frame's render per texture emitter.
+//   BM_Pool/<pool>, BM_PoolQuads/<pool>  one emitter of 1,000, 16,000, 200,000 or 1,000,000 particles kept near
+//                               full (a quarter of the pool released per second, lives of 3 to 4 s) with
+//                               colour over life, opacity 1 to 0 and linear gravity: simulation only, and
+//                               with the vertex streams of texture particles
 // Also: BM_LoadFourEmitters (loading a four-emitter effect folder) and BM_PreWarm (an infinite effect's load).
 // With --plain the emitters' passes run four particles at a time even where the processor has AVX2.
 #include <benchmark/benchmark.h>
@@ -95,14 +99,44 @@ std::unique_ptr<CParticleEffect> SteadyEffect(int emitters, EMix mix, ParticleTy
   return fx;
 }
 
+// One emitter of `pool` particles kept near full: a quarter of the pool is released per second and lives
+// 3 to 4 s (about seven eighths of the pool live), with colour over life, opacity 1 to 0 and linear gravity.
+std::unique_ptr<CParticleEffect> PoolEffect(int pool, ParticleTypes type) {
+  auto fx = std::make_unique<CParticleEffect>(nullptr);
+  auto* e = new CBasicEmitter(nullptr, pool);
+  e->mParticleType = type;
+  e->mFileName = type == TextureParticleType ? L"Data\\Particles\\Textures\\bird_strip.tga"
+                                             : L"Data\\Particles\\Textures\\ring.qivm";
+  e->mModelName = L"ring";
+  e->mParticleLiveTime = {3.5f, 0.5f};
+  e->mTicksPerSecond = 60;
+  e->mParticlesPerTick = {pool / 240, 0};
+  e->mReleaseSpeed = {10, 0, 10, 60, 0, 20, 3.14f};
+  e->mReleaseMaskColor = {{0.85f, 0.85f, 0.85f}, {0.15f, 0.15f, 0.15f}};
+  e->mOffsetStartPosition = {50, 0, 50};
+  e->InitializeParticlesBuffer(kResourceAll);
+  ModifierCollection& m = e->Modifiers();
+  auto* color = new CColorModifier;
+  color->mInitialColor = {1, 1, 1};
+  color->mUltimateColor = {0.6f, 0.25f, 0.8f};
+  m.Add(color);
+  m.Add(new COpacityModifier);  // 1 to 0
+  auto* gravity = new CLinearGravityModifier;
+  gravity->mGravity = {0, 0, -15};
+  m.Add(gravity);
+  fx->AddEmitter(e);
+  SeedRandom(42);
+  for (int i = 0; i < 300; ++i) fx->Update(kDt, nullptr);  // 5 s: past the longest life
+  return fx;
+}
+
 std::size_t LiveParticles(CParticleEffect& fx) {
   std::size_t n = 0;
   for (int i = 0; i < fx.Count(); ++i) n += fx[i]->LiveCount();
   return n;
 }
 
-void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitters, float life) {
-  auto fx = SteadyEffect(emitters, mix, type, life);
+void Measure(benchmark::State& state, CParticleEffect* fx, ParticleTypes type, int emitters) {
   std::size_t particles = 0;
   const std::size_t allocationsBefore = gAllocations;
   for (auto _ : state) {
@@ -121,6 +155,16 @@ void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitte
     fx->Render();
     state.counters["draws_per_emitter"] = static_cast<double>(device.DrawCallCount()) / emitters;
   }
+}
+
+void RunSteady(benchmark::State& state, ParticleTypes type, EMix mix, int emitters, float life) {
+  auto fx = SteadyEffect(emitters, mix, type, life);
+  Measure(state, fx.get(), type, emitters);
+}
+
+void RunPool(benchmark::State& state, ParticleTypes type, int pool) {
+  auto fx = PoolEffect(pool, type);
+  Measure(state, fx.get(), type, 1);
 }
 
 void BM_LoadFourEmitters(benchmark::State& state) {
@@ -174,6 +218,11 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(("BM_Steady" + suffix).c_str(), RunSteady, TextureParticleType, mix, n, 1.0f);
       benchmark::RegisterBenchmark(("BM_Advance" + suffix).c_str(), RunSteady, ModelParticleType, mix, n, 1e6f);
     }
+  }
+  for (int pool : {1000, 16000, 200000, 1000000}) {
+    const std::string suffix = "/" + std::to_string(pool);
+    benchmark::RegisterBenchmark(("BM_Pool" + suffix).c_str(), RunPool, ModelParticleType, pool);
+    benchmark::RegisterBenchmark(("BM_PoolQuads" + suffix).c_str(), RunPool, TextureParticleType, pool);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -85,8 +85,8 @@ TEST(ParticleSystemGl, DrawsTexturedTintedSquares) {
     ASSERT_TRUE(ReadGameFile(FromUtf8(file), png));
     const auto picture = CTextureManager::Decode(png, L"shot");
     ASSERT_NE(picture, nullptr);
+    // Decoded pictures hold their texels as bytes B, G, R, A.
     auto at = [&](int x, int y) { return picture->mPixels.data() + (static_cast<size_t>(y) * picture->mWidth + x) * 4; };
-    // Decoded pictures hold texels as bytes B, G, R, A.
     EXPECT_GT(at(160, 120)[2], 200);  // the square's middle: red
     EXPECT_LT(at(160, 120)[0], 60);
     EXPECT_LT(at(10, 10)[2], 50);  // the corner: the clear colour

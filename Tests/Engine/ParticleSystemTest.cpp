@@ -246,6 +246,12 @@ TEST_F(ParticleSystem, StopPlayResetAndPause) {
   EXPECT_EQ(system.GetParticleCount(), frozen);
   system.UnPause();
 
+  system.SetInfinite(true);  // ambient: a scene's start does not stop it, an explicit stop does
+  system.Stop(0);
+  EXPECT_EQ(system.GetEmiterState(a), ES_EMIT);
+  system.Stop(1);
+  EXPECT_EQ(system.GetEmiterState(a), ES_IDLE);
+
   system.Reset();
   EXPECT_EQ(system.GetEmiterCount(), 0);
   EXPECT_EQ(system.GetParticleCount(), 0);

@@ -96,7 +96,10 @@ TEST(ClipDecoder, RefusesWhatIsNotAnAllowedClipAndSaysWhy) {
       {"headers_only.ogv", ""},  // the stream is announced, no picture follows
       {"sound_only.ogg", "no Theora, VP8 or VP9 picture stream"},
       {"mpeg4.mkv", "no Theora, VP8 or VP9 picture stream"},
-      {"mjpeg.avi", "not a clip of an allowed container"},
+      {"mjpeg.avi", "not on whitelist"},
+      // Recognised, and refused by the allow-list: they would open the files they name, fetch their address.
+      {"concat.ogv", "not on whitelist"},
+      {"playlist.ogv", "not on whitelist"},
       {"no_such_file.ogv", "empty file"},
   };
   for (const auto& c : cases) {

@@ -378,3 +378,21 @@ TEST_F(Emitter, StagedAndFusedWalksGiveTheSameParticles) {
   const auto* vb = fxtest::Device().BufferData(staged->VertexBuffer());
   EXPECT_EQ(std::memcmp(va->data(), vb->data(), fused->LiveCount() * 120), 0);
 }
+
+// The emitter keeps each particle's place in its pool itself: an index written into a record by hand, live or
+// free, neither sends a particle to the wrong place nor outlives the next reading of the records.
+TEST_F(Emitter, AnIndexChangedByHandIsRestored) {
+  auto e = TextureEmitter(40);
+  e->mParticlesPerTick = {6, 0};
+  e->mParticleLiveTime = {0.2f, 0.1f};
+  for (int i = 0; i < 100; ++i) {
+    if (i % 7 == 0 && e->LiveCount() > 0) e->LiveParticles()[0]->mIndex = 100000 + i;
+    ParticleCollection& pool = e->Pool();
+    if (i % 5 == 0) pool[static_cast<std::size_t>(i) % pool.Size()]->mIndex = -1 - i;
+    Frame(*e, 0.05f, 0.05f * static_cast<float>(i));
+    const auto& live = e->LiveParticles();
+    ParticleCollection& after = e->Pool();
+    ASSERT_EQ(live.size() + after.FreeCount(), after.Size());
+    for (CParticle* p : live) ASSERT_EQ(after[static_cast<std::size_t>(p->mIndex)], p);
+  }
+}

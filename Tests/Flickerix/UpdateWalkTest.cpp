@@ -142,6 +142,7 @@ struct SCase {
   bool speedDirection, flip;
   EMods mods;
   int frames;
+  int pool = 300, perTick = 8;
 };
 
 }  // namespace
@@ -150,20 +151,22 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
   fxtest::UseGameFolder();
   const SCase cases[] = {{false, false, kNoMods, 8}, {true, true, kNoMods, 8}, {false, true, kGravity, 8},
                          {false, false, kNoMods, 100}, {true, false, kGravity, 1}, {false, false, kMix, 8},
-                         {true, true, kMix, 3}, {false, true, kClasses, 8}};
+                         {true, true, kMix, 3}, {false, true, kClasses, 8},
+                         {false, false, kGravity, 8, 9000, 400}};
   for (const bool wide : {true, false})
   for (const SCase& cs : cases) {
     UseWideStreams(wide);
-    SCOPED_TRACE(testing::Message() << "wide " << wide << " mods " << cs.mods << " frames " << cs.frames);
+    SCOPED_TRACE(testing::Message() << "wide " << wide << " mods " << cs.mods << " frames " << cs.frames << " pool "
+                                      << cs.pool);
     SeedRandom(77);
-    auto e = fxtest::TextureEmitter(300, fxtest::kStrip);
+    auto e = fxtest::TextureEmitter(cs.pool, fxtest::kStrip);
     e->mTextureCadr = cs.frames;
     e->SetTextureCadr(cs.frames);
     e->mSpeedDirection = cs.speedDirection;
     e->mFlipTexture = cs.flip;
     e->mOpornPoint = {2.5f, -1.5f};
     e->mParticleLiveTime = {0.6f, 0.4f};
-    e->mParticlesPerTick = {8, 3};
+    e->mParticlesPerTick = {cs.perTick, 3};
     e->mTicksPerSecond = 30;
     e->mReleaseSpeed = {10, 0, 10, 60, 0.3f, 20, 3.14f};
     e->mReleaseImpulse = {3, 0, 3, 20, 0.5f, 5, 1};
@@ -181,7 +184,8 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       e->UpdateModifierTextureCadr();
     }
     const float dt = 1.0f / 30;
-    for (int frame = 0; frame < 40; ++frame) {
+    // Long enough for the emitter to run out of fresh slots and close the gaps of the dead several times.
+    for (int frame = 0; frame < 120; ++frame) {
       // What one-by-one steps of the current particles give: the reset, each modifier's Process, the step.
       std::vector<CParticleTexture> expected;
       for (CParticle* p : e->LiveParticles()) {

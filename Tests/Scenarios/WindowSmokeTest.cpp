@@ -38,7 +38,8 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  s.mScript = "wait 60\nscreenshot " + shot + "\nwait 2\nclose\n";
+  // Well past the loading screen, whose steps grow with the game's data (one a sound).
+  s.mScript = "wait 120\nscreenshot " + shot + "\nwait 2\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;

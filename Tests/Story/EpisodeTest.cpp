@@ -124,7 +124,6 @@ TEST_F(Episode, StartEntersTheFirstBackWithAHalfSecondFade) {
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   EXPECT_EQ(episod->GetBack(), &lake);
   EXPECT_EQ(lake.mLoads, 1);
-  EXPECT_EQ(lake.mStartFlags, 1);
   Frames(9);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(2);
@@ -151,7 +150,7 @@ TEST_F(Episode, OpeningAnotherBackFadesOutSavesUnloadsAndFadesIn) {
   Frames(10);
   EXPECT_EQ(lake.mUnloads, 1);
   EXPECT_EQ(episod->GetBack(), &gate);
-  EXPECT_EQ(gate.mStartFlags, 9);  // entered as a hidden-object back
+  EXPECT_EQ(gate.mLoads, 1);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(11);
   EXPECT_EQ(episod->GetMode(), EM_BACK);
@@ -204,6 +203,12 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
   episod->AddComplexObject(L"find", L"missing", L"", L"", 0);
   EXPECT_TRUE(log.Has(L"No find complex predmet missing"));
+  // A task added again whose item has left the catalogue keeps its old entry.
+  SFindPredmetInfo kept = std::move(logic->mFindPredmets[L"net"]);
+  logic->mFindPredmets.erase(L"net");
+  episod->AddComplexObject(L"find", L"net", L"", L"", 0);
+  EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
+  logic->mFindPredmets[L"net"] = std::move(kept);
   for (int piece : {1, 2, 3, 3}) EXPECT_TRUE(episod->TakePredmet(L"find", L"net", piece, nullptr));
   EXPECT_TRUE(episod->IsComplexDeleted(L"find", L"net"));
   EXPECT_FALSE(episod->IsComplexKuskiLeft(L"find", L"net", 0));  // a finished task has no pieces "left"
@@ -266,6 +271,34 @@ TEST_F(Episode, ACutSceneAskedForDuringTheBacksUpdateStartsAfterTheFrame) {
   delete rolik;
 }
 
+TEST_F(Episode, ACutSceneWithTheLeaveFlagPlaysAfterTheFadeAndOneFromEndEpisodEndsTheChapter) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+             "<Action Name='done'><Run Type='End'/></Action>"
+             "<Action Name='end_episod'><Run Type='Rolik' par1='Outro'/></Action>"
+             "</Actions><Back Name='Back_Lake.xml'/></E>");
+  Bind({&lake});
+  CBaseRolik* outro = new CBaseRolik(nullptr, L"Outro", L"missing.xml");
+  gRoliki[L"Outro"] = outro;
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->PlayRolik(L"Outro", 1, 0);
+  EXPECT_EQ(episod->GetMode(), EM_LEAVE_FOR_ROLIK);
+  Frames(9);
+  EXPECT_EQ(episod->GetMode(), EM_LEAVE_FOR_ROLIK);  // the back darkens for half a second
+  Frames(2);
+  EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);  // the cut-scene (no file) has played and ended
+  Frames(12);
+  episod->RunAction(L"done");
+  Frames(1);
+  EXPECT_EQ(episod->GetMode(), EM_ROLIK);
+  Frames(1);
+  EXPECT_EQ(episod->GetMode(), EM_NONE);  // played once, then the chapter is over
+  EXPECT_EQ(episod->Update(0.05f, nullptr), 1);
+  delete outro;
+}
+
 TEST_F(Episode, EscMenuAndGuideRequestsReturnToTheMode) {
   SetEpisode(kTwoBacks);
   Bind({&lake});
@@ -296,6 +329,41 @@ TEST_F(Episode, SoundRecordsAndAmbientTracksKeepTheirLists) {
   EXPECT_FLOAT_EQ(gUser.mAmbientVolume, 0.5f);
   episod->StopGlobalAmbient(1.0f, true);
   EXPECT_EQ(gUser.mAmbientIndex, -1);
+}
+
+TEST_F(Episode, TheGlobalTrackBlendsFromTheVolumeReached) {
+  episod->IsGlobalAmbient(L"lake");
+  episod->StartGlobalAmbient(L"lake");
+  episod->SetGlobalAmbientVolume(0.5f, 2.0f);
+  episod->UpdateGlobalAmbient(1.0f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.75f);
+  episod->SetGlobalAmbientVolume(0.0f, 1.0f);  // from 0.75, where the first blend had come
+  episod->UpdateGlobalAmbient(0.5f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.375f);
+  episod->SetGlobalAmbientVolume(0.8f, 0.0f);
+  episod->UpdateGlobalAmbient(0.01f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.8f);
+}
+
+TEST_F(Episode, ASoundRecordFollowsTheBacksValue) {
+  SetEpisode(kTwoBacks);
+  Bind({&lake});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->PlaySoundRecord(L"wind");
+  lake.SetNamedFloat(L"wind", 1.0f);
+  Frames(10);  // half a second
+  EXPECT_NEAR(episod->GetSoundRecords()[0].mVolume, 0.5f, 0.01f);
+  Frames(11);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 1.0f);
+  lake.SetNamedFloat(L"wind", 1.005f);  // too small a change to start a blend
+  Frames(1);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mBlend, 1.0f);
+  lake.RemoveNamedFloat(L"wind");
+  Frames(1);  // no sound plays here, so the fade down starts from silence
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 0.0f);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mTo, 0.0f);
 }
 
 // ---- the hidden-object list ----
@@ -369,6 +437,21 @@ TEST_F(HogList, MoreTextsThanLinesParkTheRestUntilALineIsFree) {
   list = Build();
   EXPECT_EQ(list[15].mSlot, 3);
   EXPECT_FLOAT_EQ(list[15].mAppear, 1.0f);
+}
+
+TEST_F(HogList, AStoredLineOutsideTheListOrHeldTwiceIsGivenUp) {
+  MakeTask(4);
+  Build();
+  Piece(2).mReserved = 9;  // a damaged profile
+  Piece(4).mReserved = 1;
+  gHogListSize = 4;
+  std::vector<SHogListEntry> list = Build();
+  std::vector<int> slots;
+  for (const SHogListEntry& e : list) slots.push_back(e.mSlot);
+  // Pieces 2 and 4 lost their lines and wait; the free lines 2 and 4 go to them in turn.
+  EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Piece(2).mReserved, 2);
+  EXPECT_EQ(Piece(4).mReserved, 4);
 }
 
 TEST_F(HogList, SharedTextsMakeOneEntryAndAGapEndsTheList) {

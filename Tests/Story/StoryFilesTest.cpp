@@ -40,6 +40,12 @@ TEST_F(StoryFiles, StepsKeepFileOrderTheirKindsAndTheirValues) {
   EXPECT_EQ(steps[3].mType, LST_MINIGAME);
   EXPECT_EQ(steps[3].mValue2, L"kept");
   EXPECT_EQ(steps[3].mName, L"label");
+
+  const std::string longName(51, 'n');
+  folder.Write("Data/Logic/Long.xml", "<Steps><Rolik NameStep='" + longName + "'/></Steps>");
+  scenetest::CLogWatch log;
+  ASSERT_EQ(logic.LoadSteps(L"Data\\Logic\\Long.xml"), 1);
+  EXPECT_TRUE(log.Has(L"Step name " + qivcore::FromUtf8(longName) + L" is longer than the profile keeps"));
 }
 
 TEST_F(StoryFiles, BrokenOrMissingStepFilesFailAndAMisspeltRootIsAnEmptyStory) {

@@ -28,7 +28,7 @@ EMITERS = """<?xml version="1.0" encoding="utf-8"?>
 
 # The demo scene's "PARTICLE" object: dust motes drifting over the lower left of the scene.
 SCENE_OBJECT = """  <Object Type="PARTICLE" NameObj="kind_particle">
-    <Properties MaxParticles="64" X="-300" Y="60" Z="-200">
+    <Properties MaxParticles="64" X="-300" Y="60" Z="-200" Infinity="1">
       <Emiter Name="dust_motes" Rect="-150 -80 150 80" Seed="11"/>
     </Properties>
   </Object>"""

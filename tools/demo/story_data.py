@@ -120,6 +120,23 @@ LOGIC = """<?xml version="1.0" encoding="utf-8"?>
 
 # The first chapter: the lake (an item handed out, a task listed), the gate with its lamp puzzle, the shed
 # searched for hidden objects, the letter cut-scene, the end. The lamps light in order or go dark again.
+def waits_while_open(group, task, action, ms, then, inside="", before=""):
+    """A back's start script: while the simple task is open, `inside`, then a wait (as a player would take)
+    of `ms` milliseconds, then the episode action `then`; `before` runs first in any case. Quitting during
+    the wait loses nothing: the scene starts its wait again."""
+    return ('      <Action Name="a_back_start">\n%s'
+            '        <if Ret="1">\n'
+            '          <Open Type="Sadanie_simple" par1="%s" par2="%s"/>\n'
+            '          <Actions>\n%s'
+            '            <Run Type="Pause" par1="%s" par_i1="%d"/>\n'
+            '          </Actions>\n'
+            '        </if>\n'
+            '      </Action>\n'
+            '      <Action Name="%s">\n'
+            '        <Run Type="Action" par1="%s"/>\n'
+            '      </Action>') % (before, group, task, inside, action, ms, action, then)
+
+
 CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The first chapter. Its End counter falls once the gate is open and once the letter is read. The simple
      tasks of the group "push" remember what is done, so a resumed game goes on where it was. -->
@@ -179,17 +196,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
       </Action>
-      <Action Name="a_back_start">
-        <if Ret="1">
-          <Open Type="Sadanie_simple" par1="find" par2="lantern"/>
-          <Actions>
-            <Run Type="Pause" par1="lake_done" par_i1="3000"/>
-          </Actions>
-        </if>
-      </Action>
-      <Action Name="lake_done">
-        <Run Type="Action" par1="e_to_gate"/>
-      </Action>
+{lake}
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
       <End Value="0"/>
@@ -238,22 +245,13 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
   <Back Name="Back_Shed_Hog.xml">
     <End Value="0"/>
     <Actions>
-      <Action Name="a_back_start">
-        <if Ret="1">
-          <Open Type="Sadanie_simple" par1="push" par2="shed"/>
-          <Actions>
-            <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
-            <Run Type="Pause" par1="shed_done" par_i1="1000"/>
-          </Actions>
-        </if>
-      </Action>
-      <Action Name="shed_done">
-        <Run Type="Action" par1="e_shed_done"/>
-      </Action>
+{shed}
     </Actions>
   </Back>
 </Episode>
-"""
+""".format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate"),
+           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done",
+                                 inside='            <Open Type="Sadanie_complex" par1="hog" par2="shed"/>\n'))
 
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
@@ -291,22 +289,12 @@ BONUS = """<?xml version="1.0" encoding="utf-8"?>
   <Back Name="Back_Lake.xml">
     <End Value="0"/>
     <Actions>
-      <Action Name="a_back_start">
-        <Visible Type="Obj" par1="boat" par_i1="0"/>
-        <if Ret="1">
-          <Open Type="Sadanie_simple" par1="push" par2="boat"/>
-          <Actions>
-            <Run Type="Pause" par1="bonus_done" par_i1="1000"/>
-          </Actions>
-        </if>
-      </Action>
-      <Action Name="bonus_done">
-        <Run Type="Action" par1="e_bonus_done"/>
-      </Action>
+{bonus}
     </Actions>
   </Back>
 </Episode>
-"""
+""".format(bonus=waits_while_open("push", "boat", "bonus_done", 1000, "e_bonus_done",
+                                  before='        <Visible Type="Obj" par1="boat" par_i1="0"/>\n'))
 
 PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
 <Panel>
@@ -413,10 +401,12 @@ def generate(game):
     add_entries(os.path.join(level, "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % n for n in SCENES],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
-    write(os.path.join(regions, "Regions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n'
-          '  <Region Xml="%s.xml"/>\n</Regions>\n' % REGION[0])
-    write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<!-- The window every close-up region opens in. -->\n<Form Name="FormRegion">\n  <Controls/>\n</Form>\n')
+    add_entries(os.path.join(regions, "Regions.xml"), "</Regions>", ['<Region Xml="%s.xml"/>' % REGION[0]],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
+    if not os.path.exists(os.path.join(regions, "FormRegion.xml")):  # the scenes' module writes the frame
+        write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+              '<!-- The window every close-up region opens in. -->\n<Form Name="FormRegion">\n  <Controls/>\n'
+              '</Form>\n')
 
     logic = os.path.join(data, "Logic")
     write(os.path.join(logic, "Steps.xml"), STEPS)
@@ -429,8 +419,8 @@ def generate(game):
     write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Predmets DefKeyValue="HogPredmets">\n' +
           "".join('  <Predmet Name="%s" NameText="%s"/>\n' % (n, k) for n, k, _, _ in HOG_NAMES) + '</Predmets>\n')
-    write(os.path.join(data, "MiniGame", "MiniGames.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<MiniGame>\n  <Game Name="MG_Lamps"/>\n</MiniGame>\n')
+    add_entries(os.path.join(data, "MiniGame", "MiniGames.xml"), "</MiniGame>", ['<Game Name="MG_Lamps"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<MiniGame>\n')
 
     roliki = os.path.join(data, "Roliki")
     write(os.path.join(roliki, "Roliki.xml"), ROLIKI)

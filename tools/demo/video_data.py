@@ -77,6 +77,11 @@ def fixtures(folder):
         f.write(good[:good.find(b"OggS", 4)])
     with open(os.path.join(folder, "garbage.ogv"), "wb") as f:
         f.write(b"OggS" + bytes((i * 73 + 11) & 0xFF for i in range(600)))
+    # Files that would make a demuxer open other files or addresses: a concatenation script and a playlist.
+    with open(os.path.join(folder, "concat.ogv"), "w") as f:
+        f.write("ffconcat version 1.0\nfile 'steps.ogv'\nfile '/etc/hostname'\n")
+    with open(os.path.join(folder, "playlist.ogv"), "w") as f:
+        f.write("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nhttp://127.0.0.1:9/steps.ogv\n#EXT-X-ENDLIST\n")
     # A pack holding a clip under the game's video folder.
     with tempfile.TemporaryDirectory() as tmp:
         os.makedirs(os.path.join(tmp, "Video"))

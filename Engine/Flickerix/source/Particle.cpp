@@ -2,6 +2,7 @@
 #include "flickerix/Particle.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "flickerix/ParticleDevice.h"
 
@@ -11,23 +12,35 @@ void SParticleStreams::Reserve(std::size_t slots) {
   slots = (slots + kGroup - 1) / kGroup * kGroup;
   if (slots <= mSlots) return;
   // Zeroed: new slots are free. Float groups keep their place; each int array moves to its new start.
-  auto floats = std::make_unique<float[]>(kFloatFields * slots);
-  auto ints = std::make_unique<int32_t[]>(4 * slots);
-  std::copy_n(mFloats.get(), kFloatFields * mSlots, floats.get());
-  int32_t* const old[] = {mState, mCadr, mCadrOffset, mSmoothing};
-  int32_t** const fields[] = {&mState, &mCadr, &mCadrOffset, &mSmoothing};
-  for (std::size_t k = 0; k < 4; ++k) {
+  constexpr std::size_t kLine = 64 / sizeof(float);
+  static_assert(kGroup * kFloatFields % kLine == 0);
+  auto floats = std::make_unique<float[]>(kFloatFields * slots + kLine);
+  const auto address = reinterpret_cast<std::uintptr_t>(floats.get());
+  float* const base = floats.get() + (kLine - address / sizeof(float) % kLine) % kLine;
+  auto ints = std::make_unique<int32_t[]>(kIntFields * slots);
+  if (mBase) std::copy_n(mBase, kFloatFields * mSlots, base);
+  int32_t* const old[] = {mState, mCadr, mCadrOffset, mSmoothing, mRecord};
+  int32_t** const fields[] = {&mState, &mCadr, &mCadrOffset, &mSmoothing, &mRecord};
+  for (std::size_t k = 0; k < kIntFields; ++k) {
     *fields[k] = ints.get() + k * slots;
     std::copy_n(old[k], mSlots, *fields[k]);
   }
   mFloats = std::move(floats);
+  mBase = base;
   mInts = std::move(ints);
   mSlots = slots;
 }
 
 void SParticleStreams::Clear() {
-  std::fill_n(mFloats.get(), kFloatFields * mSlots, 0.0f);
-  std::fill_n(mInts.get(), 4 * mSlots, 0);
+  if (mBase) std::fill_n(mBase, kFloatFields * mSlots, 0.0f);
+  std::fill_n(mInts.get(), kIntFields * mSlots, 0);
+}
+
+void SParticleStreams::Move(std::size_t from, std::size_t to) {
+  const float* a = Group(from);
+  float* b = Group(to);
+  for (std::size_t f = 0; f < kFloatFields; ++f) b[f * kGroup] = a[f * kGroup];
+  for (int32_t* field : {mState, mCadr, mCadrOffset, mSmoothing, mRecord}) field[to] = field[from];
 }
 
 void SParticleStreams::Load(std::size_t i, const CParticle& p) {
@@ -71,7 +84,7 @@ void SParticleStreams::Load(std::size_t i, const CParticle& p) {
 }
 
 void SParticleStreams::Store(std::size_t i, CParticle& p) const {
-  p.mIndex = static_cast<int>(i);
+  p.mIndex = mRecord[i];
   p.mColor.mRed = At(kColorR, i);
   p.mColor.mGreen = At(kColorG, i);
   p.mColor.mBlue = At(kColorB, i);
@@ -147,7 +160,7 @@ void ParticleCollection::Load() {
   if (mCount > 0 && mParticles.empty()) {
     mParticles.reserve(mCount);
     mFreeIndices.reserve(mCount);
-    mStreams.Reserve(mCount);
+    mStreams.Reserve(SParticleStreams::SlotsFor(mCount));
   }
 }
 
@@ -171,8 +184,8 @@ void ParticleCollection::Append(CParticle* particle) {
   mFreeIndices.push_back(particle->mIndex);
   mParticles.push_back(particle);
   // Grows only when a pool is filled past what Load reserved.
-  if (mParticles.size() > mStreams.Slots()) mStreams.Reserve(std::max(mParticles.size(), 2 * mStreams.Slots()));
-  mStreams.Load(mParticles.size() - 1, *particle);
+  const std::size_t slots = SParticleStreams::SlotsFor(mParticles.size());
+  if (slots > mStreams.Slots()) mStreams.Reserve(std::max(slots, 2 * mStreams.Slots()));
 }
 
 void ParticleCollection::AddParticle(CParticle* particle) {

@@ -6,6 +6,8 @@
 // build bit for bit.
 #include "StreamsAvx2.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 #include "flickerix/Modifiers.h"
@@ -100,10 +102,11 @@ struct M {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(r, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
-// The quads of the eight slots from `first` whose lanes hold in `store` (live and given a quad).
+// The quads of the eight slots from a group's start whose lanes hold in `given` (live and given a quad): the
+// k-th of them takes quad firstQuad + k, at depth depth[lane].
 [[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const float* g, const int32_t* c,
-                                                   const int32_t* cOffset, const int32_t* quadOf, const float* depth,
-                                                   int store) {
+                                                   const int32_t* cOffset, std::size_t firstQuad, const float* depth,
+                                                   int given) {
   using S = SParticleStreams;
   auto field = [&](S::EField f) { return _mm256_loadu_ps(g + f * S::kGroup); };
   const __m256 sign = _mm256_set1_ps(-0.0f);
@@ -175,12 +178,6 @@ struct M {
   const __m256 bx = axis(px, woP, wx, hoM, ux), by = axis(py, woP, wy, hoM, uy), bz = axis(pz, woP, wz, hoM, uz);
   const __m256 cx = axis(px, woM, wx, hoM, ux), cy = axis(py, woM, wy, hoM, uy), cz = axis(pz, woM, wz, hoM, uz);
   const __m256 dx = axis(px, woM, wx, hoP, ux), dy = axis(py, woM, wy, hoP, uy), dz = axis(pz, woM, wz, hoP, uz);
-  // The 30 floats of vertices a, b, c, c, d, a as four blocks of eight rows, the last one six.
-  __m256 rows[4][8] = {{ax, ay, az, u0, zero, bx, by, bz},
-                       {u0, one, cx, cy, cz, u1, one, cx},
-                       {cy, cz, u1, one, dx, dy, dz, u1},
-                       {zero, ax, ay, az, u0, zero, zero, zero}};
-  for (auto& block : rows) Transpose8(block);
   // The colours: blue, green, red, alpha bytes of the normal one; the overlay's alpha over white.
   const __m256i color = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kOpacityNormal)), 24),
@@ -188,27 +185,71 @@ struct M {
       _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kColorG)), 8), ColorBytes(field(S::kColorB))));
   const __m256i overlay = _mm256_or_si256(_mm256_slli_epi32(ColorBytes(field(S::kOpacityOverlay)), 24),
                                           _mm256_set1_epi32(0x00FFFFFF));
-  float* const vertices = q.vertices;  // held here: the stores below could otherwise alias q
-  uint32_t* const colorStream = q.colors;
-  uint32_t* const overlayStream = q.overlay;
+  float* const vertices = q.vertices + firstQuad * 30;  // held here: the stores below could otherwise alias q
+  uint32_t* const colorStream = q.colors + firstQuad * 6;
+  uint32_t* const overlayStream = q.overlay + firstQuad * 6;
+  // Where each lane's quad starts, in quads from the first.
+  int place[8];
+  for (int j = 0, k = 0; j < 8; ++j) {
+    place[j] = k;
+    k += given >> j & 1;
+  }
+  // The 30 floats of vertices a, b, c, c, d, a as four blocks of eight rows (the last one six), each turned
+  // into the lanes' pieces and stored before the next is made.
+  // Both inlined, so that the blocks stay in registers and `at` is known.
+  auto store = [](float* v, __m256 r, int at) __attribute__((always_inline)) {
+    if (at < 24) {
+      _mm256_storeu_ps(v, r);
+    } else {
+      _mm_storeu_ps(v, _mm256_castps256_ps128(r));
+      _mm_storel_pi(reinterpret_cast<__m64*>(v + 4), _mm256_extractf128_ps(r, 1));
+    }
+  };
+  auto put = [&](__m256 (&&r)[8], int at) __attribute__((always_inline)) {
+    Transpose8(r);
+    if (given == 0xFF) {  // eight quads in a row, straight from the registers
+      store(vertices + at, r[0], at);
+      store(vertices + 30 + at, r[1], at);
+      store(vertices + 60 + at, r[2], at);
+      store(vertices + 90 + at, r[3], at);
+      store(vertices + 120 + at, r[4], at);
+      store(vertices + 150 + at, r[5], at);
+      store(vertices + 180 + at, r[6], at);
+      store(vertices + 210 + at, r[7], at);
+      return;
+    }
+    for (int j = 0; j < 8; ++j)
+      if (given >> j & 1) store(vertices + place[j] * 30 + at, r[j], at);
+  };
+  put({ax, ay, az, u0, zero, bx, by, bz}, 0);
+  put({u0, one, cx, cy, cz, u1, one, cx}, 8);
+  put({cy, cz, u1, one, dx, dy, dz, u1}, 16);
+  put({zero, ax, ay, az, u0, zero, zero, zero}, 24);
+  if (given == 0xFF) {
+    // Eight quads in a row: their 48 colours of each stream are six runs of eight, lane (8k + i) / 6.
+    alignas(32) static constexpr int32_t kSpread[6][8] = {{0, 0, 0, 0, 0, 0, 1, 1}, {1, 1, 1, 1, 2, 2, 2, 2},
+                                                          {2, 2, 3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4, 5, 5},
+                                                          {5, 5, 5, 5, 6, 6, 6, 6}, {6, 6, 7, 7, 7, 7, 7, 7}};
+    for (int k = 0; k < 6; ++k) {
+      const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread[k]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(colorStream + 8 * k), _mm256_permutevar8x32_epi32(color, spread));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(overlayStream + 8 * k),
+                          _mm256_permutevar8x32_epi32(overlay, spread));
+    }
+    return;
+  }
   alignas(32) uint32_t colors[8], overlays[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(colors), color);
   _mm256_store_si256(reinterpret_cast<__m256i*>(overlays), overlay);
   for (int j = 0; j < 8; ++j) {
-    if (!(store >> j & 1)) continue;
-    const auto quad = static_cast<std::size_t>(quadOf[j]);
-    float* v = vertices + quad * 30;
-    _mm256_storeu_ps(v, rows[0][j]);
-    _mm256_storeu_ps(v + 8, rows[1][j]);
-    _mm256_storeu_ps(v + 16, rows[2][j]);
-    _mm_storeu_ps(v + 24, _mm256_castps256_ps128(rows[3][j]));
-    _mm_storel_pi(reinterpret_cast<__m64*>(v + 28), _mm256_extractf128_ps(rows[3][j], 1));
+    if (!(given >> j & 1)) continue;
+    const auto at = static_cast<std::size_t>(place[j]) * 6;
     const __m128i six = _mm_set1_epi32(static_cast<int>(colors[j]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(colorStream + quad * 6), six);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(colorStream + quad * 6 + 4), six);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colorStream + at), six);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(colorStream + at + 4), six);
     const __m128i sixOverlay = _mm_set1_epi32(static_cast<int>(overlays[j]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(overlayStream + quad * 6), sixOverlay);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(overlayStream + quad * 6 + 4), sixOverlay);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(overlayStream + at), sixOverlay);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(overlayStream + at + 4), sixOverlay);
   }
 }
 
@@ -222,19 +263,51 @@ SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* sta
   return wide::AdvanceStreams<false, true>(floats, state, slots, dt, alpha);
 }
 
-void WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
-                    const int32_t* cadrOffset, const int32_t* quadOfSlot, const float* depthOfSlot, std::size_t slots) {
+std::size_t WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
+                           const int32_t* cadrOffset, std::size_t slots, std::size_t firstQuad, std::size_t capacity,
+                           float& depth) {
   using S = SParticleStreams;
-  for (std::size_t i = 0; i < slots; i += S::kGroup) {
-    const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state + i)),
-                                            _mm256_set1_epi32(S::kSlotLive));
-    const __m256i quad = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quadOfSlot + i));
-    const __m256i given = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), quad), live);
-    const int store = _mm256_movemask_ps(_mm256_castsi256_ps(given));
-    if (store == 0) continue;
-    wide::WriteEightQuads(q, floats + i * S::kFloatFields, cadr + i, cadrOffset + i, quadOfSlot + i, depthOfSlot + i,
-                          store);
+  // Groups are taken a run at a time: first each live lane in turn takes the next quad and depth, while there
+  // are quads; then the run's quads are written (its depths read back well after they were stored one by one).
+  constexpr std::size_t kRun = 16;
+  alignas(32) float depths[kRun][S::kGroup];
+  int given[kRun];
+  std::size_t first[kRun];
+  std::size_t quad = firstQuad;
+  float d = depth;
+  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * S::kGroup) {
+    const std::size_t groups = std::min(kRun, (slots - run) / S::kGroup);
+    for (std::size_t k = 0; k < groups; ++k) {
+      const int32_t* st = state + run + k * S::kGroup;
+      const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(st)),
+                                              _mm256_set1_epi32(S::kSlotLive));
+      const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(live));
+      float* dk = depths[k];
+      first[k] = quad;
+      if (lanes == 0xFF && quad + 8 <= capacity) {
+        for (std::size_t j = 0; j < 8; ++j, d += 0.01f) dk[j] = d;
+        given[k] = 0xFF;
+        quad += 8;
+        continue;
+      }
+      int g = 0;
+      for (int j = 0; j < 8; ++j) {
+        dk[j] = d;
+        if (!(lanes >> j & 1) || quad == capacity) continue;
+        d += 0.01f;
+        g |= 1 << j;
+        ++quad;
+      }
+      given[k] = g;
+    }
+    for (std::size_t k = 0; k < groups; ++k) {
+      if (given[k] == 0) continue;
+      const std::size_t i = run + k * S::kGroup;
+      wide::WriteEightQuads(q, floats + i * S::kFloatFields, cadr + i, cadrOffset + i, first[k], depths[k], given[k]);
+    }
   }
+  depth = d;
+  return quad - firstQuad;
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \
@@ -251,8 +324,10 @@ FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 // Without AVX2 code in the build WideStreams() is false and these are never called.
 namespace Flickerix {
 SAdvanced AdvanceStreamsAvx2(bool, bool, float*, int32_t*, std::size_t, float, float) { return {}; }
-void WriteQuadsAvx2(const SQuadBatch&, const float*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                    const float*, std::size_t) {}
+std::size_t WriteQuadsAvx2(const SQuadBatch&, const float*, const int32_t*, const int32_t*, const int32_t*,
+                           std::size_t, std::size_t, std::size_t, float&) {
+  return 0;
+}
 #define FLICKERIX_DEFINE_STEP(Class, Step) \
   void Step##Avx2(const Class&, float, float*, const int32_t*, std::size_t) {}
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)

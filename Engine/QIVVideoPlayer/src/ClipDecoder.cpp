@@ -109,6 +109,7 @@ struct CClipDecoder::SState {
   double mOrigin = 0.0;        // the first picture's time: the clip starts there
   bool mHaveOrigin = false;
   bool mFlushed = false;       // the demuxer has ended and the decoder was told
+  bool mPending = false;       // mPacket waits to be sent again
   double mLastTime = -1.0;
 
   ~SState() {
@@ -294,14 +295,17 @@ int CClipDecoder::DecodeNext(double& time) {
   for (;;) {
     int r = avcodec_receive_frame(s.mCodec, s.mNext);
     if (r == 0) {
+      // The clip starts at its first stamped picture; a picture without a stamp follows the one before.
       const int64_t pts = s.mNext->best_effort_timestamp;
-      double t = pts != AV_NOPTS_VALUE && s.mTimeBase > 0.0 ? static_cast<double>(pts) * s.mTimeBase
-                                                             : s.mLastTime + s.mStep;
-      if (!s.mHaveOrigin) {
-        s.mOrigin = t;
-        s.mHaveOrigin = true;
+      double t = s.mLastTime < 0.0 ? 0.0 : s.mLastTime + s.mStep;
+      if (pts != AV_NOPTS_VALUE && s.mTimeBase > 0.0) {
+        const double stamp = static_cast<double>(pts) * s.mTimeBase;
+        if (!s.mHaveOrigin) {
+          s.mOrigin = stamp - (s.mLastTime < 0.0 ? 0.0 : t);
+          s.mHaveOrigin = true;
+        }
+        t = stamp - s.mOrigin;
       }
-      t -= s.mOrigin;
       // Times only go forward, and a garbled jump far ahead is taken as the next picture.
       if (s.mLastTime >= 0.0 && (!(t > s.mLastTime) || t > s.mLastTime + kMaxGap)) t = s.mLastTime + s.mStep;
       if (!std::isfinite(t) || t < 0.0) t = s.mLastTime < 0.0 ? 0.0 : s.mLastTime + s.mStep;
@@ -318,21 +322,30 @@ int CClipDecoder::DecodeNext(double& time) {
       continue;
     }
     if (s.mFlushed) return 0;
-    r = av_read_frame(s.mFormat, s.mPacket);
-    if (r < 0) {
-      // The end of the file, or a cut or damaged one: what was read is shown, then the clip ends.
-      if (r != AVERROR_EOF) mError = Describe("clip cut short", r);
-      s.mFlushed = true;
-      avcodec_send_packet(s.mCodec, nullptr);
-      continue;
-    }
-    if (s.mPacket->stream_index != s.mStream) {
-      av_packet_unref(s.mPacket);
-      continue;
+    if (s.mPending) {
+      // The decoder had no room for this packet before its picture was taken out.
+      s.mPending = false;
+    } else {
+      r = av_read_frame(s.mFormat, s.mPacket);
+      if (r < 0) {
+        // The end of the file, or a cut or damaged one: what was read is shown, then the clip ends.
+        if (r != AVERROR_EOF) mError = Describe("clip cut short", r);
+        s.mFlushed = true;
+        avcodec_send_packet(s.mCodec, nullptr);
+        continue;
+      }
+      if (s.mPacket->stream_index != s.mStream) {
+        av_packet_unref(s.mPacket);
+        continue;
+      }
     }
     r = avcodec_send_packet(s.mCodec, s.mPacket);
+    if (r == AVERROR(EAGAIN) && ++bad <= kMaxBadPackets) {
+      s.mPending = true;
+      continue;
+    }
     av_packet_unref(s.mPacket);
-    if (r < 0 && r != AVERROR(EAGAIN)) {
+    if (r < 0) {
       if (++bad > kMaxBadPackets) {
         mError = Describe("picture does not decode", r);
         return -1;

@@ -138,9 +138,11 @@ public:
   bool mIsEmitNow = true;
   float mTickTime = 0;
   std::unique_ptr<ParticleCollection> mParticles;
-  // The live list: the pool indices of the live particles in release order, and their records (brought up to
-  // date with the list when the records are handed out).
+  // The live list: the streams slots of the live particles in release order (which is slot order), and their
+  // records (brought up to date with the list when the records are handed out).
   std::vector<int32_t> mLiveSlots;
+  // The slots from here on have never been given out since the gaps were last closed.
+  std::size_t mTail = 0;
   std::vector<CParticle*> mLiveParticles;
   std::unique_ptr<ModifierCollection> mModifiers;
   qivgame::CGameCore* mGameCore;
@@ -172,6 +174,8 @@ protected:
   // Lists the live particles' records in mLiveParticles, in the order of mLiveSlots.
   void ListRecords();
   void RestoreIdleListed();
+  // Moves the listed particles down to the first slots, in list order, when the slots have run out.
+  void CloseGaps();
   void MoveLiveParticles(float x, float y, float z);
   bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
 
@@ -185,9 +189,6 @@ protected:
   // A particle in the live list is not live (its record said so): the frame leaves it as it was, which the
   // passes over the streams do not, so its slot is read back from its record after them.
   bool mIdleListed = false;
-  // Each slot's quad and depth in the frame being written eight quads at a time (scratch of Update).
-  std::vector<int32_t> mQuadOfSlot;
-  std::vector<float> mDepthOfSlot;
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

@@ -84,47 +84,61 @@ struct SStreamsView {
   std::size_t slots = 0;
 };
 
-// The fields of a pool's particles, for the loops that run over many particles at once. A slot is a
-// particle's index. The float fields lie in groups of kGroup slots: a group holds each field of its slots side
-// by side, field after field, so that one access reads or writes a field of several particles and a group's
-// fields lie together in memory. The int fields are one array each. While an emitter updates its particles
-// the streams hold their values; the emitter copies them to and from the particle records when the records
-// are read or written (Load and Store). A slot's state says what it is: kSlotLive for a live particle,
-// kSlotDied for one whose life ended in the current frame, kSlotFree otherwise. Slots without a particle are
-// free and hold zeros.
+// The fields of the particles an emitter has released, for the loops that run over many particles at once.
+// A slot holds one particle's fields; the emitter gives each released particle the next unused slot, so the
+// slots in use run in release order (the order the particles are drawn in), and closes the gaps the dead left
+// when it runs out of slots (see CBasicEmitter). Each slot knows its particle's record (mRecord). The float
+// fields lie in groups of kGroup slots: a group holds each field of its slots side by side, field after field,
+// so that one access reads or writes a field of several particles and a group's fields lie together in
+// memory. The int fields are one array each. While an emitter updates its particles the streams hold their
+// values; the emitter copies them to and from the particle records when the records are read or written (Load
+// and Store). A slot's state says what it is: kSlotLive for a live particle, kSlotDied for one whose life
+// ended in the current frame, kSlotFree otherwise.
 struct FLICKERIX_API SParticleStreams {
   static constexpr std::size_t kGroup = 8;
+  // The fields a frame writes come first, those it only reads after them, so that the cache lines of the
+  // second kind stay clean (a group is a whole number of cache lines, two fields to a line).
   enum EField : std::size_t {
     kColorR, kColorG, kColorB,
     kPositionX, kPositionY, kPositionZ,
     kScaleX, kScaleY, kScaleZ,
-    kBaseScaleX, kBaseScaleY, kBaseScaleZ,
-    kImpulseX, kImpulseY, kImpulseZ,
     kSpeedX, kSpeedY, kSpeedZ,
     kDirectionX, kDirectionY, kDirectionZ,
     kResistanceForceX, kResistanceForceY, kResistanceForceZ,
-    kOpacityNormal, kOpacityOverlay, kBaseOpacityNormal, kBaseOpacityOverlay,
-    kRotation, kRotationRate, kResistance, kAge, kLifeTime,
+    kOpacityNormal, kOpacityOverlay,
+    kRotation, kAge,
+    kBaseScaleX, kBaseScaleY, kBaseScaleZ,
+    kImpulseX, kImpulseY, kImpulseZ,
+    kBaseOpacityNormal, kBaseOpacityOverlay,
+    kRotationRate, kResistance, kLifeTime,
+    kUnused,  // fills the group's last cache line
     kFloatFields
   };
+  static constexpr std::size_t kIntFields = 5;  // state, frame, frame offset, smoothing, record
   static constexpr int32_t kSlotFree = 0;
   static constexpr int32_t kSlotLive = -1;
   static constexpr int32_t kSlotDied = 1;
 
+  // The slots an emitter keeps for a pool of `particles`: a quarter more, so that the gaps the dead leave are
+  // closed only after that many releases.
+  static std::size_t SlotsFor(std::size_t particles) { return particles + particles / 4 + kGroup; }
   // Makes room for at least `slots` slots, keeping what the existing slots hold; new slots are free.
   void Reserve(std::size_t slots);
   void Clear();
   // The slot count, a multiple of kGroup.
   std::size_t Slots() const { return mSlots; }
-  // Record to slot (the state from mIsLive), and slot to record (mIsLive true only for a live slot).
+  // Record to slot (the state from mIsLive; the slot's record stays), and slot to record (mIsLive true only
+  // for a live slot, mIndex the slot's record).
   void Load(std::size_t slot, const CParticle& p);
   void Store(std::size_t slot, CParticle& p) const;
+  // Every field of slot `from` into slot `to`.
+  void Move(std::size_t from, std::size_t to);
 
   // Where the float fields of the slots from `first` on (within its group) begin: field f of slot first + k
   // is at f * kGroup + k, for k up to the end of the group.
-  float* Group(std::size_t first) { return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup; }
+  float* Group(std::size_t first) { return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup; }
   const float* Group(std::size_t first) const {
-    return mFloats.get() + first / kGroup * kGroup * kFloatFields + first % kGroup;
+    return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup;
   }
   float& At(EField f, std::size_t slot) { return Group(slot)[f * kGroup]; }
   // Slots first to first + count (first a multiple of kGroup, the range within the streams).
@@ -137,9 +151,11 @@ struct FLICKERIX_API SParticleStreams {
   int32_t* mCadr = nullptr;
   int32_t* mCadrOffset = nullptr;
   int32_t* mSmoothing = nullptr;
+  int32_t* mRecord = nullptr;  // the index of the slot's particle record in its pool
 
 private:
   std::unique_ptr<float[]> mFloats;
+  float* mBase = nullptr;  // the first group, on a cache line's start within mFloats
   std::unique_ptr<int32_t[]> mInts;
   std::size_t mSlots = 0;
 };
@@ -190,15 +206,16 @@ public:
   // The top of the free stack, or null when none is free.
   CParticle* PopFreeParticle() {
     if (mFreeIndices.empty()) return nullptr;
-    const int index = mFreeIndices.back();
+    CParticle* p = mParticles[static_cast<std::size_t>(mFreeIndices.back())];
+    p->mIndex = mFreeIndices.back();  // what the pool knows, whatever the record was given meanwhile
     mFreeIndices.pop_back();
-    return mParticles[static_cast<std::size_t>(index)];
+    return p;
   }
   void PushFreeParticle(CParticle* particle) { mFreeIndices.push_back(particle->mIndex); }
   void PushFreeIndex(int index) { mFreeIndices.push_back(index); }
   std::size_t FreeCount() const { return mFreeIndices.size(); }
   CParticle* operator[](std::size_t index) const { return mParticles[index]; }
-  // The particles' fields as streams, as long as the pool (see SParticleStreams).
+  // The released particles' fields as streams, with SlotsFor(capacity) slots (see SParticleStreams).
   SParticleStreams& Streams() { return mStreams; }
 
 private:

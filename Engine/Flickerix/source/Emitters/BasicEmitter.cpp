@@ -247,6 +247,18 @@ SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
 // modifiers run block after block while the block's fields stay in the nearest cache.
 constexpr std::size_t kPassBlock = 128;
 
+// The passes ask for the fields of the block this many slots ahead while they work on one, so that a large pool
+// streams from memory at its full rate (the passes jump between the fields of a group, which the processor's
+// own prefetching follows poorly).
+constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
+
+// Asks for the cache lines of the float fields of `slots` slots from a group's start, for writing.
+[[gnu::always_inline]] inline void PrefetchFields(const float* group, std::size_t slots) {
+  const auto* bytes = reinterpret_cast<const char*>(group);
+  const std::size_t size = slots * SParticleStreams::kFloatFields * sizeof(float);
+  for (std::size_t k = 0; k < size; k += 64) __builtin_prefetch(bytes + k, 1, 3);
+}
+
 // The running state of one frame's walk over the live list.
 struct SFrame {
   float depth = 0;
@@ -276,8 +288,9 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
     if constexpr (kRetire) {
       if (state == SParticleStreams::kSlotDied) {
         s.mState[slot] = SParticleStreams::kSlotFree;
-        pool[static_cast<std::size_t>(slot)]->mIsLive = false;
-        pool.PushFreeIndex(slot);
+        const int32_t record = s.mRecord[slot];
+        pool[static_cast<std::size_t>(record)]->mIsLive = false;
+        pool.PushFreeIndex(record);
         if constexpr (!kQuads) {
           if (--died == 0) {
             std::memmove(slots + kept, slots + k + 1, (n - k - 1) * sizeof *slots);
@@ -301,24 +314,10 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
   return kRetire ? kept : n;
 }
 
-// The quads of the whole live list eight at a time (every listed particle is live): the list gives each its
-// quad and depth in release order, then the quads are written in slot order, which reads the streams as they
-// lie. `quadOfSlot` and `depthOfSlot` are as long as the streams.
-void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const int32_t* slots, std::size_t n, int32_t* quadOfSlot,
-                    float* depthOfSlot) {
-  float depth = f.depth;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int32_t slot = slots[k];
-    if (k < f.capacity) {
-      quadOfSlot[slot] = static_cast<int32_t>(k);
-      depthOfSlot[slot] = depth;
-      depth += 0.01f;
-    } else {
-      quadOfSlot[slot] = -1;
-    }
-  }
-  f.depth = depth;
-  f.quad = n < f.capacity ? n : f.capacity;
+// The quads of the whole live list eight at a time (every listed particle is live): the list is in slot
+// order, so the quads are written in slot order over the listed slots in `range`, which reads the streams and
+// writes the quads as they lie.
+void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& range) {
   const SQuadSetup& q = f.quads;
   SQuadBatch b;
   b.vertices = &q.vertices[0].x;
@@ -331,7 +330,9 @@ void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const int32_t* slots, 
   b.frames = q.frames;
   b.speedDirection = q.speedDirection;
   b.flip = q.flip;
-  WriteQuadsAvx2(b, s.Group(0), s.mState, s.mCadr, s.mCadrOffset, quadOfSlot, depthOfSlot, s.Slots());
+  const std::size_t first = static_cast<std::size_t>(range.state - s.mState);
+  f.quad += WriteQuadsAvx2(b, range.floats, range.state, s.mCadr + first, s.mCadrOffset + first, range.slots, f.quad,
+                           f.capacity, f.depth);
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
@@ -456,18 +457,28 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   mRecordsCurrent = false;
   // Eight quads at a time need every listed particle live (each takes the next quad).
   const bool wideQuads = write && !mIdleListed && WideStreams();
-  if (wideQuads && mQuadOfSlot.size() < streams.Slots()) {  // sized with the pool; grows only with it
-    mQuadOfSlot.resize(streams.Slots());
-    mDepthOfSlot.resize(streams.Slots());
-  }
-  const SStreamsView all = streams.View(0, streams.Slots());
-  if (mModifiers->Count() == 0) {
+  // The listed slots lie between the first one's group and the last unused slot.
+  const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / SParticleStreams::kGroup * SParticleStreams::kGroup : 0;
+  const std::size_t to = std::min(streams.Slots(), (mTail + SParticleStreams::kGroup - 1) / SParticleStreams::kGroup * SParticleStreams::kGroup);
+  const SStreamsView all = streams.View(from, to - from);
+  // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
+  // once the block's passes are done, and the quads follow slot order.
+  if (mModifiers->Count() == 0 && wideQuads) {
+    std::size_t died = 0;
+    for (std::size_t first = from; first < to; first += kPassBlock) {
+      const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
+      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      const SAdvanced a = Advance<true, true>(block, dt, mEffectAlpha);
+      died += a.died;
+      overlay |= a.overlay;
+      WriteQuadsWide(f, streams, block);
+    }
+    n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
+    mLiveSlots.resize(n);
+  } else if (mModifiers->Count() == 0) {
     const SAdvanced a = Advance<true, true>(all, dt, mEffectAlpha);
     overlay = a.overlay;
-    if (wideQuads) {
-      n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
-      WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
-    } else if (write) {
+    if (write) {
       n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
     } else if (texture) {
       n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
@@ -477,18 +488,19 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     mLiveSlots.resize(n);
   } else if (mModifiers->AllHaveStreamsSteps()) {
     std::size_t died = 0;
-    for (std::size_t first = 0; first < all.slots; first += kPassBlock) {
-      const SStreamsView block = streams.View(first, std::min(kPassBlock, all.slots - first));
+    for (std::size_t first = from; first < to; first += kPassBlock) {
+      const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
+      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
       died += Advance<true, false>(block, dt, mEffectAlpha).died;
       for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
       overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;
+      if (wideQuads) WriteQuadsWide(f, streams, block);
     }
     // The dying were marked in the first pass and skipped by the others; they leave the list now.
     n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
     mLiveSlots.resize(n);
-    if (wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
-    else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
-    else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
+    if (write && !wideQuads) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
+    else if (texture && !write) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   } else {
     n = Walk<true, false, false>(slots, n, Advance<true, false>(all, dt, mEffectAlpha).died, streams, f, *mParticles);
     mLiveSlots.resize(n);
@@ -497,11 +509,12 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
     overlay = Advance<false, true>(all, dt, mEffectAlpha).overlay;
-    if (wideQuads) WriteQuadsWide(f, streams, slots, n, mQuadOfSlot.data(), mDepthOfSlot.data());
+    if (wideQuads) WriteQuadsWide(f, streams, all);
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
   if (mIdleListed) RestoreIdleListed();
+  if (mLiveSlots.empty()) mTail = 0;  // every slot is free again
   depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
@@ -581,9 +594,13 @@ void CBasicEmitter::ReleaseParticle(CParticle* p, float ageOffset) {
   p->mCadrOffset = 0;
   p->mIsLive = true;
   NextParticleParameters(p);
-  // The lists never grow past the reserved capacity: particles come from the pool.
-  mLiveSlots.push_back(p->mIndex);
-  mParticles->Streams().Load(static_cast<std::size_t>(p->mIndex), *p);
+  // The particle takes the next unused slot, so the slots keep release order. The lists never grow past the
+  // reserved capacity: particles come from the pool, and the streams have more slots than it has particles.
+  SParticleStreams& streams = mParticles->Streams();
+  if (mTail == streams.Slots()) CloseGaps();
+  mLiveSlots.push_back(static_cast<int32_t>(mTail));
+  streams.mRecord[mTail] = p->mIndex;
+  streams.Load(mTail++, *p);
 }
 
 void CBasicEmitter::NextParticleParameters(CParticle* p) {
@@ -631,10 +648,11 @@ void CBasicEmitter::Stop(int clear) {
 void CBasicEmitter::ClearParticle() {
   SParticleStreams& streams = mParticles->Streams();
   for (const int32_t slot : mLiveSlots) {
-    mParticles->PushFreeIndex(slot);
+    mParticles->PushFreeIndex(streams.mRecord[slot]);
     streams.mState[slot] = SParticleStreams::kSlotFree;
   }
   mLiveSlots.clear();
+  mTail = 0;
   mLiveParticles.clear();
   mRecordsLent = false;
   mIdleListed = false;
@@ -645,9 +663,8 @@ void CBasicEmitter::SyncStreams() {
   SParticleStreams& streams = mParticles->Streams();
   mIdleListed = false;
   for (const int32_t slot : mLiveSlots) {
-    const auto i = static_cast<std::size_t>(slot);
-    const CParticle& p = *(*mParticles)[i];
-    streams.Load(i, p);
+    const CParticle& p = *(*mParticles)[static_cast<std::size_t>(streams.mRecord[slot])];
+    streams.Load(static_cast<std::size_t>(slot), p);
     mIdleListed |= !p.mIsLive;
   }
   mRecordsLent = false;
@@ -657,20 +674,38 @@ void CBasicEmitter::RestoreIdleListed() {
   SParticleStreams& streams = mParticles->Streams();
   for (const int32_t slot : mLiveSlots) {
     const auto i = static_cast<std::size_t>(slot);
-    if (streams.mState[i] == SParticleStreams::kSlotFree) streams.Load(i, *(*mParticles)[i]);
+    if (streams.mState[i] == SParticleStreams::kSlotFree)
+      streams.Load(i, *(*mParticles)[static_cast<std::size_t>(streams.mRecord[i])]);
   }
 }
 
+void CBasicEmitter::CloseGaps() {
+  SParticleStreams& streams = mParticles->Streams();
+  // The list is in slot order, so each particle moves down (or stays) and no slot is read after it is written.
+  std::size_t k = 0;
+  for (; k < mLiveSlots.size(); ++k) {
+    const auto slot = static_cast<std::size_t>(mLiveSlots[k]);
+    if (slot == k) continue;
+    streams.Move(slot, k);
+    mLiveSlots[k] = static_cast<int32_t>(k);
+  }
+  for (std::size_t i = k; i < mTail; ++i) streams.mState[i] = SParticleStreams::kSlotFree;
+  mTail = k;
+}
+
 void CBasicEmitter::ListRecords() {
+  const SParticleStreams& streams = mParticles->Streams();
   mLiveParticles.clear();
-  for (const int32_t slot : mLiveSlots) mLiveParticles.push_back((*mParticles)[static_cast<std::size_t>(slot)]);
+  for (const int32_t slot : mLiveSlots)
+    mLiveParticles.push_back((*mParticles)[static_cast<std::size_t>(streams.mRecord[slot])]);
 }
 
 void CBasicEmitter::SyncRecords() {
   ListRecords();
   if (mRecordsCurrent) return;
   const SParticleStreams& streams = mParticles->Streams();
-  for (CParticle* p : mLiveParticles) streams.Store(static_cast<std::size_t>(p->mIndex), *p);
+  for (std::size_t k = 0; k < mLiveSlots.size(); ++k)
+    streams.Store(static_cast<std::size_t>(mLiveSlots[k]), *mLiveParticles[k]);
   mRecordsCurrent = true;
 }
 
@@ -898,8 +933,6 @@ void CBasicEmitter::FillPool() {
     mParticles->FillTextureParticles();
   mLiveParticles.reserve(mParticles->Capacity());
   mLiveSlots.reserve(mParticles->Capacity());
-  mQuadOfSlot.resize(mParticles->Streams().Slots());
-  mDepthOfSlot.resize(mParticles->Streams().Slots());
 }
 
 int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model, unsigned long flags) {

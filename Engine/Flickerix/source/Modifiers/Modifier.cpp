@@ -92,12 +92,13 @@ void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, con
   for (std::size_t i = 0; i < std::min(first, n); ++i) mModifiers[i]->ProcessStreams(dt, all);
   if (first == n) return;
   // The copies run in slot order, which reads the streams in memory order.
-  const std::size_t slots = std::min(s.Slots(), pool.Size());
+  const std::size_t slots = s.Slots();
+  auto record = [&](std::size_t k) -> CParticle& { return *pool[static_cast<std::size_t>(s.mRecord[k])]; };
   for (std::size_t k = 0; k < slots; ++k)
-    if (s.mState[k] == SParticleStreams::kSlotLive) s.Store(k, *pool[k]);
+    if (s.mState[k] == SParticleStreams::kSlotLive) s.Store(k, record(k));
   for (std::size_t i = first; i <= last; ++i) mModifiers[i]->ProcessAll(dt, records, count);
   for (std::size_t k = 0; k < slots; ++k)
-    if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, *pool[k]);
+    if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, record(k));
   for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, all);
 }
 

@@ -123,7 +123,12 @@ public:
   // Every emitter starts (state 1); with `loop` 1 each emits until stopped, with 0 as its block says.
   void Play(int loop);
   // Every emitter goes idle; with `flags` 0 the living particles finish their lives, otherwise they go too.
+  // An infinite system ignores Stop(0), the stop a scene gives all its objects when it starts.
   void Stop(int flags) override;
+  // An infinite system runs for as long as it lives, as ambient particle effects do ("Infinity" of the
+  // properties).
+  void SetInfinite(bool infinite) { mInfinite = infinite; }
+  bool IsInfinite() const { return mInfinite; }
   void Pause() override { mPaused = true; }
   void UnPause() override { mPaused = false; }
   bool IsPaused() const { return mPaused; }
@@ -139,7 +144,8 @@ public:
   HRESULT Render() override;
   // The scene object kind "PARTICLE": Init from "MaxParticles" (default 256), the system's place from "X",
   // "Y", "Z", one emitter per child "Emiter" (see ParticleSystem.cpp for its attributes), all started at
-  // once when "Play" is 1 (the default). Negative (logged) when the element is missing or no emitter could
+  // once when "Play" is 1 (the default), infinite with "Infinity" 1 (else a scene script starts it with
+  // its step "Run" "Particle"). Negative (logged) when the element is missing or no emitter could
   // be added.
   HRESULT Load(TiXmlElement* element, const wchar_t* modelFile, DWORD flags, DWORD flags2) override;
   // Frees the pool, the emitters and the vertex buffer and puts the object back as constructed. Returns 1.
@@ -172,6 +178,7 @@ private:
   int mNextId = 0;
   uint32_t mRandom = 1;
   bool mPaused = false;
+  bool mInfinite = false;
   qivcore::CVertexBuffer mVertices;
   int mDeclaration = -2;  // -2: not looked up yet; -1: none (the vertex format is used)
 };

@@ -345,6 +345,7 @@ void CParticleSystem::Play(int loop) {
 }
 
 void CParticleSystem::Stop(int flags) {
+  if (mInfinite && flags == 0) return;
   for (SEmiter& e : mEmiters)
     if (e.id >= 0 && e.state == ES_EMIT) e.state = ES_IDLE;
   if (flags != 0) ClearParticles();
@@ -607,7 +608,8 @@ HRESULT CParticleSystem::Load(TiXmlElement* element, const wchar_t* modelFile, D
     QIV_ERROR(L"Particle system %s: no emiter in the properties.", mName);
     return qivcore::E_FAIL;
   }
-  if (xml::GetInt(element, "Play", 1) != 0) Play(0);
+  mInfinite = xml::GetInt(element, "Infinity", 0) != 0;
+  if (mInfinite || xml::GetInt(element, "Play", 1) != 0) Play(0);
   return 1;
 }
 
