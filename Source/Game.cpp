@@ -5,6 +5,7 @@
 #include "GameApp.h"
 #include "IniFile.h"
 #include "Interface/GamePanel.h"
+#include "Interface/HintMenu.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "LoadProgress.h"
@@ -348,9 +349,17 @@ void CGame::LoadInterface() {
   auto* panel = new CGamePanel(gGameCore, nullptr);
   if (panel->Load(L"Data\\Interface\\GamePanel.xml", 9, 0) < 0) QIV_ERROR(L"Load game panel.");
   gGamePanel = panel;
+  for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
+    *box = new CHintMenu(gGameCore);
+    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
+  }
 }
 
 void CGame::ReleaseInterface() {
+  for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
+    delete *box;
+    *box = nullptr;
+  }
   delete gGamePanel;
   gGamePanel = nullptr;
 }

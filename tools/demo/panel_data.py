@@ -148,6 +148,29 @@ PREDMET_MENU = """<?xml version="1.0" encoding="utf-8"?>
 </Form>
 """
 
+HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The tutorial hint boxes' texts (shared by the three boxes) with the box and its arrow. -->
+<HintMenu>
+  <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="9"
+              LineHeight="20" ButtonModel="hm_button" ButtonModelHover="hm_button_hover" CheckModel="hm_check"
+              CheckModelOn="hm_check_on" DefaultKeyText="k_hint_menu"/>
+  <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300"/>
+  <Text Name="HintHint" Title="Hints" Value="Stuck? The hint button shows you where to look. It needs time to recharge."/>
+  <Text Name="HintHintHOG" Title="Hints" Value="The hint button points at one of the objects on the list."/>
+  <Text Name="HintHintPush" Title="Hints" Value="The hint button shows where an item of the list belongs."/>
+  <Text Name="HintDnevnik" Title="Diary" Value="Your diary keeps what you learn. Open it with the book."/>
+  <Text Name="HintMap" Title="Map" Value="The map takes you to the places you know."/>
+  <Text Name="HintKeyPanel" Title="Inventory" Value="Your items wait in the panel below. Move the mouse down to see it."/>
+  <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
+  <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
+  <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
+  <Arrow Width="40">
+    <Object3D NameModel="hm_arrow"/>
+    <Move Delta="12" Speed="1.5"/>
+  </Arrow>
+</HintMenu>
+"""
+
 DIALOG = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The ferryman's words on the jetty: two talks, three subtitles, a voice, an action, two skip points. -->
 <Dialog EndTime="7.5">
@@ -180,6 +203,13 @@ def generate(game):
     iface, mdl = os.path.join(data, "Interface"), os.path.join(data, "Models")
     write(os.path.join(iface, "GamePanel.xml"), GAME_PANEL)
     write(os.path.join(iface, "PredmetMenu.xml"), PREDMET_MENU)
+    write(os.path.join(iface, "HintMenu.xml"), HINT_MENU)
+    models(os.path.join(mdl, "HintMenu.qivm"), [("hm_back", (-180, -60, 180, 60), (0.93, 0.87, 0.7, 1), 20),
+                                                 ("hm_button", (-40, -15, 40, 15), (0.5, 0.4, 0.25, 1), 21),
+                                                 ("hm_button_hover", (-40, -15, 40, 15), (0.65, 0.5, 0.3, 1), 21),
+                                                 ("hm_check", (-8, -8, 8, 8), (0.4, 0.4, 0.4, 1), 21),
+                                                 ("hm_check_on", (-8, -8, 8, 8), (0.2, 0.6, 0.2, 1), 21),
+                                                 ("hm_arrow", (-8, -20, 8, 20), (0.9, 0.3, 0.1, 1), 22)])
     write(os.path.join(iface, "Dialogs", "Ferryman.xml"), DIALOG)
     os.makedirs(mdl, exist_ok=True)
     models(os.path.join(mdl, "Zelqua_GP.qivm"), PANEL_MODELS)
