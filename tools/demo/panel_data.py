@@ -25,12 +25,16 @@ def add_lines(path, closing, lines):
     write(path, text)
 
 
-def models(path, nodes):
-    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth)."""
+def models(path, nodes, textures=None):
+    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth); textures: a picture by node name."""
     g = Gltf()
     for name, (x0, z0, x1, z1), colour, y in nodes:
         pos, uvs, idx = quad(x0, z0, x1, z1, y=float(y))
-        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}])
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
+        if textures and name in textures:
+            part["texture"] = textures[name]
+            part["renderSetting"] = "MT_TEXTURE_ALPHA"
+        g.add_mesh_node(name, [part])
     g.write(path)
 
 
@@ -75,7 +79,8 @@ PANEL_MODELS = [
     ("B_skip_dis", (320, -372, 395, -300), (0.3, 0.25, 0.3, 1), 5),
     ("B_skip_def", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 0),
     ("Alpha_skip", (320, -372, 395, -300), (0, 0, 0, 0.6), 0),
-    ("Alpha_ekran", (-640, -480, 640, 480), (0, 0, 0, 1), 50),
+    # The dark overlay the menus' exit question shares (its picture is the menus' module's).
+    ("Alpha_ekran", (-2000, -1500, 2000, 1500), (1, 1, 1, 1), 50),
     ("Dirka", (-200, -200, 200, 200), (0, 0, 0, 0.7), 49),
     ("B_dnevnikClose_sel", (-502, -382, -398, -278), (1, 0.9, 0.5, 0.5), 7),
 ] + [("O_DnevnikAnim_%02d" % (i + 1), (-490 - i // 4, -372 - i // 4, -410 + i // 4, -292 + i // 4),
@@ -212,7 +217,7 @@ def generate(game):
                                                  ("hm_arrow", (-8, -20, 8, 20), (0.9, 0.3, 0.1, 1), 22)])
     write(os.path.join(iface, "Dialogs", "Ferryman.xml"), DIALOG)
     os.makedirs(mdl, exist_ok=True)
-    models(os.path.join(mdl, "Zelqua_GP.qivm"), PANEL_MODELS)
+    models(os.path.join(mdl, "Zelqua_GP.qivm"), PANEL_MODELS, {"Alpha_ekran": "gp_alpha_ekran.png"})
     zones(os.path.join(mdl, "Zelqua_GP.qivt"), PANEL_ZONES)
     models(os.path.join(mdl, "morfing_effect.qivm"), [("A_morfEffectOverlay", (-60, -60, 60, 60),
                                                         (0.4, 0.4, 1, 0.5), 0)])
