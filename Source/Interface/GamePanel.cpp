@@ -251,62 +251,30 @@ qivgame::HRESULT CGamePanel::ReInit() {
   if (mTopZone) mTopZone->SetPosition3D({0, 0, mTop});
   if (mTopZone2) mTopZone2->SetPosition3D({0, 0, mTop});
   mSlidePos = mTop - 83;
-  for (qivgame::CBaseGeometryObject* o :
-       {static_cast<qivgame::CBaseGeometryObject*>(mLeftSide), static_cast<qivgame::CBaseGeometryObject*>(mRightSide),
-        static_cast<qivgame::CBaseGeometryObject*>(mLeftZone.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mRightZone.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mBottomBlackLine.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mTextDialog),
-        static_cast<qivgame::CBaseGeometryObject*>(mBloknotEffect.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mMapButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mCompassNeedle.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikCloseButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mMenuButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mStrategyButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintDisabled.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintReady.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintRecharge.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipDisabled.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipReady.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipRecharge.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mRightButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mLeftButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikCloseSel.get())}) {
+  using G = qivgame::CBaseGeometryObject*;
+  // Along z with the bottom edge; the top bar, the dialog skip button and the dialogs' balloons the other way.
+  for (G o : {G(mLeftSide), G(mRightSide), G(mLeftZone.get()), G(mRightZone.get()), G(mBottomBlackLine.get()),
+              G(mTextDialog), G(mBloknotEffect.get()), G(mDnevnikButton), G(mMapButton), G(mCompassNeedle.get()),
+              G(mDnevnikCloseButton), G(mMenuButton), G(mHintButton), G(mSkipButton), G(mStrategyButton),
+              G(mHintDisabled.get()), G(mHintReady.get()), G(mHintRecharge.get()), G(mSkipDisabled.get()),
+              G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightButton), G(mLeftButton),
+              G(mDnevnikCloseSel.get())}) {
     MoveZ(o, dT);
   }
   for (auto& f : mDnevnikFrames) MoveZ(f.get(), dT);
   MoveZ(mTopBlackLine.get(), -dT);
   MoveZ(mSkipDialogButton, -dT);
   if (gDialogManager) gDialogManager->AddPositionZ3D(-dT);
-  for (qivgame::CBaseGeometryObject* o :
-       {static_cast<qivgame::CBaseGeometryObject*>(mLeftSide),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikCloseButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mMenuButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mDnevnikCloseSel.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mLeftZone.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mBloknotEffect.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mGhostCloseZone.get())}) {
+  // Along x: the left group with the left edge, the right group with the right edge.
+  for (G o : {G(mLeftSide), G(mDnevnikButton), G(mDnevnikCloseButton), G(mMenuButton), G(mDnevnikCloseSel.get()),
+              G(mLeftZone.get()), G(mBloknotEffect.get()), G(mGhostCloseZone.get())}) {
     MoveX(o, dL);
   }
   for (auto& f : mDnevnikFrames) MoveX(f.get(), dL);
-  for (qivgame::CBaseGeometryObject* o :
-       {static_cast<qivgame::CBaseGeometryObject*>(mRightSide), static_cast<qivgame::CBaseGeometryObject*>(mMapButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mCompassNeedle.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mStrategyButton),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintDisabled.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintReady.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mHintRecharge.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipDisabled.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipReady.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipRecharge.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mRightZone.get()),
-        static_cast<qivgame::CBaseGeometryObject*>(mSkipDialogButton)}) {
+  for (G o : {G(mRightSide), G(mMapButton), G(mCompassNeedle.get()), G(mHintButton), G(mSkipButton),
+              G(mStrategyButton), G(mHintDisabled.get()), G(mHintReady.get()), G(mHintRecharge.get()),
+              G(mSkipDisabled.get()), G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightZone.get()),
+              G(mSkipDialogButton)}) {
     MoveX(o, -dL);
   }
   for (SHogListLine& line : mHogList) {

@@ -268,7 +268,8 @@ class CGamePanel : public qivgame::CGUIForm {
                     int onlyRecord);
   void UpdateSceneItemReturn(qivgame::CMouseCursor* cursor, const qivmath::Vec3& secondOffset);
   void UpdateFlyingItem(float dt);
-  void ReturnSceneItem();
+  // The carried scene item flies back to its place and goes back into the scene.
+  void ReturnSceneItem(bool clearOnEpisode);
   void AnimateRecord(SPanelPredmet& p, float dt, bool pushList);
   void UpdateHogListLabels(float dt);
   void UpdateMoveTexts(float dt);

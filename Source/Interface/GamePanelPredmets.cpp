@@ -248,19 +248,19 @@ void CGamePanel::UpdateSceneItemReturn(qivgame::CMouseCursor* cursor, const qivm
     }
     if (left && !mCursorPredmetName.empty() && mCursorPredmetModel && !mCursorFromList) {
       const qivmath::Vec3 p = cursor->GetPosition3D(1);
-      if (DistanceXZ(p, mReturnPos) < 25 || DistanceXZ(p + secondOffset, mReturnPos) < 25) ReturnSceneItem();
+      if (DistanceXZ(p, mReturnPos) < 25 || DistanceXZ(p + secondOffset, mReturnPos) < 25) ReturnSceneItem(true);
     }
   } else if (!left && !mCursorPredmetName.empty()) {
     // A list item still carried here (no list took it back above) flies back to its slot, not to the scene.
     if (mCursorFromList) DropCursorPredmet(1);
-    else ReturnSceneItem();
+    else ReturnSceneItem(true);
   }
   mTakenThisFrame = 0;
 }
 
-void CGamePanel::ReturnSceneItem() {
+void CGamePanel::ReturnSceneItem(bool clearOnEpisode) {
   const std::wstring name = mCursorPredmetName;
-  if (mEpisod) mEpisod->ClearCursorPredmet(name);
+  if (clearOnEpisode && mEpisod) mEpisod->ClearCursorPredmet(name);
   mFlyingModel = mCursorPredmetModel;
   if (mFlyingModel) mFlyFrom = mFlyingModel->GetPosition3D();
   mFlyTime = 0;
@@ -329,17 +329,8 @@ void CGamePanel::DropCursorPredmet(int mode) {
       if (mode == 1) r->mState = PS_FLYING;
       else if (r->mState == PS_ON_CURSOR) r->mState = PS_IN_SLOT;
     }
-    if (mode == 1 && !found[0] && !found[1] && !found[2] && !mCursorPredmetName.empty()) {
-      // The episode was told above; the scene-item return must not clear it a second time.
-      const std::wstring name = mCursorPredmetName;
-      mFlyingModel = mCursorPredmetModel;
-      mFlyFrom = from;
-      mFlyTime = 0;
-      if (mEpisod) {
-        mEpisod->AddSimpleObject(L"sfind", name, L"", L"", 0);
-        (void)mEpisod->RunAction(L"a_return_sfind_" + name, 0, nullptr, -1);
-      }
-    }
+    // The episode was told above; the scene-item return must not clear the item a second time.
+    if (mode == 1 && !found[0] && !found[1] && !found[2] && !mCursorPredmetName.empty()) ReturnSceneItem(false);
   }
   mCursorPredmetName.clear();
   mCursorPredmetModel = nullptr;
