@@ -353,3 +353,33 @@ TEST_F(GamePanel, ThePushListCountsWhatIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GamePanel, TheResetRebuildsTheStripFromTheProfileAndDropsTheRest) {
+  for (const wchar_t* name : {L"rope", L"oar", L"lamp_oil", L"key_iron", L"map_piece", L"candle_stub", L"fish_hook",
+                              L"bottle", L"coin"}) {
+    gUser.mPredmets.push_back({name, 1});
+  }
+  panel->SetBackType(L"hpush", L"");
+  panel->AddHogPushPredmet(L"rope");
+  panel->AddPredmet(L"rope", L"story", nullptr, 0);
+  panel->TakePredmet(L"rope", nullptr);
+  panel->LoadDialog(L"Data\\Interface\\Dialogs\\Ferryman.xml");
+  panel->ResetPanel();
+  EXPECT_EQ(panel->GetPanelMode(), PM_PUSH);
+  EXPECT_TRUE(panel->IsCursorEmpty());
+  EXPECT_EQ(panel->GetHogPushCount(), 0);
+  EXPECT_EQ(panel->GetDialog(), nullptr);
+  EXPECT_EQ(panel->GetInventoryCount(), 9);
+  EXPECT_EQ(panel->GetFirstVisible(), 2);  // the last seven shown
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(panel->GetInventoryRecord(i).mState, PS_IN_SLOT);
+  // A new episode empties the lists; the same names come back with models of their own.
+  panel->ClearPredmetLists();
+  EXPECT_EQ(panel->GetInventoryCount(), 0);
+  panel->AddPredmet(L"coin", L"story", nullptr, 0);
+  EXPECT_EQ(panel->GetInventoryRecord(0).mName, L"coin");
+  EXPECT_NE(panel->GetInventoryRecord(0).mModel, nullptr);
+}
+
+}  // namespace
