@@ -2,6 +2,26 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
+#include "Objects/Blesk.h"
+#include "Objects/KindContract.h"
+#include "Objects/Lampa.h"
+#include "Objects/LuchiPil.h"
+#include "Objects/MolniiElektr.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/SimpleFrameAnim.h"
+#include "Objects/Struya.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -19,38 +39,42 @@ qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return ne
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
-    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
-    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
+     AskUsedModels<CMolniiElektr>, true, false, false},
+    {L"LUCHIPIL", L"Load object luchi pil name = %s", K, CreateKind<CLuchiPil>, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
-    {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
+    {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
+    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, nullptr, nullptr, false, true, false},
-    {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
-    {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
+    {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
+    {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
+    {L"BLESK", L"Load object blesk name = %s", K, CreateKind<CBlesk>, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
-    {L"KACHANIE", L"Load object kachanie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
-    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
+    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,
+     CreateKind<CROModelAnimatoinList>, nullptr, false, false,
      false},
-    {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, nullptr, nullptr, true, false, false},
-    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
-    {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
+    {L"LUCHI", L"Load object ROLuchi name = %s", K, CreateKind<CROLuchi>, nullptr, false, false, false},
+    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, CreateKind<CROAnimModelLoop>,
+     AskUsedModels<CROAnimModelLoop>, true, false, false},
+    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, CreateKind<CSimpleFrameAnim>,
+     AskUsedModels<CSimpleFrameAnim>, true, false, false},
+    {L"MOLNIA", L"Load object ROMolnia name = %s", K, CreateKind<CROMolnia>, AskUsedModels<CROMolnia>, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
-    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, CreateKind<CROOtragenie>, nullptr, false, false, false},
     {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
-    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
-    {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
+    {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,
      false, true, false},
-    {L"MORFING", L"Load object morfing name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MORFING", L"Load object morfing name = %s", K, CreateKind<CMorfing>, AskUsedModels<CMorfing>, true, false, false},
 };
 
 }  // namespace
@@ -66,7 +90,10 @@ const SObjectKind* FindObjectKind(std::wstring_view keyword) {
 
 bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlElement* properties,
                       const std::wstring& modelFile, const std::wstring& nameObj, SBackObject& record) {
-  record.mMakeModel = 0;
+  // The tree and the electric flashes leave the record's wish for a static model as it was.
+  const bool keepsPlainModel = qivcore::EqualsNoCase(kind.mKeyword, L"DEREVO") ||
+                               qivcore::EqualsNoCase(kind.mKeyword, L"MOLNII_ELEKTR");
+  if (!keepsPlainModel) record.mMakeModel = 0;
   bool loaded = false;
   if (kind.mCreate) {
     record.mObject = kind.mCreate(core);
