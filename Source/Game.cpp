@@ -8,6 +8,8 @@
 #include "AppSetting.h"
 #include "GameApp.h"
 #include "IniFile.h"
+#include "Interface/GamePanel.h"
+#include "Interface/HintMenu.h"
 #include "Interface/BadWindowModeMenu.h"
 #include "Interface/BeyondMenu.h"
 #include "Interface/BonusDisableMenu.h"
@@ -224,7 +226,8 @@ int CGame::LoadInterface() {
       !load(gCreditsMenu, L"CreditsMenu.xml", 9, L"Load credits menu.") ||
       !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
     return 0;
-  // The game panel, its hint boxes, the diary and the map load here as their forms land.
+  // The diary and the map load here as their forms land.
+  LoadGameInterface();
   if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
       !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
@@ -264,6 +267,10 @@ int CGame::ReInit() {
   ReInitForm(gWinMenu, L"WinMenu ReInit.");
   ReInitForm(gWallpaperMenu, L"WallpaperMenu ReInit.");
   ReInitForm(gBonusDisableMenu, L"BonusDisableMenu ReInit.");
+  if (gGamePanel) (void)gGamePanel->ReInit();
+  for (CHintMenu* box : {gHintMenu, gHintMenu2, gMiniGameHintMenu}) {
+    if (box) (void)box->ReInit();
+  }
   return 1;
 }
 
@@ -780,6 +787,7 @@ int CGame::Release() {
   // The story goes before the player list, which writes every profile it holds as it goes.
   delete gLogic;
   gLogic = nullptr;
+  ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
       const CIniFile ini(gIniFileName);
@@ -818,4 +826,31 @@ void CGame::UnPause() {
   SetupCamera();
   if (gGameState == GS_OPTIONS && gOptionsMenu) gOptionsMenu->UnPause();
   if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
+}
+
+// ---- the in-game interface: the game panel and its three hint boxes ----
+// Created with the forms (the story's scenes borrow the panel's overlays) and released after the story.
+
+void CGame::LoadGameInterface() {
+  ReleaseGameInterface();
+  auto* panel = new CGamePanel(gGameCore, nullptr);
+  if (panel->Load(L"Data\\Interface\\GamePanel.xml", 9, 0) < 0) QIV_ERROR(L"Load game panel.");
+  gGamePanel = panel;
+  gShowGhostNotice = [] {
+    if (gBeyondMenu) gBeyondMenu->Show();
+  };
+  for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
+    *box = new CHintMenu(gGameCore);
+    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
+  }
+}
+
+void CGame::ReleaseGameInterface() {
+  gShowGhostNotice = nullptr;
+  for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
+    delete *box;
+    *box = nullptr;
+  }
+  delete gGamePanel;
+  gGamePanel = nullptr;
 }

@@ -59,6 +59,9 @@ public:
   int LoadStory();
   // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
   int LoadInterface();
+  // The game panel and its hint boxes (a failed load is logged; the game goes on without the part).
+  void LoadGameInterface();
+  void ReleaseGameInterface();
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.

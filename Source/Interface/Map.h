@@ -14,6 +14,10 @@ class CMap {
   virtual std::wstring FindWay(CBaseEpisod* /*episod*/) { return {}; }
   virtual int GetWaySteps() const { return 0; }
   virtual void StartWayHint() {}
+  virtual void Close() {}
+
+  // Set by the panel's diary button while the map is open: the diary opens once the map has closed.
+  int mOpenDnevnik = 0;
 };
 
 extern CMap* gMap;

@@ -443,6 +443,9 @@ def generate(game):
     for file, texts in (("Texts_en.xml", TEXTS_EN), ("Texts_de.xml", TEXTS_DE)):
         for section, entries in texts.items():
             add_section(os.path.join(text, file), section, entries)
+    # The panel's entries of the lists written above and by the modules before this one.
+    import panel_data
+    panel_data.add_lists(game)
 
 
 if __name__ == "__main__":
