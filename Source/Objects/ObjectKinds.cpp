@@ -18,6 +18,7 @@
 #include "Objects/ROLuchi.h"
 #include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMolnia.h"
+#include "Objects/ROMoveSpline.h"
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
 #include "Objects/SimpleFrameAnim.h"
@@ -52,7 +53,8 @@ const std::vector<SObjectKind> kKinds = {
     {L"BLESK", L"Load object blesk name = %s", K, CreateKind<CBlesk>, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
     {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
-    {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOVE_SPLINE", L"Load object move spline name = %s", K, CreateKind<CROMoveSpline>,
+     AskUsedModels<CROMoveSpline>, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,
