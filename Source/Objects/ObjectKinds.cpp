@@ -5,6 +5,7 @@
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/Blesk.h"
+#include "Objects/Derevo.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
 #include "Objects/LuchiPil.h"
@@ -39,7 +40,7 @@ qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return ne
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
-    {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
+    {L"DEREVO", L"Load object derevo name = %s", K, CreateKind<CDerevo>, AskUsedModels<CDerevo>, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
      AskUsedModels<CMolniiElektr>, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, CreateKind<CLuchiPil>, nullptr, false, false, false},

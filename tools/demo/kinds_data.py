@@ -68,6 +68,9 @@ MODELS = [
     ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
     ("rays", cell(2, 2), "kinds_glow.png"),
     ("bird", cell(3, 2, 44), "kinds_leaf_b.png"),
+    ("trunk", (-512 + 4 * CELL + 56, 384 - 3 * CELL + 8, -512 + 4 * CELL + 72, 384 - 2 * CELL - 8), "kinds_boat.png"),
+    ("branch_l", (-512 + 4 * CELL + 16, 384 - 2 * CELL - 48, -512 + 4 * CELL + 64, 384 - 2 * CELL - 40),
+     "kinds_leaf_a.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -110,6 +113,10 @@ OBJECTS = [
      'MinAlpha="0.3" MaxAlpha="0.9" Speed="1"/></Properties'),
     ("MOVE_SPLINE", "bird", '><Model Model="bird" FileSpline="Data\\Level\\Back_Kinds_points.QIVP" '
      'Spline="path_points"/><Move TimeMove="0.5" Rand="0" TimeStop1="1" TimeStop2="1"/></Properties'),
+    ("DEREVO", "trunk", 'KoefSopr="0.5"><Veter MinDTime="2" MaxDTime="2" MinTimeSila="1" MaxTimeSila="1" '
+     'MinSila="50" MaxSila="50"><Dir x="1"/></Veter><Korni><Koren NameModel="trunk" KoefUprugosti="0.5" '
+     'SilaUprugosti="4"><Child NameModel="branch_l" KoefUprugosti="0.5" SilaUprugosti="4"/>'
+     '<Child NameModel="no_such_branch"/></Koren></Korni></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
