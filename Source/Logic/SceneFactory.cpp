@@ -6,6 +6,7 @@
 
 #include "Levels/BaseLevel.h"
 #include "Levels/BaseRegion.h"
+#include "Levels/ConcreteScene.h"
 #include "Services.h"
 #include "qivcore/Strings.h"
 
@@ -60,5 +61,12 @@ TScene* Create(const SFactoryRow<TScene> (&table)[N], const std::wstring& fileNa
 }
 }  // namespace
 
-CBaseLevel* CreateLevel(const std::wstring& fileName) { return Create(kLevels, fileName); }
-CBaseRegion* CreateRegion(const std::wstring& fileName) { return Create(kRegions, fileName); }
+// The concrete scenes' registry first: a back whose class has landed gets it, every other the table's row.
+CBaseLevel* CreateLevel(const std::wstring& fileName) {
+  if (CBaseLevel* level = CreateConcreteLevel(fileName)) return level;
+  return Create(kLevels, fileName);
+}
+CBaseRegion* CreateRegion(const std::wstring& fileName) {
+  if (CBaseRegion* region = CreateConcreteRegion(fileName)) return region;
+  return Create(kRegions, fileName);
+}

@@ -110,22 +110,14 @@ SScenario WithPlayers(const std::vector<std::string>& names, const std::string& 
   return s;
 }
 
-// Clicks that skip the two logo pictures shown while loading.
-void SkipLogos(CTimeline& t) {
-  for (int frame : {5, 15, 25, 35}) t.At(frame, "click 0 0");
-}
-
-// The frame at which loading hands over to the main menu's start screen, for this save folder's contents
-// (with the logos skipped when asked).
-int LoadedFrame(const SScenario& base, bool skipLogos = false) {
+// The frame at which loading hands over to the main menu's start screen, for this save folder's contents.
+int LoadedFrame(const SScenario& base) {
   SScenario probe = base;
   probe.mHeadless = true;
   probe.mWrapper.clear();
   probe.mDataHome = MakeTempFolder("menus-probe");
   fs::copy(base.mDataHome, probe.mDataHome, fs::copy_options::recursive);
-  CTimeline t;
-  if (skipLogos) SkipLogos(t);
-  probe.mScript = t.Script(900);
+  probe.mScript = "wait 900\nclose\n";
   const SScenarioResult r = RunScenario(probe);
   return FirstFrameOfState(r, 16);
 }
@@ -345,16 +337,13 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
 TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s, true);
-  ASSERT_GT(loaded, 0);
   const std::string shot = s.mDataHome + "/menu.png";
+  // The real window's frames take their real time, so its loading ends after a number of frames of its own:
+  // clicks every quarter second skip the logos, start the intro and skip it (a player may), wherever they land.
   CTimeline t;
-  SkipLogos(t);
-  const int start = loaded + 40;
-  t.At(start, "click 0 0");
-  t.At(start + kFade + 10, "click 0 0");  // a player may skip the intro: the menu clock jumps past its end
-  t.At(start + kFade + 40, "screenshot " + shot);
-  s.mScript = t.Script(start + kFade + 44);
+  for (int frame = 5; frame < 420; frame += 15) t.At(frame, "click 0 0");
+  t.At(480, "screenshot " + shot);
+  s.mScript = t.Script(484);
   s.mHeadless = false;
   // A small screen keeps the software drawing of the real window quick.
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24"};

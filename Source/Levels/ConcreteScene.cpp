@@ -1,0 +1,121 @@
+// The concrete scenes' registry (back file name, in lower case, to the class that serves it) and the small
+// helpers of their protocol.
+#include "Levels/ConcreteScene.h"
+
+#include <cmath>
+#include <new>
+
+#include "Levels/Level_10_MG.h"
+#include "Levels/Level_10_MG2.h"
+#include "Levels/Level_11_MG.h"
+#include "Levels/Level_14_MG.h"
+#include "Levels/Level_1_MG.h"
+#include "Levels/Level_23MG16.h"
+#include "Levels/Level_25_MG13.h"
+#include "Levels/Level_4_MG.h"
+#include "Levels/Region_10_1.h"
+#include "Levels/Region_10_1nardi.h"
+#include "Profiles/UserInfo.h"
+#include "Services.h"
+#include "qivcore/InputSystem.h"
+#include "qivcore/Strings.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/InputState.h"
+#include "qivgame/MouseCursor.h"
+#include "qivgame/SoundSystem.h"
+#include "qivgame/TriangleObject3D.h"
+
+namespace {
+
+template <typename TScene>
+struct SConcreteRow {
+  const wchar_t* mFile;  // lower case
+  TScene* (*mCreate)();
+};
+
+template <typename TScene, typename TClass>
+TScene* Make() {
+  return new (std::nothrow) TClass();
+}
+
+// Each class joins here as it lands; a back without a row is served by the plain base class.
+const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
+    {L"back_1_mg.xml", Make<CBaseLevel, CLevel_1_MG>},
+    {L"back_10_mg2.xml", Make<CBaseLevel, CLevel_10_MG2>},
+    {L"back_10_mg.xml", Make<CBaseLevel, CLevel_10_MG>},
+    {L"back_11_mg.xml", Make<CBaseLevel, CLevel_11_MG>},
+    {L"back_14_mg.xml", Make<CBaseLevel, CLevel_14_MG>},
+    {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
+    {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
+    {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
+};
+
+const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
+    {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
+    {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+};
+
+template <typename TScene, size_t N>
+const SConcreteRow<TScene>* FindRow(const SConcreteRow<TScene> (&table)[N], std::wstring_view fileName) {
+  const std::wstring lower = qivcore::ToLower(fileName);
+  for (const SConcreteRow<TScene>& row : table) {
+    if (row.mFile && lower == row.mFile) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CBaseLevel* CreateConcreteLevel(std::wstring_view fileName) {
+  const auto* row = FindRow(kConcreteLevels, fileName);
+  return row ? row->mCreate() : nullptr;
+}
+
+CBaseRegion* CreateConcreteRegion(std::wstring_view fileName) {
+  const auto* row = FindRow(kConcreteRegions, fileName);
+  return row ? row->mCreate() : nullptr;
+}
+
+bool HasConcreteScene(std::wstring_view fileName) {
+  return FindRow(kConcreteLevels, fileName) || FindRow(kConcreteRegions, fileName);
+}
+
+namespace concrete {
+
+bool LeftButton(int state) { return gGameCore && gGameCore->GetInputState().IsButton(0, state); }
+
+qivmath::Vec3 CursorPoint(const qivgame::CMouseCursor* cursor) {
+  return cursor ? cursor->GetPosition3D(1) : qivmath::Vec3{};
+}
+
+bool Picks(const qivgame::CTriangleObject3D* zone, const qivgame::CMouseCursor* cursor) {
+  return cursor && PicksPoint(zone, cursor->GetPosition3D(1));
+}
+
+bool PicksPoint(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& point) {
+  float depth = 0;
+  return zone && zone->PickOrthoPointY(point, depth) != 0;
+}
+
+namespace {
+SoundListener gSoundListener = nullptr;
+}
+
+void SetSoundListener(SoundListener listener) { gSoundListener = listener; }
+
+void PlaySceneSound(const std::wstring& name) {
+  if (gSoundListener) gSoundListener(name);
+  if (gGameCore && gGameCore->GetSound()) gGameCore->GetSound()->Play(name, 0.0f, 1);
+}
+
+void MarkFinished(const std::wstring& id) {
+  if (!gUser.IsMiniGameFinished(id)) gUser.mFinishedMiniGames.push_back(id);
+}
+
+float EaseCos(float t) { return (1.0f - std::cos(3.14159265f * t)) / 2.0f; }
+
+qivmath::Vec3 LerpVec3(const qivmath::Vec3& from, const qivmath::Vec3& to, float t) {
+  return from + (to - from) * t;
+}
+
+}  // namespace concrete

@@ -1,0 +1,301 @@
+"""The demo game's concrete scenes (the puzzles with logic of their own): each back's models, click zones,
+scene file and script, made from shared routines: numbered sprite-and-zone series on one pivot, and the
+script template with the start, skip and completion actions."""
+import math
+import os
+
+import scenes
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def square(x, z, half):
+    return (x - half, z - half, x + half, z + half)
+
+
+def series(model, zone, points, half, first=1):
+    """A numbered sprite-and-zone series: sprite `model % n` and zone `zone % n` (zone None: sprites only), each
+    pair centred on one pivot so the scene moves both with one position."""
+    sprites, zones = [], []
+    for i, (x, z) in enumerate(points):
+        n = first + i
+        sprites.append((model % n, square(x, z, half), "centred"))
+        if zone:
+            zones.append((zone % n, square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def back(game, name, sprites, zones, records, folder="Level"):
+    """Writes a back's models, zones and scene file (a level's under Data/Level, a region's under
+    Data/Regions); `records` are (model, zone) pairs in draw order."""
+    level = os.path.join(game, "Data", folder)
+    scenes.models(os.path.join(level, name + ".qivm"), sprites)
+    scenes.zones(os.path.join(level, name + ".qivt"), zones)
+    lines = []
+    for model, zone in records:
+        attrs = ('NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % zone if zone else "")
+        lines.append("    <Object %s/>" % attrs.strip())
+    write(os.path.join(level, name + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Level FileRender="Data\\%s\\%s.qivm" FileTriangle="Data\\%s\\%s.qivt">\n'
+          '  <RenderObject>\n%s\n  </RenderObject>\n</Level>\n' % (folder, name, folder, name, "\n".join(lines)))
+
+
+def script(game, name, start, complete, mark):
+    """The scene's part of its episode: "a_back_start", "a_skip" and the start action have no branches, so
+    they reach the scene's code; the completion action shows the mark sprite and plays the win sound."""
+    actions = ['      <Action Name="a_back_start">\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n'
+               '      </Action>' % mark,
+               '      <Action Name="a_skip">\n      </Action>',
+               '      <Action Name="%s">\n      </Action>' % start,
+               '      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
+               '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
+               % (complete, mark, name)]
+    write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
+          '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n</Episode>\n'
+          % (name, "\n".join(actions)))
+
+
+# ---- back 25: the sliding plates ----
+
+RING_25 = [(27, -61), (-25, -126), (-97, -164), (-184, -168), (-261, -139), (-321, -79), (-351, -1), (-345, 83),
+           (-307, 157), (-242, 209), (-161, 231), (-79, 218), (-8, 171), (36, 102), (49, 18)]
+LINE_25 = [(357, -64), (280, -64), (204, -64), (129, -64), (18, -64), (-51, -23), (-121, 11), (-191, 43), (-256, 77)]
+START_LINE_25 = [None, None, None, None, 16, 5, 15, 14, 17]
+START_RING_25 = [None, 8, 9, 10, 11, 12, 13, 7, 6, 4, 3, 0, 1, 2, None]
+
+
+def sliding_plates(game):
+    places = [None] * 18
+    for spot, plate in enumerate(START_LINE_25):
+        if plate is not None:
+            places[plate] = LINE_25[spot]
+    for spot, plate in enumerate(START_RING_25):
+        if plate is not None:
+            places[plate] = RING_25[spot]
+    plates, plate_zones = series("S_Tarelka_%02d", "T_Tarelka_%02d", places, 22)
+    codes, _ = series("S_Kod_%02d", None, [LINE_25[3 - i] for i in range(4)], 8)
+    gears, _ = series("S_Shesternya_%02d", None, [(LINE_25[3 - i][0], 120) for i in range(4)], 12)
+    chains, _ = series("S_Cep_%02d", None, [(LINE_25[3 - i // 2][0] + (i % 2) * 10, 90) for i in range(8)], 4)
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (380, 100, 480, 130), "centred"),
+               ("S_Zasov_open", (380, 140, 480, 170), "centred")] + codes + gears + chains + plates
+    records = [("fon", None), ("S_Zasov", None)] + [(s[0], None) for s in codes + gears + chains]
+    records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]
+    back(game, "Back_25_MG13", sprites, plate_zones, records)
+    script(game, "Back_25_MG13", "a_start_game_b25mg13", "a_Back_25_MG13_complete", "S_Zasov_open")
+
+
+# ---- back 1: the chip slide ----
+
+def chip_slide(game):
+    # Places 0..5 on a ring round the centre place (0, 48); the scene file puts each chip on its home place.
+    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))), round(48 + 160 * math.sin(math.radians(90 - 60 * k))))
+            for k in range(6)]
+    chips, chip_zones = series("A_Fishka_%02d", "T_Fishka_%02d", ring, 30)
+    sprites = [("fon", (-512, -384, 512, 384)), ("Model_Name", (-60, 300, 60, 340), "centred"),
+               ("S_Board_done", (-60, -300, 60, -260), "centred")] + chips
+    records = [("fon", None), ("Model_Name", None)] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+    records += [("S_Board_done", None)]
+    back(game, "Back_1_MG", sprites, chip_zones, records)
+    script(game, "Back_1_MG", "a_start_mg_b1", "a_Back_1_MG_complete", "S_Board_done")
+
+
+# ---- back 10: the seven books ----
+
+BOOKS_10 = [1, 4, 5, 7, 9, 11, 12]
+
+
+def seven_books(game):
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Book13", (-400, -200, 400, -180), "centred"),
+               ("S_Shelf_done", (-60, 320, 60, 350), "centred")]
+    zones, records = [], [("fon", None)]
+    for i, n in enumerate(BOOKS_10):
+        x = -330 + 110 * i
+        sprites += [("S_Book%d" % n, square(x, 57, 40), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
+                    ("S_BookFinal%d" % n, square(x, 57, 36), "centred"),
+                    ("S_ZasvetFinal%d" % n, square(x, 57, 44), "centred")]
+        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 8), "centred") for k in range(4)]
+        zones.append(("T_Book%d" % n, square(x, 57, 40), 0, 0.0, "centred"))
+        records += [("S_BookFinal%d" % n, None), ("S_ZasvetFinal%d" % n, None), ("S_Book%d" % n, "T_Book%d" % n),
+                    ("S_SelBook%d" % n, None)]
+        records += [("S_Mehanizm%d_%02d" % (n, k + 1), None) for k in range(4)]
+    records += [("S_Book13", None), ("S_Shelf_done", None)]
+    back(game, "Back_10_MG2", sprites, zones, records)
+    script(game, "Back_10_MG2", "a_start_b10mg2", "a_Back_10_MG2_complete", "S_Shelf_done")
+
+
+# ---- back 10: coloured chips on a node graph ----
+
+COLOURS_10 = ["red", "Blue", "Green", "Yelow"]
+
+
+def graph_board(nodes, edges, half=4):
+    """A graph board: one thin sprite per edge between the two node points (its lines drawn under the chips)."""
+    sprites = []
+    for a, b in edges:
+        (xa, za), (xb, zb) = nodes[a], nodes[b]
+        sprites.append(("S_Path_%02d_%02d" % (a, b), (min(xa, xb) - half, min(za, zb) - half, max(xa, xb) + half,
+                                                        max(za, zb) + half), "centred"))
+    return sprites
+
+
+def node_graph(game):
+    nodes = [(-177 + 120 * (n % 4), 176 - 120 * (n // 4)) for n in range(16)] + [(311, 58)]
+    edges = [(0, 1), (0, 4), (1, 2), (1, 5), (2, 3), (2, 6), (3, 7), (4, 5), (4, 8), (5, 6), (5, 9), (6, 7), (6, 10),
+             (7, 11), (8, 9), (8, 12), (9, 10), (9, 13), (10, 11), (10, 14), (11, 15), (12, 13), (13, 14), (14, 15),
+             (7, 16)]
+    lines = graph_board(nodes, edges)
+    names = ["%s_%02d" % (COLOURS_10[i % 4], i // 4 + 1) for i in range(16)]
+    chips = [("S_" + n, square(x, z, 30), "centred") for n, (x, z) in zip(names, nodes)]
+    zones = [("T_" + n, square(x, z, 30), 0, 0.0, "centred") for n, (x, z) in zip(names, nodes)]
+    sprites = [("fon", (-512, -384, 512, 384)), ("WS_Back", (-260, -270, 380, -250), "centred"),
+               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + lines + chips
+    # The chips are drawn in the entry of "WS_Back", after the board's lines.
+    records = [("fon", None)] + [(l[0], None) for l in lines] + [("WS_Back", None)]
+    records += [(c[0], z[0]) for c, z in zip(chips, zones)] + [("S_Graph_done", None)]
+    back(game, "Back_10_MG", sprites, zones, records)
+    script(game, "Back_10_MG", "b10_mg_start", "a_Back_10_MG_complete", "S_Graph_done")
+
+
+# ---- back 23: the candlestick and the twelve candles ----
+
+def candles(game):
+    points = [(round(-330 + 60 * k), round(120 + 60 * math.sin(math.pi * k / 11))) for k in range(12)]
+    glows, _ = series("A_B23MGOverNiza_%02d", None, points, 18)
+    # Flame placeholders: small sprites where the candles' flame effects burn.
+    flames, _ = series("S_EffectSvechka_%02d", None, points, 6)
+    stand = (300, -220)
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_B23MGSvechPod", square(stand[0], stand[1], 30), "centred"),
+               ("S_B23PodsvechnikNaKursor", square(stand[0], stand[1], 28), "centred"),
+               ("A_B23MGOverNiza_13", square(stand[0], stand[1] + 40, 14), "centred"),
+               ("A_B23MGOverNiza_14", square(stand[0], stand[1] + 40, 14), "centred"),
+               ("O_OgonSvechi_01", square(stand[0], stand[1] + 40, 6), "centred"),
+               ("S_EffectSvechka_13", square(stand[0], stand[1] + 40, 6), "centred"),
+               ("S_Candles_done", (-60, 320, 60, 350), "centred")] + glows + flames
+    zones = [("TM_B23MGSvechPod", square(stand[0], stand[1], 30), 0, 0.0, "centred")]
+    records = [("fon", None), ("S_B23MGSvechPod", "TM_B23MGSvechPod"), ("S_B23PodsvechnikNaKursor", None),
+               ("A_B23MGOverNiza_13", None), ("A_B23MGOverNiza_14", None), ("O_OgonSvechi_01", None)]
+    records += [(g[0], None) for g in glows] + [(f[0], None) for f in flames]
+    records += [("S_EffectSvechka_13", None), ("S_Candles_done", None)]
+    back(game, "Back_23MG16", sprites, zones, records)
+    script(game, "Back_23MG16", "a_Back_23_MG6_start", "a_Back_23_MG6_complete", "S_Candles_done")
+
+
+# ---- back 11: three concentric discs ----
+
+def concentric_discs(names, centre, halves):
+    """Concentric discs, the largest drawn first: (sprite, zone) name pairs round one centre, each disc's sprite
+    and zone sharing the centre as their pivot so they turn about it."""
+    sprites, zones = [], []
+    for (sprite, zone), half in sorted(zip(names, halves), key=lambda e: -e[1]):
+        sprites.append((sprite, square(centre[0], centre[1], half), "centred"))
+        zones.append((zone, square(centre[0], centre[1], half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def three_discs(game):
+    discs, zones = concentric_discs([("S_KrygBlue", "T_KrygBlue"), ("S_KrygGreen", "T_KrygGreen"),
+                                     ("S_KrygRed", "T_KrygRed")], (0, 49), [50, 100, 200])
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred")] + discs
+    records = [("fon", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)] + [("S_Discs_done", None)]
+    back(game, "Back_11_MG", sprites, zones, records)
+    script(game, "Back_11_MG", "a_can_rotate_b11mg", "a_Back_11_MG_complete", "S_Discs_done")
+
+
+# ---- back 4: magnet fishing ----
+
+def magnet(game):
+    items = [("S_Prujina", None, "T_B4MGPrujina", (-300, -20)), ("S_Shesternya", "S_ShesternyaTen", "T_B4MGShesternya",
+             (-100, -40)), ("S_Svistok", "S_SvistokTen", "T_B4MGSvistok", (100, -20)),
+             ("S_Moneta", "S_MonetaTen", "T_B4MGPMoneta1", (300, -60))]
+    sprites = [("fon", (-512, -384, 512, 384)), ("A_Pil", (-512, -384, 512, -300), "centred"),
+               ("A_Magnit", square(0, 200, 30), "centred"), ("S_Coin_found", (-60, 320, 60, 350), "centred")]
+    zones = [("T_Magnit", square(0, 200, 30), 0, 0.0, "centred")]
+    records = [("fon", None), ("A_Magnit", "T_Magnit")]
+    for sprite, shadow, zone, (x, z) in items:
+        if shadow:
+            sprites.append((shadow, square(x + 6, z - 6, 20), "centred"))
+            records.append((shadow, None))
+        # The zones stay where the objects lie; only the sprites fly to the magnet.
+        sprites.append((sprite, square(x, z, 20), "centred"))
+        zones.append((zone, square(x, z, 25), 0, 0.0, "centred"))
+        records.append((sprite, zone))
+    records += [("A_Pil", None), ("S_Coin_found", None)]
+    back(game, "Back_4_MG", sprites, zones, records)
+    script(game, "Back_4_MG", "b4_mg1_start", "b4_kluch_finding", "S_Coin_found")
+
+
+# ---- back 14: pipe notes ----
+
+def vertical_sliders(names, xs, z, half):
+    """Vertical sliders: per slider its sprites (all on one pivot, drawn in the order given) and its zone, at
+    the slider's x and the common start height z."""
+    sprites, zones = [], []
+    for x, (parts, zone) in zip(xs, names):
+        sprites += [(p, square(x, z, half), "centred") for p in parts]
+        zones.append((zone, square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def pipe_notes(game):
+    names = [(["A_tenNota_%02d" % n, "A_NotaRed_%02d" % n, "A_NotaOrange_%02d" % n, "A_NotaGreen_%02d" % n,
+               "A_Nota_%02d" % n], "T_Nota_%02d" % n) for n in range(1, 7)]
+    xs = [-250 + 100 * k for k in range(6)]
+    notes, zones = vertical_sliders(names, xs, 150, 22)
+    pipes = [("S_Truba_%02d" % (k + 1), (x - 4, -110, x + 4, 170), "centred") for k, x in enumerate(xs)]
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Notes_done", (-60, 320, 60, 350), "centred")] + pipes + notes
+    records = [("fon", None)] + [(p[0], None) for p in pipes]
+    for k in range(6):
+        parts, zone = names[k]
+        records += [(p, None) for p in parts[:-1]] + [(parts[-1], zone)]
+    records += [("S_Notes_done", None)]
+    back(game, "Back_14_MG", sprites, zones, records)
+    script(game, "Back_14_MG", "a_start_minigame_b14mg", "a_Back_14_MG_complete", "S_Notes_done")
+
+
+# ---- back 10's close-ups: the moving mouth and the board game ----
+
+NARDI_10 = [("Bel_01", 0), ("Cern_01", 1), ("Cern_02", 8), ("Bel_02", 9), ("Cern_03", 12), ("Bel_03", 13),
+            ("Bel_04", 22), ("Cern_04", 23)]
+
+
+def board_points(count):
+    """A board of points in two rows, the first left to right along the top, the second back along the bottom."""
+    half = count // 2
+    return [(-275 + 50 * j, 100) if j < half else (275 - 50 * (j - half), -100) for j in range(count)]
+
+
+def board_regions(game):
+    points = board_points(24)
+    sprites = [("fon", (-300, -200, 300, 200)), ("A_Svet", (-290, -10, 290, 10), "centred")]
+    zones = [("T_Fish_%02d" % (j + 1), square(x, z, 20), 0, 0.0, "centred") for j, (x, z) in enumerate(points)]
+    records = [("fon", None)] + [(None, z[0]) for z in zones]
+    for name, start in NARDI_10:
+        x, z = points[start]
+        for suffix in ("", "_left", "_right"):
+            sprites.append(("S_%s%s" % (name, suffix), square(x, z, 16), "centred"))
+        for suffix in ("_left", "_right"):
+            zones.append(("T_%s%s" % (name, suffix), square(x, z, 16), 0, 1.0, "centred"))
+        records += [("S_%s_left" % name, "T_%s_left" % name), ("S_%s_right" % name, "T_%s_right" % name),
+                    ("S_%s" % name, None)]
+    sprites.append(("S_Board_won", (-60, 160, 60, 190), "centred"))
+    records += [("A_Svet", None), ("S_Board_won", None)]
+    back(game, "Back_10_reg_1", sprites, zones, records, folder="Regions")
+    mouth = [("fon", (-300, -200, 300, 200)), ("S_Mouth", (-40, -20, 40, 20), "centred")]
+    back(game, "Back_10_1_reg_1", mouth, [], [("fon", None), ("S_Mouth", None)], folder="Regions")
+
+
+def generate(game):
+    board_regions(game)
+    pipe_notes(game)
+    magnet(game)
+    three_discs(game)
+    candles(game)
+    node_graph(game)
+    seven_books(game)
+    sliding_plates(game)
+    chip_slide(game)
