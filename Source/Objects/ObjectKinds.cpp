@@ -5,6 +5,7 @@
 #include "Objects/AnimObject3D.h"
 #include "Objects/AnimTexture3D.h"
 #include "Objects/Blesk.h"
+#include "Objects/Derevo.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
 #include "Objects/LuchiPil.h"
@@ -18,6 +19,7 @@
 #include "Objects/ROLuchi.h"
 #include "Objects/ROModelAnimatoinList.h"
 #include "Objects/ROMolnia.h"
+#include "Objects/ROMoveSpline.h"
 #include "Objects/ROPlavaet.h"
 #include "Objects/ROSimpleDerevo.h"
 #include "Objects/SimpleFrameAnim.h"
@@ -38,7 +40,7 @@ qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return ne
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
-    {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
+    {L"DEREVO", L"Load object derevo name = %s", K, CreateKind<CDerevo>, AskUsedModels<CDerevo>, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
      AskUsedModels<CMolniiElektr>, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, CreateKind<CLuchiPil>, nullptr, false, false, false},
@@ -52,7 +54,8 @@ const std::vector<SObjectKind> kKinds = {
     {L"BLESK", L"Load object blesk name = %s", K, CreateKind<CBlesk>, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
     {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
-    {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MOVE_SPLINE", L"Load object move spline name = %s", K, CreateKind<CROMoveSpline>,
+     AskUsedModels<CROMoveSpline>, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,

@@ -67,6 +67,10 @@ MODELS = [
     ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
     ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
     ("rays", cell(2, 2), "kinds_glow.png"),
+    ("bird", cell(3, 2, 44), "kinds_leaf_b.png"),
+    ("trunk", (-512 + 4 * CELL + 56, 384 - 3 * CELL + 8, -512 + 4 * CELL + 72, 384 - 2 * CELL - 8), "kinds_boat.png"),
+    ("branch_l", (-512 + 4 * CELL + 16, 384 - 2 * CELL - 48, -512 + 4 * CELL + 64, 384 - 2 * CELL - 40),
+     "kinds_leaf_a.png"),
 ]
 
 # Models of the file that no record draws: the leaves.
@@ -107,6 +111,12 @@ OBJECTS = [
     ("LUCHIPIL", "rays", 'NameModel="rays" TexturePil="Data\\Level\\kinds_dust.png"><Pil su="0.01" sv="0.01" '
      'Speed="0.5"/><Pil du="0.5" su="0.02" sv="0.02" Speed="-0.25"/><Luchi MinDTime="0.5" MaxDTime="1" '
      'MinAlpha="0.3" MaxAlpha="0.9" Speed="1"/></Properties'),
+    ("MOVE_SPLINE", "bird", '><Model Model="bird" FileSpline="Data\\Level\\Back_Kinds_points.QIVP" '
+     'Spline="path_points"/><Move TimeMove="0.5" Rand="0" TimeStop1="1" TimeStop2="1"/></Properties'),
+    ("DEREVO", "trunk", 'KoefSopr="0.5"><Veter MinDTime="2" MaxDTime="2" MinTimeSila="1" MaxTimeSila="1" '
+     'MinSila="50" MaxSila="50"><Dir x="1"/></Veter><Korni><Koren NameModel="trunk" KoefUprugosti="0.5" '
+     'SilaUprugosti="4"><Child NameModel="branch_l" KoefUprugosti="0.5" SilaUprugosti="4"/>'
+     '<Child NameModel="no_such_branch"/></Koren></Korni></Properties'),
 ]
 
 # The thunder of the lightning, in a sound table of its own.
@@ -120,6 +130,8 @@ SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 
 # The glints' places: four points across the cell of "BLESK".
 GLINT_POINTS = [(-512 + CELL + 24 + 26 * i, 0, 384 - 2 * CELL - 64) for i in range(4)]
+# The spline mover's path: five points 128 apart along the third row, from the fourth cell on.
+PATH_POINTS = [(-512 + 3 * CELL + 64 + CELL * i, 0, 384 - 2 * CELL - 64) for i in range(5)]
 
 
 def write_models(path):
@@ -136,6 +148,7 @@ def write_models(path):
     g.write(path)
     points = assets.Gltf()
     points.add_points_node("glint_points", GLINT_POINTS)
+    points.add_points_node("path_points", PATH_POINTS)
     points.write(os.path.splitext(path)[0] + "_points.QIVP")
 
 
