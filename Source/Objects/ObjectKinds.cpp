@@ -2,6 +2,7 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/MaxAnim.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -15,6 +16,8 @@ constexpr EObjectKind K = EObjectKind::Kind;
 qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
 // The engine's particle system reads its pool and emitters from the element itself (CParticleSystem::Load).
 qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
+template <typename T>
+qivgame::CBaseObject* CreateKind(qivgame::CGameCore* core) { return new T(core); }
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
@@ -45,7 +48,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
     {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, CreateKind<CMaxAnim>, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,
