@@ -2,7 +2,10 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/RORain.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -20,7 +23,7 @@ template <typename T>
 qivgame::CBaseObject* CreateKind(qivgame::CGameCore* core) { return new T(core); }
 
 const std::vector<SObjectKind> kKinds = {
-    {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
+    {L"FIRE", L"Load object fire name = %s", K, CreateKind<CFire>, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, nullptr, nullptr, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
@@ -43,9 +46,9 @@ const std::vector<SObjectKind> kKinds = {
     {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, nullptr, nullptr, true, false, false},
     {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
     {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
-    {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
+    {L"RAIN", L"Load object RORain name = %s", K, CreateKind<CRORain>, nullptr, false, false, false},
     {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
-    {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
+    {L"FIRE_PART", L"Load object FirePart name = %s", K, CreateKind<CFirePart>, nullptr, false, false, false},
     {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, CreateKind<CMaxAnim>, nullptr, false, false, false},
