@@ -134,3 +134,27 @@ struct SCameraMove {
   float mSpeed = 1;
   int mNoOverlay = 0;
 };
+
+// A sparkle over a zone: bursts of star particles at random intervals.
+struct SSparkle {
+  int mRecord = -1;
+  int mKind = 1;   // 0 hidden objects of "hog", 1 everything else
+  int mPhase = 0;  // 0 choosing a delay, 1 delay running, 2 emitting
+  float mTimer = 0;
+  int mEmiter = -1;
+};
+
+// A glow: the highlight record fades in while the cursor is over its key record, and blinks on request.
+struct SGlow {
+  int mPhase = 0;  // 0 idle, 1 fading in, 2 lit, -1 fading out, -2 fading out for removal
+  float mT = 0;
+  float mBlinkProgress = 0;
+  float mIntensity = 0;
+  float mBlinkValue = 0;
+  int mKeyRecord = -1;
+  int mSelRecord = -1;
+  int mHover = 0;
+  int mBlinkCount = 0;
+  float mAlphaFactor = 1;
+  float mBlinkDirection = 1;
+};

@@ -20,12 +20,15 @@
 
 class CBaseEpisod;
 class CBaseMiniGame;
+class CHintMenu;
+struct SSadanieComplexInfo;
 class SBaseSaveInfo;
 struct SObjSaveInfo;
 namespace qivgame {
 class CBaseGeometryObject;
 class CGManagerSound;
 class CGManagerAmbientSound;
+class CParticleSystem;
 }
 
 // The queued modes of a back; the front of the queue is the current one, 0 none.
@@ -35,12 +38,12 @@ enum EBackMode : int {
   BM_CAMERA_MOVE = 2,
   BM_WAIT = 3,
   BM_REGION = 4,
-  BM_REGION_OPEN = 5,
+  BM_REGION_CLOSING = 5,
   BM_PREDMET_MENU = 6,
   BM_PATH = 7,
   BM_FADE_IN = 9,
   BM_FADE_OUT = 10,
-  BM_REGION_CLOSE = 11,
+  BM_REGION_DONE = 11,
   BM_HINT = 12,
 };
 
@@ -80,8 +83,16 @@ class CBaseBack : public qivgame::CBaseObject {
 
   // ---- object and group reset ----
   virtual void ResetObjects();
-  virtual void ResetSimpleGroups() {}
-  virtual void ApplyGroups(int /*apply*/) {}
+  virtual void ResetSimpleGroups();
+  virtual void ApplyGroups(int apply);
+  virtual void ResetSimpleGroup(const std::wstring& group);
+  virtual void ResetComplexGroup(const std::wstring& group);
+  virtual void ApplySimpleGroup(const std::wstring& group, int apply);
+  virtual void ApplyComplexGroup(const std::wstring& group, int apply);
+  virtual void HideSimpleSelection(const std::wstring& group, const SInfoObject& object);
+  virtual void HideComplexSelection(const std::wstring& group, const SInfoPiece& piece);
+  virtual void AddSimpleEffects(const std::wstring& group, const SInfoObject& object, int apply);
+  virtual void AddPushPieceEffects(const std::wstring& group, const SInfoPiece& piece);
   // Copies the saved values of the profile's entries into the records.
   virtual void RestoreObjects();
   virtual void ClearAlphaFades();
@@ -157,6 +168,102 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual int AddAppear(const std::wstring& kind, const std::wstring& group, const std::wstring& name);
   virtual void StartAlphaFade(int record, const std::wstring& command);
   virtual void UpdateAlphaFades(float dt, float factor);
+
+  // ---- task objects ----
+  virtual void AddSimpleObject(const std::wstring& group, const std::wstring& name, const std::wstring& appear,
+                               int mark);
+  virtual void AddComplexObject(const std::wstring& group, const std::wstring& name, const std::wstring& appear,
+                                int mark);
+  virtual void DeleteSimpleObject(const std::wstring& group, const std::wstring& name);
+  virtual void DeleteComplexObject(const std::wstring& group, const std::wstring& name);
+  virtual void SetSimpleObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
+                                      const std::wstring& appear, int reloadTransform);
+  virtual void SetComplexObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
+                                       const std::wstring& appear, int reloadTransform);
+  virtual void SetVisibleMask(const std::wstring& prefix, int value, const std::wstring& appear, int reloadTransform,
+                              int first, int count);
+  virtual void SetTriangleMask(const std::wstring& prefix, int value, int first, int count);
+  virtual void SetVisibleMaskIn(const std::wstring& region, const std::wstring& prefix, int value,
+                                const std::wstring& appear, int reloadTransform, int first, int count);
+  virtual void SetTriangleMaskIn(const std::wstring& region, const std::wstring& prefix, int value, int first,
+                                 int count);
+  virtual void FillComplexTask(const std::wstring& group, SSadanieComplexInfo& task);
+  // What is left to do here (the hint search and the region's done test read these).
+  virtual int CountFindable(int any);
+  virtual int CountFindTasks();
+  virtual int CountPushTasks();
+  virtual int CountMouseTasks(int clickable);
+
+  // ---- clicks and the hidden-object search ----
+  // Animates the records and, unless noClick or a blocking mode, routes the cursor's zone.
+  virtual void Pick(float dt, qivgame::CMouseCursor* cursor, int noClick);
+  // Result flags: 1 the zone belongs to a group object, 2 an action answered 0 (the event is consumed).
+  virtual int OnClick(int record, int pressed, qivgame::CMouseCursor* cursor);
+  virtual int ClickSimple(int record, int pressed);
+  virtual int ClickComplex(int record, int pressed);
+  virtual int ClickOther(int record, int pressed);
+  // Null kind, group or name skip their names.
+  virtual int RunHoverChain(int record, const wchar_t* kind, const wchar_t* group, const wchar_t* name);
+  virtual int RunClickChain(int record, const wchar_t* kind, const wchar_t* group, const wchar_t* name);
+  virtual int TakeSimpleObject(int record, const std::wstring& group, const std::wstring& name);
+  virtual int TakeComplexPiece(int record, const std::wstring& group, const std::wstring& name);
+  // The same chains asked as queries: 1 when a click would do something now.
+  virtual int QueryClickChain(int record, const wchar_t* kind, const wchar_t* group, const wchar_t* name,
+                              const SActionStep* value, int flags);
+  virtual int QueryTakeSimple(int record, const std::wstring& group, const std::wstring& name,
+                              const SActionStep* value, int flags);
+  virtual int QueryTakeComplex(int record, const std::wstring& group, const std::wstring& name,
+                               const SActionStep* value, int flags);
+  virtual void SetGroupCursor(const std::wstring& group, int record);
+  virtual void SetComplexGroupCursor(const std::wstring& group);
+  virtual bool IsClickCaptured(qivgame::CMouseCursor* cursor);
+  // Group lookups (exact names); null when absent. The record lookups take the first match in group order.
+  SInfoObject* FindSimpleObject(const std::wstring& group, const std::wstring& name);
+  SInfoComplexObject* FindComplexObject(const std::wstring& group, const std::wstring& name);
+  SInfoObject* FindSimpleByRecord(int record, const std::wstring** group);
+  SInfoComplexObject* FindComplexByRecord(int record, const std::wstring** group, const SInfoPiece** piece);
+  bool IsLastPiece(const std::wstring& group, const std::wstring& name, int record);
+  // The action name is one that this object's chains form (case-insensitive); null arguments are skipped.
+  bool IsObjectAction(const std::wstring& action, const wchar_t* kind, const wchar_t* group, const wchar_t* name,
+                      const wchar_t* zone) const;
+
+  // ---- sparkles, glows, the found burst ----
+  virtual void AddSparkle(int record, int kind);
+  virtual void RemoveSparkle(int record, int how);
+  virtual void UpdateSparkles(float dt);
+  virtual void AddGlow(int record, int selectionRecord);
+  virtual void PulseGlow(int record);
+  virtual void FlashGlow(int record);
+  virtual void RemoveGlow(int record);
+  virtual void UpdateGlows(float dt);
+  virtual void SetGlowAlpha(float alpha);
+  virtual void PlayFoundBurst(int record);
+  // The panel's hint effect at the record's object (or zone), or at the object given.
+  virtual void StartHintEffectAt(int record, qivgame::CBaseGeometryObject* object, int effect);
+
+  // ---- item pop-up, tutorial hint window, tips ----
+  virtual bool OpenPredmetMenu(const std::wstring& item);
+  virtual void UpdatePredmetMenu(float dt, qivgame::CMouseCursor* cursor);
+  virtual void RenderPredmetMenu();
+  virtual int ShowHint(const std::wstring& name);
+  virtual void CloseHint(const std::wstring& name);
+  virtual void UpdateHint(float dt, qivgame::CMouseCursor* cursor);
+  virtual void RenderHint();
+  virtual void ShowTipsText(const std::wstring& item);
+  virtual void ShowTipsKey(const std::wstring& key);
+  virtual void ShowTipsSectionKey(const std::wstring& key, const std::wstring& section);
+  // Starts a tips balloon (the dialog manager's dialog of that name with the text and its key).
+  virtual void StartTips(const std::wstring& dialog, const std::wstring& text, const std::wstring& section,
+                         const std::wstring& key);
+
+  // ---- camera zoom and appearing objects ----
+  virtual bool StartZoom(const qivmath::Vec3& target, float scale, float overlayScale, float speed, int showOverlay);
+  virtual bool StartZoomAt(const std::wstring& name, float scale, float overlayScale, float speed, int showOverlay);
+  virtual bool EndZoom();
+  virtual void UpdateZoom(float dt, int force);
+  virtual void RenderZoom();
+  virtual void SetAppearAlpha(float alpha);
+  virtual void FinishAppears();
 
   // ---- saved state ----
   virtual SBaseSaveInfo& GetSaveInfo();
@@ -252,9 +359,10 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual bool IsPredmetMenu() const { return GetMode() == BM_PREDMET_MENU; }
 
   // ---- life cycle ----
-  virtual void Init(CBaseEpisod* episod, CBaseBack* parent);
-  virtual void ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
-  virtual void Start(int flags);
+  // Each answers 1, or 0 when the back cannot play.
+  virtual int Init(CBaseEpisod* episod, CBaseBack* parent);
+  virtual int ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
+  virtual int Start(int flags);
 
   // ---- per frame ----
   virtual void UpdateWait(float dt);
@@ -338,6 +446,20 @@ class CBaseBack : public qivgame::CBaseObject {
   float GetPortalShift() const { return mPortalShift; }
   const std::wstring& GetFileRender() const { return mFileRender; }
   int GetMorfEffectOn() const { return mMorfEffectOn; }
+  int GetZoomState() const { return mZoomState; }
+  int GetDimState() const { return mDimState; }
+  const qivmath::Mat4& GetWorldMatrix() const { return mWorldMatrix; }
+  const std::vector<SSparkle>& GetSparkles() const { return mSparkles; }
+  const std::vector<SGlow>& GetGlows() const { return mGlows; }
+  int GetWrongPredmet() const { return mWrongPredmet; }
+  int GetHintEffectOn() const { return mHintEffectOn; }
+  const std::wstring& GetHintName() const { return mHintName; }
+  CHintMenu* GetHintMenu() const { return mHintMenu; }
+  void SetHintMenu(CHintMenu* menu) { mHintMenu = menu; }
+  void SetParticles(qivgame::CParticleSystem* effects, qivgame::CParticleSystem* sparkles) {
+    mEffectParticles = effects;
+    mFindParticles = sparkles;
+  }
 
  protected:
   // The names the saved state files this back under.
@@ -351,6 +473,49 @@ class CBaseBack : public qivgame::CBaseObject {
   void RelinkPathObjects();
   int RunStepVerb(SActionStep& step, int call);
   qivgame::CBaseGeometryObject* GetGeometry(int record) const;
+  // Shows a record with its flags, transforms and saved values (task objects).
+  void ShowRecord(int record, int visible, int triangleVisible, int mark, bool storeMark);
+  // Takes a record out of play: hidden, zone off, state 3, saved so.
+  void TakeRecord(int record);
+  // Shows or hides a task object's record (its state untouched) with its appear effect, saved so.
+  void SetTaskRecordVisible(int record, int visible, const std::wstring& appear, int reloadTransform,
+                            const wchar_t* kind, const std::wstring& group, const std::wstring& name);
+  void DecRegionCounter();
+  void PlayClickSound();
+  bool IsTaskActive(const std::wstring& group, const std::wstring& name);
+  SSadanieComplexInfo* ActiveComplexTask(const std::wstring& group, const std::wstring& name);
+  void ApplyZoomMatrix(bool moveOverlay);
+
+  // The hint search's candidate lists (names, task texts and records run in parallel) and tests.
+  struct SHintList {
+    std::vector<std::wstring> mNames, mTexts;
+    std::vector<int> mRecords;
+    bool Empty() const { return mRecords.empty(); }
+    void Add(const std::wstring& name, const std::wstring& text, int record);
+  };
+  // A record the hint can point at: it has a drawn object or a click zone.
+  bool IsHintSpot(int record) const;
+  bool HintClickable(int record, const wchar_t* kind, const std::wstring& group, const std::wstring& name,
+                     bool miniGame);
+  // Found objects: complex "find" and "hog" pieces, simple "find" and "free", active and clickable.
+  void HintFoundList(SHintList& out);
+  // Items to use: simple and complex "push" held (or in the second push list when hog2) and clickable or
+  // starting a mini-game; the first passing piece of a complex object.
+  void HintPushList(bool miniGame, bool hog2, SHintList& out);
+  // Simple objects of a group that are active and pass the test.
+  void HintSimpleList(const std::wstring& group, int test, SHintList& out);
+  // Keeps the names the item catalogue has (with a tips text when withTips).
+  static void HintCatalogued(SHintList& list, bool withTips);
+  static int HintRandom(int count);
+  void HintPoint(int record, int effect) { StartHintEffectAt(record, nullptr, effect); }
+  void HintTips(const std::wstring& text);
+  // An item to use chosen at random: effect 1 at its place and the inventory pointed at it. 1.
+  int HintItem(const SHintList& items, bool found);
+  // The catalogued "hpush" places: effect 0 at the one the cursor item belongs to, else an item hint; 0 when
+  // there is none.
+  int HintHiddenPush(bool found);
+  // Items to pick up: active "sfind" objects that carry the cursor item's name or can be clicked.
+  void HintPickUpList(SHintList& out);
 
   CBaseEpisod* mEpisod = nullptr;  // not owned
   CBaseBack* mParent = nullptr;    // not owned
@@ -399,6 +564,21 @@ class CBaseBack : public qivgame::CBaseObject {
   std::vector<SPathRequest> mPathRequests;
   std::wstring mHintName;
   std::wstring mProbeRegion;
+  CHintMenu* mHintMenu = nullptr;            // not owned
+  qivgame::CParticleSystem* mEffectParticles = nullptr;  // the panel's
+  qivgame::CParticleSystem* mFindParticles = nullptr;    // the panel's: sparkles and found bursts
+  std::vector<SSparkle> mSparkles;
+  std::vector<SGlow> mGlows;
+  int mHintEffectOn = 0;
+
+  // The zoom's interpolation.
+  float mZoomScaleFrom = 1, mZoomScaleTo = 1, mZoomScaleNow = 1;
+  float mOverlayScaleFrom = 2, mOverlayScaleTo = 2, mOverlayScaleNow = 2;
+  qivmath::Vec3 mZoomFrom{}, mZoomTo{}, mZoomNow{};
+  qivmath::Vec3 mOverlayOffset{0, 245, 0};
+  float mZoomProgress = 0;
+  float mZoomSpeed = 1;
+  int mZoomOverlayOn = 1;
 
   std::vector<std::wstring> mRunningActions;
   std::vector<SDelayedStep> mDelayedSteps;

@@ -15,6 +15,7 @@
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/RenderTypes.h"
+#include "qivcore/Strings.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
@@ -86,18 +87,27 @@ void CBaseBack::OnModeStart(int param) {
       if (param) return PopMode(param);
       if (!mMiniGame) return PopMode(0);
       mMiniGame->StartGame();
-      // The click that started the game must not reach it. The input keeps no per-button clear, so the
-      // frame's presses and releases all go.
+      // The click that started the game must not reach it.
       if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) {
-        input->ClearStateButtons();
+        input->ClearStateButton(0, qivcore::CInputSystem::kWentDown | qivcore::CInputSystem::kReleased);
       }
       if (mMiniGame->HasOwnSound()) FadeOutAmbient2();
       break;
-    case BM_CAMERA_MOVE:
+    case BM_CAMERA_MOVE: {
       if (param) return PopMode(param);
-      // The zoom itself comes with the camera code; a move ends at once, with its end action.
-      PopMode(0);
+      if (mCameraMoves.empty()) return PopMode(0);
+      const SCameraMove move = mCameraMoves.front();
+      bool started = false;
+      if (qivcore::EqualsNoCase(move.mCommand, L"start")) {
+        started = move.mTarget.empty()
+                      ? StartZoom({}, move.mScale, move.mOverlayScale, move.mSpeed, move.mNoOverlay ? 0 : 1)
+                      : StartZoomAt(move.mTarget, move.mScale, move.mOverlayScale, move.mSpeed, move.mNoOverlay ? 0 : 1);
+      } else if (qivcore::EqualsNoCase(move.mCommand, L"end")) {
+        started = EndZoom();
+      }
+      if (!started) PopMode(0);
       break;
+    }
     case BM_WAIT:
       if (param) return PopMode(param);
       if (mWaits.empty()) PopMode(0);
@@ -196,25 +206,31 @@ void CBaseBack::ResetRuntime() {
   mCameraMoves.clear();
   mMiniGame = nullptr;
   mZoomScale = mZoomOverlayScale = 1;
+  mZoomScaleNow = 1;
   mHintName.clear();
   mDelayedSteps.clear();
+  mSparkles.clear();
+  mGlows.clear();
+  mHintEffectOn = 0;
 }
 
-void CBaseBack::Init(CBaseEpisod* episod, CBaseBack* parent) {
+int CBaseBack::Init(CBaseEpisod* episod, CBaseBack* parent) {
   ResetRuntime();
   mRandomSounds.clear();
   mNamedFloats.clear();
   mEpisod = episod;
   mParent = parent;
+  return 1;
 }
 
-void CBaseBack::ReInitBack(CBaseEpisod* episod, CBaseBack* parent) {
+int CBaseBack::ReInitBack(CBaseEpisod* episod, CBaseBack* parent) {
   ResetRuntime();
   mEpisod = episod;
   mParent = parent;
+  return 1;
 }
 
-void CBaseBack::Start(int flags) {
+int CBaseBack::Start(int flags) {
   ResetRuntime();
   if (gGamePanel) {
     mDimScreen = mParent ? gGamePanel->GetAlphaEkran4() : gGamePanel->GetAlphaEkran3();
@@ -251,6 +267,8 @@ void CBaseBack::Start(int flags) {
   }
   PlacePortals();
   mMorfEffectOn = 0;
+  SetAppearAlpha(1);
+  return 1;
 }
 
 // ---- per frame ----
@@ -385,9 +403,6 @@ void CBaseBack::RenderObject(SBackObject& r) {
   else if (r.mObject) r.mObject->Render();
 }
 
-void CBaseBack::RenderGlow(SBackObject& r) {
-  if (r.mObject) r.mObject->Render();  // the glow pulse comes with the sparkle code
-}
 
 void CBaseBack::PauseVideo() {
   for (SBackObject& r : mObjects) {

@@ -14,6 +14,7 @@
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
 #include "qivcore/Strings.h"
+#include "qivgame/DialogManager.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
@@ -70,7 +71,30 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
         case AT_GAME_PANEL:
           if (gGamePanel) gGamePanel->SetBackType(s.mPar1, s.mPar2);
           break;
-        default: break;  // task objects and tips come with the group and dialog code
+        case AT_SADANIE_SIMPLE: SetSimpleObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2); break;
+        case AT_SADANIE_COMPLEX: SetComplexObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2); break;
+        case AT_TOP_TEXT:
+          if (s.mPar1.empty()) {
+            if (gDialogManager) {
+              gDialogManager->Stop();
+              gDialogManager->ClearListEvent();
+            }
+          } else if (s.mPar2.empty()) {
+            ShowTipsKey(s.mPar1);
+          } else {
+            ShowTipsSectionKey(s.mPar1, s.mPar2);
+          }
+          break;
+        default: break;
+      }
+      break;
+    case AN_VISIBLE_MASK:
+      if (s.mType == AT_OBJ_TRI) {
+        if (!s.mPar3.empty()) SetTriangleMaskIn(s.mPar3, s.mPar1, s.mParI1, s.mParI2, s.mParI3);
+        else if (s.mPar2.empty()) SetTriangleMask(s.mPar1, s.mParI1, s.mParI2, s.mParI3);
+      } else if (s.mType == AT_OBJ) {
+        if (!s.mPar4.empty()) SetVisibleMaskIn(s.mPar4, s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
+        else if (s.mPar3.empty()) SetVisibleMask(s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
       }
       break;
     case AN_OPEN:
@@ -103,8 +127,7 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
           if (!mEpisod) break;
           if (s.mPar2 == L"predmet_menu") {
             mEpisod->FindPredmet(s.mPar1);
-            mPredmetMenus.push_back(s.mPar1);
-            PushMode(BM_PREDMET_MENU, 0);
+            OpenPredmetMenu(s.mPar1);
           } else if (s.mPar2 == L"after_hog") {
             gUser.mHogPredmet = s.mPar1;
           } else if (s.mPar2 == L"hog_panel") {

@@ -1,16 +1,24 @@
-// The level's interpreter with its pass-down to the regions, its "In" operations, its step additions and
-// its frame.
+// The level's interpreter with its pass-down to the regions, its "In" operations and step additions, its
+// regions' binding, opening and closing, the forwarding of object operations to them, its portals, and its
+// frame.
 #include "Levels/BaseLevel.h"
 
 #include <algorithm>
 
 #include "Interface/GamePanel.h"
+#include "Interface/HintMenu.h"
 #include "Levels/BaseRegion.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "Logic/ActionVocabulary.h"
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
+#include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/StaticObject3D.h"
+#include "qivgame/TriangleObject3D.h"
 
 namespace {
 const wchar_t* const kSuffixes[15] = {L"_if1", L"_if2",  L"_if3",  L"_if4",  L"_if5",  L"_if6",  L"_if7", L"_if8",
@@ -18,6 +26,8 @@ const wchar_t* const kSuffixes[15] = {L"_if1", L"_if2",  L"_if3",  L"_if4",  L"_
 }  // namespace
 
 CBaseLevel::CBaseLevel(qivgame::CGameCore* core) : CBaseBack(core) {}
+
+CBaseLevel::~CBaseLevel() { CBaseLevel::Release(0); }
 
 void CBaseLevel::AddRegion(const std::wstring& name, CBaseRegion* region) {
   if (region) mRegions[name] = region;
@@ -127,8 +137,13 @@ int CBaseLevel::ExecuteStep(SActionStep& step, int call, int randomize) {
     return 1;
   }
   if (step.mName == AN_RUN && step.mType == AT_REGION) {
-    // Opening a region comes with the region window; a probe only learns its name.
-    if (call == AC_PROBE) mProbeRegion = step.mPar1;
+    // A probe only learns the region's name.
+    if (call == AC_PROBE) {
+      mProbeRegion = step.mPar1;
+      return 1;
+    }
+    if (!step.mPar2.empty()) mClickedRegionObject = step.mPar2;
+    if (OpenRegion(step.mPar1, step.mParI2 != 1, step.mParI3 == 1, !step.mPar2.empty())) PushMode(BM_REGION, 0);
     return 1;
   }
   if (step.mName == AN_RUN && step.mType == AT_HINT) {
@@ -157,6 +172,14 @@ void CBaseLevel::SetObjectVisibleIn(const std::wstring& region, const std::wstri
 void CBaseLevel::SetTriangleVisibleIn(const std::wstring& region, const std::wstring& name, int value) {
   QIV_LEVEL_IN(SetTriangleVisible(name, value));
 }
+void CBaseLevel::SetVisibleMaskIn(const std::wstring& region, const std::wstring& prefix, int value,
+                                  const std::wstring& appear, int reloadTransform, int first, int count) {
+  QIV_LEVEL_IN(SetVisibleMask(prefix, value, appear, reloadTransform, first, count));
+}
+void CBaseLevel::SetTriangleMaskIn(const std::wstring& region, const std::wstring& prefix, int value, int first,
+                                   int count) {
+  QIV_LEVEL_IN(SetTriangleMask(prefix, value, first, count));
+}
 bool CBaseLevel::IsObjectUpdateIn(const std::wstring& region, const std::wstring& name) const {
   QIV_LEVEL_IN(IsObjectUpdate(name));
   return false;
@@ -170,41 +193,3 @@ bool CBaseLevel::IsTriangleVisibleIn(const std::wstring& region, const std::wstr
   return false;
 }
 
-void CBaseLevel::OnUpdate(float /*dt*/, qivgame::CMouseCursor* /*cursor*/) {}
-
-qivgame::HRESULT CBaseLevel::Update(float dt, qivgame::CMouseCursor* cursor) {
-  UpdateDelayedSteps(dt);
-  if (GetMode() == BM_MINIGAME && mMiniGame && mMiniGame->IsActive()) {
-    UpdateMiniGame(dt, cursor);
-    return 1;
-  }
-  UpdateObjects(dt);
-  OnUpdate(dt, cursor);
-  UpdateAlphaFades(dt, 1);
-  UpdateWait(dt);
-  UpdatePaths(dt);
-  UpdateDim(dt);
-  UpdateMiniGame(dt, cursor);
-  UpdateFade(dt);
-  UpdateSounds(dt);
-  if (gGamePanel) gGamePanel->Update(dt, cursor);
-  return 1;
-}
-
-qivgame::HRESULT CBaseLevel::Render() {
-  if (GetMode() == BM_MINIGAME && mMiniGame && mMiniGame->IsActive()) {
-    RenderMiniGame();
-    return 1;
-  }
-  RenderLayer(0);
-  RenderDim();
-  if (gGamePanel) gGamePanel->Render();
-  RenderLayer(1);
-  if (gGamePanel) {
-    gGamePanel->RenderHintsAndPredmets();
-    gGamePanel->RenderCursorPredmet();
-  }
-  RenderFade();
-  RenderMiniGame();
-  return 1;
-}

@@ -284,6 +284,8 @@ class CBaseEpisod {
   float GetFadeAlpha() const { return mFade.mAlpha; }
   const std::vector<std::wstring>& GetGlobalAmbients() const { return mGlobalAmbients; }
   const std::vector<SSoundRecord>& GetSoundRecords() const { return mSoundRecords; }
+  // The global ambient track's blended volume now.
+  float GetGlobalAmbientBlend() const { return AmbientBlend(); }
 
   // Scenes bound to the episode, in the order of its back list; not owned.
   std::vector<CBaseBack*> mBacks;

@@ -1,28 +1,100 @@
-// The mini-game frame as a scene embeds it in its mini-game mode: loaded, started, updated and drawn by the
-// scene until it reports that it is finished, won or not. The frame itself (rules box, skip, its puzzle
-// classes) overrides these operations; the base is an empty frame that finishes at once, unwon.
+// CBaseMiniGame: the frame around a mini-game that is not a scene of its own: a darkening window model
+// behind it, a buttons form (close, skip, hint), the rules text in the mini-game hint box, and an opening
+// and closing fade. A scene in its mini-game mode (and the story's mini-game step) loads, starts, updates
+// and draws it until it is finished, won or not. The plain frame is playable: it opens with its rules, and
+// its close and skip buttons end it; the puzzle classes build their games on it.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "qivgame/Types.h"
+#include "qivgame/BaseObject.h"
 
-class CBaseMiniGame {
+namespace qivgame {
+class CStaticObject3D;
+class CGUIForm;
+class CGUIBaseObject;
+}  // namespace qivgame
+
+// The engine objects a frame loads and frees with itself: slots of members that hold an object (or null).
+// The holder owns the objects in the slots.
+class MemControlDe {
  public:
-  virtual ~CBaseMiniGame() = default;
+  MemControlDe() = default;
+  ~MemControlDe() { DeleteAll(); }
+  MemControlDe(const MemControlDe&) = delete;
+  MemControlDe& operator=(const MemControlDe&) = delete;
 
-  virtual const std::wstring& GetName() const { return mName; }
-  void SetName(const std::wstring& name) { mName = name; }
-  virtual int Load(qivgame::DWORD /*flags*/) { return 1; }
-  virtual int UnLoad(qivgame::DWORD /*flags*/) { return 1; }
-  virtual void StartGame() {}
-  virtual void Stop() {}
-  virtual void Update(float /*dt*/, qivgame::CMouseCursor* /*cursor*/) {}
-  virtual void Render() {}
-  virtual bool IsActive() const { return false; }
-  virtual bool IsFinished() const { return true; }
+  template <typename T>
+  void Add(T** slot) {
+    mSlots.push_back(reinterpret_cast<qivgame::CBaseObject**>(slot));
+  }
+  // The engine load of every object held; "failed texture load" for each failure. True when all loaded.
+  bool LoadAll(qivgame::DWORD flags);
+  // Destroys every object held and nulls its slot.
+  void DeleteAll();
+
+ private:
+  std::vector<qivgame::CBaseObject**> mSlots;
+};
+
+class CBaseMiniGame : public qivgame::CBaseObject {
+ public:
+  // The frame phases.
+  static constexpr int kOpening = 0;
+  static constexpr int kSteady = 1;
+  static constexpr int kClosing = 2;
+
+  explicit CBaseMiniGame(qivgame::CGameCore* core = nullptr);
+  ~CBaseMiniGame() override;
+
+  // 1 when every owned resource loaded, else 0.
+  qivgame::HRESULT Load(qivgame::DWORD flags) override;
+  using qivgame::CBaseObject::Load;
+  qivgame::HRESULT Render() override;
+  qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  qivgame::HRESULT Release(int flags) override;
+  // The window model and the form stay loaded between uses.
+  qivgame::HRESULT UnLoad(qivgame::DWORD /*flags*/) override { return 1; }
+
+  virtual bool IsActive() const { return true; }
   virtual bool IsWin() const { return false; }
+  // A game with a sound of its own: the scene resumes its ambient sound when the game ends.
   virtual bool HasOwnSound() const { return false; }
+  virtual void CloseRules();
+  virtual void RenderFrame();
+  // Loads the window model and the buttons form; 0, or a negative value without the window model.
+  virtual int LoadFrame(const std::wstring& formPath);
+  virtual void UpdateFrame(float dt, qivgame::CMouseCursor* cursor);
+  // Loads the frame of the buttons type; always 0.
+  virtual int Init(qivgame::DWORD options);
+  // The frame opens: the window fades out, then the rules show. 0.
+  virtual int StartGame();
+  virtual void ReLoadTexts();
+  // The frame closes: the rules box goes at once, the window fades in, then the frame is finished.
+  virtual void Stop();
+  virtual bool IsFinished() const { return mClosing && mPhase == kSteady; }
+
+  int ButtonsType = 0;
+
+  int GetPhase() const { return mPhase; }
+  float GetScreenAlpha() const { return mScreenAlpha; }
+  qivgame::CGUIForm* GetForm() const { return mForm.get(); }
+  qivgame::CStaticObject3D* GetWindow() const { return mWindow; }
 
  protected:
-  std::wstring mName;
+  void ShowRules();
+
+  MemControlDe mResources;
+  int mLoadFlags = 3;
+  int mModelFlags = 8;
+  int mClosing = 0;
+  int mHintEnabled = 1;
+  int mPhase = kSteady;
+  float mScreenAlpha = 1;
+  qivgame::CStaticObject3D* mWindow = nullptr;  // owned through mResources
+  std::unique_ptr<qivgame::CGUIForm> mForm;
+  qivgame::CGUIBaseObject* mCloseButton = nullptr;
+  qivgame::CGUIBaseObject* mSkipButton = nullptr;
+  qivgame::CGUIBaseObject* mHintButton = nullptr;
 };

@@ -194,9 +194,10 @@ bool CBaseRolik::ClipOver() const {
 
 int CBaseRolik::MarkSeen() {
   if (!ClipOver()) return 0;
-  if (!mVideoName.empty() && !gUser.IsRolikSeen(mVideoName)) {
-    gUser.mSeenRoliki.push_back(mVideoName);
-    qivcore::TraceEvent("rolik_seen", mVideoName, mName);
+  // The seen list keeps the cut-scene's own name, by which the extras gallery offers it again.
+  if (!mName.empty() && !gUser.IsRolikSeen(mName)) {
+    gUser.mSeenRoliki.push_back(mName);
+    qivcore::TraceEvent("rolik_seen", mName, mVideoName);
   }
   return 1;
 }

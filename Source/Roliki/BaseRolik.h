@@ -2,7 +2,7 @@
 // subtitles and a few settings; the file is read the first time the cut-scene plays. A play starts with
 // Start, runs with Update and Render every frame and is over when the clip has stopped after more than two
 // seconds (or the skip button was clicked) and the overlay's fade to black has run; MarkSeen then reports
-// the end and records the cut-scene in the profile's seen list. One object per entry of the cut-scene list,
+// the end and records the cut-scene's name in the profile's seen list. One object per entry of the cut-scene list,
 // kept in gRoliki by name.
 #pragma once
 #include <memory>
@@ -51,7 +51,7 @@ class CBaseRolik : public qivgame::CBaseObject {
   // Starts playing from the beginning. Returns 0.
   virtual int Start();
 
-  // 0 while the cut-scene runs; once it is over, records mVideoName as seen and returns 1.
+  // 0 while the cut-scene runs; once it is over, records its name as seen (once) and returns 1.
   int MarkSeen();
   int IsLoaded() const { return mLoaded; }
   // Stops the clip; with fadeSounds its sound and music fade out over a second.

@@ -147,7 +147,7 @@ TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) 
     EXPECT_GT(texts[i], bounds[i][0]) << i;
     EXPECT_LT(texts[i], bounds[i][1]) << i;
   }
-  const SEvent* seen = First(events, "rolik_seen", "v_intro");
+  const SEvent* seen = First(events, "rolik_seen", "Intro");
   ASSERT_NE(seen, nullptr);
   EXPECT_GT(seen->mTime - start->mTime, 2.0);
 
@@ -161,7 +161,7 @@ TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) 
   const SUserInfo user = Profile(r, L"Player 1");
   EXPECT_TRUE(user.mPredmets.empty());
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
-  EXPECT_EQ(user.mSeenRoliki, std::vector<std::wstring>{L"v_intro"});
+  EXPECT_EQ(user.mSeenRoliki, std::vector<std::wstring>{L"Intro"});
   EXPECT_EQ(user.mEpisodeState.GetSadanieState(L"find", L"lantern"), 1);
 }
 
@@ -186,7 +186,7 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mStepName.empty());
   EXPECT_TRUE(user.mPredmets.empty());
   EXPECT_TRUE(user.mBackSaveInfos.empty());
-  EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"v_intro", L"v_letter"}));
+  EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
   // The bonus chapter from its step, and its end.
   const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 500\nclose\n");
@@ -196,7 +196,7 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_EQ(First(b, "story_end")->mName, "Step_007");
   const SUserInfo after = Profile(bonus, L"Player 1");
   EXPECT_EQ(after.mStoryDoneCount, 2);
-  EXPECT_EQ(after.mSeenRoliki, (std::vector<std::wstring>{L"v_intro", L"v_letter"}));  // seen once each
+  EXPECT_EQ(after.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));  // seen once each
 }
 
 TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
@@ -208,8 +208,19 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   const SScenarioResult again = Play(home, "wait 400\nkey p\nwait 300\nclose\n");
   const std::vector<SEvent> events = Events(again);
   EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
-  EXPECT_NE(First(events, "rolik_seen", "v_intro"), nullptr);
-  EXPECT_EQ(Profile(again, L"Player 1").mSeenRoliki, std::vector<std::wstring>{L"v_intro"});
+  EXPECT_NE(First(events, "rolik_seen", "Intro"), nullptr);
+  EXPECT_EQ(Profile(again, L"Player 1").mSeenRoliki, std::vector<std::wstring>{L"Intro"});
+
+  // The chapter's own cut-scene, broken off, plays again when the chapter goes on.
+  const SScenarioResult letter = Play(home, "wait 400\nkey p\nwait 560\nclose\n");
+  ASSERT_NE(First(Events(letter), "rolik_start", "Letter"), nullptr);
+  EXPECT_EQ(First(Events(letter), "rolik_seen", "Letter"), nullptr);
+  EXPECT_EQ(Profile(letter, L"Player 1").mRolikName, L"Letter");
+  const SScenarioResult end = Play(home, "wait 400\nkey p\nwait 400\nclose\n");
+  const std::vector<SEvent> e = Events(end);
+  ASSERT_NE(First(e, "rolik_start", "Letter"), nullptr);
+  EXPECT_EQ(First(e, "rolik_start", "Letter")->mFrame, First(e, "story_step")->mFrame);  // before anything else
+  EXPECT_NE(First(e, "story_end"), nullptr);
 }
 
 TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {

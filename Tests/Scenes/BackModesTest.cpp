@@ -198,7 +198,10 @@ class CTestMiniGame : public CBaseMiniGame {
  public:
   bool mActive = true, mFinished = false, mWin = false;
   int mStarts = 0, mUnloads = 0;
-  void StartGame() override { ++mStarts; }
+  int StartGame() override {
+    ++mStarts;
+    return 0;
+  }
   int UnLoad(qivgame::DWORD) override { return ++mUnloads; }
   bool IsActive() const override { return mActive; }
   bool IsFinished() const override { return mFinished; }

@@ -134,9 +134,10 @@ TEST_F(DemoScene, RecordsAreDrawnInIndexOrderNormalLayerFirst) {
   for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
     if (r.mKind == "mesh") names.push_back(qivcore::ToUtf8(r.mName));
   }
-  const std::vector<std::string> expected = {"fon", "key", "key_sel", "vase_2", "lamp", "mover", "sign",
-                                             "kind_rotate", "door"};
-  EXPECT_EQ(names, expected);  // hidden records (vase_1, banner) and empty ones are not drawn
+  const std::vector<std::string> expected = {"fon", "key", "lamp", "mover", "sign", "kind_rotate", "door"};
+  // Hidden records (vase_1, banner), empty ones, the selection of the found object and the pieces of a
+  // hidden-object task that the story has not opened are not drawn.
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(DemoScene, PathsLetGoOfObjectsTheUnloadDestroysAndCarryTheNewOnes) {

@@ -124,7 +124,6 @@ TEST_F(Episode, StartEntersTheFirstBackWithAHalfSecondFade) {
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   EXPECT_EQ(episod->GetBack(), &lake);
   EXPECT_EQ(lake.mLoads, 1);
-  EXPECT_EQ(lake.mStartFlags, 1);
   Frames(9);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(2);
@@ -151,7 +150,7 @@ TEST_F(Episode, OpeningAnotherBackFadesOutSavesUnloadsAndFadesIn) {
   Frames(10);
   EXPECT_EQ(lake.mUnloads, 1);
   EXPECT_EQ(episod->GetBack(), &gate);
-  EXPECT_EQ(gate.mStartFlags, 9);  // entered as a hidden-object back
+  EXPECT_EQ(gate.mLoads, 1);
   EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
   Frames(11);
   EXPECT_EQ(episod->GetMode(), EM_BACK);
@@ -204,6 +203,12 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
   episod->AddComplexObject(L"find", L"missing", L"", L"", 0);
   EXPECT_TRUE(log.Has(L"No find complex predmet missing"));
+  // A task added again whose item has left the catalogue keeps its old entry.
+  SFindPredmetInfo kept = std::move(logic->mFindPredmets[L"net"]);
+  logic->mFindPredmets.erase(L"net");
+  episod->AddComplexObject(L"find", L"net", L"", L"", 0);
+  EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
+  logic->mFindPredmets[L"net"] = std::move(kept);
   for (int piece : {1, 2, 3, 3}) EXPECT_TRUE(episod->TakePredmet(L"find", L"net", piece, nullptr));
   EXPECT_TRUE(episod->IsComplexDeleted(L"find", L"net"));
   EXPECT_FALSE(episod->IsComplexKuskiLeft(L"find", L"net", 0));  // a finished task has no pieces "left"
@@ -324,6 +329,41 @@ TEST_F(Episode, SoundRecordsAndAmbientTracksKeepTheirLists) {
   EXPECT_FLOAT_EQ(gUser.mAmbientVolume, 0.5f);
   episod->StopGlobalAmbient(1.0f, true);
   EXPECT_EQ(gUser.mAmbientIndex, -1);
+}
+
+TEST_F(Episode, TheGlobalTrackBlendsFromTheVolumeReached) {
+  episod->IsGlobalAmbient(L"lake");
+  episod->StartGlobalAmbient(L"lake");
+  episod->SetGlobalAmbientVolume(0.5f, 2.0f);
+  episod->UpdateGlobalAmbient(1.0f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.75f);
+  episod->SetGlobalAmbientVolume(0.0f, 1.0f);  // from 0.75, where the first blend had come
+  episod->UpdateGlobalAmbient(0.5f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.375f);
+  episod->SetGlobalAmbientVolume(0.8f, 0.0f);
+  episod->UpdateGlobalAmbient(0.01f);
+  EXPECT_FLOAT_EQ(episod->GetGlobalAmbientBlend(), 0.8f);
+}
+
+TEST_F(Episode, ASoundRecordFollowsTheBacksValue) {
+  SetEpisode(kTwoBacks);
+  Bind({&lake});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->PlaySoundRecord(L"wind");
+  lake.SetNamedFloat(L"wind", 1.0f);
+  Frames(10);  // half a second
+  EXPECT_NEAR(episod->GetSoundRecords()[0].mVolume, 0.5f, 0.01f);
+  Frames(11);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 1.0f);
+  lake.SetNamedFloat(L"wind", 1.005f);  // too small a change to start a blend
+  Frames(1);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mBlend, 1.0f);
+  lake.RemoveNamedFloat(L"wind");
+  Frames(1);  // no sound plays here, so the fade down starts from silence
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mVolume, 0.0f);
+  EXPECT_FLOAT_EQ(episod->GetSoundRecords()[0].mTo, 0.0f);
 }
 
 // ---- the hidden-object list ----

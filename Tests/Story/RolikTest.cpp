@@ -47,7 +47,8 @@ class CFakeClip : public CRolikClip {
 
 class CTestRolik : public CBaseRolik {
  public:
-  CTestRolik(const std::wstring& file, SClipState& clip) : CBaseRolik(nullptr, L"Test", file), mClip(clip) {}
+  CTestRolik(const std::wstring& file, SClipState& clip, const std::wstring& name = L"Test")
+      : CBaseRolik(nullptr, name, file), mClip(clip) {}
   std::unique_ptr<CRolikClip> NewClip() override { return std::make_unique<CFakeClip>(mClip); }
   SClipState& mClip;
 };
@@ -167,7 +168,7 @@ TEST_F(Rolik, AShortClipEndsTheCutSceneOnlyAfterTwoSecondsAndTheFade) {
   const float played = PlayToEnd(r, 0.05f);
   EXPECT_GT(played, 2.9f);  // two seconds of play, then the second of the fade
   EXPECT_LT(played, 3.2f);
-  EXPECT_TRUE(gUser.IsRolikSeen(L"v_test"));
+  EXPECT_TRUE(gUser.IsRolikSeen(L"Test"));  // by the cut-scene's name, not its clip's
 }
 
 TEST_F(Rolik, SkipStartsTheEndFadeAtOnceAndALoopEndsOnlyBySkip) {
@@ -196,14 +197,14 @@ TEST_F(Rolik, ACutSceneIsSeenOnceAndWithoutABlackEndDrawsNoBlack) {
     r.Render();
     (void)r.UnLoad(3);
   }
-  EXPECT_EQ(std::count(gUser.mSeenRoliki.begin(), gUser.mSeenRoliki.end(), L"v_plain"), 1);
+  EXPECT_EQ(gUser.mSeenRoliki, std::vector<std::wstring>{L"Test"});
   EXPECT_EQ(overlay.mRenderedFade, 0.0f);
   EXPECT_FLOAT_EQ(overlay.mFade, 0.7f);  // put back after the draw
-  CTestRolik noname(L"noname.xml", clip);
+  CTestRolik noname(L"noname.xml", clip, L"");
   ASSERT_EQ(noname.LoadFromFile(3), 1);
   noname.Start();
   (void)PlayToEnd(noname, 0.05f);
-  EXPECT_EQ(gUser.mSeenRoliki.size(), 1u);  // an empty clip name is never recorded
+  EXPECT_EQ(gUser.mSeenRoliki.size(), 1u);  // an empty name is never recorded
 }
 
 TEST_F(Rolik, WithoutOverlayTheCutSceneEndsWithItsClipAndWithoutClipAtOnce) {

@@ -55,11 +55,6 @@ class CTestLevel : public CBaseLevel {
     ++mUnloads;
     return 1;
   }
-  void Start(int flags) override {
-    ++mStarts;
-    mStartFlags = flags;
-    CBaseLevel::Start(flags);
-  }
   qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override {
     CBaseLevel::Update(dt, cursor);
     return mUpdateResult;
@@ -76,7 +71,7 @@ class CTestLevel : public CBaseLevel {
     mWaits.push_back({L"", seconds});
     PushMode(BM_WAIT, 0);
   }
-  int mLoads = 0, mUnloads = 0, mStarts = 0, mStartFlags = 0;
+  int mLoads = 0, mUnloads = 0;
   int mUpdateResult = 0;
 };
 

@@ -17,23 +17,67 @@ KEYWORDS = ["FIRE", "DEREVO", "MOLNII_ELEKTR", "LUCHIPIL", "PARTICLE", "STRUYA",
             "PARTICLE_EFFECT", "MORFING"]
 
 
+# What the player does in the demo scene: a push place with its highlight, a wheel of three pieces to put
+# together with one item, a bell to ring, the spot that opens the close-up region, and the exit's camera
+# zone. Their records follow the kinds' (42 on).
+PLAY_MODELS = [("gear", (-320, 40, -280, 80)), ("gear_sel", (-330, 30, -270, 90)),
+               ("wheel_1", (20, 120, 50, 150)), ("wheel_2", (60, 120, 90, 150)), ("wheel_3", (100, 120, 130, 150)),
+               ("bell", (250, 150, 290, 200), "centred"), ("spot", (380, -250, 460, -180), "centred")]
+PLAY_ZONES = [("T_gear", (-320, 40, -280, 80), 0), ("T_wheel_1", (20, 120, 50, 150), 0),
+              ("T_wheel_2", (60, 120, 90, 150), 0), ("T_wheel_3", (100, 120, 130, 150), 0),
+              ("T_bell", (250, 150, 290, 200), 0, 0.0, "centred"), ("T_spot", (380, -250, 460, -180), 0, 0.0, "centred"),
+              ("TPOC_exit", (-60, -60, 60, 60), -300, 0.0, "centred")]
+PLAY_OBJECTS = [("gear", "T_gear"), ("gear_sel", ""), ("wheel_1", "T_wheel_1"), ("wheel_2", "T_wheel_2"),
+                ("wheel_3", "T_wheel_3"), ("bell", "T_bell"), ("spot", "T_spot"), ("", "TPOC_exit")]
+PLAY_INFO = ('    <push>\n      <Object Name="gear" ind="42" ind_sel="43"/>\n'
+             '      <Object Name="wheel">\n        <Kusok ind="44" num="1"/>\n        <Kusok ind="45" num="2"/>\n'
+             '        <Kusok ind="46" num="3"/>\n      </Object>\n    </push>\n'
+             '    <mouse>\n      <Object Name="bell" ind="47"/>\n    </mouse>\n'
+             '    <region>\n      <Object Name="closeup" ind="48"/>\n    </region>\n')
+PLAY_ACTIONS = ('      <Action Name="mc_empty">\n        <Visible Type="Obj" par1="lamp" par_i1="0"/>\n      </Action>\n'
+                '      <Action Name="mc_region_closeup">\n'
+                '        <Run Type="Region" par1="Region_Demo.xml" par2="closeup"/>\n      </Action>\n'
+                '      <Action Name="close_region_Region_Demo.xml">\n'
+                '        <Visible Type="Obj" par1="sign" par_i1="0"/>\n      </Action>\n'
+                '      <Action Name="beg_camera_portal_exit">\n'
+                '        <Visible Type="Obj" par1="banner" par_i1="0"/>\n      </Action>\n')
+# The close-up region: a coin to find and a broken cup of two shards; its actions live in the scene's entry.
+PLAY_REGION = ('    <Region Name="Region_Demo.xml" End="1" Beg="1">\n      <Actions>\n'
+               '        <Action Name="close_region">\n'
+               '          <Visible Type="Obj" par1="r_fon" par_i1="1"/>\n        </Action>\n'
+               '        <Action Name="mc_T_r_close">\n          <Close Type="Region" par_i1="7"/>\n'
+               '        </Action>\n      </Actions>\n    </Region>\n')
+
+
 def models(path, names, texture=None):
     g = assets.Gltf()
-    for i, (name, rect) in enumerate(names):
+    for i, entry in enumerate(names):
+        name, rect = entry[:2]
         x0, z0, x1, z1 = rect
-        pos, uvs, idx = assets.quad(x0, z0, x1, z1, y=float(i))
+        # A model placed at its centre ("centred") has its place as its position: hints point there.
+        cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0)
+        pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
         if texture and name == "fon":
             part["texture"] = texture
-        g.add_mesh_node(name, [part])
+        g.add_mesh_node(name, [part], translation=(cx, 0, cz))
     g.write(path)
 
 
 def zones(path, names):
+    """Click zones: (name, rect, z shift) or (name, rect, z shift, height); of two overlapping zones the higher
+    one wins the pick."""
     g = assets.Gltf()
-    for name, rect, z in names:
+    for entry in names:
+        name, rect, z = entry[:3]
+        y = entry[3] if len(entry) > 3 else 0.0
         x0, z0, x1, z1 = rect
-        pos, _, idx = assets.quad(x0, z0, x1, z1)
+        if len(entry) > 4:  # placed at its centre: the zone's position is where it stands
+            cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+            pos, _, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=y)
+            g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz + z))
+            continue
+        pos, _, idx = assets.quad(x0, z0, x1, z1, y=y)
         g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(0, 0, z))
     g.write(path)
 
@@ -55,13 +99,15 @@ def demo(root):
              ("lamp", (-400, 200, -350, 250)), ("mover", (-50, -300, 0, -250)), ("banner", (-100, 300, 100, 350)),
              ("sign", (400, 300, 480, 340))]
     named += [("kind_" + k.lower(), (-500 + 30 * i, -380, -480 + 30 * i, -360)) for i, k in enumerate(KEYWORDS)]
+    named += PLAY_MODELS
     models(os.path.join(level, "Back_Demo.qivm"), named, texture="back_demo.png")
     zones(os.path.join(level, "Back_Demo.qivt"),
           [("T_door", (100, -100, 200, 100), 0), ("T_key", (-200, -150, -150, -100), 0),
-           ("T_vase", (300, -50, 370, 0), 0), ("TPO_exit", (-30, -30, 30, 30), -300)])
+           ("T_vase", (300, -50, 370, 0), 0), ("TPO_exit", (-30, -30, 30, 30), -300)] + PLAY_ZONES)
     objects = [("fon", ""), ("door", "T_door"), ("", ""), ("key", "T_key"), ("key_sel", ""), ("vase_1", ""),
                ("vase_2", "T_vase"), ("", "TPO_exit"), ("lamp", ""), ("mover", ""), ("banner", ""), ("sign", "")]
     objects += [("kind_" + k.lower(), "") for k in KEYWORDS]
+    objects += PLAY_OBJECTS
     lines = []
     for model, tri in objects:
         attrs = (' NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % tri if tri else "")
@@ -76,7 +122,7 @@ def demo(root):
           '    <find>\n      <Object Name="key" ind="2" ind_sel="3"/>\n    </find>\n'
           '    <hog>\n      <Object Name="vase">\n        <Kusok ind="4" num="1"/>\n'
           '        <Kusok ind="5" num="2"/>\n      </Object>\n    </hog>\n'
-          '    <portal>\n      <Object Name="exit" ind="6"/>\n    </portal>\n'
+          '    <portal>\n      <Object Name="exit" ind="6"/>\n    </portal>\n' + PLAY_INFO +
           '  </Info>\n</Level>\n')
     anim = []
     for k in KEYWORDS:
@@ -123,8 +169,8 @@ def demo(root):
           '      <Action Name="mc_T_door">\n'
           '        <if Ret="1">\n          <Visible Type="Obj" par1="key"/>\n          <Actions>\n'
           '            <Visible Type="Obj" par1="door" par_i1="0"/>\n          </Actions>\n        </if>\n'
-          '        <Visible Type="ObjTri" par1="T_door" par_i1="0"/>\n      </Action>\n'
-          '    </Actions>\n  </Back>\n</Episode>\n')
+          '        <Visible Type="ObjTri" par1="T_door" par_i1="0"/>\n      </Action>\n' + PLAY_ACTIONS +
+          '    </Actions>\n' + PLAY_REGION + '  </Back>\n</Episode>\n')
 
 
 def test_models(root):

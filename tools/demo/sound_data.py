@@ -16,6 +16,11 @@ SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
   <Sound Name="MainMenu" File="menu_theme.wav" Group="1" Loop="1" Volume="0.6"/>
   <Sound Name="I_Klik_po_iskomomu_obektu" File="click_found.wav" Group="2" Loop="0" Volume="1.0"/>
   <Sound Name="I_Klik" File="click.wav" Group="0" Loop="0" Volume="0.8"/>
+  <Sound Name="I_Poyavlenie_podskazki_1" File="hint_show.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="I_Poyavlenie_podskazki_2" File="tips_show.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="I_Otkrytie_okna" File="window_open.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="I_Zakrytie_okna" File="window_close.wav" Group="2" Loop="0" Volume="0.8"/>
+  <Sound Name="I_Perehod_na_bek" File="scene_change.wav" Group="2" Loop="0" Volume="0.8"/>
 </Sounds>
 """
 
@@ -33,4 +38,8 @@ def generate(game):
     wav(os.path.join(sounds, "click_found.wav"), 0.15, 880.0)
     wav(os.path.join(sounds, "click.wav"), 0.05, 660.0)
     wav(os.path.join(sounds, "wind.wav"), 1.0, 0.0)
+    # The scenes' own effects: hints and tips appearing, a region's window opening and closing, a scene change.
+    for name, frequency in [("hint_show", 990.0), ("tips_show", 740.0), ("window_open", 520.0),
+                            ("window_close", 390.0), ("scene_change", 300.0)]:
+        wav(os.path.join(sounds, name + ".wav"), 0.12, frequency)
     write(os.path.join(game, "DataLoc", "SoundsXE", "Sounds.xml"), SOUNDS_XE)

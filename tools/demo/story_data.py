@@ -401,10 +401,12 @@ def generate(game):
     add_entries(os.path.join(level, "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % n for n in SCENES],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
-    write(os.path.join(regions, "Regions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n'
-          '  <Region Xml="%s.xml"/>\n</Regions>\n' % REGION[0])
-    write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<!-- The window every close-up region opens in. -->\n<Form Name="FormRegion">\n  <Controls/>\n</Form>\n')
+    add_entries(os.path.join(regions, "Regions.xml"), "</Regions>", ['<Region Xml="%s.xml"/>' % REGION[0]],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
+    if not os.path.exists(os.path.join(regions, "FormRegion.xml")):  # the scenes' module writes the frame
+        write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+              '<!-- The window every close-up region opens in. -->\n<Form Name="FormRegion">\n  <Controls/>\n'
+              '</Form>\n')
 
     logic = os.path.join(data, "Logic")
     write(os.path.join(logic, "Steps.xml"), STEPS)
@@ -417,8 +419,8 @@ def generate(game):
     write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Predmets DefKeyValue="HogPredmets">\n' +
           "".join('  <Predmet Name="%s" NameText="%s"/>\n' % (n, k) for n, k, _, _ in HOG_NAMES) + '</Predmets>\n')
-    write(os.path.join(data, "MiniGame", "MiniGames.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<MiniGame>\n  <Game Name="MG_Lamps"/>\n</MiniGame>\n')
+    add_entries(os.path.join(data, "MiniGame", "MiniGames.xml"), "</MiniGame>", ['<Game Name="MG_Lamps"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<MiniGame>\n')
 
     roliki = os.path.join(data, "Roliki")
     write(os.path.join(roliki, "Roliki.xml"), ROLIKI)

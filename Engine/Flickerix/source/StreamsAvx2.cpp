@@ -196,7 +196,8 @@ struct M {
   }
   // The 30 floats of vertices a, b, c, c, d, a as four blocks of eight rows (the last one six), each turned
   // into the lanes' pieces and stored before the next is made.
-  auto store = [](float* v, __m256 r, int at) {
+  // Both inlined, so that the blocks stay in registers and `at` is known.
+  auto store = [](float* v, __m256 r, int at) __attribute__((always_inline)) {
     if (at < 24) {
       _mm256_storeu_ps(v, r);
     } else {
@@ -204,7 +205,7 @@ struct M {
       _mm_storel_pi(reinterpret_cast<__m64*>(v + 4), _mm256_extractf128_ps(r, 1));
     }
   };
-  auto put = [&](__m256 (&&r)[8], int at) {
+  auto put = [&](__m256 (&&r)[8], int at) __attribute__((always_inline)) {
     Transpose8(r);
     if (given == 0xFF) {  // eight quads in a row, straight from the registers
       store(vertices + at, r[0], at);

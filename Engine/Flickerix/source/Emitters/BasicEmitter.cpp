@@ -461,13 +461,24 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / SParticleStreams::kGroup * SParticleStreams::kGroup : 0;
   const std::size_t to = std::min(streams.Slots(), (mTail + SParticleStreams::kGroup - 1) / SParticleStreams::kGroup * SParticleStreams::kGroup);
   const SStreamsView all = streams.View(from, to - from);
-  if (mModifiers->Count() == 0) {
+  // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
+  // once the block's passes are done, and the quads follow slot order.
+  if (mModifiers->Count() == 0 && wideQuads) {
+    std::size_t died = 0;
+    for (std::size_t first = from; first < to; first += kPassBlock) {
+      const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
+      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      const SAdvanced a = Advance<true, true>(block, dt, mEffectAlpha);
+      died += a.died;
+      overlay |= a.overlay;
+      WriteQuadsWide(f, streams, block);
+    }
+    n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
+    mLiveSlots.resize(n);
+  } else if (mModifiers->Count() == 0) {
     const SAdvanced a = Advance<true, true>(all, dt, mEffectAlpha);
     overlay = a.overlay;
-    if (wideQuads) {
-      n = Walk<true, false, false>(slots, n, a.died, streams, f, *mParticles);
-      WriteQuadsWide(f, streams, all);
-    } else if (write) {
+    if (write) {
       n = Walk<true, true, true>(slots, n, a.died, streams, f, *mParticles);
     } else if (texture) {
       n = Walk<true, true, false>(slots, n, a.died, streams, f, *mParticles);
@@ -483,13 +494,13 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
       died += Advance<true, false>(block, dt, mEffectAlpha).died;
       for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
       overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;
+      if (wideQuads) WriteQuadsWide(f, streams, block);
     }
     // The dying were marked in the first pass and skipped by the others; they leave the list now.
     n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
     mLiveSlots.resize(n);
-    if (wideQuads) WriteQuadsWide(f, streams, all);
-    else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
-    else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
+    if (write && !wideQuads) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
+    else if (texture && !write) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   } else {
     n = Walk<true, false, false>(slots, n, Advance<true, false>(all, dt, mEffectAlpha).died, streams, f, *mParticles);
     mLiveSlots.resize(n);
