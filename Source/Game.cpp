@@ -1,24 +1,50 @@
-// The game object and its state machine. Content loading and the menus grow here as their subsystems land;
-// what stands now is the frame's skeleton: loading, an idle main state and the orderly exit.
+// The game object and its state machine: the content loaded behind the loading screen, every form created
+// once, the per-state update and drawing, the state changes with their leaving and entering actions, the
+// display changes, the exit confirmation and the orderly exit.
 #include "Game.h"
 
+#include <string>
+
+#include "AppSetting.h"
 #include "GameApp.h"
 #include "IniFile.h"
-#include "Profiles/UserInfo.h"
-#include "Profiles/UserList.h"
+#include "Interface/BadWindowModeMenu.h"
+#include "Interface/BeyondMenu.h"
+#include "Interface/BonusDisableMenu.h"
+#include "Interface/EscMenu.h"
+#include "Interface/ExitMenu.h"
+#include "Interface/MainMenu.h"
+#include "Interface/MenuForm.h"
+#include "Interface/NoSoundMenu.h"
+#include "Interface/OptionsMenu.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/SaveOptionsMenu.h"
+#include "Interface/SelectDifficultyMenu.h"
+#include "Interface/UserDeleteMenu.h"
+#include "Interface/UserDestroyMenu.h"
+#include "Interface/UserExistMenu.h"
+#include "Interface/UserMenu.h"
+#include "Interface/UserNameMenu.h"
+#include "Interface/UserNameMenuMnogo.h"
+#include "Interface/WallpaperMenu.h"
+#include "Interface/WarningMenu.h"
+#include "Interface/WinMenu.h"
 #include "LoadProgress.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
+#include "qivcore/Trace.h"
 #include "qivgame/Camera.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/SoundSystem.h"
-#include "qivvideo/VideoPlayer.h"
 #include "qivgame/StaticObject3D.h"
+#include "qivvideo/VideoPlayer.h"
 
 EGameState gGameState = GS_LOADING;
 EGameState gNextGameState = GS_LOADING;
@@ -29,6 +55,38 @@ int gExitMenuShown = 0;
 EGameState gExitMenuGameState = GS_MAIN_MENU;
 float gSoundVolume = 1.0f, gMusikVolume = 1.0f, gEffectVolume = 1.0f;
 CGame* gGame = nullptr;
+
+namespace {
+bool Step() { return !gLoadProgress || gLoadProgress->Update(0); }
+
+// Creates a form, keeps it in its global and loads it from Data\Interface. A form that fails is reported
+// with its message (or, when optional, deleted and its global left null).
+template <class T>
+int LoadForm(T*& global, const wchar_t* file, qivgame::DWORD flags, const wchar_t* failure, bool optional = false) {
+  delete global;
+  global = new T(gGameCore, nullptr);
+  const std::wstring path = std::wstring(L"Data\\Interface\\") + file;
+  if (global->Load(path.c_str(), flags, 0) >= 0) return 1;
+  if (optional) {
+    delete global;
+    global = nullptr;
+    return 1;
+  }
+  QIV_ERROR(L"%s", failure);
+  return 0;
+}
+
+template <class T>
+void DeleteForm(T*& global) {
+  delete global;
+  global = nullptr;
+}
+
+template <class T>
+void ReInitForm(T* form, const wchar_t* failure) {
+  if (form && form->ReInit() < 0) QIV_ERROR(L"%s", failure);
+}
+}  // namespace
 
 CGame::CGame() = default;
 
@@ -57,23 +115,33 @@ int CGame::Start() {
     gEffectVolume = ini.ReadFloat(L"Game", L"EffectVolume", 1.0f, 0.0f, 1.0f);
   }
   ApplyVolumes();
-  auto step = [] { return !gLoadProgress || gLoadProgress->Update(0); };
   delete gLogic;
   gLogic = new CLogic();
   (void)LoadSounds();
-  if (!step()) return 0;
+  if (!Step()) return 0;
   if (!LoadParticleEmitters()) {
     QIV_ERROR(L"Load particles info");
     return 0;
   }
-  if (!step()) return 0;
+  if (!Step()) return 0;
   if (!LoadStory()) return 0;
+  if (!LoadInterface()) {
+    QIV_ERROR(L"Load interface !!!");
+    return 0;
+  }
+  if (!Step()) return 0;
+  if (!gLogic->LoadEpisodes(L"Data\\Logic\\logic.xml")) {
+    QIV_ERROR(L"load sadanies!!!");
+    return 0;
+  }
+  if (!Step()) return 0;
   ChoosePlayer();
+  if (gMainMenu) gMainMenu->UpdatePlayerName();
   mSettingsTaken = true;
   gGameState = gNextGameState = GS_LOADING;
   if (gLoadProgress) {
     gLoadProgress->Finish();
-    if (!step()) return 0;
+    if (!Step()) return 0;
   }
   return 1;
 }
@@ -97,9 +165,8 @@ int CGame::LoadSounds() {
   return 1;
 }
 
-// ---- the story (the loaders in the order of start-up; the episode list follows the forms) ----
+// The story files up to the dialogs, loader after loader; the episode list follows the forms.
 int CGame::LoadStory() {
-  auto step = [] { return !gLoadProgress || gLoadProgress->Update(0); };
   struct SLoader {
     int (*load)();
     const wchar_t* failure;
@@ -118,22 +185,13 @@ int CGame::LoadStory() {
       QIV_ERROR(loader.failure);
       return 0;
     }
-    if (!step()) return 0;
+    if (!Step()) return 0;
   }
   if (!gLogic->LoadDialogs()) {
     QIV_ERROR(L"load dialogs personag!!!");
     return 0;
   }
-  // The forms load here once they exist.
-  if (!gLogic->LoadEpisodes(L"Data\\Logic\\logic.xml")) {
-    QIV_ERROR(L"load sadanies!!!");
-    return 0;
-  }
-  return step() ? 1 : 0;
-}
-
-void CGame::SaveStory() {
-  if (gLogic && gLogic->mInGame) gLogic->Save(0);
+  return 1;
 }
 
 int CGame::LoadParticleEmitters() {
@@ -145,37 +203,310 @@ int CGame::LoadParticleEmitters() {
   return 1;
 }
 
+int CGame::LoadInterface() {
+  // Each form is followed by one loading step; the warning form is the one without.
+  auto load = [](auto& global, const wchar_t* file, qivgame::DWORD flags, const wchar_t* failure, bool optional = false) {
+    return LoadForm(global, file, flags, failure, optional) && Step();
+  };
+  if (!load(gMainMenu, L"MainMenu.xml", 3, L"Load main menu.")) return 0;
+  gMainMenu->UpdatePlayerName();
+  if (!load(gUserMenu, L"UserMenu.xml", 9, L"Load user menu.") ||
+      !load(gUserNameMenu, L"UserNameMenu.xml", 9, L"Load user name menu.") ||
+      !load(gUserDeleteMenu, L"UserDeleteMenu.xml", 9, L"Load user delete menu.") ||
+      !load(gUserExistMenu, L"UserExistMenu.xml", 9, L"Load user exist menu.") ||
+      !load(gUserNameMenuMnogo, L"UserNameMenuMnogo.xml", 9, L"Load user name menu mnogo.") ||
+      !load(gOptionsMenu, L"OptionsMenu.xml", 9, L"Load options menu.") ||
+      !load(gSaveOptionsMenu, L"SaveOptionsMenu.xml", 9, L"Load save options menu.") ||
+      !load(gSelectDifficultyMenu, L"SelectDifficultyMenu.xml", 9, L"Load select difficulty menu.") ||
+      !load(gEscMenu, L"EscMenu.xml", 9, L"Load esc menu.") ||
+      !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
+    return 0;
+  // The credits, the game panel, its hint boxes, the diary and the map load here as their forms land.
+  if (!load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
+      !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
+      !load(gBeyondMenu, L"BeyondMenu.xml", 9, L"Load BeyondMenu") ||
+      !load(gBonusDisableMenu, L"BonusDisable.xml", 9, L"Load BonusDisableMenu") ||
+      !load(gPlayMenu, L"PlayMenu.xml", 9, L"Load PlayMenu"))
+    return 0;
+  if (!LoadForm(gWarningMenu, L"WarningMenu.xml", 9, L"Load WarningMenu")) return 0;
+  if (!load(gWallpaperMenu, L"WallpaperOkMenu.xml", 9, L"Load WallpaperMenu") ||
+      !load(gWinMenu, L"WinMenu.xml", 9, L"Load WinMenu") ||
+      !load(gBadWindowModeMenu, L"BadWindowMode.xml", 9, L"", true))
+    return 0;
+  return 1;
+}
+
+int CGame::ReInit() {
+  if (gLogic && !gLogic->ReInit()) QIV_ERROR(L"Logic ReInit.");
+  ReInitForm(gMainMenu, L"MainMenu ReInit.");
+  ReInitForm(gUserMenu, L"UserMenu ReInit.");
+  ReInitForm(gUserNameMenu, L"UserNameMenu ReInit.");
+  ReInitForm(gUserDeleteMenu, L"UserDeleteMenu ReInit.");
+  ReInitForm(gUserExistMenu, L"UserExistMenu ReInit.");
+  ReInitForm(gUserNameMenuMnogo, L"UserNameMenuMnogo ReInit.");
+  ReInitForm(gOptionsMenu, L"OptionsMenu ReInit.");
+  ReInitForm(gSaveOptionsMenu, L"SaveOptionsMenu ReInit.");
+  ReInitForm(gSelectDifficultyMenu, L"SelectDifficultyMenu ReInit.");
+  ReInitForm(gEscMenu, L"EscMenu ReInit.");
+  ReInitForm(gExitMenu, L"ExitMenu ReInit.");
+  ReInitForm(gUserDestroyMenu, L"UserDestroyMenu ReInit.");
+  ReInitForm(gBadWindowModeMenu, L"BadWindowModeMenu ReInit.");
+  ReInitForm(gNoSoundMenu, L"NoSoundMenu ReInit.");
+  ReInitForm(gBeyondMenu, L"BeyondMenu ReInit.");
+  ReInitForm(gPlayMenu, L"PlayMenu ReInit.");
+  ReInitForm(gWarningMenu, L"WarningMenu ReInit.");
+  ReInitForm(gWinMenu, L"WinMenu ReInit.");
+  ReInitForm(gWallpaperMenu, L"WallpaperMenu ReInit.");
+  ReInitForm(gBonusDisableMenu, L"BonusDisableMenu ReInit.");
+  return 1;
+}
+
+void CGame::SaveStory() {
+  if (gLogic && gLogic->mInGame) gLogic->Save(0);
+}
+
+void CGame::StoreProfile() {
+  if (!gUserList || gUser.mName.empty()) return;
+  SaveStory();
+  (void)gUserList->Store(gUser);
+}
+
+bool CGame::ShowsMenuBehind(EGameState state) const {
+  switch (state) {
+    case GS_MAIN_MENU:
+    case GS_USER_MENU:
+    case GS_USER_NAME_FROM_LIST:
+    case GS_USER_NAME_BEFORE_PLAY:
+    case GS_USER_NAME_FIRST:
+    case GS_USER_DELETE:
+    case GS_USER_EXIST:
+    case GS_USER_NAME_MNOGO:
+      return true;
+    case GS_OPTIONS:
+    case GS_CREDITS:
+    case GS_SAVE_OPTIONS:
+    case GS_REINIT_DEVICE:
+    case GS_REINIT_LAYOUT:
+    case GS_RESTORING_DISPLAY_MODE:
+      return gReturnGameState != GS_ESC_MENU;
+    default:
+      return false;
+  }
+}
+
 int CGame::Update(float dt) {
-  if (gExitRequest == 1) {
-    gNextGameState = GS_EXIT;
-    if (gUserList && !gUser.mName.empty()) {
-      SaveStory();
-      (void)gUserList->Store(gUser);
+  if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
+  if (gMouseCursor) {
+    gMouseCursor->SetWindowsCursor(gUser.mSystemCursor != 0 ? 1 : 0);
+    gMouseCursor->SetCursor(L"cur_def", 0);
+    gMouseCursor->SetVisible(true);
+    gMouseCursor->UpdatePosition();
+  }
+  if (gExitRequest != 0 && !gExitMenuShown) {
+    if (gExitRequest == 1) {
+      gNextGameState = GS_EXIT;
+      mQuitting = true;
+      StoreProfile();
+    } else if (gExitRequest == 2 && gExitMenu) {
+      gExitMenuShown = 1;
+      gExitMenu->Show();
+      gExitMenuGameState = gGameState;
     }
     gExitRequest = 0;
   }
+  if (gExitMenuShown) {
+    (void)gExitMenu->Update(dt, gMouseCursor);
+    if (gMainMenu && ShowsMenuBehind(gGameState) && gGameState != GS_SAVE_OPTIONS) (void)gMainMenu->UpdateBackground(dt, gMouseCursor);
+    const bool overGame = gGameState == GS_GAME || gGameState == GS_ESC_MENU ||
+                          ((gGameState == GS_OPTIONS || gGameState == GS_CREDITS) && gReturnGameState == GS_ESC_MENU);
+    if (overGame && gLogic) gLogic->UpdatePaused(dt);
+    if (!gExitMenuShown) {
+      if (gExitMenuGameState == GS_GAME && gLogic) gLogic->Resume();
+      if (gNextGameState == GS_EXIT) StoreProfile();
+    }
+  } else {
+    UpdateState(dt);
+    UpdateInterimMenus();
+  }
+  if (gGameState == GS_EXIT) return 0;
+  if (gMouseCursor) gMouseCursor->Update(dt);
+  return 1;
+}
+
+void CGame::UpdateState(float dt) {
+  qivgame::CMouseCursor* cursor = gMouseCursor;
+  auto background = [&] {
+    if (gMainMenu) (void)gMainMenu->UpdateBackground(dt, cursor);
+  };
+  auto menuOrStory = [&] {
+    if (gReturnGameState != GS_ESC_MENU) background();
+  };
   switch (gGameState) {
     case GS_LOADING:
       if (gLoadProgress) gLoadProgress->UpdateLogo(dt);
       break;
     case GS_MAIN_MENU_START:
-      // The loading screen has done its work. The main menu's intro takes over here once the menus exist;
-      // until then the intro is over at once.
       delete gLoadProgress;
       gLoadProgress = nullptr;
-      gNextGameState = GS_MAIN_MENU_READY;
+      if (!gMainMenu || gMainMenu->UpdateBackground(dt, cursor) == 0) gNextGameState = GS_MAIN_MENU_READY;
       break;
-    case GS_GAME:
+    case GS_MAIN_MENU:
+      if (!gUser.mExtrasBackName.empty()) {
+        // A scene replayed from the extras has ended: the player's own profile comes back.
+        gUser = gUserBackup;
+        gUser.mExtrasBackName.clear();
+      }
+      background();
+      if (gMainMenu) (void)gMainMenu->Update(dt, cursor);
+      break;
+    case GS_OPTIONS:
+      menuOrStory();
+      if (gOptionsMenu) (void)gOptionsMenu->Update(dt, cursor);
+      break;
+    case GS_CREDITS:
+      menuOrStory();
+      break;
+    case GS_USER_MENU:
+      background();
+      if (gUserMenu) (void)gUserMenu->Update(dt, cursor);
+      break;
+    case GS_USER_NAME_FROM_LIST:
+    case GS_USER_NAME_BEFORE_PLAY:
+    case GS_USER_NAME_FIRST:
+      background();
+      if (gUserNameMenu) (void)gUserNameMenu->Update(dt, cursor);
+      break;
+    case GS_USER_DELETE:
+      background();
+      if (gUserDeleteMenu) (void)gUserDeleteMenu->Update(dt, cursor);
+      break;
+    case GS_USER_EXIST:
+      background();
+      if (gUserExistMenu) (void)gUserExistMenu->Update(dt, cursor);
+      break;
+    case GS_USER_NAME_MNOGO:
+      background();
+      if (gUserNameMenuMnogo) (void)gUserNameMenuMnogo->Update(dt, cursor);
+      break;
+    case GS_GAME: {
+      const bool difficulty = gSelectDifficultyMenu && gSelectDifficultyMenu->GetVisible();
+      const bool ghost = gBeyondMenu && gBeyondMenu->GetVisible();
+      if (difficulty) (void)gSelectDifficultyMenu->Update(dt, cursor);
+      if (ghost) (void)gBeyondMenu->Update(dt, cursor);
+      if (!difficulty && !ghost && gLogic) (void)gLogic->Update(dt, cursor);
+      break;
+    }
     case GS_ESC_MENU:
-      if (gLogic) (void)gLogic->Update(dt, gMouseCursor);
+      if (gEscMenu) (void)gEscMenu->Update(dt, cursor);
+      // The game waits under the menu: only its sounds and background go on.
+      if (gLogic) gLogic->UpdatePaused(dt);
       break;
-    case GS_EXIT:
-      return 0;
+    case GS_REINIT_DEVICE:
+      if (gDisplayChangeResult == 0) {
+        ReInit();
+        gSavedRenderParams = gRenderParams;
+        gRenderParams = gNewRenderParams;
+        SetupCamera();
+        gNextGameState = GS_SAVE_OPTIONS;
+      } else if (gDisplayChangeResult == 1) {
+        gNewRenderParams = gRenderParams;
+        gPendingDisplayChange = 3;
+      } else if (gDisplayChangeResult == 2) {
+        ReInit();
+        SetupCamera();
+        gNextGameState = gReturnGameState;
+        gRenderParams = gNewRenderParams;
+        StoreDisplayInProfile();
+        SetConfig();
+      }
+      gDisplayChangeResult = 0;
+      break;
+    case GS_REINIT_LAYOUT:
+      ReInit();
+      SetupCamera();
+      gNextGameState = gReturnGameState;
+      gRenderParams = gNewRenderParams;
+      StoreDisplayInProfile();
+      SetConfig();
+      break;
+    case GS_SAVE_OPTIONS:
+      menuOrStory();
+      if (gSaveOptionsMenu) (void)gSaveOptionsMenu->Update(dt, cursor);
+      break;
+    case GS_RESTORING_DISPLAY_MODE:
+      if (gDisplayChangeResult == 2) {
+        ReInit();
+        SetupCamera();
+        gRenderParams = gNewRenderParams;
+        StoreDisplayInProfile();
+        gNextGameState = gReturnGameState;
+      } else {
+        gNextGameState = GS_EXIT;
+      }
+      gDisplayChangeResult = 0;
+      break;
     default:
       break;
   }
-  UpdateInterimMenus();
-  return 1;
+}
+
+void CGame::RenderState() {
+  auto menuOrStory = [] {
+    if (gReturnGameState == GS_ESC_MENU) {
+      if (gLogic) (void)gLogic->Render();
+    } else if (gMainMenu) {
+      (void)gMainMenu->Render();
+    }
+  };
+  auto menuAnd = [](qivgame::CGUIBaseObject* form) {
+    if (gMainMenu) (void)gMainMenu->Render();
+    if (form) (void)form->Render();
+  };
+  switch (gGameState) {
+    case GS_LOADING:
+      if (gLoadProgress) (void)gLoadProgress->Update(1);
+      if (!gLoadProgress || gLoadProgress->IsDone() != 0) gNextGameState = GS_MAIN_MENU_START;
+      break;
+    case GS_MAIN_MENU_START:
+    case GS_MAIN_MENU:
+      if (gMainMenu) (void)gMainMenu->Render();
+      break;
+    case GS_OPTIONS:
+      menuOrStory();
+      if (gOptionsMenu) (void)gOptionsMenu->Render();
+      break;
+    case GS_CREDITS:
+      menuOrStory();
+      break;
+    case GS_USER_MENU: menuAnd(gUserMenu); break;
+    case GS_USER_NAME_FROM_LIST:
+    case GS_USER_NAME_BEFORE_PLAY:
+    case GS_USER_NAME_FIRST: menuAnd(gUserNameMenu); break;
+    case GS_USER_DELETE: menuAnd(gUserDeleteMenu); break;
+    case GS_USER_EXIST: menuAnd(gUserExistMenu); break;
+    case GS_USER_NAME_MNOGO: menuAnd(gUserNameMenuMnogo); break;
+    case GS_GAME:
+      if (gLogic) (void)gLogic->Render();
+      if (gSelectDifficultyMenu) (void)gSelectDifficultyMenu->Render();
+      if (gBeyondMenu && gBeyondMenu->GetVisible()) (void)gBeyondMenu->Render();
+      break;
+    case GS_ESC_MENU:
+      if (gLogic) (void)gLogic->Render();
+      if (gEscMenu) (void)gEscMenu->Render();
+      break;
+    case GS_REINIT_DEVICE:
+    case GS_REINIT_LAYOUT:
+    case GS_RESTORING_DISPLAY_MODE:
+      menuOrStory();
+      if (gOptionsMenu) (void)gOptionsMenu->Render();
+      break;
+    case GS_SAVE_OPTIONS:
+      menuOrStory();
+      if (gSaveOptionsMenu) (void)gSaveOptionsMenu->Render();
+      break;
+    default:
+      break;
+  }
 }
 
 int CGame::Render() {
@@ -184,65 +515,189 @@ int CGame::Render() {
     gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
     gRenderSys->SetZEnable(0);
   }
-  if (gGameState == GS_LOADING) {
-    if (gLoadProgress) (void)gLoadProgress->Update(1);
-    if (!gLoadProgress || gLoadProgress->IsDone() != 0) gNextGameState = GS_MAIN_MENU_START;
-  }
-  if ((gGameState == GS_GAME || gGameState == GS_ESC_MENU) && gLogic) (void)gLogic->Render();
+  RenderState();
+  if (gExitMenuShown && gExitMenu) (void)gExitMenu->Render();
   if (gWideBack) gWideBack->Render();
-  if (gGameState != GS_LOADING && gMouseCursor) gMouseCursor->Render();
+  if (gGameState != GS_LOADING && gMouseCursor) {
+    if (gUser.mSystemCursor && !gMouseCursor->IsTempCursorSystem()) gMouseCursor->RenderHint();
+    else gMouseCursor->Render();
+  }
+  if (gUser.mSystemCursor && gInputSys && gMouseCursor && gMouseCursor->GetVisible())
+    gInputSys->SetVisibleSystemCursor(gMouseCursor->IsTempCursorSystem());
   if (!gExitMenuShown) ChangeState();
   return 1;
 }
 
-void CGame::ChangeState() {
-  if (gNextGameState == gGameState) return;
-  if (gNextGameState == GS_MAIN_MENU_READY) gNextGameState = GS_MAIN_MENU;
-  const EGameState from = gGameState;
+void CGame::LeaveState(EGameState from) {
+  if (from == GS_USER_MENU) {
+    gSoundVolume = gUser.mSoundVolume;
+    gMusikVolume = gUser.mMusikVolume;
+    gEffectVolume = gUser.mEffectVolume;
+    ApplyLiveVolumes();
+    // Quitting from the list sets up no display mode.
+    if (gNextGameState == GS_EXIT) return;
+    const bool fullScreen = gUser.mVideoFullScreen != 0;
+    const bool nowFull = gRenderParams.mFullScreen != 0;
+    if (fullScreen != nowFull) {
+      gNewRenderParams = gRenderParams;
+      gNewRenderParams.mFullScreen = gUser.mVideoFullScreen;
+      if (gUser.mVideoWidth > 0 && gUser.mVideoHeight > 0) {
+        gNewRenderParams.mWidth = gUser.mVideoWidth;
+        gNewRenderParams.mHeight = gUser.mVideoHeight;
+      }
+      gReturnGameState = GS_MAIN_MENU;
+      gNextGameState = GS_APPLY_DISPLAY_MODE;
+    } else if (fullScreen) {
+      const bool sameSize = gUser.mVideoWidth == gRenderParams.mWidth && gUser.mVideoHeight == gRenderParams.mHeight;
+      if (sameSize && gUser.mVideoWide != gRenderParams.mWide) {
+        gNewRenderParams = gRenderParams;
+        gNewRenderParams.mWide = gUser.mVideoWide;
+        gReturnGameState = GS_MAIN_MENU;
+        gNextGameState = GS_APPLY_LAYOUT;
+      } else if (!sameSize) {
+        if (FindDisplayModeIndex(gUser.mVideoWidth, gUser.mVideoHeight) < 0) {
+          StoreDisplayInProfile();
+        } else {
+          gNewRenderParams = gRenderParams;
+          gNewRenderParams.mFullScreen = gUser.mVideoFullScreen;
+          gNewRenderParams.mWidth = gUser.mVideoWidth;
+          gNewRenderParams.mHeight = gUser.mVideoHeight;
+          gNewRenderParams.mWide = gUser.mVideoWide;
+          gReturnGameState = GS_MAIN_MENU;
+          gNextGameState = GS_APPLY_DISPLAY_MODE;
+        }
+      }
+    }
+  } else if (from == GS_USER_NAME_FROM_LIST || from == GS_USER_NAME_BEFORE_PLAY || from == GS_USER_NAME_FIRST) {
+    CopyDisplayToProfile(gUser);
+    gUser.mSoundVolume = gSoundVolume;
+    gUser.mMusikVolume = gMusikVolume;
+    gUser.mEffectVolume = gEffectVolume;
+    if (gUserList) (void)gUserList->Store(gUser);
+    SetConfig();
+  }
+}
+
+// False when the entering action has set the state itself.
+bool CGame::EnterState(EGameState from) {
   switch (gNextGameState) {
     case GS_MAIN_MENU:
-      if ((from == GS_GAME || from == GS_ESC_MENU) && gLogic) {
-        // Play ends here: what is saved now is the last the story writes into this profile.
+      if ((from == GS_ESC_MENU || from == GS_GAME) && gLogic) {
         SaveStory();
         gLogic->LeavePlay();
       }
+      if (gMainMenu) (void)gMainMenu->Show();
+      break;
+    case GS_OPTIONS:
+      if (gOptionsMenu) gOptionsMenu->Show(from == GS_ESC_MENU ? 1 : 0);
+      break;
+    case GS_USER_MENU:
+      if (gUserMenu) gUserMenu->Show();
+      break;
+    case GS_USER_NAME_FROM_LIST:
+    case GS_USER_NAME_BEFORE_PLAY:
+    case GS_USER_NAME_FIRST:
+      if (gUserNameMenu) gUserNameMenu->Show();
+      break;
+    case GS_USER_DELETE:
+      if (gUserDeleteMenu) gUserDeleteMenu->Show();
+      break;
+    case GS_USER_EXIST:
+      if (gUserExistMenu) gUserExistMenu->Show();
+      break;
+    case GS_USER_NAME_MNOGO:
+      if (gUserNameMenuMnogo) gUserNameMenuMnogo->Show();
+      break;
+    case GS_ESC_MENU:
+      if (gEscMenu) gEscMenu->Show();
+      break;
+    case GS_OPEN_ESC_MENU:
+      if (gEscMenu) gEscMenu->ShowAtOnce();
+      gNextGameState = gGameState = GS_ESC_MENU;
+      return false;
+    case GS_SAVE_OPTIONS:
+      if (gSaveOptionsMenu) gSaveOptionsMenu->Show();
       break;
     case GS_GAME:
-      if (from != GS_ESC_MENU && gLogic) {
+      if (gPlayMenu) gPlayMenu->SetVisible(0);
+      if (gLogic) {
         if (gSoundSys) {
           for (const wchar_t* sound : {L"MainMenu", L"FX_Vorony_R", L"AS_Veter_silnyi_out_MM"}) gSoundSys->Stop(sound, 2.0f);
         }
         if (!gLogic->Start() && gNextGameState != GS_EXIT) {
-          gNextGameState = GS_MAIN_MENU;
-          gGameState = GS_MAIN_MENU;
-          return;
+          // Nothing to play: back to the main menu.
+          gNextGameState = gGameState = GS_MAIN_MENU;
+          if (gMainMenu) (void)gMainMenu->Show();
+          return false;
         }
       }
       break;
+    case GS_MAIN_MENU_START:
+      if (gMainMenu) {
+        (void)gMainMenu->Show();
+        gMainMenu->StartIntro();
+        (void)gMainMenu->UpdateBackground(0, nullptr);
+      }
+      break;
+    case GS_APPLY_LAYOUT:
+      gNextGameState = gGameState = GS_REINIT_LAYOUT;
+      gPendingDisplayChange = 2;
+      return false;
+    case GS_APPLY_DISPLAY_MODE:
+      gNextGameState = gGameState = GS_REINIT_DEVICE;
+      gPendingDisplayChange = 1;
+      return false;
+    case GS_RESTORE_DISPLAY_MODE:
+      gNewRenderParams = gSavedRenderParams;
+      gPendingDisplayChange = 3;
+      gNextGameState = gGameState = GS_RESTORING_DISPLAY_MODE;
+      return false;
     case GS_EXIT_TO_MENU:
       gNextGameState = gGameState = GS_GAME;
       if (gLogic) gLogic->Stop();
-      return;
+      return false;
     case GS_CONTINUE_GAME:
-    case GS_GUIDE:
-      // The guide window comes with the menus; until then the game goes on at once.
       gNextGameState = gGameState = GS_GAME;
       if (gLogic) gLogic->Resume();
-      return;
+      return false;
+    case GS_GUIDE:
+      // The guide window opens here once it is built; until then the game goes on.
+      gNextGameState = gGameState = GS_GAME;
+      if (gLogic) gLogic->Resume();
+      return false;
     default:
       break;
   }
-  gGameState = gNextGameState;
+  return true;
 }
 
-// ---- stand-in for the menus that start and leave play ----
-// Until the front-end menus exist, keys stand for their buttons: in the main menu a digit chooses (or
-// creates) the player "Player N", P plays (the saved game, or a new main story) and B starts the bonus
-// chapter; during play Escape opens the Esc menu, in which C continues and X leaves for the main menu.
+void CGame::ChangeState() {
+  // Once the window is closing nothing else is entered: no display change or state of this frame replaces it.
+  if (mQuitting) gNextGameState = GS_EXIT;
+  if (gNextGameState == gGameState) return;
+  const EGameState from = gGameState;
+  LeaveState(from);
+  if (gNextGameState == GS_MAIN_MENU_READY) {
+    gNextGameState = GS_MAIN_MENU;
+    CopyDisplayToProfile(gUser);
+    // The leaving actions of the current state run once more, then the main menu is entered.
+    ChangeState();
+    return;
+  }
+  if (EnterState(from)) gGameState = gNextGameState;
+  qivcore::TraceEvent("game_state", std::to_wstring(static_cast<int>(gGameState)));
+}
+
+// ---- keys the story's scenarios play by ----
+// Beside the menus' buttons, keys drive play for the scripted story runs: on the start screen or in the main
+// menu a digit chooses (or creates) the player "Player N", P plays (the saved game, or a new main story) and
+// B starts the bonus chapter; during play Escape opens the Esc menu, in which C continues and X leaves for
+// the main menu.
 void CGame::UpdateInterimMenus() {
   if (!gInputSys || gExitMenuShown) return;
   auto pressed = [](int key) { return gInputSys->IsVKey(key, qivcore::CInputSystem::kWentDown); };
-  if (gGameState == GS_MAIN_MENU && gNextGameState == GS_MAIN_MENU && gUserList) {
+  const bool menu = gGameState == GS_MAIN_MENU || gGameState == GS_MAIN_MENU_START;
+  if (menu && gNextGameState == gGameState && gUserList) {
     for (int n = 1; n <= 9; ++n) {
       if (!pressed('0' + n)) continue;
       if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
@@ -273,20 +728,9 @@ void CGame::UpdateInterimMenus() {
   }
 }
 
-int CGame::ReInit() { return 1; }
-
 void CGame::ApplyVolumes() {
-  if (gSoundSys) {
-    gSoundSys->SetGroupVolume(0, gSoundVolume);
-    gSoundSys->SetGroupVolume(2, gEffectVolume);
-    gSoundSys->SetGroupVolume(1, gMusikVolume);
-    gSoundSys->SetGroupVolume(3, 1.0f);
-  }
-  if (gVideoPlayer) {
-    gVideoPlayer->SetVolume(0, gSoundVolume);
-    gVideoPlayer->SetVolume(2, gEffectVolume);
-    gVideoPlayer->SetVolume(1, gMusikVolume);
-  }
+  ApplyLiveVolumes();
+  if (gSoundSys) gSoundSys->SetGroupVolume(3, 1.0f);
 }
 
 void CGame::ChoosePlayer() {
@@ -301,12 +745,29 @@ void CGame::ChoosePlayer() {
 }
 
 int CGame::Release() {
-  if (gUserList && !gUser.mName.empty()) SaveStory();
-  // The story goes before the panel whose objects its scenes borrowed, and before the player list.
+  if (gUserList && !gUser.mName.empty()) {
+    SaveStory();
+    (void)gUserList->Store(gUser);
+  }
+  DeleteForm(gMainMenu);
+  DeleteForm(gUserMenu);
+  DeleteForm(gUserNameMenu);
+  DeleteForm(gUserDeleteMenu);
+  DeleteForm(gUserExistMenu);
+  DeleteForm(gUserNameMenuMnogo);
+  DeleteForm(gOptionsMenu);
+  DeleteForm(gEscMenu);
+  DeleteForm(gSaveOptionsMenu);
+  DeleteForm(gSelectDifficultyMenu);
+  DeleteForm(gExitMenu);
+  DeleteForm(gUserDestroyMenu);
+  DeleteForm(gBadWindowModeMenu);
+  DeleteForm(gNoSoundMenu);
+  DeleteForm(gBeyondMenu);
+  // The story goes before the player list, which writes every profile it holds as it goes.
   delete gLogic;
   gLogic = nullptr;
   if (gUserList) {
-    if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
     if (mSettingsTaken) {
       const CIniFile ini(gIniFileName);
       (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
@@ -314,19 +775,20 @@ int CGame::Release() {
       (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
       (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
     }
-    // The list writes every profile it holds as it goes.
     delete gUserList;
     gUserList = nullptr;
   }
+  DeleteForm(gBonusDisableMenu);
+  DeleteForm(gPlayMenu);
+  DeleteForm(gWarningMenu);
+  DeleteForm(gWinMenu);
+  DeleteForm(gWallpaperMenu);
   return 1;
 }
 
 bool CGame::OnClose() {
   // The profile is stored first, also when the exit confirmation shows and the window goes at once.
-  if (gUserList && !gUser.mName.empty()) {
-    SaveStory();
-    (void)gUserList->Store(gUser);
-  }
+  StoreProfile();
   gExitRequest = 1;
   if (gExitMenuShown) {
     gExitMenuShown = 0;
@@ -335,5 +797,12 @@ bool CGame::OnClose() {
   return true;
 }
 
-void CGame::Pause() {}
-void CGame::UnPause() {}
+void CGame::Pause() {
+  if (gGameState == GS_GAME && gLogic) ChangeState();
+}
+
+void CGame::UnPause() {
+  SetupCamera();
+  if (gGameState == GS_OPTIONS && gOptionsMenu) gOptionsMenu->UnPause();
+  if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
+}

@@ -21,6 +21,7 @@ enum EGameState : int {
   GS_USER_DELETE = 13,
   GS_USER_EXIST = 14,
   GS_MAIN_MENU_START = 16,
+  GS_OPEN_ESC_MENU = 20,
   GS_APPLY_LAYOUT = 21,
   GS_APPLY_DISPLAY_MODE = 22,
   GS_SAVE_OPTIONS = 23,
@@ -56,6 +57,8 @@ public:
   int LoadParticleEmitters();  // 0 when the engine's emitter table cannot be read
   // The story files, loader after loader; 0 (logged) when one fails.
   int LoadStory();
+  // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
+  int LoadInterface();
   int ReInit();
   int Release();
   // The window's close request: true when the game ends itself through its exit state.
@@ -66,8 +69,18 @@ public:
 private:
   // The story's place is written into the profile while a step is in play.
   void SaveStory();
-  // Keys standing for the buttons of the menus that start and leave play, until those menus exist.
+  // The story saved and the profile stored, when there is a current player.
+  void StoreProfile();
+  // Keys that stand for the menus' buttons in the story's scripted runs.
   void UpdateInterimMenus();
+  // The per-state update and drawing.
+  void UpdateState(float dt);
+  void RenderState();
+  // The main menu's scene in the states that show it behind a form.
+  bool ShowsMenuBehind(EGameState state) const;
+  // The leaving and entering actions of ChangeState.
+  void LeaveState(EGameState from);
+  bool EnterState(EGameState from);
   // The volumes of sound groups 0 (sound), 2 (effect), 1 (music) and 3, and of the video player.
   void ApplyVolumes();
   // The player named in game.ini, else the first profile; its name goes back to game.ini.
@@ -76,6 +89,8 @@ private:
   // The Game section of game.ini is in force (volumes read, player chosen); until then release leaves it as
   // it is, so a start that ends early keeps the last player and the volumes.
   bool mSettingsTaken = false;
+  // The window is closing: the exit state wins over every other request.
+  bool mQuitting = false;
 };
 
 extern CGame* gGame;

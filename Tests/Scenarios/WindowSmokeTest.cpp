@@ -38,7 +38,8 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  s.mScript = "wait 60\nscreenshot " + shot + "\nwait 2\nclose\n";
+  // Past the logo and the loading screen: the main menu's start screen.
+  s.mScript = "wait 450\nscreenshot " + shot + "\nwait 2\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
@@ -52,7 +53,7 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   const unsigned char* edge = picture.At(10, picture.height / 2);
   EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
   EXPECT_GT(edge[0], edge[2] + 20);
-  // The middle of the picture is the (empty) scene: dark.
+  // The middle of the picture is the start screen's dark curtain.
   const unsigned char* middle = picture.At(picture.width / 2 - 200, picture.height / 2 + 200);
   EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
 }

@@ -42,6 +42,7 @@ CONFIG = """<?xml version="1.0" encoding="utf-8"?>
   </Fonts>
   <Text>
     <File Name="Texts.xml"/>
+    <File Name="Menus.xml"/>
     <AddRoot Name="DataLoc\\Text"/>
     <DefaultInit KeyText="k_game_text" NameText=""/>
   </Text>
@@ -51,10 +52,10 @@ CONFIG = """<?xml version="1.0" encoding="utf-8"?>
   <Languages>
     <Language name="en">
       <Path><Textures><Path Value="DataLoc\\Textures"/></Textures></Path>
-      <Text><File Name="Texts.xml"/><File Name="Texts_en.xml"/></Text>
+      <Text><File Name="Texts.xml"/><File Name="Texts_en.xml"/><File Name="Menus.xml"/></Text>
     </Language>
     <Language name="de">
-      <Text><File Name="Texts_de.xml"/></Text>
+      <Text><File Name="Texts_de.xml"/><File Name="Menus_de.xml"/></Text>
     </Language>
   </Languages>
 </Config>

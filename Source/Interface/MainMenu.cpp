@@ -1,0 +1,432 @@
+#include "Interface/MainMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "AppConfig.h"
+#include "AppSetting.h"
+#include "Game.h"
+#include "Interface/NoSoundMenu.h"
+#include "Interface/PlayMenu.h"
+#include "Interface/UserDestroyMenu.h"
+#include "Interface/WinMenu.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
+#include "Services.h"
+#include "flickerix/ParticleEffect.h"
+#include "qivcore/DesktopServices.h"
+#include "qivcore/InputSystem.h"
+#include "qivcore/Log.h"
+#include "qivcore/Rand.h"
+#include "qivcore/RenderSystem.h"
+#include "qivgame/GUIControls.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/ScriptFunctions.h"
+#include "qivgame/SoundSystem.h"
+#include "qivgame/StaticObject3D.h"
+#include "qivgame/VideoObject3D.h"
+#include "qivxml/Xml.h"
+
+CMainMenu* gMainMenu = nullptr;
+int gMoreGamesEnabled = 1;
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float L = CMainMenu::kIntroLength;
+constexpr const wchar_t* kModelFile = L"Zelquax_MM.QIVM";
+
+// The scene's models in the order they are created.
+constexpr const wchar_t* kModelNames[] = {
+    L"S_Back", L"WS_Back", L"S_startscreen", L"WS_startscreen", L"S_MebelOblaka", L"S_logo2XE", L"S_logo2XE",
+    L"S_logo2XEBlik", L"S_loader_podlojka", L"Alpha_loader_shkala", L"S_loader_shkala", L"S_loader_karkas"};
+constexpr const wchar_t* kEffectFolders[] = {
+    L"Data\\Particles\\Zelquax_MM_PLAYbutton",   L"Data\\Particles\\Zelquax_MM_OPTIONSbutton",
+    L"Data\\Particles\\Zelquax_MM_EXITbutton",   L"Data\\Particles\\Zelquax_MM_ChangePbutton",
+    L"Data\\Particles\\Zelquax_MM_EXTRASbutton", L"Data\\Particles\\Zelquax_MM_MoreGbutton",
+    L"Data\\Particles\\Zelquax_MM_parVniz",      L"Data\\Particles\\Zelqua_3_MM_Oblaka",
+    L"Data\\Particles\\Zelqua_3_MM_Oblaka1",     L"Data\\Particles\\Zelqua_3_MM_Ptici"};
+constexpr const wchar_t* kHomeChildren[] = {L"Panel",     L"B_play",      L"B_options", L"B_quit",  L"B_changePlayer",
+                                            L"B_extras",  L"B_moregames", L"B_guide",   L"NameUser"};
+// The buttons whose glow follows the cursor, in effect order.
+constexpr const wchar_t* kGlowButtons[] = {L"B_play", L"B_options", L"B_quit", L"B_changePlayer", L"B_extras",
+                                           L"B_moregames"};
+
+// The extras (gallery, more games) are forms still to come; their buttons wait for them.
+bool MoreGamesFormExists() { return false; }
+bool ExtrasFormExists() { return false; }
+bool LeftPressed() { return gInputSys && gInputSys->IsButton(0, qivcore::CInputSystem::kWentDown); }
+float RandomFraction() { return static_cast<float>(qivcore::Rand()) / 32767.0f; }
+void PlayMusic(const wchar_t* name, float fade) {
+  if (gSoundSys) (void)gSoundSys->Play(name, fade, 0);
+}
+}  // namespace
+
+CMainMenu::CMainMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : CMenuForm(core, parent) {
+  if (!core || !core->GetScript()) return;
+  qivgame::CScriptFunctions& script = *core->GetScript();
+  (void)script.AddCommand(L"MainBCPlay", &OnPlay);
+  (void)script.AddCommand(L"MainBCOptions", &OnOptions);
+  (void)script.AddCommand(L"MainBCExit", &OnExit);
+  (void)script.AddCommand(L"MainBCChange", &OnChange);
+  (void)script.AddCommand(L"MainBCExtras", &OnExtras);
+  (void)script.AddCommand(L"MainBCMoreGames", &OnMoreGames);
+  (void)script.AddCommand(L"MainBCGuide", &OnGuide);
+}
+
+CMainMenu::~CMainMenu() { (void)Release(0); }
+
+qivgame::HRESULT CMainMenu::Load(const wchar_t* formFile, DWORD /*flags*/, DWORD flags2) {
+  const HRESULT result = qivgame::CGUIForm::Load(formFile, 11, flags2);
+
+  mIntroVideo = std::make_unique<qivgame::CVideoObject3D>(mGameCore);
+  if (mIntroVideo->CreateClip(static_cast<int>(gGraphicsWidth), static_cast<int>(gGraphicsHeight), L"zelquax_MM",
+                              L"zelquax_MM.ogv", 0) <= 0) {
+    mIntroVideo.reset();
+  } else {
+    mIntroVideo->SetRender2D(0);
+    mIntroVideo->SetAllSmooth(0);
+  }
+
+  for (int i = 0; i < kModelCount; ++i) {
+    auto model = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
+    if (model->LoadModel(kModelFile, kModelNames[i], 11, 0) > 0) mModels[i] = std::move(model);
+  }
+  if (Model(kLogoGlint)) Model(kLogoGlint)->SetRender2D(0);
+
+  // The scene objects of the animation file (leaves, floaters, the tree) belong to object kinds of the scenes;
+  // the file is read so that a broken one is told, and the menu goes on without them.
+  TiXmlDocument anim;
+  if (!qivxml::LoadDocument(anim, L"Data\\Interface\\main_menu_anim.xml") || !qivxml::FirstChild(anim.RootElement(), L"Objects"))
+    QIV_WARN(L"Main menu: Data\\Interface\\main_menu_anim.xml has no scene objects (%s); the menu goes on without them.",
+             qivxml::LastError());
+
+  auto click = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
+  if (click->LoadModel(kModelFile, L"S_textClick", 11, 0) > 0) {
+    click->SetRender2D(0);
+    mTextClick = std::move(click);
+  }
+
+  // A missing glint line only takes the glint away; the rest of the menu loads.
+  if (gRenderSys && gRenderSys->LoadTexture(L"MM_Start_Screenline.tga", mLineTexture, true, false) > 0) {
+    mLineTextureLoaded = true;
+  } else {
+    QIV_ERROR(L"Main menu: cannot load texture MM_Start_Screenline.tga");
+  }
+
+  for (int i = 0; i < kEffectCount; ++i) {
+    auto effect = std::make_unique<Flickerix::CParticleEffect>(mGameCore);
+    (void)effect->LoadEffect(kEffectFolders[i], 1, nullptr, 11);
+    mEffects[i] = std::move(effect);
+  }
+  (void)ReInit();
+  return result;
+}
+
+qivgame::HRESULT CMainMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
+  KorectOpornPoint2D({512, 384, 0}, 1, 1);
+  for (int i = 0; i < kHomeCount; ++i) {
+    if (qivgame::CGUIBaseObject* child = GetChild(kHomeChildren[i])) mHomePositions[i] = child->GetPosition3D();
+  }
+  if (qivgame::CGUIBaseObject* guide = GetChild(L"B_guide")) {
+    guide->SetVisible(0);
+    guide->SetEnable(0);
+  }
+  return result;
+}
+
+qivgame::HRESULT CMainMenu::ReInit() {
+  const float kx = gRenderSys ? gRenderSys->GetWideKoefX() : 1.0f;
+  const float ky = gRenderSys ? gRenderSys->GetWideKoefY() : 1.0f;
+  (void)kx;
+  const float h = std::min(gGraphicsHeight, ky * g2DHeight);
+  mPrevLayoutOffsetZ = mLayoutOffsetZ;
+  mLayoutOffsetZ = (h - 768.0f) / -15.0f;
+  for (int i : {kMenuLogo, kLogoGlint}) {
+    if (Model(i)) Model(i)->AddPositionZ3D(mPrevLayoutOffsetZ - mLayoutOffsetZ);
+  }
+  return qivgame::CGUIForm::ReInit();
+}
+
+void CMainMenu::StartIntro() {
+  // Without the more-games form its button stays hidden and disabled for the rest of the run.
+  if (!MoreGamesFormExists()) gMoreGamesEnabled = 0;
+  if (!ExtrasFormExists()) {
+    if (qivgame::CGUIBaseObject* extras = GetChild(L"B_extras")) {
+      extras->SetVisible(0);
+      extras->SetEnable(0);
+    }
+  }
+  if (!gMoreGamesEnabled) {
+    if (qivgame::CGUIBaseObject* more = GetChild(L"B_moregames")) {
+      more->SetVisible(0);
+      more->SetEnable(0);
+    }
+  }
+  mIntroClock = 0;
+  if (mIntroVideo) mIntroVideo->SetAlpha(1);
+  mStartFade = 0;
+  mIntroStage = 1;
+  mSkipFrame = 0;
+  mGlintTimer = 1.5f;
+  mCrowTimer = 1.5f;
+  mStartTimer = 0;
+}
+
+int CMainMenu::UpdateBackground(float dt, qivgame::CMouseCursor* cursor) {
+  if (gNoSoundMenu && gNoSoundMenu->GetVisible()) {
+    (void)gNoSoundMenu->Update(dt, cursor);
+    return 1;
+  }
+  if (mSkipFrame) {
+    mSkipFrame = 0;
+    dt = 0;
+  }
+  if (mIntroStage == 1) {
+    mStartTimer += dt;
+    if (LeftPressed() && mStartTimer > 0.5f) {
+      mIntroStage = 2;
+      if (mIntroVideo) {
+        mIntroVideo->Play(0);
+        if (gSoundSys) (void)gSoundSys->Play(L"zelquax_MM", 0.0f, 1);
+      }
+      mSkipFrame = 1;
+    }
+    return 1;
+  }
+  if (mIntroClock < L) {
+    if (mIntroVideo) (void)mIntroVideo->Update(dt, nullptr);
+    const bool canSkip = !gUser.mName.empty() || !mIntroVideo;
+    if (canSkip && ((LeftPressed() && !mSkipFrame) || !mIntroVideo) && !mRecursing) {
+      mVideoStopped = 0;
+      mIntroClock = L + 1;
+      if (gSoundSys) gSoundSys->Stop(L"zelquax_MM", 0.0f);
+      mRecursing = true;
+      for (int i = 0; i < 10; ++i) (void)UpdateBackground(0.1f, cursor);
+      mRecursing = false;
+    }
+  }
+  if (mIntroStage == 2) {
+    mStartFade += dt;
+    if (mStartFade <= 1) return 1;
+    mIntroStage = 0;
+    for (int i : {kStartScreen, kWideStartScreen, kStartLogo, kLoaderBack, kLoaderAlpha, kLoaderBar, kLoaderFrame})
+      if (Model(i)) (void)Model(i)->UnLoad(2);
+  }
+  mIntroClock += dt;
+  if (mIntroClock > L - 0.5f && gNextGameState != GS_GAME) {
+    if (mMusicStage == 0) {
+      PlayMusic(L"AS_Veter_silnyi_out_MM", 0.0f);
+      mMusicStage = 1;
+    }
+    if (mMusicStage == 1) {
+      PlayMusic(L"MainMenu", 0.0f);
+      mMusicStage = 2;
+    }
+  }
+  if (!mVideoStopped && mIntroClock > L) {
+    if (mIntroVideo) mIntroVideo->Stop(0);
+    mVideoStopped = 1;
+  }
+  for (int i : {kClouds, kClouds1})
+    if (mEffects[i]) (void)mEffects[i]->Update(dt, nullptr);
+  if (mIntroClock <= L - 3) return 1;
+  mGlintTimer -= 0.2f * dt;
+  if (mGlintTimer < 0) mGlintTimer = 1 + 1.2f * RandomFraction();
+  if (mCrowTimer > 1 && mCrowTimer - 0.06f * dt < 1) PlaySound(L"FX_Vorony_R");
+  mCrowTimer -= 0.06f * dt;
+  if (mCrowTimer < 0) mCrowTimer = 1 + 1.2f * RandomFraction();
+  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz, kBirds})
+    if (mEffects[i]) (void)mEffects[i]->Update(dt, nullptr);
+  return 0;
+}
+
+void CMainMenu::RenderEffect(int index) {
+  if (mEffects[index]) (void)mEffects[index]->Render();
+}
+
+void CMainMenu::RenderGlint() {
+  qivgame::CStaticObject3D* glint = Model(kLogoGlint);
+  if (!glint || mGlintTimer >= 1) return;
+  if (!gRenderSys || !mLineTextureLoaded) return;
+  qivmath::Mat4 m;
+  m.m[0][0] = 0.5f;
+  m.m[2][0] = mGlintTimer;
+  (void)gRenderSys->SetTextureStageState(0, qivcore::D3DTSS_TEXTURETRANSFORMFLAGS, qivcore::D3DTTFF_COUNT2);
+  (void)gRenderSys->SetTransform(qivcore::D3DTS_TEXTURE1, m);
+  (void)gRenderSys->SetTextureStageState(1, qivcore::D3DTSS_TEXCOORDINDEX, qivcore::D3DTSS_TCI_PASSTHRU);
+  (void)gRenderSys->SetTextureStageState(1, qivcore::D3DTSS_TEXTURETRANSFORMFLAGS, qivcore::D3DTTFF_COUNT2);
+  (void)gRenderSys->BindTexture(1, mLineTexture);
+  (void)glint->Render();
+  (void)gRenderSys->BindTexture(1, nullptr);
+  (void)gRenderSys->SetTransform(qivcore::D3DTS_TEXTURE0, qivmath::Mat4::Identity());
+  (void)gRenderSys->SetTextureStageState(0, qivcore::D3DTSS_TEXTURETRANSFORMFLAGS, qivcore::D3DTTFF_DISABLE);
+  (void)gRenderSys->SetTextureStageState(1, qivcore::D3DTSS_TEXTURETRANSFORMFLAGS, qivcore::D3DTTFF_COUNT1);
+}
+
+void CMainMenu::LayoutPanel() {
+  if (!GetChild(L"Panel")) return;
+  const float s = std::clamp(1 - (mIntroClock - (L + 0.5f)) / 1.5f, 0.0f, 1.0f);
+  const float dz = -300 * s + mLayoutOffsetZ;
+  auto place = [&](int home, bool move) {
+    qivgame::CGUIBaseObject* child = GetChild(kHomeChildren[home]);
+    if (!child) return;
+    if (home != kPanel) child->SetAlpha(1 - s);
+    if (move) child->SetPosition3D({mHomePositions[home].x, mHomePositions[home].y, mHomePositions[home].z + dz});
+  };
+  place(kPanel, true);
+  for (int i : {kOptions, kPlay, kQuit, kChangePlayer, kNameUser}) place(i, true);
+  for (int i : {kExtras, kMoreGames, kGuide}) place(i, false);
+  for (int i = 0; i < 6; ++i) {
+    const auto* button = dynamic_cast<const qivgame::CGUIButton*>(GetChild(kGlowButtons[i]));
+    if (mEffects[i]) mEffects[i]->mIsEmit = button && button->GetEnable() && button->GetState() == qivgame::CGUIButton::kHover;
+  }
+}
+
+qivgame::HRESULT CMainMenu::Render() {
+  const float a = mIntroClock - (L - 1);
+  for (int i : {kBack, kWideBack})
+    if (Model(i)) (void)Model(i)->Render();
+  RenderEffect(kClouds);
+  RenderEffect(kClouds1);
+  if (mEffects[kBirds]) {
+    if (mCrowTimer < 1) (void)mEffects[kBirds]->Render();
+    else mEffects[kBirds]->Start(1);
+  }
+  if (Model(kMebelOblaka)) (void)Model(kMebelOblaka)->Render();
+  if (qivgame::CStaticObject3D* logo = Model(kMenuLogo)) {
+    logo->SetAlpha(std::min(a, 1.0f));
+    if (a > 0) (void)logo->Render();
+    if (a - 1 > 0 && a - 1 < 1) (void)logo->RenderAsOverlay(std::sin(kPi * (a - 1)));
+  }
+  RenderGlint();
+  LayoutPanel();
+  (void)qivgame::CGUIForm::Render();
+  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz}) RenderEffect(i);
+  if (mIntroVideo && mIntroClock < L && mIntroStage != 1) {
+    mIntroVideo->SetAlpha(mIntroClock > L - 1 ? std::clamp(L - mIntroClock, 0.0f, 1.0f) : 1.0f);
+    (void)mIntroVideo->Render();
+  }
+  if (mIntroStage != 0) {
+    const float b = std::max(1 - mStartFade, 0.0f);
+    for (int i : {kStartScreen, kWideStartScreen, kStartLogo, kLoaderBack, kLoaderAlpha, kLoaderBar, kLoaderFrame}) {
+      if (!Model(i)) continue;
+      Model(i)->SetAlpha(b);
+      (void)Model(i)->Render();
+    }
+    if (mTextClick) {
+      const float k = 1 + std::max(0.0f, 0.4f * (std::sin(3 * mStartTimer) - 0.5f));
+      mTextClick->SetScaleX(k);
+      mTextClick->SetScaleZ(k);
+      mTextClick->SetAlpha(std::min(mStartTimer, 1.0f) * b);
+      (void)mTextClick->Render();
+    }
+  }
+  if (gPlayMenu && gPlayMenu->GetVisible()) (void)gPlayMenu->Render();
+  if (gWinMenu && gWinMenu->GetVisible() && mIntroClock > 4.5f) (void)gWinMenu->Render();
+  if (gUserDestroyMenu && gUserDestroyMenu->GetVisible()) (void)gUserDestroyMenu->Render();
+  if (gNoSoundMenu && gNoSoundMenu->GetVisible()) (void)gNoSoundMenu->Render();
+  return 0;
+}
+
+qivgame::HRESULT CMainMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
+  if (gWinMenu && gWinMenu->GetVisible()) return gWinMenu->Update(dt, cursor);
+  if (gPlayMenu && gPlayMenu->GetVisible()) return gPlayMenu->Update(dt, cursor);
+  if (gUserDestroyMenu && gUserDestroyMenu->GetVisible()) {
+    (void)gUserDestroyMenu->Update(dt, cursor);
+    if (!gUserDestroyMenu->GetVisible() && gUserList) gUserList->DeleteFirstBadFile();
+    return 0;
+  }
+  if (gUserDestroyMenu && gUserList && gUserList->HasBadFiles() && mIntroClock > L + 1) {
+    gUserDestroyMenu->Show(gUserList->GetFirstBadFile());
+    return 0;
+  }
+  return qivgame::CGUIForm::Update(dt, cursor);
+}
+
+int CMainMenu::Show() {
+  ClearState();
+  UpdatePlayerName();
+  if (gPlayMenu) gPlayMenu->SetVisible(0);
+  if (gUser.mStoryDoneCount == 1 && gWinMenu) {
+    gWinMenu->Show();
+    if (gPlayMenu) gPlayMenu->Show();
+  }
+  if (gUser.mBonusDoneNotice == 1 && gWinMenu) gWinMenu->Show();
+  if (mFirstShow && gSoundSys && gSoundSys->IsNoSound() && gNoSoundMenu) gNoSoundMenu->Show();
+  if (mMusicStage != 0) {
+    PlayMusic(L"MainMenu", 0.0f);
+    PlayMusic(L"AS_Veter_silnyi_out_MM", 1.0f);
+  }
+  mFirstShow = 0;
+  return 1;
+}
+
+int CMainMenu::Hide() {
+  ClearState();
+  return 1;
+}
+
+void CMainMenu::UpdatePlayerName() {
+  SetChildText(L"NameUser", gUser.mName);
+  ShowChild(GetChild(L"Privet"), !gUser.mName.empty());
+}
+
+void CMainMenu::ReLoadTexts() {
+  qivgame::CGUIForm::ReLoadTexts();
+  UpdatePlayerName();
+}
+
+qivgame::HRESULT CMainMenu::UnLoad(DWORD flags) {
+  for (auto& model : mModels)
+    if (model) (void)model->UnLoad(flags);
+  if (mTextClick) (void)mTextClick->UnLoad(flags);
+  return qivgame::CGUIForm::UnLoad(flags);
+}
+
+qivgame::HRESULT CMainMenu::Release(int flags) {
+  for (auto& model : mModels) model.reset();
+  mTextClick.reset();
+  mIntroVideo.reset();
+  for (auto& effect : mEffects) effect.reset();
+  if (mLineTextureLoaded) mLineTexture.Release();
+  mLineTextureLoaded = false;
+  return qivgame::CGUIForm::Release(flags);
+}
+
+void CMainMenu::OnPlay(qivgame::CGUIBaseObject*) {
+  if (!gMainMenu) return;
+  (void)gMainMenu->Hide();
+  if (gUser.mName.empty()) gNextGameState = GS_USER_NAME_BEFORE_PLAY;
+  else if (gPlayMenu) gPlayMenu->Show();
+}
+
+void CMainMenu::OnOptions(qivgame::CGUIBaseObject*) {
+  if (!gMainMenu) return;
+  (void)gMainMenu->Hide();
+  gReturnGameState = GS_MAIN_MENU;
+  gNextGameState = GS_OPTIONS;
+}
+
+void CMainMenu::OnExit(qivgame::CGUIBaseObject*) {
+  if (!gMainMenu) return;
+  (void)gMainMenu->Hide();
+  gExitRequest = 2;
+}
+
+void CMainMenu::OnChange(qivgame::CGUIBaseObject*) {
+  if (!gMainMenu) return;
+  (void)gMainMenu->Hide();
+  gNextGameState = gUser.mName.empty() ? GS_USER_NAME_FIRST : GS_USER_MENU;
+}
+
+void CMainMenu::OnExtras(qivgame::CGUIBaseObject*) {}
+
+void CMainMenu::OnMoreGames(qivgame::CGUIBaseObject*) {}
+
+void CMainMenu::OnGuide(qivgame::CGUIBaseObject*) {
+  if (ConfigApp.IsGuideEmpty()) return;
+  // Only a web link is handed to the desktop (logged otherwise).
+  if (!qivcore::OpenWebLink(ConfigApp.GetGuide())) QIV_WARN(L"Main menu: the guide link was not opened.");
+}

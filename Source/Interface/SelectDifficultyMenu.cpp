@@ -1,0 +1,71 @@
+#include "Interface/SelectDifficultyMenu.h"
+
+#include "Interface/ExitMenu.h"
+#include "Profiles/UserInfo.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/ScriptFunctions.h"
+#include "qivgame/StaticObject3D.h"
+
+CSelectDifficultyMenu* gSelectDifficultyMenu = nullptr;
+
+CSelectDifficultyMenu::CSelectDifficultyMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent)
+    : CMenuForm(core, parent) {
+  if (!core || !core->GetScript()) return;
+  (void)core->GetScript()->AddCommand(L"BCasualClick", &OnCasual);
+  (void)core->GetScript()->AddCommand(L"BExpertClick", &OnExpert);
+}
+
+CSelectDifficultyMenu::~CSelectDifficultyMenu() { (void)Release(0); }
+
+qivgame::HRESULT CSelectDifficultyMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
+  mAnimState = 0;
+  mDimOverlay = LoadDimOverlay(mGameCore);
+  SetVisible(0);
+  return result;
+}
+
+void CSelectDifficultyMenu::Show() {
+  ClearState();
+  SetPosition3D({4, 0, 584});
+  mAnimPhase = 0;
+  mAnimState = 1;
+  if (mDimOverlay) mDimOverlay->SetAlpha(0);
+  SetVisible(1);
+  PlaySound(L"I_Otkrytie_okna");
+}
+
+qivgame::HRESULT CSelectDifficultyMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
+  if (mAnimState != 0) {
+    SMotion m;
+    m.mMove = true;
+    m.mOpenFrom = {4, 0, 584};
+    m.mCloseTo = {-512, 0, 4};
+    (void)AnimateForm(dt, m);
+    if (mDimOverlay) mDimOverlay->SetAlpha(0.7f * mEase);
+    return 0;
+  }
+  return qivgame::CGUIForm::Update(dt, cursor);
+}
+
+qivgame::HRESULT CSelectDifficultyMenu::Render() {
+  if (!GetVisible()) return 0;
+  if (mDimOverlay) (void)mDimOverlay->Render();
+  return qivgame::CGUIForm::Render();
+}
+
+qivgame::HRESULT CSelectDifficultyMenu::Release(int flags) {
+  mDimOverlay.reset();
+  return qivgame::CGUIForm::Release(flags);
+}
+
+void CSelectDifficultyMenu::Choose(int difficulty, int tutorial) {
+  if (!gSelectDifficultyMenu || gSelectDifficultyMenu->mAnimState != 0) return;
+  (void)gSelectDifficultyMenu->Hide();
+  gUser.mDifficulty = difficulty;
+  gUser.mTutorial = tutorial;
+  // The panel re-times its hint and skip buttons from the difficulty once it is a form of its own.
+}
+
+void CSelectDifficultyMenu::OnCasual(qivgame::CGUIBaseObject*) { Choose(1, 1); }
+void CSelectDifficultyMenu::OnExpert(qivgame::CGUIBaseObject*) { Choose(2, 0); }

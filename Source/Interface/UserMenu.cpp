@@ -1,0 +1,140 @@
+#include "Interface/UserMenu.h"
+
+#include "Game.h"
+#include "IniFile.h"
+#include "Interface/MainMenu.h"
+#include "Interface/UserDeleteMenu.h"
+#include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
+#include "qivcore/Strings.h"
+#include "qivcore/WinTypes.h"
+#include "qivgame/GUIControls.h"
+#include "qivgame/GameCore.h"
+#include "qivgame/ScriptFunctions.h"
+
+CUserMenu* gUserMenu = nullptr;
+
+bool MakePlayerCurrent(const std::wstring& name) {
+  if (!gUserList) return false;
+  SUserInfo found;
+  if (gUserList->Find(name.c_str(), found) < 0) return false;
+  if (!gUser.mName.empty() && !qivcore::EqualsNoCase(gUser.mName, found.mName)) (void)gUserList->Store(gUser);
+  gUser = found;
+  (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+  return true;
+}
+
+void RefreshMainMenuName() {
+  if (gMainMenu) gMainMenu->UpdatePlayerName();
+}
+
+CUserMenu::CUserMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : CMenuForm(core, parent) {
+  if (!core || !core->GetScript()) return;
+  qivgame::CScriptFunctions& script = *core->GetScript();
+  (void)script.AddCommand(L"UserBCOk", &OnOk);
+  (void)script.AddCommand(L"UserBCCancel", &OnCancel);
+  (void)script.AddCommand(L"UserBCCreate", &OnCreate);
+  (void)script.AddCommand(L"UserBCDelete", &OnDelete);
+  (void)script.AddCommand(L"UserLBDelete", &OnListDelete);
+}
+
+qivgame::HRESULT CUserMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
+  const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
+  mList = Find<qivgame::CGUIListBox>(L"ListName");
+  mAnimState = 0;
+  SetVisible(0);
+  return result;
+}
+
+void CUserMenu::Show() {
+  ClearState();
+  RefreshList();
+  BeginOpen(1);
+  SetVisible(1);
+}
+
+void CUserMenu::RefreshList() {
+  if (!mList || !gUserList) return;
+  mList->ClearItems();
+  int current = -1;
+  for (int i = 0; i < gUserList->GetCount(); ++i) {
+    SUserInfo user;
+    if (!gUserList->Get(i, user)) continue;
+    const int row = mList->AddItem(user.mName);
+    if (current < 0 && !gUser.mName.empty() && qivcore::EqualsNoCase(user.mName, gUser.mName)) current = row;
+  }
+  mList->SetSelected(current);
+  if (current >= 0 || mList->GetCountItems() == 0) return;
+  mList->SetSelected(0);
+  if (MakePlayerCurrent(mList->GetItem(0))) RefreshMainMenuName();
+}
+
+qivgame::HRESULT CUserMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
+  if (mAnimState != 0) {
+    (void)AnimateForm(dt, PlayerFormMotion());
+    return 0;
+  }
+  const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);
+  if (mAnimState == 0 && KeyPressed(qivcore::VK_ESCAPE)) OnCancel(nullptr);
+  else if (mAnimState == 0 && KeyPressed(qivcore::VK_RETURN)) OnOk(nullptr);
+  return result;
+}
+
+void CUserMenu::OnOk(qivgame::CGUIBaseObject*) {
+  CUserMenu* self = gUserMenu;
+  if (!self || !self->mList || self->mAnimState != 0) return;
+  if (self->mList->GetCountItems() == 0) {
+    gPendingGameState = GS_USER_NAME_FIRST;
+    gUser.mName.clear();
+  } else {
+    if (self->mList->GetSelected() < 0) self->mList->SetSelected(0);
+    if (!MakePlayerCurrent(self->mList->GetItem(self->mList->GetSelected()))) return;
+    gPendingGameState = GS_MAIN_MENU;
+  }
+  (void)self->Hide();
+  RefreshMainMenuName();
+}
+
+void CUserMenu::OnCancel(qivgame::CGUIBaseObject*) {
+  CUserMenu* self = gUserMenu;
+  if (!self || !self->mList || self->mAnimState != 0) return;
+  if (self->mList->GetCountItems() == 0) {
+    gPendingGameState = GS_USER_NAME_FIRST;
+    gUser.mName.clear();
+    (void)self->Hide();
+    RefreshMainMenuName();
+    return;
+  }
+  bool listed = false;
+  for (int i = 0; i < self->mList->GetCountItems() && !gUser.mName.empty(); ++i)
+    listed = listed || qivcore::EqualsNoCase(self->mList->GetItem(i), gUser.mName);
+  if (!listed) {
+    self->mList->SetSelected(0);
+    if (!MakePlayerCurrent(self->mList->GetItem(0))) return;
+  }
+  gPendingGameState = GS_MAIN_MENU;
+  (void)self->Hide();
+  RefreshMainMenuName();
+}
+
+void CUserMenu::OnCreate(qivgame::CGUIBaseObject*) {
+  CUserMenu* self = gUserMenu;
+  if (!self || self->mAnimState != 0) return;
+  const int count = self->mList ? self->mList->GetCountItems() : (gUserList ? gUserList->GetCount() : 0);
+  gPendingGameState = count >= kMaxPlayers ? GS_USER_NAME_MNOGO : GS_USER_NAME_FROM_LIST;
+  (void)self->Hide();
+}
+
+void CUserMenu::OnDelete(qivgame::CGUIBaseObject* sender) {
+  if (gUserMenu && gUserMenu->mList && gUserMenu->mList->GetSelected() >= 0)
+    OnListDelete(sender, gUserMenu->mList->GetSelected());
+}
+
+void CUserMenu::OnListDelete(qivgame::CGUIBaseObject*, int item) {
+  CUserMenu* self = gUserMenu;
+  if (!self || !self->mList || item < 0 || item >= self->mList->GetCountItems() || self->mAnimState != 0) return;
+  if (!gUserDeleteMenu) return;
+  gUserDeleteMenu->SetName(self->mList->GetItem(item));
+  gPendingGameState = GS_USER_DELETE;
+  (void)self->Hide();
+}

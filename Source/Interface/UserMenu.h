@@ -1,0 +1,39 @@
+// CUserMenu: the list of players; choose one, create a new one or delete one.
+#pragma once
+#include "Interface/MenuForm.h"
+
+namespace qivgame {
+class CGUIListBox;
+}
+
+class CUserMenu : public CMenuForm {
+public:
+  CUserMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent);
+  HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
+  HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  void Show();
+  // Fills the list from the profiles and selects the current player; without one the first player becomes
+  // current.
+  void RefreshList();
+  int Hide() { return BeginClose(-1); }
+
+  // The most players the list creates.
+  static constexpr int kMaxPlayers = 9;
+
+  static void OnOk(qivgame::CGUIBaseObject* sender);
+  static void OnCancel(qivgame::CGUIBaseObject* sender);
+  static void OnCreate(qivgame::CGUIBaseObject* sender);
+  static void OnDelete(qivgame::CGUIBaseObject* sender);
+  static void OnListDelete(qivgame::CGUIBaseObject* sender, int item);
+
+private:
+  qivgame::CGUIListBox* mList = nullptr;
+};
+
+extern CUserMenu* gUserMenu;
+
+// Makes the player `name` current (its profile copied into gUser after the current one is stored) and writes
+// "PlayerName"; false when the list has no such player.
+bool MakePlayerCurrent(const std::wstring& name);
+// The main menu shows the current player's name again.
+void RefreshMainMenuName();

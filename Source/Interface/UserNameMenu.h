@@ -1,0 +1,36 @@
+// CUserNameMenu: the name entry for a new player, opened from the player list, by Play without a player, or
+// when no player exists at all.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "Interface/MenuForm.h"
+
+namespace qivgame {
+class CGUIEditBox;
+}
+
+class CUserNameMenu : public CMenuForm {
+public:
+  CUserNameMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent);
+  HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
+  HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  void Show();
+  int Hide() { return BeginClose(-1); }
+
+  // The longest name a profile file keeps.
+  static constexpr size_t kMaxName = 259;
+  // True for a name a player can have: not empty, not only spaces, at most kMaxName characters, and none of
+  // \ / : * ? " < > | or a control character (it must be usable as a file name).
+  static bool IsUsableName(std::wstring_view name);
+
+  static void OnOk(qivgame::CGUIBaseObject* sender);
+  static void OnCancel(qivgame::CGUIBaseObject* sender);
+
+private:
+  qivgame::CGUIEditBox* mEdit = nullptr;
+  qivgame::CGUIBaseObject* mBtnOkName = nullptr;
+  qivgame::CGUIBaseObject* mBtnCancel = nullptr;
+};
+
+extern CUserNameMenu* gUserNameMenu;

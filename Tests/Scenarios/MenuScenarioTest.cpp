@@ -1,0 +1,450 @@
+// The front-end menus in the real program on the headless device: the start screen and the intro, the player
+// forms from an empty save folder and with fixture profiles, and the exit confirmation. The script is laid out
+// on frames counted from the end of loading, which a first short run measures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ScenarioRunner.h"
+#include "stb_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kCorpus = (fs::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
+
+// Scene positions of the demo forms' buttons (the forms rest 4 units right of and above their design place).
+constexpr const char* kMainPlay = "-380 -343";
+constexpr const char* kMainChange = "120 -343";
+constexpr const char* kMainQuit = "370 -343";
+constexpr const char* kNameOk = "-116 -76";
+constexpr const char* kListCreate = "-196 -116";
+constexpr const char* kListDelete = "204 -116";
+constexpr const char* kDeleteOk = "-116 -76";
+constexpr const char* kNoticeOk = "4 -76";
+constexpr const char* kExitYes = "-116 -76";
+constexpr const char* kMainOptions = "-130 -343";
+constexpr const char* kOptionsMusicLow = "-56 149";  // a tenth along the music slider
+constexpr const char* kOptionsSoundLow = "-56 99";
+constexpr const char* kOptionsFull = "-196 -6";
+constexpr const char* kOptionsApply = "-216 -186";
+constexpr const char* kOptionsCancel = "4 -186";
+constexpr const char* kPlayMain = "-200 160";  // the play menu fades in at its own place
+constexpr const char* kEscContinue = "4 34";
+constexpr const char* kEscOptions = "4 -26";
+constexpr const char* kEscExit = "4 -86";
+
+constexpr int kFade = 60;  // the start screen fades for one second
+
+// A script of commands placed on absolute frames.
+class CTimeline {
+public:
+  void At(int frame, const std::string& command) { mCommands.emplace_back(frame, command); }
+  std::string Script(int endFrame) const {
+    std::string out;
+    int now = 0;
+    for (const auto& [frame, command] : mCommands) {
+      if (frame > now) out += "wait " + std::to_string(frame - now) + "\n";
+      now = std::max(now, frame) + 1;
+      out += command + "\n";
+    }
+    if (endFrame > now) out += "wait " + std::to_string(endFrame - now) + "\n";
+    return out + "close\n";
+  }
+
+private:
+  std::vector<std::pair<int, std::string>> mCommands;
+};
+
+// The game states entered, with their frames (the trace's "game_state" events).
+std::vector<std::pair<int, int>> States(const SScenarioResult& r) {
+  std::vector<std::pair<int, int>> out;
+  const std::string key = "\"game_state\",\"name\":\"";
+  for (size_t frame = 0; frame < r.mTrace.size(); ++frame) {
+    const std::string& line = r.mTrace[frame];
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
+      out.emplace_back(static_cast<int>(frame), std::stoi(line.substr(at + key.size())));
+  }
+  return out;
+}
+
+int FirstFrameOfState(const SScenarioResult& r, int state, int from = 0) {
+  for (const auto& [frame, s] : States(r))
+    if (s == state && frame >= from) return frame;
+  return -1;
+}
+
+int FirstFrameWith(const SScenarioResult& r, const std::string& needle, int from = 0) {
+  for (size_t frame = static_cast<size_t>(std::max(from, 0)); frame < r.mTrace.size(); ++frame)
+    if (r.mTrace[frame].find(needle) != std::string::npos) return static_cast<int>(frame);
+  return -1;
+}
+
+std::string Users(const SScenario& s) { return s.mDataHome + "/BrenvikEntertainment/Users"; }
+std::string GameIni(const SScenarioResult& r) { return ReadFileText(r.mSaveFolder + "/game.ini"); }
+
+// A new player's profile file of the corpus with another name (the name field: 260 UTF-16 units after the
+// version).
+std::string ProfileNamed(const std::string& name) {
+  std::string data = ReadFileText(kCorpus + "/profile/empty.dat");
+  for (size_t i = 0; i < 520; ++i) data[4 + i] = 0;
+  for (size_t i = 0; i < name.size(); ++i) data[4 + 2 * i] = name[i];
+  return data;
+}
+
+SScenario WithPlayers(const std::vector<std::string>& names, const std::string& current) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("menus");
+  fs::create_directories(Users(s));
+  for (const std::string& name : names) WriteFileText(Users(s) + "/" + name + ".dat", ProfileNamed(name));
+  if (!current.empty()) WriteFileText(s.mDataHome + "/BrenvikEntertainment/game.ini", "[Game]\nPlayerName = " + current + "\n");
+  return s;
+}
+
+// The frame at which loading hands over to the main menu's start screen, for this save folder's contents.
+int LoadedFrame(const SScenario& base) {
+  SScenario probe = base;
+  probe.mDataHome = MakeTempFolder("menus-probe");
+  fs::copy(base.mDataHome, probe.mDataHome, fs::copy_options::recursive);
+  probe.mScript = "wait 900\nclose\n";
+  const SScenarioResult r = RunScenario(probe);
+  return FirstFrameOfState(r, 16);
+}
+
+// The last "volumes" event of the trace up to a frame ("sound=S music=M effect=E" in hundredths).
+std::string VolumesAt(const SScenarioResult& r, int upTo) {
+  std::string last;
+  const std::string key = "\"volumes\",\"name\":\"\",\"detail\":\"";
+  for (int frame = 0; frame <= upTo && frame < static_cast<int>(r.mTrace.size()); ++frame) {
+    const std::string& line = r.mTrace[frame];
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
+      last = line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
+  }
+  return last;
+}
+
+// The menu with a player, past its intro: the frame from which its buttons take clicks.
+int SkipIntro(CTimeline& t, int loaded) {
+  t.At(loaded + 40, "click 0 0");
+  t.At(loaded + 40 + kFade + 10, "click 0 0");
+  return loaded + 40 + kFade + 10 + 60;
+}
+
+// The intro and its start screen: frames after the click that starts it.
+constexpr int kMenuReady = kFade + 666 + 10;        // the scene runs from L - 3 = 11.1 s
+constexpr int kPanelIn = kFade + 966 + 20;          // the panel has slid in at L + 2 = 16.1 s
+constexpr int kFormOpen = 45;                       // a form opens in about 0.63 s
+constexpr int kFormClosed = 35;                     // and closes in about 0.45 s
+}  // namespace
+
+TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBeforePlay) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("menus");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  t.At(loaded + 10, "click 0 0");  // before 0.5 s on the start screen: ignored
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");        // starts the intro
+  t.At(start + 200, "click 0 0");  // without a player the clip cannot be skipped
+  const int play = start + kPanelIn;
+  t.At(play, std::string("click ") + kMainPlay);
+  const int typing = play + kFormOpen;
+  t.At(typing, "key backspace");
+  t.At(typing + 2, "key backspace");
+  t.At(typing + 4, "key backspace");
+  t.At(typing + 6, "key backspace");
+  t.At(typing + 8, "key backspace");
+  t.At(typing + 10, "key backspace");
+  t.At(typing + 12, "text Anna");
+  t.At(typing + 16, std::string("click ") + kNameOk);
+  s.mScript = t.Script(typing + 16 + kFormClosed + 30);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+
+  // The clip starts with the second click only, and runs its full length.
+  const int video = FirstFrameWith(r, "\"zelquax_MM\"");
+  EXPECT_GE(video, start - 2);
+  EXPECT_LE(video, start + 5);
+  const int menu = FirstFrameOfState(r, 0);
+  EXPECT_GE(menu, start + kFade + 660) << "the intro was skipped without a player";
+  // No player yet: no name and no greeting on the menu.
+  EXPECT_EQ(r.mTrace[play - 5].find("Welcome,"), std::string::npos);
+  // Play without a player opens the name entry, prefilled from its text key.
+  const int entry = FirstFrameOfState(r, 7);
+  ASSERT_GT(entry, play - 1);
+  EXPECT_LE(entry, play + 5);
+  EXPECT_NE(r.mTrace[entry + 10].find("\"text\":\"Player\""), std::string::npos);
+  // OK with the new name: the profile and game.ini have it, and the game starts once the form has closed.
+  EXPECT_TRUE(fs::exists(Users(s) + "/Anna.dat"));
+  EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos) << GameIni(r);
+  const int game = FirstFrameOfState(r, 8, entry);
+  EXPECT_GE(game, typing + 16 + kFormClosed - 8);
+  EXPECT_LE(game, typing + 16 + kFormClosed + 4);
+}
+
+TEST(MenuScenario, RefusedNamesWriteNoProfile) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("menus");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");
+  const int play = start + kPanelIn;
+  t.At(play, std::string("click ") + kMainPlay);
+  int f = play + kFormOpen;
+  for (int i = 0; i < 6; ++i, f += 2) t.At(f, "key backspace");
+  t.At(f, std::string("click ") + kNameOk);  // empty
+  t.At(f + 4, "text    ");
+  t.At(f + 6, std::string("click ") + kNameOk);  // blank
+  t.At(f + 8, "key enter");
+  for (int i = 0; i < 3; ++i) t.At(f + 10 + 2 * i, "key backspace");
+  t.At(f + 20, "text a/b");
+  t.At(f + 22, std::string("click ") + kNameOk);  // not a file name
+  t.At(f + 24, "key enter");
+  s.mScript = t.Script(f + 24 + kFormClosed + 10);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_GT(FirstFrameOfState(r, 7), 0);
+  EXPECT_EQ(FirstFrameOfState(r, 8), -1);
+  EXPECT_EQ(FirstFrameOfState(r, 0, FirstFrameOfState(r, 7)), -1) << "a refused name closed the name entry";
+  EXPECT_TRUE(!fs::exists(Users(s)) || fs::is_empty(Users(s)));
+  EXPECT_EQ(GameIni(r).find("PlayerName = a"), std::string::npos);
+}
+
+TEST(MenuScenario, ThePlayerListRefusesATenthPlayerAndATakenName) {
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "nine players" : "a name taken in another letter case");
+    std::vector<std::string> names = {"Anna"};
+    if (full)
+      for (const char* n : {"Bob", "Cleo", "Dan", "Eve", "Finn", "Gus", "Hal", "Ivy"}) names.push_back(n);
+    SScenario s = WithPlayers(names, "Anna");
+    const int loaded = LoadedFrame(s);
+    ASSERT_GT(loaded, 0);
+    CTimeline t;
+    const int start = loaded + 45;
+    t.At(start, "click 0 0");
+    t.At(start + kFade + 40, "click 0 0");  // with a player the clip can be skipped
+    const int change = start + kFade + 40 + 120;
+    t.At(change, std::string("click ") + kMainChange);
+    const int create = change + kFormOpen;
+    t.At(create, std::string("click ") + kListCreate);
+    int end = create + kFormClosed + kFormOpen;
+    if (!full) {
+      for (int i = 0; i < 6; ++i) t.At(end + 2 * i, "key backspace");
+      t.At(end + 14, "text  aNNa ");
+      t.At(end + 16, std::string("click ") + kNameOk);
+      end += 16 + kFormClosed + kFormOpen;
+    }
+    t.At(end, std::string("click ") + kNoticeOk);
+    s.mScript = t.Script(end + kFormClosed + 20);
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    const int list = FirstFrameOfState(r, 5);
+    ASSERT_GT(list, 0);
+    if (full) {
+      EXPECT_GT(FirstFrameOfState(r, 29, list), 0) << "the tenth player was not refused";
+      EXPECT_EQ(FirstFrameOfState(r, 6, list), -1);
+    } else {
+      const int entry = FirstFrameOfState(r, 6, list);
+      ASSERT_GT(entry, 0);
+      EXPECT_GT(FirstFrameOfState(r, 14, entry), 0) << "the taken name was not refused";
+    }
+    EXPECT_GT(FirstFrameOfState(r, 5, list + 1), 0) << "the notice did not lead back to the list";
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Users(s))) ++files;
+    EXPECT_EQ(files, names.size());
+    EXPECT_TRUE(fs::exists(Users(s) + "/Anna.dat"));
+  }
+}
+
+TEST(MenuScenario, DeletingTheCurrentPlayerMakesTheNextOneCurrent) {
+  SScenario s = WithPlayers({"Anna", "Bob"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");
+  t.At(start + kFade + 40, "click 0 0");
+  const int change = start + kFade + 40 + 120;
+  t.At(change, std::string("click ") + kMainChange);
+  const int del = change + kFormOpen;
+  t.At(del, std::string("click ") + kListDelete);
+  const int ok = del + kFormClosed + kFormOpen;
+  t.At(ok, std::string("click ") + kDeleteOk);
+  s.mScript = t.Script(ok + kFormClosed + kFormOpen + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int confirm = FirstFrameOfState(r, 13);
+  ASSERT_GT(confirm, 0);
+  EXPECT_GT(FirstFrameOfState(r, 5, confirm), 0);
+  EXPECT_FALSE(fs::exists(Users(s) + "/Anna.dat"));
+  EXPECT_TRUE(fs::exists(Users(s) + "/Bob.dat"));
+  EXPECT_NE(GameIni(r).find("PlayerName = Bob"), std::string::npos) << GameIni(r);
+}
+
+TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");
+  t.At(start + kFade + 40, "click 0 0");
+  const int quit = start + kFade + 40 + 120;
+  t.At(quit, std::string("click ") + kMainQuit);
+  t.At(quit + kFormOpen, "key esc");  // No
+  const int again = quit + kFormOpen + kFormClosed + 10;
+  t.At(again, std::string("click ") + kMainQuit);
+  t.At(again + kFormOpen, std::string("click ") + kExitYes);
+  s.mScript = t.Script(again + kFormOpen + kFormClosed + 200);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const int exit = FirstFrameOfState(r, 9);
+  ASSERT_GT(exit, again + kFormOpen) << "No or Escape ended the program";
+  EXPECT_LT(exit, again + kFormOpen + kFormClosed + 10);
+  // The dialog was over the menu the whole time: no other state in between.
+  for (const auto& [frame, state] : States(r)) {
+    if (frame > quit) {
+      EXPECT_EQ(state, 9) << "frame " << frame;
+    }
+  }
+  EXPECT_TRUE(fs::exists(Users(s) + "/Anna.dat"));
+  EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos);
+}
+
+TEST(MenuScenario, RealWindowShowsTheMenuScene) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  const std::string shot = s.mDataHome + "/menu.png";
+  CTimeline t;
+  const int start = loaded + 40;
+  t.At(start, "click 0 0");
+  t.At(start + kFade + 10, "click 0 0");  // a player may skip the intro: the menu clock jumps past its end
+  t.At(start + kFade + 40, "screenshot " + shot);
+  s.mScript = t.Script(start + kFade + 44);
+  s.mHeadless = false;
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgb = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(rgb, nullptr) << "no screenshot\n" << r.mStdErr;
+  auto at = [&](int x, int y) { return rgb + (static_cast<size_t>(y) * w + x) * 3; };
+  // The sky of the menu's back picture near the top: blue over red, well lit.
+  const unsigned char* sky = at(w / 2 - 300, h / 8);
+  EXPECT_GT(sky[0] + sky[1] + sky[2], 150) << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
+  // The logo: warm gold in the upper middle.
+  const unsigned char* logo = at(w / 2, h / 2 - static_cast<int>(300 * h / 768.0f));
+  EXPECT_GT(logo[0], logo[2] + 60) << int(logo[0]) << "," << int(logo[1]) << "," << int(logo[2]);
+  stbi_image_free(rgb);
+}
+
+TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainOptions);
+  const int music = menu + kFormOpen;
+  t.At(music, std::string("click ") + kOptionsMusicLow);
+  const int cancel = music + 10;
+  t.At(cancel, "key esc");
+  const int again = cancel + kFormClosed + 10;
+  t.At(again, std::string("click ") + kMainOptions);
+  const int sound = again + kFormOpen;
+  t.At(sound, std::string("click ") + kOptionsSoundLow);
+  const int apply = sound + 10;
+  t.At(apply, std::string("click ") + kOptionsApply);
+  s.mScript = t.Script(apply + kFormClosed + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_GT(FirstFrameOfState(r, 2), 0);
+  // The music slider is heard at once, and Escape brings the volume heard before back.
+  const std::string live = VolumesAt(r, cancel - 2);
+  EXPECT_NE(live.find("music=1"), std::string::npos) << live;
+  EXPECT_EQ(live.find("music=100"), std::string::npos) << live;
+  EXPECT_NE(VolumesAt(r, cancel + 6).find("music=100"), std::string::npos) << VolumesAt(r, cancel + 6);
+  // Apply keeps the new sound volume: in game.ini and back in the main menu without a display change.
+  const std::string ini = GameIni(r);
+  EXPECT_NE(ini.find("MusikVolume = 1.000000"), std::string::npos) << ini;
+  const size_t at = ini.find("SoundVolume = ");
+  ASSERT_NE(at, std::string::npos) << ini;
+  EXPECT_NEAR(std::stof(ini.substr(at + 14)), 0.1f, 0.02f) << ini;
+  EXPECT_EQ(FirstFrameOfState(r, 11), -1);
+  EXPECT_GT(FirstFrameOfState(r, 0, apply), 0);
+}
+
+TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainOptions);
+  t.At(menu + kFormOpen, std::string("click ") + kOptionsFull);  // windowed
+  const int apply = menu + kFormOpen + 10;
+  t.At(apply, std::string("click ") + kOptionsApply);
+  s.mScript = t.Script(apply + kFormClosed + 15 * 60 + 200);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int reinit = FirstFrameOfState(r, 11, apply);
+  ASSERT_GT(reinit, 0);
+  const int ask = FirstFrameOfState(r, 23, reinit);
+  ASSERT_GT(ask, 0);
+  EXPECT_NE(FirstFrameWith(r, "\"fullscreen\":false", apply), -1) << "the window mode was not applied";
+  // The question counts down from 15 and, unanswered, the old mode comes back.
+  EXPECT_NE(FirstFrameWith(r, "\\n 15 seconds left", ask), -1);
+  const int last = FirstFrameWith(r, "\\n 1 seconds left", ask);
+  EXPECT_GT(last, ask + 13 * 60);
+  const int restore = FirstFrameOfState(r, 25, ask);
+  EXPECT_GT(restore, ask + 15 * 60 - 10);
+  EXPECT_LT(restore, ask + 15 * 60 + kFormOpen + kFormClosed);
+  EXPECT_NE(FirstFrameWith(r, "\"fullscreen\":true", restore), -1) << "the old mode did not come back";
+  EXPECT_GT(FirstFrameOfState(r, 0, restore), 0);
+  EXPECT_NE(GameIni(r).find("FullScreen = 1"), std::string::npos) << GameIni(r);
+}
+
+TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int menu = SkipIntro(t, loaded);
+  t.At(menu, std::string("click ") + kMainPlay);
+  const int play = menu + kFormOpen;
+  t.At(play, std::string("click ") + kPlayMain);
+  const int esc = play + 290;  // the story's first chapter is running by now
+  t.At(esc, "key esc");
+  t.At(esc + kFormOpen, std::string("click ") + kEscContinue);
+  const int esc2 = esc + kFormOpen + kFormClosed + 20;
+  t.At(esc2, "key esc");
+  t.At(esc2 + kFormOpen, std::string("click ") + kEscOptions);
+  const int options = esc2 + kFormOpen + kFormClosed + kFormOpen;
+  t.At(options, std::string("click ") + kOptionsCancel);
+  const int back = options + kFormClosed + kFormOpen;
+  t.At(back, std::string("click ") + kEscExit);
+  s.mScript = t.Script(back + kFormClosed + 240);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  std::vector<int> seen;
+  for (const auto& [frame, state] : States(r))
+    if (frame > play) seen.push_back(state);
+  // Game; Esc menu; Continue back to the game; Esc menu; options over it and back; exit through the game's
+  // fade into the main menu; then the close.
+  const std::vector<int> expected = {8, 10, 8, 10, 2, 10, 8, 0, 9};
+  EXPECT_EQ(seen, expected);
+}

@@ -1,0 +1,388 @@
+"""The demo game's front-end menus: every form of Data/Interface with its controls and commands, the menu
+pictures and models (Menus.qivm for the forms, Zelquax_MM.QIVM for the main menu's scene, Zelqua_GP.qivm for
+the dark overlay of the modal forms), main_menu_anim.xml, the menu texts in two languages and fixture
+profiles for the menu scenarios (written by tools/demo/menus_data.py FOLDER)."""
+import math
+import os
+import sys
+
+from assets import Gltf, png, quad, tga
+
+TEXTS = {
+    "k_main_menu": {
+        "t_play": ("Play", "Spielen"), "t_options": ("Options", "Optionen"), "t_quit": ("Quit", "Beenden"),
+        "t_change": ("Change player", "Spieler wechseln"), "t_extras": ("Extras", "Extras"),
+        "t_moregames": ("More games", "Weitere Spiele"), "t_guide": ("Guide", "Ratgeber"),
+        "t_privet": ("Welcome,", "Willkommen,"),
+    },
+    "k_user_menu": {
+        "t_title": ("Players", "Spieler"), "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
+        "t_create": ("New", "Neu"), "t_delete": ("Delete", "Löschen"),
+    },
+    "k_user_name": {
+        "t_title": ("Enter your name", "Gib deinen Namen ein"), "t_plyer": ("Player", "Spieler"),
+        "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
+    },
+    "k_user_delete": {
+        "t_text": ("Delete this player?", "Diesen Spieler löschen?"), "t_ok": ("Delete", "Löschen"),
+        "t_cancel": ("Keep", "Behalten"),
+    },
+    "k_user_exist": {"t_text": ("A player of that name exists.", "Diesen Namen gibt es schon."), "t_ok": ("OK", "OK")},
+    "k_user_mnogo": {"t_text": ("There are too many players.", "Es gibt zu viele Spieler."), "t_ok": ("OK", "OK")},
+    "k_user_destroy": {
+        "t_text": ("This profile could not be read:", "Dieses Profil ist nicht lesbar:"), "t_ok": ("OK", "OK"),
+    },
+    "k_options_menu": {
+        "t_title": ("Options", "Optionen"), "t_music": ("Music", "Musik"), "t_sound": ("Sound", "Ton"),
+        "t_effects": ("Ambience", "Umgebung"), "t_full": ("Full screen", "Vollbild"),
+        "t_cursor": ("System cursor", "Systemzeiger"), "t_wide": ("Wide screen", "Breitbild"),
+        "t_apply": ("Apply", "Übernehmen"), "t_cancel": ("Cancel", "Abbrechen"), "t_credits": ("Credits", "Mitwirkende"),
+    },
+    "k_save_options_menu": {
+        "t_text1": ("Keep the new display settings?", "Die neuen Anzeigeeinstellungen behalten?"),
+        "t_text2": ("seconds left", "Sekunden übrig"), "t_yes": ("Keep", "Behalten"), "t_no": ("Restore", "Zurück"),
+    },
+    "k_bad_window_mode": {
+        "t_text": ("No window of that size fits the desktop.", "Kein Fenster dieser Größe passt."), "t_ok": ("OK", "OK"),
+    },
+    "k_esc_menu": {
+        "t_title": ("Paused", "Pause"), "t_continue": ("Continue", "Weiter"), "t_options": ("Options", "Optionen"),
+        "t_exit": ("Main menu", "Hauptmenü"),
+    },
+    "k_exit_menu": {"t_text": ("Do you really want to quit?", "Wirklich beenden?"), "t_yes": ("Yes", "Ja"), "t_no": ("No", "Nein")},
+    "k_difficulty": {
+        "t_title": ("Choose your mode", "Wähle deinen Modus"), "t_casual": ("Casual", "Entspannt"),
+        "t_expert": ("Expert", "Experte"),
+        "t_casual_text": ("Hints recharge quickly, tutorial on.", "Hinweise laden schnell, mit Anleitung."),
+        "t_expert_text": ("Slower hints, no tutorial.", "Langsamere Hinweise, ohne Anleitung."),
+    },
+    "k_play_menu": {
+        "t_main": ("Main story", "Hauptgeschichte"), "t_bonus": ("Bonus chapter", "Bonuskapitel"),
+        "t_close": ("Close", "Schließen"), "t_bonus_on": ("The bonus chapter is open!", "Das Bonuskapitel ist offen!"),
+        "t_bonus_off": ("Finish the story to open the bonus chapter.", "Beende die Geschichte für das Bonuskapitel."),
+    },
+    "k_warning_menu": {
+        "t_text1": ("Starting the bonus chapter resets the story. Go on?", "Das Bonuskapitel setzt die Geschichte zurück. Weiter?"),
+        "t_text2": ("Starting the main story resets the bonus chapter. Go on?", "Die Hauptgeschichte setzt das Bonuskapitel zurück. Weiter?"),
+        "t_yes": ("Yes", "Ja"), "t_no": ("No", "Nein"),
+    },
+    "k_notices": {
+        "t_ok": ("OK", "OK"), "t_nosound": ("No sound device was found.", "Kein Tongerät gefunden."),
+        "t_bonus_disable": ("The bonus chapter is not open yet.", "Das Bonuskapitel ist noch nicht offen."),
+        "t_wallpaper": ("The wallpaper was set.", "Das Hintergrundbild wurde gesetzt."),
+        "t_ghost_first_title": ("A ghost!", "Ein Geist!"),
+        "t_ghost_first": ("Find all 40 ghosts hidden in the scenes.", "Finde alle 40 versteckten Geister."),
+        "t_ghost_all_title": ("All ghosts found", "Alle Geister gefunden"),
+        "t_ghost_all": ("You found every ghost of Varrowmere.", "Du hast jeden Geist gefunden."),
+        "t_win": ("You finished the story! The bonus chapter is open.", "Geschichte beendet! Das Bonuskapitel ist offen."),
+        "t_win2": ("You finished the bonus chapter!", "Du hast das Bonuskapitel beendet!"),
+        "t_winze": ("", ""),
+    },
+}
+
+# Pictures: name -> (width, height, pixel function).
+def panel(w, h, base, rim):
+    def pixel(x, y):
+        edge = min(x, y, w - 1 - x, h - 1 - y)
+        if edge < 2:
+            return rim + (255,)
+        grain = 6 * math.sin(x * 0.7 + y * 0.2) + 4 * math.sin(y * 1.3)
+        return tuple(max(0, min(255, int(c + grain))) for c in base) + (235,)
+    return pixel
+
+
+def button(base):
+    def pixel(x, y):
+        w, h = 64, 16
+        edge = min(x, y, w - 1 - x, h - 1 - y)
+        if edge < 1:
+            return (30, 20, 10, 255)
+        shade = 1.15 - 0.3 * y / h
+        return tuple(min(255, int(c * shade)) for c in base) + (255,)
+    return pixel
+
+
+def dawn(x, y):
+    w, h = 256, 192
+    hill = h * 0.7 + 9 * math.sin(x / 17.0) + 5 * math.sin(x / 6.0 + 1)
+    if y > hill:
+        return (24, 40, 26, 255)
+    return (int(180 - 100 * y / h), int(110 - 50 * y / h), int(70 + 60 * y / h), 255)
+
+
+def start_screen(x, y):
+    """A dark curtain with a faint weave."""
+    v = int(4 + 4 * math.sin(x * 0.05) * math.sin(y * 0.07))
+    return (v + 6, v + 4, v + 12, 255)
+
+
+def logo(x, y):
+    w, h = 256, 64
+    cx, cy = (x - w / 2) / (w / 2), (y - h / 2) / (h / 2)
+    r = cx * cx + cy * cy * 0.8
+    if r > 1:
+        return (0, 0, 0, 0)
+    bands = 0.5 + 0.5 * math.sin(x * 0.25)
+    return (int(200 + 50 * bands), int(150 + 60 * bands), 60, 255)
+
+
+def glint(x, y):
+    return (255, 255, 230, int(255 * max(0.0, 1 - abs(x - 32) / 32.0)))
+
+
+def clouds(x, y):
+    a = max(0.0, math.sin(x * 0.09) * math.sin(y * 0.15 + 1)) * 180
+    return (230, 220, 210, int(a))
+
+
+def prompt(x, y):
+    w, h = 128, 32
+    d = abs(x - w / 2) / (w / 2) + abs(y - h / 2) / (h / 2)
+    return (250, 220, 140, int(255 * max(0.0, 1 - d)))
+
+
+def dark(x, y):
+    return (0, 0, 0, 255)
+
+
+def line(x, y):
+    return (255, 255, 255, int(255 * max(0.0, 1 - abs(x - 32) / 10.0)))
+
+
+PICTURES = {
+    "mn_panel_large.png": (64, 64, panel(64, 64, (92, 70, 48), (40, 28, 16))),
+    "mn_panel_small.png": (64, 32, panel(64, 32, (84, 64, 46), (40, 28, 16))),
+    "mn_button.png": (64, 16, button((150, 110, 60))),
+    "mn_button_hover.png": (64, 16, button((210, 160, 80))),
+    "mn_button_pressed.png": (64, 16, button((110, 80, 40))),
+    "mn_button_disabled.png": (64, 16, button((90, 90, 90))),
+    "mn_check.png": (16, 16, button((70, 60, 50))),
+    "mn_check_on.png": (16, 16, button((220, 190, 90))),
+    "mn_track.png": (64, 8, button((60, 45, 30))),
+    "mn_thumb.png": (16, 16, button((230, 200, 120))),
+    "mn_bonus.png": (64, 64, panel(64, 64, (60, 90, 120), (30, 40, 60))),
+    "mm_back.png": (256, 192, dawn),
+    "mm_start.png": (128, 96, start_screen),
+    "mm_logo.png": (256, 64, logo),
+    "mm_glint.png": (64, 16, glint),
+    "mm_clouds.png": (128, 64, clouds),
+    "mm_prompt.png": (128, 32, prompt),
+    "mm_loader.png": (64, 8, button((200, 150, 60))),
+    "gp_alpha_ekran.png": (8, 8, dark),
+}
+
+BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button_pressed" ModelDisabled="mn_button_disabled"'
+CHECK = 'Model="mn_check" ModelOn="mn_check_on"'
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def form(section, controls, extra="", comment=""):
+    body = "\n".join("    " + c for c in controls)
+    note = "<!-- %s -->\n" % comment if comment else ""
+    return ('<?xml version="1.0" encoding="utf-8"?>\n%s<Form DefaultKeyText="%s" FileModel="Menus.qivm">\n'
+            "  <Controls>\n%s\n  </Controls>\n%s</Form>\n" % (note, section, body, extra))
+
+
+def btn(name, x, z, key, command=None, extra=""):
+    cmd = ' Command="%s"' % command if command else ""
+    return '<Button Name="%s" X="%d" Z="%d" %s Key="%s"%s%s/>' % (name, x, z, BUTTON, key, cmd, extra)
+
+
+def label(name, rect, key=None, align=5, height=22, text=None, extra=""):
+    src = ' Key="%s"' % key if key else (' Text="%s"' % text if text is not None else "")
+    return '<Label Name="%s" Rect="%s"%s Align="%d" FontHeight="%d"%s/>' % (name, rect, src, align, height, extra)
+
+
+def notice(section, text_key, extra_labels=(), ok="BOk", ok_command=None, comment=""):
+    controls = ['<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", text_key)]
+    controls += list(extra_labels)
+    controls.append(btn(ok, 0, -80, "t_ok", ok_command))
+    return form(section, controls, comment=comment)
+
+
+FORMS = {
+    "MainMenu.xml": form("k_main_menu", [
+        '<Model Name="Panel" Model="mm_panel" Z="-300"/>',
+        btn("B_play", -380, -330, "t_play", "MainBCPlay"),
+        btn("B_options", -130, -330, "t_options", "MainBCOptions"),
+        btn("B_changePlayer", 120, -330, "t_change", "MainBCChange"),
+        btn("B_quit", 370, -330, "t_quit", "MainBCExit"),
+        btn("B_extras", -500, 420, "t_extras", "MainBCExtras"),
+        btn("B_moregames", 500, 420, "t_moregames", "MainBCMoreGames"),
+        btn("B_guide", 500, 360, "t_guide", "MainBCGuide"),
+        label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
+        label("NameUser", "0 -400 300 -440", None, align=4, text=""),
+    ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
+                "bound to the menu's commands."),
+    "UserMenu.xml": form("k_user_menu", [
+        '<Model Name="Back" Model="mn_panel_large"/>',
+        label("Title", "-300 220 300 170", "t_title", height=30),
+        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28"/>',
+        btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
+        btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
+    ]),
+    "UserNameMenu.xml": form("k_user_name", [
+        '<Model Name="Back" Model="mn_panel_small"/>',
+        label("Title", "-240 100 240 60", "t_title", height=26),
+        '<EditBox Name="EditName" Rect="-200 30 200 -10" MaxLength="259" Command="UserNBCOk"/>',
+        btn("BOk", -120, -80, "t_ok", "UserNBCOk"), btn("BCancel", 120, -80, "t_cancel", "UserNBCCancel"),
+    ]),
+    "UserDeleteMenu.xml": form("k_user_delete", [
+        '<Model Name="Back" Model="mn_panel_small"/>',
+        label("Text", "-240 100 240 60", "t_text"), label("Name", "-240 50 240 10", text=""),
+        btn("BOk", -120, -80, "t_ok", "UserDBCOk"), btn("BCancel", 120, -80, "t_cancel", "UserDBCCancel"),
+    ]),
+    "UserExistMenu.xml": notice("k_user_exist", "t_text", ok_command="UserEBCOk"),
+    "UserNameMenuMnogo.xml": notice("k_user_mnogo", "t_text", ok_command="UserNameMenuMnogoBCOk"),
+    "UserDestroyMenu.xml": notice("k_user_destroy", "t_text", [label("Name", "-240 20 240 -20", text="")]),
+    "OptionsMenu.xml": form("k_options_menu", [
+        '<Model Name="Back" Model="mn_panel_large"/>',
+        label("Title", "-300 230 300 190", "t_title", height=30),
+        label("LMusik", "-320 160 -160 130", "t_music", align=6),
+        '<Slider Name="SlayderMusik" X="60" Z="145" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
+        label("LSound", "-320 110 -160 80", "t_sound", align=6),
+        '<Slider Name="SlayderSound" X="60" Z="95" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
+        label("LSreda", "-320 60 -160 30", "t_effects", align=6),
+        '<Slider Name="SlayderSreda" X="60" Z="45" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
+        '<CheckBox Name="CheckFull" X="-200" Z="-10" %s/>' % CHECK, label("LFull", "-180 5 40 -25", "t_full", align=4),
+        '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s/>' % CHECK, label("LCursor", "-180 -35 40 -65", "t_cursor", align=4),
+        '<CheckBox Name="CheckWide" X="80" Z="-10" %s/>' % CHECK, label("LWide", "100 5 320 -25", "t_wide", align=4),
+        btn("BLeft", 30, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', ""),
+        label("LSet", "90 -45 250 -75", None, text=""),
+        btn("BRight", 310, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', ""),
+        btn("BApply", -220, -190, "t_apply", "OptionsBCApply"), btn("BCancel", 0, -190, "t_cancel", "OptionsBCCancel"),
+        btn("BCredits", 220, -190, "t_credits", "OptionsBCCredits"),
+    ]),
+    "SaveOptionsMenu.xml": form("k_save_options_menu", [
+        '<Model Name="Back" Model="mn_panel_small"/>',
+        label("Text", "-240 110 240 10", text=""), label("Text2", "-240 0 240 -30", text=""),
+        btn("BYes", -120, -80, "t_yes", "SaveOptionsBCYes"), btn("BNo", 120, -80, "t_no", "SaveOptionsBCNo"),
+    ]),
+    "BadWindowMode.xml": notice("k_bad_window_mode", "t_text"),
+    "EscMenu.xml": form("k_esc_menu", [
+        '<Model Name="Back" Model="mn_panel_small"/>', label("Title", "-240 110 240 70", "t_title", height=30),
+        btn("BContinue", 0, 30, "t_continue", "EscBCContinue"), btn("BOptions", 0, -30, "t_options", "EscBCOptions"),
+        btn("BExit", 0, -90, "t_exit", "EscBCExit"),
+    ]),
+    "ExitMenu.xml": form("k_exit_menu", [
+        '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_text", height=26),
+        btn("BYes", -120, -80, "t_yes", "ExitBCYes"), btn("BNo", 120, -80, "t_no", "ExitBCNo"),
+    ]),
+    "SelectDifficultyMenu.xml": form("k_difficulty", [
+        '<Model Name="Back" Model="mn_panel_small"/>', label("Title", "-240 110 240 70", "t_title", height=28),
+        label("TCasual", "-250 50 -10 0", "t_casual_text", height=16), label("TExpert", "10 50 250 0", "t_expert_text", height=16),
+        btn("BCasual", -120, -80, "t_casual", "BCasualClick"), btn("BExpert", 120, -80, "t_expert", "BExpertClick"),
+    ]),
+    "PlayMenu.xml": form("k_play_menu", [
+        '<Model Name="Back" Model="mn_panel_large"/>', '<Model Name="Bonus_image_def" Model="mn_bonus"/>',
+        label("L_igratBonus", "-280 -40 280 -80", "t_bonus_on"), label("L_igratBonus_dis", "-280 -40 280 -80", "t_bonus_off"),
+        btn("B1", -200, 160, "t_main"), btn("B2", 200, 160, "t_bonus"), btn("B3", 0, -180, "t_close"),
+    ]),
+    "WarningMenu.xml": form("k_warning_menu", [
+        '<Model Name="Back" Model="mn_panel_small"/>', label("Text1", "-240 100 240 10", "t_text1"),
+        label("Text2", "-240 100 240 10", "t_text2"), btn("BYes", -120, -80, "t_yes"), btn("BNo", 120, -80, "t_no"),
+    ]),
+    "NoSound.xml": notice("k_notices", "t_nosound"),
+    "BonusDisable.xml": notice("k_notices", "t_bonus_disable"),
+    "WallpaperOkMenu.xml": notice("k_notices", "t_wallpaper"),
+    "BeyondMenu.xml": form("k_notices", [
+        '<Model Name="Back" Model="mn_panel_small"/>',
+        label("TitleFirst", "-240 120 240 80", "t_ghost_first_title", height=28), label("TextFirst", "-240 70 240 0", "t_ghost_first"),
+        label("TitleAll", "-240 120 240 80", "t_ghost_all_title", height=28), label("TextAll", "-240 70 240 0", "t_ghost_all"),
+        btn("BOk", 0, -80, "t_ok"),
+    ]),
+    "WinMenu.xml": form("k_notices", [
+        '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_win"),
+        label("Text2", "-240 90 240 10", "t_win2", extra=' Visible="0"'), label("TextZE", "-240 90 240 10", "t_winze", extra=' Visible="0"'),
+        btn("BOk", 0, -80, "t_ok"),
+    ]),
+}
+
+ANIM = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The main menu's scene objects: three falling leaves, five floaters and the swaying tree. -->
+<MainMenuAnim>
+  <Objects>
+    <Puh><Properties Name="MM_list_01" Speed="40" Wind="8"/></Puh>
+    <Puh><Properties Name="MM_list_02" Speed="35" Wind="10"/></Puh>
+    <Puh><Properties Name="MM_list_03" Speed="45" Wind="6"/></Puh>
+    <Plavaet><Properties Name="MM_oblako_01" AmplitudeX="6" AmplitudeZ="3"/></Plavaet>
+    <Plavaet><Properties Name="MM_oblako_02" AmplitudeX="5" AmplitudeZ="2"/></Plavaet>
+    <Plavaet><Properties Name="MM_oblako_03" AmplitudeX="7" AmplitudeZ="4"/></Plavaet>
+    <Plavaet><Properties Name="MM_oblako_04" AmplitudeX="4" AmplitudeZ="2"/></Plavaet>
+    <Plavaet><Properties Name="MM_oblako_05" AmplitudeX="6" AmplitudeZ="3"/></Plavaet>
+    <Derevo><Properties Name="MM_derevo" Angle="2" Speed="0.6"/></Derevo>
+  </Objects>
+</MainMenuAnim>
+"""
+
+
+def node(model, name, rect, texture, setting="MT_TEXTURE_ALPHA", depth=0.0):
+    positions, uvs, indices = quad(*rect)
+    model.add_mesh_node(name, [{"positions": positions, "uvs": uvs, "indices": indices, "texture": texture,
+                                "renderSetting": setting}], translation=(0, depth, 0))
+
+
+def texts(language):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<!-- The menu texts (%s). -->" % language, "<Texts>"]
+    index = 0 if language == "en" else 1
+    for section, keys in TEXTS.items():
+        out.append('  <Section Name="%s">' % section)
+        for key, values in keys.items():
+            value = values[index].replace("&", "&amp;").replace("<", "&lt;")
+            out.append('    <Text Key="%s">%s</Text>' % (key, value))
+        out.append("  </Section>")
+    out.append("</Texts>")
+    return "\n".join(out) + "\n"
+
+
+def generate(game):
+    textures = os.path.join(game, "Data", "Textures")
+    os.makedirs(textures, exist_ok=True)
+    for name, (w, h, pixel) in PICTURES.items():
+        png(os.path.join(textures, name), w, h, pixel)
+    tga(os.path.join(textures, "MM_Start_Screenline.tga"), 64, 4, line)
+    for name, text in FORMS.items():
+        write(os.path.join(game, "Data", "Interface", name), text)
+    write(os.path.join(game, "Data", "Interface", "main_menu_anim.xml"), ANIM)
+    write(os.path.join(game, "DataLoc", "Text", "Menus.xml"), texts("en"))
+    write(os.path.join(game, "DataLoc", "Text", "Menus_de.xml"), texts("de"))
+
+    models = os.path.join(game, "Data", "Models")
+    forms = Gltf()
+    node(forms, "mn_panel_large", (-340, -240, 340, 250), "mn_panel_large.png")
+    node(forms, "mn_panel_small", (-280, -130, 280, 140), "mn_panel_small.png")
+    node(forms, "mn_button", (-100, -22, 100, 22), "mn_button.png", depth=1)
+    node(forms, "mn_button_hover", (-100, -22, 100, 22), "mn_button_hover.png", depth=1)
+    node(forms, "mn_button_pressed", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
+    node(forms, "mn_button_disabled", (-100, -22, 100, 22), "mn_button_disabled.png", depth=1)
+    node(forms, "mn_check", (-14, -14, 14, 14), "mn_check.png", depth=1)
+    node(forms, "mn_check_on", (-14, -14, 14, 14), "mn_check_on.png", depth=1)
+    node(forms, "mn_track", (-150, -5, 150, 5), "mn_track.png", depth=1)
+    node(forms, "mn_thumb", (-10, -16, 10, 16), "mn_thumb.png", depth=2)
+    node(forms, "mn_bonus", (-90, 20, 90, 120), "mn_bonus.png", depth=1)
+    node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")
+    forms.write(os.path.join(models, "Menus.qivm"))
+
+    menu = Gltf()
+    node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.png", "MT_DEFAULT")
+    node(menu, "WS_Back", (-1200, -480, -640, 480), "mm_back.png", "MT_DEFAULT")
+    node(menu, "S_startscreen", (-640, -480, 640, 480), "mm_start.png")
+    node(menu, "WS_startscreen", (-1200, -480, -640, 480), "mm_start.png")
+    node(menu, "S_MebelOblaka", (-640, 100, 640, 480), "mm_clouds.png")
+    node(menu, "S_logo2XE", (-300, 230, 300, 380), "mm_logo.png")
+    node(menu, "S_logo2XEBlik", (-300, 230, 300, 380), "mm_glint.png", "MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA")
+    node(menu, "S_loader_podlojka", (-420, -360, 420, -300), "mn_panel_small.png")
+    node(menu, "Alpha_loader_shkala", (-400, -345, 400, -315), "gp_alpha_ekran.png")
+    node(menu, "S_loader_shkala", (-400, -345, 400, -315), "mm_loader.png")
+    node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mn_track.png")
+    node(menu, "S_textClick", (-160, -260, 160, -180), "mm_prompt.png")
+    menu.write(os.path.join(models, "Zelquax_MM.QIVM"))
+
+    overlay = Gltf()
+    node(overlay, "Alpha_ekran", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
+    overlay.write(os.path.join(models, "Zelqua_GP.qivm"))
