@@ -5,6 +5,8 @@
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROBliki.h"
 #include "Objects/RORain.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
@@ -30,7 +32,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
-    {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OBLAKA", L"Load object oblako name = %s", K, CreateKind<COblaka>, nullptr, false, false, false},
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, nullptr, nullptr, false, true, false},
     {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
@@ -39,7 +41,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"KACHANIE", L"Load object kachanie name = %s", K, nullptr, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ROBLIKI", L"Load object ROBliki name = %s", K, CreateKind<CROBliki>, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
      false},
     {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},

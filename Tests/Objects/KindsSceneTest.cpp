@@ -8,6 +8,8 @@
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROBliki.h"
 #include "Objects/RORain.h"
 #include "Services.h"
 #include "qivcore/Rand.h"
@@ -173,4 +175,59 @@ TEST_F(KindsScene, AnimationMovesBetweenSamplesStopsAndFreezesAsItsModesSay) {
   EXPECT_EQ(anim->GetState(), MAS_IDLE);
   EXPECT_FLOAT_EQ(target->GetPosition3D().x, 0);
   EXPECT_EQ(Draw(anim).size(), 1u);  // "AlwaysVisible"
+}
+
+TEST_F(KindsScene, CloudsDrawOncePerLiveCloudAndLeaveDownwind) {
+  COblaka* clouds = Kind<COblaka>(L"clouds");
+  ASSERT_NE(clouds, nullptr);
+  ASSERT_EQ(clouds->GetClouds().size(), 2u);  // "BeginCountOblaka"
+  auto check = [&] {
+    const auto draws = Draw(clouds);
+    ASSERT_EQ(draws.size(), clouds->GetClouds().size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+      const int particles = static_cast<int>(clouds->GetClouds()[i].mParticles.size());
+      EXPECT_GE(particles, 5);
+      EXPECT_LE(particles, 10);
+      EXPECT_EQ(draws[i].mPrimitiveCount, 2 * particles);
+      EXPECT_EQ(draws[i].mTexture, L"cloud_strip.tga");
+    }
+  };
+  check();
+  // A dropped cloud gives the front of the list to the next one (whose spawn place differs).
+  int most = 0, dropped = 0;
+  qivmath::Vec3 front = clouds->GetClouds().front().mBaseMatrix.GetTranslation();
+  for (int i = 0; i < 30 * 90; ++i) {
+    clouds->Update(1.0f / 30, nullptr);
+    const size_t now = clouds->GetClouds().size();
+    if (now > 0 && !(clouds->GetClouds().front().mBaseMatrix.GetTranslation() == front)) {
+      ++dropped;
+      front = clouds->GetClouds().front().mBaseMatrix.GetTranslation();
+    }
+    most = std::max(most, static_cast<int>(now));
+    for (const SCloud& c : clouds->GetClouds()) {
+      // A live cloud has not passed the box's right side (x 500) with the left edge of its quads.
+      EXPECT_LE(c.mBoundsMin.x + c.mPosition.x, 500.0f);
+    }
+  }
+  EXPECT_LE(most, 4);
+  EXPECT_GT(dropped, 2);
+  check();
+}
+
+TEST_F(KindsScene, GlintsOnThePointModelStayWithinTheirPool) {
+  CROBliki* glints = Kind<CROBliki>(L"glints");
+  ASSERT_NE(glints, nullptr);
+  EXPECT_EQ(glints->GetSize(), 50);  // half of the 100 points
+  EXPECT_FLOAT_EQ(glints->GetHalfSize(), 8);  // the template is 16 units deep
+  int most = 0;
+  for (int i = 0; i < 120; ++i) {
+    glints->Update(1.0f / 60, nullptr);
+    most = std::max(most, glints->GetCount());
+  }
+  EXPECT_LE(most, 50);
+  EXPECT_GE(glints->GetCount(), 20);  // a birth every 0.5 / 25 s, each living 0.5 s
+  const auto draws = Draw(glints);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].mTexture, L"spot_part.tga");
+  EXPECT_EQ(draws[0].mPrimitiveCount, 2 * glints->GetCount());
 }
