@@ -107,8 +107,11 @@ int CBaseEpisod::BindBacks(bool resumed) {
     for (CBaseLevel* level : gLevels) {
       if (!level || !qivcore::EqualsNoCase(level->GetName(), backName)) continue;
       mBacks.push_back(level);
-      if (resumed) level->ReInitBack(this, nullptr);
-      else level->Init(this, nullptr);
+      const int bound = resumed ? level->ReInitBack(this, nullptr) : level->Init(this, nullptr);
+      if (bound == 0) {
+        mBacks.clear();
+        return 0;
+      }
     }
   }
   return 1;
@@ -188,7 +191,13 @@ int CBaseEpisod::Start() {
 void CBaseEpisod::EnterBack(CBaseBack* back, int isHog) {
   mMode = EM_BACK_FADE_IN;
   (void)back->Load(1);
-  back->Start(isHog ? 9 : 1);
+  if (back->Start(isHog ? 9 : 1) == 0) {
+    QIV_ERROR(L"Start level %s", back->GetName());
+    (void)back->UnLoad(3);
+    mMode = mPendingMode = EM_NONE;
+    mBack = nullptr;
+    return;
+  }
   if (mPendingMode != EM_ROLIK) {
     if (!isHog && !gUser.mHogPredmet.empty()) {
       OpenPredmetMenu(gUser.mHogPredmet, L"predmet_menu");
@@ -265,7 +274,7 @@ int CBaseEpisod::ApplyMode() {
     case EM_MINIGAME:
       if (mMiniGame) {
         (void)mMiniGame->Load(3);
-        mMiniGame->StartGame();
+        if (mMiniGame->StartGame() < 0) QIV_ERROR(L"Start minigame %s", mMiniGame->GetName());
         if (mMiniGame->HasOwnSound() && mAmbientManager) mAmbientManager->StopAll(1);
         if (mSoundManager) mSoundManager->StopAll(0.5f);
       }
@@ -391,6 +400,7 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
     }
     case EM_BACK_FADE_IN:
       pendingAction();
+      if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->OnUpdateFadeIn(dt);
       if (gHideOnLevelRolik) (void)gHideOnLevelRolik->Update(dt, nullptr);
       if (UpdateFade(dt) == 0 && mPendingMode == EM_BACK_FADE_IN) mPendingMode = EM_BACK;
       UpdateMusic(dt);
@@ -399,7 +409,7 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
       return 0;
     case EM_BACK_FADE_OUT:
     case EM_LEAVE_FOR_ROLIK: {
-      if (mBack) mBack->UpdateSounds(dt);
+      if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->UpdateFadeOut(dt, 0);
       sounds();
       if (UpdateFade(dt) != 0) return 0;
       if (mMode == EM_LEAVE_FOR_ROLIK) {
@@ -453,11 +463,14 @@ int CBaseEpisod::Render() {
     case EM_BACK:
       if (mBack) (void)mBack->Render();
       break;
-    case EM_BACK_FADE_IN:
-      if (mBack) (void)mBack->Render();
+    case EM_BACK_FADE_IN: {
+      auto* level = dynamic_cast<CBaseLevel*>(mBack);
+      if (level) level->RenderFadeIn();
+      else if (mBack) (void)mBack->Render();
       if (gHideOnLevelRolik) (void)gHideOnLevelRolik->Render();
-      else RenderFade();
+      else if (!level || level->IsStartFade()) RenderFade();
       break;
+    }
     case EM_BACK_FADE_OUT:
     case EM_LEAVE_FOR_ROLIK:
       if (mBack) (void)mBack->Render();
@@ -526,7 +539,7 @@ void CBaseEpisod::UpdateBackground(float dt) {
   if (mMode != EM_BACK) return;
   UpdateMusic(dt);
   UpdateAmbient(dt);
-  if (mBack) mBack->UpdateSounds(dt);
+  if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->UpdateBackground(dt);
 }
 
 int CBaseEpisod::IsBusy(const std::wstring& name, qivmath::Vec3* place) const {

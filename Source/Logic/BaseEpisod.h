@@ -7,6 +7,7 @@
 // state, hands out items, builds the hidden-object lists and owns three sound managers and the global
 // ambient tracks.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,9 +150,9 @@ class CBaseEpisod {
   virtual void SetTriangleVisibleIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
                                     int value);
   virtual void SetVisibleMaskIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
-                                int value, const std::wstring& mask, int p2, int p3, int p4);
+                                int value, const std::wstring& appear, int reloadTransform, int first, int count);
   virtual void SetTriangleMaskIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
-                                 int value, int p2, int p3);
+                                 int value, int first, int count);
 
   // ---- tasks, broadcast to every bound back ----
   virtual int SetSimpleObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
@@ -325,7 +326,8 @@ class CBaseEpisod {
   void EnterBack(CBaseBack* back, int isHog);
   void StopSoundRecords();
   float AmbientBlend() const;
-  bool AppearFor(const CBaseBack* back, const std::wstring& appear, std::wstring& out) const;
+  // Tells every bound back, giving the camera effect only to the back on screen.
+  void ForEachBack(const std::wstring& appear, const std::function<void(CBaseBack*, const std::wstring&)>& tell);
   void EnterRolikMode();
   int UpdateRolik(float dt, qivgame::CMouseCursor* cursor);
   int UpdateMiniGame(float dt, qivgame::CMouseCursor* cursor);

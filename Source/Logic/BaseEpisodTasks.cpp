@@ -106,12 +106,20 @@ void CBaseEpisod::SetTopRenderIn(const std::wstring& scene, const std::wstring& 
     region.empty() ? back->SetTopRender(name, value) : back->SetTopRenderIn(region, name, value);
   }
 }
-// Visibility masks come with the scenes' mask objects; a back without them has nothing to mask.
-void CBaseEpisod::SetVisibleMaskIn(const std::wstring& /*scene*/, const std::wstring& /*region*/,
-                                   const std::wstring& /*name*/, int /*value*/, const std::wstring& /*mask*/,
-                                   int /*p2*/, int /*p3*/, int /*p4*/) {}
-void CBaseEpisod::SetTriangleMaskIn(const std::wstring& /*scene*/, const std::wstring& /*region*/,
-                                    const std::wstring& /*name*/, int /*value*/, int /*p2*/, int /*p3*/) {}
+void CBaseEpisod::SetVisibleMaskIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
+                                   int value, const std::wstring& appear, int reloadTransform, int first, int count) {
+  if (CBaseBack* back = FindBack(scene)) {
+    region.empty() ? back->SetVisibleMask(name, value, appear, reloadTransform, first, count)
+                   : back->SetVisibleMaskIn(region, name, value, appear, reloadTransform, first, count);
+  }
+}
+void CBaseEpisod::SetTriangleMaskIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
+                                    int value, int first, int count) {
+  if (CBaseBack* back = FindBack(scene)) {
+    region.empty() ? back->SetTriangleMask(name, value, first, count)
+                   : back->SetTriangleMaskIn(region, name, value, first, count);
+  }
+}
 
 void CBaseEpisod::ClearRegionBeg(const std::wstring& scene, const std::wstring& region) {
   if (CBaseBack* back = FindBack(scene)) back->ClearRegionBeg(region);
@@ -122,24 +130,29 @@ void CBaseEpisod::DecRegionEnd(const std::wstring& scene, const std::wstring& re
 
 // ---- broadcast ----
 
-bool CBaseEpisod::AppearFor(const CBaseBack* back, const std::wstring& appear, std::wstring& out) const {
+void CBaseEpisod::ForEachBack(const std::wstring& appear,
+                              const std::function<void(CBaseBack*, const std::wstring&)>& tell) {
   // Only the scene on screen plays the camera effect.
-  if (qivcore::EqualsNoCase(appear, L"camera") && IsModal()) {
-    out = back == mBack ? appear : std::wstring();
-    return true;
+  const bool camera = qivcore::EqualsNoCase(appear, L"camera") && IsModal();
+  const std::vector<CBaseBack*> backs = mBacks;
+  for (CBaseBack* back : backs) {
+    if (!back) continue;
+    tell(back, camera && back != mBack ? std::wstring() : appear);
   }
-  out = appear;
-  return false;
 }
 
-int CBaseEpisod::SetSimpleObjectVisible(const std::wstring& /*group*/, const std::wstring& /*name*/,
-                                        int /*visible*/, const std::wstring& /*appear*/, int /*reloadTransform*/) {
-  // The backs' task objects answer this once they hold them.
+int CBaseEpisod::SetSimpleObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
+                                        const std::wstring& appear, int reloadTransform) {
+  ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) {
+    back->SetSimpleObjectVisible(group, name, visible, a, reloadTransform);
+  });
   return 1;
 }
-int CBaseEpisod::SetComplexObjectVisible(const std::wstring& /*group*/, const std::wstring& /*name*/,
-                                         int /*visible*/, const std::wstring& /*appear*/,
-                                         int /*reloadTransform*/) {
+int CBaseEpisod::SetComplexObjectVisible(const std::wstring& group, const std::wstring& name, int visible,
+                                         const std::wstring& appear, int reloadTransform) {
+  ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) {
+    back->SetComplexObjectVisible(group, name, visible, a, reloadTransform);
+  });
   return 1;
 }
 
@@ -155,7 +168,7 @@ void CBaseEpisod::SetKusokText(const std::wstring& group, const std::wstring& na
 }
 
 void CBaseEpisod::AddSimpleObject(const std::wstring& group, const std::wstring& name, const std::wstring& text,
-                                  const std::wstring& /*appear*/, int /*mark*/) {
+                                  const std::wstring& appear, int mark) {
   SEpisodeState& state = gUser.mEpisodeState;
   state.DeleteSadanie(group, name);
   SSadanieInfo info;
@@ -164,10 +177,11 @@ void CBaseEpisod::AddSimpleObject(const std::wstring& group, const std::wstring&
   info.mText = text;
   state.PutSadanie(group, info);
   SetDirty();
+  ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) { back->AddSimpleObject(group, name, a, mark); });
 }
 
 void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring& name, const std::wstring& text,
-                                   const std::wstring& /*appear*/, int /*mark*/) {
+                                   const std::wstring& appear, int mark) {
   if (!gLogic) return;
   SSadanieComplexInfo entry;
   entry.mName = name;
@@ -188,7 +202,9 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
       entry.mKuski.push_back(piece);
     }
   } else if (group == L"push" || group == L"hog") {
-    // The backs add the pieces they hold once they hold task objects; none yet makes no task.
+    for (CBaseBack* back : mBacks) {
+      if (back) back->FillComplexTask(group, entry);
+    }
     if (entry.mKuski.empty()) {
       QIV_ERROR(L"AddComplexObject. No find kuski sadanie %s %s", group, name);
       return;
@@ -201,11 +217,16 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
   state.DeleteComplexSadanie(group, name);
   state.PutComplexSadanie(group, entry);
   SetDirty();
+  ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) { back->AddComplexObject(group, name, a, mark); });
 }
 
 int CBaseEpisod::DeleteSimpleObject(const std::wstring& group, const std::wstring& name) {
   SetDirty();
   gUser.mEpisodeState.SetSadanieState(group, name, 3);
+  const std::vector<CBaseBack*> backs = mBacks;
+  for (CBaseBack* back : backs) {
+    if (back) back->DeleteSimpleObject(group, name);
+  }
   return 1;
 }
 
@@ -217,6 +238,10 @@ void CBaseEpisod::DeleteComplexObject(const std::wstring& group, const std::wstr
   done.mName = name;
   done.mState = 3;
   state.PutComplexSadanie(group, done);
+  const std::vector<CBaseBack*> backs = mBacks;
+  for (CBaseBack* back : backs) {
+    if (back) back->DeleteComplexObject(group, name);
+  }
 }
 
 // ---- queries ----
@@ -280,7 +305,7 @@ int CBaseEpisod::OpenPredmetMenu(const std::wstring& name, const std::wstring& s
   FindPredmet(name);
   if (qivcore::EqualsNoCase(source, L"predmet_menu")) {
     // The back's item close-up shows it while a back is on screen.
-    return IsModal() && mBack && gGamePanel ? (gGamePanel->ShowPredmetMenu(name) ? 1 : 0) : 0;
+    return IsModal() && mBack && mBack->OpenPredmetMenu(name) ? 1 : 0;
   }
   if (gGamePanel) gGamePanel->AddPredmet(name, source, nullptr, 0);
   return 1;

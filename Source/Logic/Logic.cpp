@@ -175,5 +175,8 @@ void CLogic::ReLoadTexts() {
   for (auto& [name, rolik] : gRoliki) {
     if (rolik) rolik->ReLoadTexts();
   }
+  for (CBaseMiniGame* game : gMiniGames) {
+    if (game) game->ReLoadTexts();
+  }
   if (gRegionForm) gRegionForm->ReLoadTexts();
 }

@@ -143,11 +143,15 @@ int CLogic::LoadMiniGames() {
   for (const TiXmlElement* e = qivxml::FirstChild(root, L"Game"); e; e = qivxml::NextSibling(e, L"Game")) {
     std::wstring name;
     if (!qivxml::GetAttribute(e, L"Name", name)) continue;
-    auto* game = new (std::nothrow) CBaseMiniGame();
+    auto* game = new (std::nothrow) CBaseMiniGame(gGameCore);
     if (!game) continue;
     // The frame is found by the name of its element.
     game->SetName(name);
     gMiniGames.push_back(game);
+    if (game->Init(8) < 0) {
+      QIV_ERROR(L"Init mini game %s", name);
+      return 0;
+    }
     if (!ProgressStep()) return 0;
   }
   return 1;

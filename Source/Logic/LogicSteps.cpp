@@ -3,6 +3,8 @@
 // rules that end the main story and the bonus chapter.
 #include "Game.h"
 #include "Interface/GamePanel.h"
+#include "Interface/MainMenu.h"
+#include "Interface/PlayMenu.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
@@ -208,7 +210,7 @@ int CLogic::StartMiniGame(const std::wstring& name) {
   mMiniGame = FindMiniGame(name);
   if (!mMiniGame) return 0;
   (void)mMiniGame->Load(3);
-  mMiniGame->StartGame();
+  (void)mMiniGame->StartGame();
   mState = LS_MINIGAME;
   return 1;
 }
@@ -286,7 +288,14 @@ int CLogic::Update(float dt, qivgame::CMouseCursor* cursor) {
       }
       break;
     case LS_START_STEP:
+      if (gMainMenu) (void)gMainMenu->UpdateBackground(dt, cursor);
       if (!UpdateFade(dt)) {
+        if (gMainMenu) (void)gMainMenu->UnLoad(2);
+        if (gPlayMenu) {
+          gPlayMenu->SetVisible(0);
+          (void)gPlayMenu->UnLoad(2);
+        }
+        // In play from here: a save from now on writes this step.
         mInGame = 1;
         StartStep();
       }
@@ -296,6 +305,7 @@ int CLogic::Update(float dt, qivgame::CMouseCursor* cursor) {
         Save(1);
         LeavePlay();
         mState = LS_TO_MENU;
+        if (gMainMenu) (void)gMainMenu->Show();
         StartFadeIn();
       }
       break;
@@ -304,6 +314,7 @@ int CLogic::Update(float dt, qivgame::CMouseCursor* cursor) {
       mEpisode->UpdateBackground(dt);
       break;
     case LS_TO_MENU:
+      if (gMainMenu) (void)gMainMenu->UpdateBackground(dt, cursor);
       if (!UpdateFade(dt)) {
         gNextGameState = GS_MAIN_MENU;
         mInGame = 0;
@@ -318,7 +329,11 @@ int CLogic::Update(float dt, qivgame::CMouseCursor* cursor) {
 
 int CLogic::Render() {
   if (mStep < 0 || mStep >= static_cast<int>(mStepList.size())) {
-    if (mState == LS_TO_MENU) RenderFade();
+    // The story has left its steps: the fade back into the menu still shows.
+    if (mState == LS_TO_MENU) {
+      if (gMainMenu) (void)gMainMenu->Render();
+      RenderFade();
+    }
     return 0;
   }
   switch (mState) {
@@ -336,6 +351,7 @@ int CLogic::Render() {
       break;
     case LS_START_STEP:
     case LS_TO_MENU:
+      if (gMainMenu) (void)gMainMenu->Render();
       RenderFade();
       break;
     case LS_EXIT:

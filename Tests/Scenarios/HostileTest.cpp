@@ -57,7 +57,8 @@ TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
     ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "decoy\n"));
     fs::create_symlink(decoy, save + "/" + name);
   }
-  s.mScript = "wait 60\nclose\n";
+  // Past the logo and the loading, so that every file of a whole run is written.
+  s.mScript = "wait 600\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

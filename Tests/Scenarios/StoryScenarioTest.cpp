@@ -244,6 +244,25 @@ TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnes
   EXPECT_EQ(Names(Events(back), "story_step"), (std::vector<std::string>{"Step_003"}));
 }
 
+TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
+  // 17 pieces with 16 texts (pieces 2 and 3 are both nails) on 15 lines; quit while searching the shed.
+  const SScenarioResult r = Play(MakeTempFolder("story_hog"), std::string(kPlay) + "wait 680\nclose\n");
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const SUserInfo user = Profile(r, L"Player 1");
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Shed_Hog.xml");
+  const auto lists = user.mEpisodeState.mComplexSadanies.find(L"hog");
+  ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
+  ASSERT_EQ(lists->second.size(), 1u);
+  const SSadanieComplexInfo& shed = lists->second[0];
+  ASSERT_EQ(shed.mKuski.size(), 17u);
+  for (const SKusokInfo& k : shed.mKuski) {
+    const int n = k.mNumber;
+    const int line = n <= 2 ? n : n == 3 ? 0 : n <= 16 ? n - 1 : 0;
+    EXPECT_EQ(k.mReserved, line) << k.mNumber;   // piece 3 shares the nails' line; piece 17 waits
+    EXPECT_EQ(k.mLeft, k.mNumber == 17 ? 0 : 1) << k.mNumber;
+  }
+}
+
 TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
   const std::string steps = ReadFileText((kGame / "Data/Logic/Steps.xml").string());
   const std::string intro = ReadFileText((kGame / "Data/Roliki/Intro.xml").string());

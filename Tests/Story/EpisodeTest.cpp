@@ -36,6 +36,7 @@ class Episode : public ::testing::Test {
   void SetUp() override {
     scenetest::LogFile();
     gGamePanel = &panel;
+    MakeLogic();  // the levels bind only with the story logic there
   }
   void TearDown() override {
     episod.reset();
@@ -44,7 +45,7 @@ class Episode : public ::testing::Test {
     logic.reset();
   }
   CLogic& MakeLogic() {
-    logic = std::make_unique<CLogic>();
+    if (!logic) logic = std::make_unique<CLogic>();
     gLogic = logic.get();
     return *logic;
   }
@@ -98,10 +99,15 @@ const char* const kTwoBacks =
 TEST_F(Episode, InitBindsEveryLevelOfABackNameAndRunsItsInitScript) {
   SetEpisode(kTwoBacks);
   Bind({&lake, &gate, &gateLower});
+  // Both spellings of the gate are bound; the second finds no counters under its own name and fails.
+  scenetest::CLogWatch log;
+  EXPECT_EQ(episod->Init(), 0);
+  EXPECT_TRUE(log.Has(L"No find info sadanies back back_gate.XML"));
+  EXPECT_TRUE(episod->GetBacks().empty());
+  gLevels.pop_back();
   ASSERT_EQ(episod->Init(), 1);
-  EXPECT_EQ(episod->GetBacks().size(), 3u);  // both spellings of the gate are bound
+  EXPECT_EQ(episod->GetBacks().size(), 2u);
   EXPECT_EQ(gate.Episod(), episod.get());
-  EXPECT_EQ(gateLower.Episod(), episod.get());
   EXPECT_TRUE(episod->IsSadanieOpen(L"find", L"lamp"));
   EXPECT_EQ(panel.Episod(), episod.get());
   episod.reset();
@@ -251,8 +257,7 @@ TEST_F(Episode, ItemsGoIntoTheInventoryWithTheirCatalogueCount) {
 TEST_F(Episode, ACutSceneAskedForDuringTheBacksUpdateStartsAfterTheFrame) {
   SetEpisode(kTwoBacks);
   Bind({&lake});
-  CBaseRolik* rolik = new CBaseRolik(nullptr, L"Letter", L"missing.xml");
-  gRoliki[L"Letter"] = rolik;
+  gRoliki[L"Letter"] = new CBaseRolik(nullptr, L"Letter", L"missing.xml");  // the logic's to delete
   ASSERT_EQ(episod->Init(), 1);
   ASSERT_EQ(episod->Start(), 1);
   Frames(12);
@@ -268,7 +273,6 @@ TEST_F(Episode, ACutSceneAskedForDuringTheBacksUpdateStartsAfterTheFrame) {
   EXPECT_TRUE(gUser.mRolikName.empty());
   episod->PlayRolik(L"Nothing", 0, 0);
   EXPECT_EQ(episod->GetPendingMode(), EM_BACK_FADE_IN);
-  delete rolik;
 }
 
 TEST_F(Episode, ACutSceneWithTheLeaveFlagPlaysAfterTheFadeAndOneFromEndEpisodEndsTheChapter) {
@@ -278,8 +282,7 @@ TEST_F(Episode, ACutSceneWithTheLeaveFlagPlaysAfterTheFadeAndOneFromEndEpisodEnd
              "<Action Name='end_episod'><Run Type='Rolik' par1='Outro'/></Action>"
              "</Actions><Back Name='Back_Lake.xml'/></E>");
   Bind({&lake});
-  CBaseRolik* outro = new CBaseRolik(nullptr, L"Outro", L"missing.xml");
-  gRoliki[L"Outro"] = outro;
+  gRoliki[L"Outro"] = new CBaseRolik(nullptr, L"Outro", L"missing.xml");
   ASSERT_EQ(episod->Init(), 1);
   ASSERT_EQ(episod->Start(), 1);
   Frames(12);
@@ -296,7 +299,6 @@ TEST_F(Episode, ACutSceneWithTheLeaveFlagPlaysAfterTheFadeAndOneFromEndEpisodEnd
   Frames(1);
   EXPECT_EQ(episod->GetMode(), EM_NONE);  // played once, then the chapter is over
   EXPECT_EQ(episod->Update(0.05f, nullptr), 1);
-  delete outro;
 }
 
 TEST_F(Episode, EscMenuAndGuideRequestsReturnToTheMode) {

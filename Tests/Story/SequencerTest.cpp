@@ -23,6 +23,7 @@ class Sequencer : public ::testing::Test {
     scenetest::LogFile();
     gNextGameState = GS_GAME;
     gUser.mName = L"Anna";
+    gLogic = &logic;
   }
   void TearDown() override {
     gLogic = nullptr;

@@ -173,6 +173,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
           <Add Type="Predmet" par1="rope"/>
           <Run Type="End" par1="Episode"/>
+          <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
           <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
         </Actions>
       </if>
@@ -250,8 +251,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
   </Back>
 </Episode>
 """.format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate"),
-           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done",
-                                 inside='            <Open Type="Sadanie_complex" par1="hog" par2="shed"/>\n'))
+           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done"))
 
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
