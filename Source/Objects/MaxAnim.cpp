@@ -131,13 +131,8 @@ void CMaxAnim::PlayHold() { Start(MAS_PLAY_HOLD); }
 void CMaxAnim::ShowLastFrame() {
   Start(MAS_HOLD_LAST);
   if (mAnim.mSamples.empty() || !mTarget) return;
-  const SMaxAnimSample& last = mAnim.mSamples.back();
-  mTarget->SetPosition3D(last.mPosition);
-  mTarget->SetDirection3D(last.mDirection);
-  mTarget->SetUp3D(last.mUp);
-  mTarget->SetScale(last.mScale);
-  mTarget->SetAlpha(mAlpha * last.mAlpha);
-  mAnimAlpha = last.mAlpha;
+  // The last frame sets direction and up whatever "Rotate" says.
+  ApplySample(mAnim.mSamples.back(), true);
 }
 
 void CMaxAnim::Reset() {
@@ -193,7 +188,7 @@ void CMaxAnim::ApplyFrame() {
   s.mAlpha = f * b.mAlpha + (1 - f) * a.mAlpha;
   mTexOffsetU = f * b.mU + (1 - f) * a.mU;
   mTexOffsetV = f * b.mV + (1 - f) * a.mV;
-  ApplySample(s);
+  ApplySample(s, mRotate != 0);
 
   if (a.mVertices.empty() || !mModel) return;
   qivcore::CMesh* mesh = mModel->GetMesh();
@@ -211,10 +206,10 @@ void CMaxAnim::ApplyFrame() {
   buffer.Unlock();
 }
 
-void CMaxAnim::ApplySample(const SMaxAnimSample& s) {
+void CMaxAnim::ApplySample(const SMaxAnimSample& s, bool rotate) {
   if (!mTarget) return;
   mTarget->SetPosition3D(s.mPosition);
-  if (mRotate) {
+  if (rotate) {
     mTarget->SetDirection3D(s.mDirection);
     mTarget->SetUp3D(s.mUp);
   }

@@ -61,7 +61,7 @@ protected:
 
 private:
   void Start(int state);
-  void ApplySample(const SMaxAnimSample& sample);
+  void ApplySample(const SMaxAnimSample& sample, bool rotate);
   void ApplyFrame();
 
   std::unique_ptr<qivgame::CStaticObject3D> mModel;

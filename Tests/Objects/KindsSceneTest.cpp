@@ -3,7 +3,7 @@
 // is what a player would have seen.
 #include <gtest/gtest.h>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "KindTestEngine.h"
 #include "Levels/BaseLevel.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
@@ -11,7 +11,6 @@
 #include "Objects/Oblaka.h"
 #include "Objects/ROBliki.h"
 #include "Objects/RORain.h"
-#include "Services.h"
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 
@@ -20,41 +19,22 @@ namespace {
 class KindsScene : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(engine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_ALL), 1);
-    render = engine.core->GetRender();
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
-    gRenderSys = render;
+    ASSERT_TRUE(kinds.Ready());
     qivcore::SRand(7);
-    level = std::make_unique<CBaseLevel>(engine.core.get());
+    level = std::make_unique<CBaseLevel>(kinds.engine.core.get());
     ASSERT_EQ(level->LoadBack(L"Data\\Level\\Back_Kinds2.xml"), 1);
     ASSERT_EQ(level->Load(0), 1);
   }
-  void TearDown() override {
-    level.reset();
-    gRenderSys = nullptr;
-  }
+  void TearDown() override { level.reset(); }
   template <typename T>
   T* Kind(const wchar_t* name) {
     const int index = level->GetObjectIndex(name);
     if (index < 0) return nullptr;
     return dynamic_cast<T*>(level->GetObjects()[static_cast<size_t>(index)].mObject);
   }
-  // Draws one object in a frame of its own and returns that frame's draws.
-  std::vector<qivcore::SDrawRecord> Draw(qivgame::CBaseObject* object) {
-    EXPECT_GE(render->Clear(), 0);
-    EXPECT_GE(render->Begin(), 0);
-    object->Render();
-    render->End();
-    return render->GetLastFrameDraws();
-  }
+  std::vector<qivcore::SDrawRecord> Draw(qivgame::CBaseObject* object) { return kinds.Draw(*object); }
 
-  scenetest::SEngine engine{QIV_SOURCE_DIR "/Game"};
-  qivcore::CRenderSystem* render = nullptr;
+  kindtest::SKindEngine kinds;
   std::unique_ptr<CBaseLevel> level;
 };
 

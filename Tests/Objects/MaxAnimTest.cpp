@@ -2,9 +2,8 @@
 // overlay choice, and the load's failure.
 #include <gtest/gtest.h>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "KindTestEngine.h"
 #include "Objects/MaxAnim.h"
-#include "qivcore/RenderSystem.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivxml/Xml.h"
 
@@ -12,14 +11,7 @@ namespace {
 
 class MaxAnimObject : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(engine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_ALL), 1);
-    render = engine.core->GetRender();
-    qivcore::SDevInitParams params;
-    params.mWidth = 320;
-    params.mHeight = 240;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-  }
+  void SetUp() override { ASSERT_TRUE(kinds.Ready()); }
   // Loads a CMaxAnim on the demo scene's box from Properties text.
   qivgame::HRESULT LoadFrom(CMaxAnim& anim, const std::string& anim_attributes) {
     const std::string text = "<Properties NameModel=\"max_box\"><Anim FileAnim=\"Data\\Animation\\Kinds2.xml\" "
@@ -27,8 +19,7 @@ protected:
     EXPECT_TRUE(qivxml::ParseDocument(doc, text));
     return anim.Load(doc.RootElement(), L"Data\\Level\\Back_Kinds2.qivm", 0, 0);
   }
-  scenetest::SEngine engine{QIV_SOURCE_DIR "/Game"};
-  qivcore::CRenderSystem* render = nullptr;
+  kindtest::SKindEngine kinds;
   TiXmlDocument doc;
 };
 
@@ -36,7 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(MaxAnimObject, SpeedTwoPlaysInHalfTheTimeAndRotateZeroKeepsTheOrientation) {
-  CMaxAnim anim(engine.core.get());
+  CMaxAnim anim(kinds.engine.core.get());
   ASSERT_GE(LoadFrom(anim, "Speed=\"2\" Rotate=\"0\""), 0);
   qivgame::CBaseGeometryObject* box = anim.GetTarget();
   ASSERT_NE(box, nullptr);
@@ -53,9 +44,9 @@ TEST_F(MaxAnimObject, SpeedTwoPlaysInHalfTheTimeAndRotateZeroKeepsTheOrientation
 }
 
 TEST_F(MaxAnimObject, SetModelDrivesAnotherObjectAndIdleDrawsNothing) {
-  CMaxAnim anim(engine.core.get());
+  CMaxAnim anim(kinds.engine.core.get());
   ASSERT_GE(LoadFrom(anim, ""), 0);
-  qivgame::CStaticObject3D other(engine.core.get());
+  qivgame::CStaticObject3D other(kinds.engine.core.get());
   ASSERT_GT(other.LoadModel(L"Data\\Level\\Back_Kinds2.qivm", L"glints", 0, 0), 0);
   anim.SetModel(&other);
   anim.Play(1);
@@ -64,23 +55,15 @@ TEST_F(MaxAnimObject, SetModelDrivesAnotherObjectAndIdleDrawsNothing) {
   anim.SetAlpha(0.5f);
   EXPECT_FLOAT_EQ(other.GetAlpha(), 0.5f);
   anim.Reset();
-  ASSERT_GE(render->Clear(), 0);
-  ASSERT_GE(render->Begin(), 0);
-  anim.Render();  // idle and not "AlwaysVisible"
-  render->End();
-  EXPECT_TRUE(render->GetLastFrameDraws().empty());
+  EXPECT_TRUE(kinds.Draw(anim).empty());  // idle and not "AlwaysVisible"
 }
 
 TEST_F(MaxAnimObject, OverlayAboveOneHundredthDrawsTheOwnModelAsAnOverlay) {
   for (const char* attrs : {"OverlayAlpha=\"0.01\"", "OverlayAlpha=\"0.02\"", "OverlayAlpha=\"0.02\" OverlayWithNormal=\"1\""}) {
-    CMaxAnim anim(engine.core.get());
+    CMaxAnim anim(kinds.engine.core.get());
     ASSERT_GE(LoadFrom(anim, attrs), 0);
     anim.Play(1);
-    ASSERT_GE(render->Clear(), 0);
-    ASSERT_GE(render->Begin(), 0);
-    anim.Render();
-    render->End();
-    const auto& draws = render->GetLastFrameDraws();
+    const auto draws = kinds.Draw(anim);
     std::string styles;
     for (const auto& d : draws) styles += "[" + d.mStyle + "]";
     const std::string expected = std::string(attrs) == "OverlayAlpha=\"0.01\"" ? "[]"
@@ -91,7 +74,7 @@ TEST_F(MaxAnimObject, OverlayAboveOneHundredthDrawsTheOwnModelAsAnOverlay) {
 }
 
 TEST_F(MaxAnimObject, AMissingAnimationFailsTheLoad) {
-  CMaxAnim anim(engine.core.get());
+  CMaxAnim anim(kinds.engine.core.get());
   const std::string text = "<Properties><Anim FileAnim=\"Data\\Animation\\Nothing.xml\" NameAnim=\"Box01\"/></Properties>";
   ASSERT_TRUE(qivxml::ParseDocument(doc, text));
   EXPECT_LT(anim.Load(doc.RootElement(), L"", 0, 0), 0);

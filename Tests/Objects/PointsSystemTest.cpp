@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "KindTestEngine.h"
 #include "Objects/Points.h"
-#include "Services.h"
-#include "qivcore/RenderSystem.h"
 
 namespace {
 
@@ -16,17 +14,7 @@ int FrameSix(float) { return 6; }
 
 class Points : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(engine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_ALL), 1);
-    render = engine.core->GetRender();
-    qivcore::SDevInitParams params;
-    params.mWidth = 320;
-    params.mHeight = 240;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
-    gRenderSys = render;
-  }
-  void TearDown() override { gRenderSys = nullptr; }
+  void SetUp() override { ASSERT_TRUE(kinds.Ready()); }
   // Vertex v of the buffer: x, y, z, colour, u, v.
   float Float(const PointsSystem& p, int v, int field) const {
     float f;
@@ -34,8 +22,7 @@ protected:
     return f;
   }
 
-  scenetest::SEngine engine{QIV_SOURCE_DIR "/Game"};
-  qivcore::CRenderSystem* render = nullptr;
+  kindtest::SKindEngine kinds;
 };
 
 }  // namespace
@@ -59,12 +46,9 @@ TEST_F(Points, AFullPoolRefusesBirthsAndDeathsSwapInTheLastPoint) {
   EXPECT_FLOAT_EQ(Float(points, 0, 0), 2 - 5);
   EXPECT_FLOAT_EQ(Float(points, 0, 2), 5);
   // One draw of every live point.
-  ASSERT_GE(render->Clear(), 0);
-  ASSERT_GE(render->Begin(), 0);
-  points.Render();
-  render->End();
-  ASSERT_EQ(render->GetLastFrameDraws().size(), 1u);
-  EXPECT_EQ(render->GetLastFrameDraws()[0].mPrimitiveCount, 4);
+  const auto draws = kinds.Draw(points);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].mPrimitiveCount, 4);
 }
 
 TEST_F(Points, FramesSpinAndDegenerateParametersAreSafe) {
