@@ -193,8 +193,9 @@ int COblaka::InitCloud(SCloud& cloud, int firstVertex) {
     p.mScaleX = mScaleX.Value();
     p.mScaleY = mScaleY.Value();
     p.mAlpha = mAlphaRange.Value();
-    p.mU = static_cast<float>(static_cast<int>(mCountCadr * Random())) * mFrameWidth;
-    if (p.mU > 1) p.mU -= mFrameWidth;
+    // The frame stays inside the strip (rand's largest value would pick the frame past its end).
+    const int frames = std::max(static_cast<int>(mCountCadr), 1);
+    p.mU = static_cast<float>(std::min(static_cast<int>(mCountCadr * Random()), frames - 1)) * mFrameWidth;
     p.mSpin = 0;
     if (mSpin.mMin != 0 || mSpin.mRandom) {
       p.mSpin = mSpin.Value();
