@@ -3,6 +3,10 @@
 // is what a player would have seen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "KindTestEngine.h"
 #include "Levels/BaseLevel.h"
 #include "Objects/Fire.h"
@@ -13,6 +17,7 @@
 #include "Objects/RORain.h"
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
+#include "qivcore/Trace.h"
 
 namespace {
 
@@ -46,7 +51,15 @@ TEST_F(KindsScene, FireDrawsOneStripOverItsBoxAndGrowsFromATransparentFirstFrame
   EXPECT_EQ(fire->GetWidth(), 32);
   EXPECT_EQ(fire->GetPaletteSize(), 64);  // the palette picture's 64 x 1 pixels
   EXPECT_EQ(fire->GetKoefUgasanie(), 2);
+  const std::string trace = ::testing::TempDir() + "kinds2_fire_trace.jsonl";
+  ASSERT_TRUE(qivcore::OpenTrace(trace));
   auto draws = Draw(fire);
+  qivcore::TraceEndFrame(1, 0.0);
+  qivcore::CloseTrace();
+  std::stringstream line;
+  line << std::ifstream(trace).rdbuf();
+  std::remove(trace.c_str());
+  EXPECT_NE(line.str().find("\"primitives\":2"), std::string::npos) << line.str();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].mPrimitiveCount, 2);
   EXPECT_FLOAT_EQ(draws[0].mAlpha, 1);
