@@ -11,6 +11,7 @@
 #include "Interface/BadWindowModeMenu.h"
 #include "Interface/BeyondMenu.h"
 #include "Interface/BonusDisableMenu.h"
+#include "Interface/CreditsMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
 #include "Interface/MainMenu.h"
@@ -18,6 +19,7 @@
 #include "Interface/NoSoundMenu.h"
 #include "Interface/OptionsMenu.h"
 #include "Interface/PlayMenu.h"
+#include "Interface/RolikInterfaceMenu.h"
 #include "Interface/SaveOptionsMenu.h"
 #include "Interface/SelectDifficultyMenu.h"
 #include "Interface/UserDeleteMenu.h"
@@ -219,10 +221,12 @@ int CGame::LoadInterface() {
       !load(gSaveOptionsMenu, L"SaveOptionsMenu.xml", 9, L"Load save options menu.") ||
       !load(gSelectDifficultyMenu, L"SelectDifficultyMenu.xml", 9, L"Load select difficulty menu.") ||
       !load(gEscMenu, L"EscMenu.xml", 9, L"Load esc menu.") ||
+      !load(gCreditsMenu, L"CreditsMenu.xml", 9, L"Load credits menu.") ||
       !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
     return 0;
-  // The credits, the game panel, its hint boxes, the diary and the map load here as their forms land.
-  if (!load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
+  // The game panel, its hint boxes, the diary and the map load here as their forms land.
+  if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
+      !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
       !load(gBeyondMenu, L"BeyondMenu.xml", 9, L"Load BeyondMenu") ||
       !load(gBonusDisableMenu, L"BonusDisable.xml", 9, L"Load BonusDisableMenu") ||
@@ -248,7 +252,9 @@ int CGame::ReInit() {
   ReInitForm(gSaveOptionsMenu, L"SaveOptionsMenu ReInit.");
   ReInitForm(gSelectDifficultyMenu, L"SelectDifficultyMenu ReInit.");
   ReInitForm(gEscMenu, L"EscMenu ReInit.");
+  ReInitForm(gCreditsMenu, L"CreditsMenu ReInit.");
   ReInitForm(gExitMenu, L"ExitMenu ReInit.");
+  ReInitForm(gRolikInterfaceMenu, L"RolikInterfaceMenu ReInit.");
   ReInitForm(gUserDestroyMenu, L"UserDestroyMenu ReInit.");
   ReInitForm(gBadWindowModeMenu, L"BadWindowModeMenu ReInit.");
   ReInitForm(gNoSoundMenu, L"NoSoundMenu ReInit.");
@@ -365,6 +371,7 @@ void CGame::UpdateState(float dt) {
       break;
     case GS_CREDITS:
       menuOrStory();
+      if (gCreditsMenu) (void)gCreditsMenu->Update(dt, cursor);
       break;
     case GS_USER_MENU:
       background();
@@ -477,6 +484,7 @@ void CGame::RenderState() {
       break;
     case GS_CREDITS:
       menuOrStory();
+      if (gCreditsMenu) (void)gCreditsMenu->Render();
       break;
     case GS_USER_MENU: menuAnd(gUserMenu); break;
     case GS_USER_NAME_FROM_LIST:
@@ -590,6 +598,9 @@ bool CGame::EnterState(EGameState from) {
       break;
     case GS_OPTIONS:
       if (gOptionsMenu) gOptionsMenu->Show(from == GS_ESC_MENU ? 1 : 0);
+      break;
+    case GS_CREDITS:
+      if (gCreditsMenu) gCreditsMenu->Show();
       break;
     case GS_USER_MENU:
       if (gUserMenu) gUserMenu->Show();
@@ -757,9 +768,11 @@ int CGame::Release() {
   DeleteForm(gUserNameMenuMnogo);
   DeleteForm(gOptionsMenu);
   DeleteForm(gEscMenu);
+  DeleteForm(gCreditsMenu);
   DeleteForm(gSaveOptionsMenu);
   DeleteForm(gSelectDifficultyMenu);
   DeleteForm(gExitMenu);
+  DeleteForm(gRolikInterfaceMenu);
   DeleteForm(gUserDestroyMenu);
   DeleteForm(gBadWindowModeMenu);
   DeleteForm(gNoSoundMenu);

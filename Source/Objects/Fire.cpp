@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Objects/KindContract.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
 #include "qivcore/Rand.h"
@@ -16,8 +17,6 @@ using qivgame::HRESULT;
 namespace {
 
 qivmath::Vec3 Translation(const qivmath::Mat4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
-float Random() { return static_cast<float>(qivcore::Rand()) / qivcore::kRandMax; }
 
 }  // namespace
 
@@ -201,7 +200,7 @@ HRESULT CFire::Update(float dt, qivgame::CMouseCursor*) {
   while (mTime >= mDeltaTime) {
     mTime -= mDeltaTime;
     for (int x = w / 2 - 8; x <= w / 2 + 7; ++x) {
-      if (mKoefRand > Random()) Set(static_cast<size_t>(2 * w + x), top);
+      if (mKoefRand > kindrand::Fraction()) Set(static_cast<size_t>(2 * w + x), top);
     }
     for (size_t j = 0; j < n; ++j) {
       const int r = qivcore::Rand();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Objects/Fire.h"
+#include "Objects/KindContract.h"
 #include "qivcore/Rand.h"
 #include "qivcore/RenderSystem.h"
 #include "qivxml/Xml.h"
@@ -19,8 +20,6 @@ float gOverlayTimer = 0;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-float Random() { return static_cast<float>(qivcore::Rand()) / qivcore::kRandMax; }
 
 void ReadLayer(const TiXmlElement* e, std::wstring& texture, float& dx, float& dz, float& dvx, float& dvz,
                float& dtime) {
@@ -119,7 +118,7 @@ void CFirePart::Births(PointsSystem& points, float& timer, const SLayer& layer, 
       break;
     }
     (void)qivcore::Rand();
-    const float r1 = Random(), r2 = Random(), r3 = Random(), r4 = Random(), r5 = Random();
+    const float r1 = kindrand::Fraction(), r2 = kindrand::Fraction(), r3 = kindrand::Fraction(), r4 = kindrand::Fraction(), r5 = kindrand::Fraction();
     const float x = mBasePoint.x - layer.mDx * s + 2 * layer.mDx * s * r1;
     const float z = mBasePoint.z - zShare * layer.mDz * s + 2 * layer.mDz * s * r2;
     const float vx = 2 * layer.mDVx * r3 - layer.mDVx;
@@ -127,7 +126,7 @@ void CFirePart::Births(PointsSystem& points, float& timer, const SLayer& layer, 
     float spin = 0.8f - 0.4f * r5;
     if (qivcore::Rand() & 1) spin = -spin;
     const bool born = points.AddPoint(x, mBasePoint.y, z, s * vx, 0, s * vz, 0, spin);
-    const float a = 2 * kPi * Random();
+    const float a = 2 * kPi * kindrand::Fraction();
     if (born) points.GetNewest()->mAxis = {std::cos(a), 0, std::sin(a)};
   }
 }

@@ -2,12 +2,29 @@
 #include "Objects/ObjectKinds.h"
 
 #include "Levels/BackParts.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/AnimTexture3D.h"
 #include "Objects/Fire.h"
 #include "Objects/FirePart.h"
+#include "Objects/KindContract.h"
+#include "Objects/Lampa.h"
 #include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
 #include "Objects/Oblaka.h"
 #include "Objects/ROBliki.h"
 #include "Objects/RORain.h"
+#include "Objects/ROAnimTextureLoop.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/ROOtragenie.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROListopad.h"
+#include "Objects/ROLuchi.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROMolnia.h"
+#include "Objects/ROPlavaet.h"
+#include "Objects/ROSimpleDerevo.h"
+#include "Objects/SimpleFrameAnim.h"
+#include "Objects/Struya.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
@@ -21,8 +38,6 @@ constexpr EObjectKind K = EObjectKind::Kind;
 qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
 // The engine's particle system reads its pool and emitters from the element itself (CParticleSystem::Load).
 qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
-template <typename T>
-qivgame::CBaseObject* CreateKind(qivgame::CGameCore* core) { return new T(core); }
 
 const std::vector<SObjectKind> kKinds = {
     {L"FIRE", L"Load object fire name = %s", K, CreateKind<CFire>, nullptr, false, false, false},
@@ -30,35 +45,38 @@ const std::vector<SObjectKind> kKinds = {
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, nullptr, nullptr, true, false, false},
     {L"LUCHIPIL", L"Load object luchi pil name = %s", K, nullptr, nullptr, false, false, false},
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
-    {L"STRUYA", L"Load object struya name = %s", K, nullptr, nullptr, false, false, false},
-    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, nullptr, nullptr, false, false, false},
+    {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
+    {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
     {L"OBLAKA", L"Load object oblako name = %s", K, CreateKind<COblaka>, nullptr, false, false, false},
-    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, nullptr, nullptr, false, true, false},
-    {L"LAMPA", L"Load object lampa name = %s", K, nullptr, nullptr, false, true, false},
+    {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
+    {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
+    {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
     {L"BLESK", L"Load object blesk name = %s", K, nullptr, nullptr, false, false, false},
     {L"ROTATE", L"", EObjectKind::Rotate, nullptr, nullptr, false, false, false},
-    {L"KACHANIE", L"Load object kachanie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"KACHANIE", L"Load object kachanie name = %s", K, CreateKind<CROSimpleDerevo>, nullptr, false, false, false},
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, nullptr, nullptr, true, false, false},
-    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
     {L"ROBLIKI", L"Load object ROBliki name = %s", K, CreateKind<CROBliki>, nullptr, false, false, false},
-    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K, nullptr, nullptr, false, false,
+    {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,
+     CreateKind<CROModelAnimatoinList>, nullptr, false, false,
      false},
-    {L"LUCHI", L"Load object ROLuchi name = %s", K, nullptr, nullptr, false, false, false},
-    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, nullptr, nullptr, true, false, false},
-    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, nullptr, nullptr, true, false, false},
-    {L"MOLNIA", L"Load object ROMolnia name = %s", K, nullptr, nullptr, true, false, false},
+    {L"LUCHI", L"Load object ROLuchi name = %s", K, CreateKind<CROLuchi>, nullptr, false, false, false},
+    {L"ANIM_MODEL_LOOP", L"Load object ROAnimModelLoop name = %s", K, CreateKind<CROAnimModelLoop>,
+     AskUsedModels<CROAnimModelLoop>, true, false, false},
+    {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, CreateKind<CSimpleFrameAnim>,
+     AskUsedModels<CSimpleFrameAnim>, true, false, false},
+    {L"MOLNIA", L"Load object ROMolnia name = %s", K, CreateKind<CROMolnia>, AskUsedModels<CROMolnia>, true, false, false},
     {L"RAIN", L"Load object RORain name = %s", K, CreateKind<CRORain>, nullptr, false, false, false},
-    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, CreateKind<CROOtragenie>, nullptr, false, false, false},
     {L"FIRE_PART", L"Load object FirePart name = %s", K, CreateKind<CFirePart>, nullptr, false, false, false},
-    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, nullptr, nullptr, false, false, false},
-    {L"LISTOPAD", L"Load object ROListopad name = %s", K, nullptr, nullptr, false, false, false},
+    {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
+    {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, CreateKind<CMaxAnim>, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,
      false, true, false},
-    {L"MORFING", L"Load object morfing name = %s", K, nullptr, nullptr, true, false, false},
+    {L"MORFING", L"Load object morfing name = %s", K, CreateKind<CMorfing>, AskUsedModels<CMorfing>, true, false, false},
 };
 
 }  // namespace

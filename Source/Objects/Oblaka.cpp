@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Objects/KindContract.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
 #include "qivcore/Rand.h"
@@ -21,8 +22,6 @@ constexpr uint32_t kFvf = 322;
 constexpr uint32_t kStride = 24;
 constexpr int kQuadBytes = 6 * kStride;
 
-float Random() { return static_cast<float>(qivcore::Rand()) / qivcore::kRandMax; }
-
 void Put(uint8_t* at, const Vec3& p, uint32_t color, float u, float v) {
   const float xyz[3] = {p.x, p.y, p.z};
   std::memcpy(at, xyz, 12);
@@ -33,7 +32,7 @@ void Put(uint8_t* at, const Vec3& p, uint32_t color, float u, float v) {
 
 }  // namespace
 
-float COblaka::SRange::Value() const { return mRandom ? mMin + (mMax - mMin) * Random() : mMin; }
+float COblaka::SRange::Value() const { return mRandom ? mMin + (mMax - mMin) * kindrand::Fraction() : mMin; }
 
 COblaka::COblaka(qivgame::CGameCore* core) : qivgame::CBaseGeometryObject(core, nullptr) {}
 
@@ -162,7 +161,7 @@ void COblaka::WriteQuad(const SCloudParticle& p, uint8_t* at, bool positionsOnly
 }
 
 int COblaka::InitCloud(SCloud& cloud, int firstVertex) {
-  const int n = mMaxParticles / 2 + static_cast<int>(static_cast<float>(mMaxParticles) * 0.5f * Random());
+  const int n = mMaxParticles / 2 + static_cast<int>(static_cast<float>(mMaxParticles) * 0.5f * kindrand::Fraction());
   if (n <= 0) return 0;
   // Never past the buffer (n can reach mMaxParticles only when rand gives its largest value).
   if ((firstVertex / 6 + n) > mMaxParticles * mMaxClouds) return 0;
@@ -176,13 +175,13 @@ int COblaka::InitCloud(SCloud& cloud, int firstVertex) {
   const float pw = mParticleRect.Width(), ph = mParticleRect.top - mParticleRect.bottom;
   for (int i = 0; i < n; ++i) {
     SCloudParticle& p = cloud.mParticles[static_cast<size_t>(i)];
-    const float z = h / 2 - h * Random();
-    const float x = w / 2 - w * Random();
+    const float z = h / 2 - h * kindrand::Fraction();
+    const float x = w / 2 - w * kindrand::Fraction();
     p.mPosition = {x, 0, z};
     if (mBegRotate == 0) {
       p.mDir = {0, 0, 1};
     } else {
-      const float m = (1 - 2 * Random()) * mBegRotate;
+      const float m = (1 - 2 * kindrand::Fraction()) * mBegRotate;
       p.mDir = qivmath::Normalize({std::sin(m), 0, std::cos(mBegRotate * m)});
     }
     p.mSide = {-p.mDir.z, 0, p.mDir.x};
@@ -195,7 +194,7 @@ int COblaka::InitCloud(SCloud& cloud, int firstVertex) {
     p.mAlpha = mAlphaRange.Value();
     // The frame stays inside the strip (rand's largest value would pick the frame past its end).
     const int frames = std::max(static_cast<int>(mCountCadr), 1);
-    p.mU = static_cast<float>(std::min(static_cast<int>(mCountCadr * Random()), frames - 1)) * mFrameWidth;
+    p.mU = static_cast<float>(std::min(static_cast<int>(mCountCadr * kindrand::Fraction()), frames - 1)) * mFrameWidth;
     p.mSpin = 0;
     if (mSpin.mMin != 0 || mSpin.mRandom) {
       p.mSpin = mSpin.Value();
@@ -221,8 +220,8 @@ void COblaka::CreateInitialClouds() {
   for (int i = 0; i < attempts; ++i) {
     SCloud cloud;
     if (!InitCloud(cloud, VertexCount())) continue;
-    const float x = mEmitterRect.left + mOrigin.x + mEmitterRect.Width() * Random();
-    const float z = mEmitterRect.top + mOrigin.z + mEmitterRect.Height() * Random();
+    const float x = mEmitterRect.left + mOrigin.x + mEmitterRect.Width() * kindrand::Fraction();
+    const float z = mEmitterRect.top + mOrigin.z + mEmitterRect.Height() * kindrand::Fraction();
     Spawn(std::move(cloud), {x, mOrigin.y, z});
   }
   if (mVertices) mVertexBuffer.Unlock();
@@ -274,7 +273,7 @@ HRESULT COblaka::Update(float dt, qivgame::CMouseCursor*) {
     if (mSpawnInterval != 0 && mSpawnInterval <= mSpawnTimer && static_cast<int>(mClouds.size()) < mMaxClouds) {
       SCloud cloud;
       if (InitCloud(cloud, first)) {
-        const float z = mEmitterRect.top + mOrigin.z + mEmitterRect.Height() * Random();
+        const float z = mEmitterRect.top + mOrigin.z + mEmitterRect.Height() * kindrand::Fraction();
         Spawn(std::move(cloud), {mOrigin.x, mOrigin.y, z});
       }
       mSpawnTimer -= mSpawnInterval;

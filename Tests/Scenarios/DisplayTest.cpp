@@ -79,7 +79,8 @@ TEST(Display, AltEnterSwitchesToAWindowAndBackAndTheChoiceIsKept) {
 TEST(Display, LosingTheFocusPausesAndRegainingItResumes) {
   SScenario s;
   // Pumps are counted from the first loading step, so the waits leave loading well behind.
-  s.mScript = "wait 100\nactivate 0\nwait 100\nactivate 1\nwait 100\nclose\n";
+  // (Loading, with its logos and every form, ends near frame 360.)
+  s.mScript = "wait 450\nactivate 0\nwait 100\nactivate 1\nwait 100\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("Activate. Active = 0"));
@@ -89,9 +90,9 @@ TEST(Display, LosingTheFocusPausesAndRegainingItResumes) {
   for (size_t i = 0; i < r.mTrace.size(); ++i) {
     const bool drew = r.mTrace[i].find("\"draws\":[]") == std::string::npos;
     const size_t frame = i + 1;
-    if (frame >= 60 && frame < 100) drawnBefore += drew;
-    if (frame >= 110 && frame < 195) drawnDuring += drew;
-    if (frame >= 215 && frame < 300) drawnAfter += drew;
+    if (frame >= 410 && frame < 450) drawnBefore += drew;
+    if (frame >= 460 && frame < 545) drawnDuring += drew;
+    if (frame >= 565 && frame < 650) drawnAfter += drew;
   }
   EXPECT_GT(drawnBefore, 30);
   EXPECT_EQ(drawnDuring, 0);

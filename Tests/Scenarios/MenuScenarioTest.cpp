@@ -34,6 +34,10 @@ constexpr const char* kOptionsSoundLow = "-56 99";
 constexpr const char* kOptionsFull = "-196 -6";
 constexpr const char* kOptionsApply = "-216 -186";
 constexpr const char* kOptionsCancel = "4 -186";
+constexpr const char* kOptionsCredits = "224 -186";
+constexpr const char* kCreditsMinus = "-216 -196";
+constexpr const char* kCreditsPlus = "224 -196";
+constexpr const char* kCreditsOk = "4 -196";
 constexpr const char* kPlayMain = "-200 160";  // the play menu fades in at its own place
 constexpr const char* kEscContinue = "4 34";
 constexpr const char* kEscOptions = "4 -26";
@@ -106,12 +110,22 @@ SScenario WithPlayers(const std::vector<std::string>& names, const std::string& 
   return s;
 }
 
-// The frame at which loading hands over to the main menu's start screen, for this save folder's contents.
-int LoadedFrame(const SScenario& base) {
+// Clicks that skip the two logo pictures shown while loading.
+void SkipLogos(CTimeline& t) {
+  for (int frame : {5, 15, 25, 35}) t.At(frame, "click 0 0");
+}
+
+// The frame at which loading hands over to the main menu's start screen, for this save folder's contents
+// (with the logos skipped when asked).
+int LoadedFrame(const SScenario& base, bool skipLogos = false) {
   SScenario probe = base;
+  probe.mHeadless = true;
+  probe.mWrapper.clear();
   probe.mDataHome = MakeTempFolder("menus-probe");
   fs::copy(base.mDataHome, probe.mDataHome, fs::copy_options::recursive);
-  probe.mScript = "wait 900\nclose\n";
+  CTimeline t;
+  if (skipLogos) SkipLogos(t);
+  probe.mScript = t.Script(900);
   const SScenarioResult r = RunScenario(probe);
   return FirstFrameOfState(r, 16);
 }
@@ -133,6 +147,13 @@ int SkipIntro(CTimeline& t, int loaded) {
   t.At(loaded + 40, "click 0 0");
   t.At(loaded + 40 + kFade + 10, "click 0 0");
   return loaded + 40 + kFade + 10 + 60;
+}
+
+// The frame from which the menu of a save folder with a player takes clicks, its intro skipped; -1 when
+// loading did not end.
+int MenuOpen(const SScenario& s, CTimeline& t) {
+  const int loaded = LoadedFrame(s);
+  return loaded > 0 ? SkipIntro(t, loaded) : -1;
 }
 
 // The intro and its start screen: frames after the click that starts it.
@@ -324,17 +345,20 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
 TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
+  const int loaded = LoadedFrame(s, true);
   ASSERT_GT(loaded, 0);
   const std::string shot = s.mDataHome + "/menu.png";
   CTimeline t;
+  SkipLogos(t);
   const int start = loaded + 40;
   t.At(start, "click 0 0");
   t.At(start + kFade + 10, "click 0 0");  // a player may skip the intro: the menu clock jumps past its end
   t.At(start + kFade + 40, "screenshot " + shot);
   s.mScript = t.Script(start + kFade + 44);
   s.mHeadless = false;
-  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  // A small screen keeps the software drawing of the real window quick.
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24"};
+  s.mTimeoutSeconds = 240;
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   const SScenarioResult r = RunScenario(s);
@@ -354,10 +378,9 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
 
 TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainOptions);
   const int music = menu + kFormOpen;
   t.At(music, std::string("click ") + kOptionsMusicLow);
@@ -390,10 +413,9 @@ TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) 
 
 TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainOptions);
   t.At(menu + kFormOpen, std::string("click ") + kOptionsFull);  // windowed
   const int apply = menu + kFormOpen + 10;
@@ -420,10 +442,9 @@ TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
 
 TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
-  const int loaded = LoadedFrame(s);
-  ASSERT_GT(loaded, 0);
   CTimeline t;
-  const int menu = SkipIntro(t, loaded);
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
   t.At(menu, std::string("click ") + kMainPlay);
   const int play = menu + kFormOpen;
   t.At(play, std::string("click ") + kPlayMain);
@@ -447,4 +468,48 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   // fade into the main menu; then the close.
   const std::vector<int> expected = {8, 10, 8, 10, 2, 10, 8, 0, 9};
   EXPECT_EQ(seen, expected);
+  // Back in the main menu its scene is drawn again.
+  const int home = FirstFrameOfState(r, 0, play);
+  ASSERT_GT(home, 0);
+  EXPECT_NE(r.mTrace[home + 5].find("\"S_Back\""), std::string::npos);
+  // The play menu offered the bonus chapter greyed out: the story is not done yet.
+  const int disabled = FirstFrameWith(r, "\"mn_button_disabled\"", menu);
+  EXPECT_GT(disabled, menu);
+  EXPECT_LT(disabled, play);
+}
+
+TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainOptions);
+  t.At(menu + kFormOpen, std::string("click ") + kOptionsCredits);
+  const int first = menu + kFormOpen + kFormClosed + kFormOpen;
+  const int minus = first + 5;
+  t.At(minus, std::string("click ") + kCreditsMinus);  // from the first page back to the last
+  const int plus = minus + 10;
+  t.At(plus, std::string("click ") + kCreditsPlus);  // and on to the first again
+  const int ok = plus + 10;
+  t.At(ok, std::string("click ") + kCreditsOk);
+  s.mScript = t.Script(ok + kFormClosed + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_GT(FirstFrameOfState(r, 4), 0);
+  auto has = [&](int frame, const std::string& text) { return frame >= 0 && r.mTrace[frame].find(text) != std::string::npos; };
+  const int page0 = FirstFrameWith(r, "\"text\":\"Varrowmere\"", FirstFrameOfState(r, 4));
+  ASSERT_GT(page0, 0);
+  EXPECT_TRUE(has(minus - 1, "founding")) << "the right column";
+  // Back from the first page to the last, the logo page: its objects show, its text line does not.
+  const int logo = FirstFrameWith(r, "Brenvik Entertainment", page0);
+  EXPECT_GT(logo, minus);
+  EXPECT_LE(logo, minus + 12);
+  EXPECT_FALSE(has(logo, "Thank you for playing"));
+  EXPECT_FALSE(has(logo, "Varrowmere\""));
+  // On from the last page to the first.
+  const int again = FirstFrameWith(r, "\"text\":\"Varrowmere\"", logo);
+  EXPECT_GT(again, plus);
+  EXPECT_LE(again, plus + 12);
+  EXPECT_FALSE(has(again, "Brenvik Entertainment"));
+  EXPECT_GT(FirstFrameOfState(r, 0, ok), 0);
 }

@@ -38,8 +38,10 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  // Past the logo and the loading screen: the main menu's start screen.
-  s.mScript = "wait 450\nscreenshot " + shot + "\nwait 2\nclose\n";
+  // Clicks skip the logos; past the loading screen the main menu's start screen shows.
+  s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 150\nscreenshot " + shot +
+              "\nwait 2\nclose\n";
+  s.mTimeoutSeconds = 240;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;

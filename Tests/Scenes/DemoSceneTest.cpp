@@ -75,7 +75,8 @@ TEST_F(DemoScene, EveryKeywordLoadsOrFailsInTheLoggedWay) {
   scenetest::CLogWatch log;
   ASSERT_EQ(mLevel.Load(0), 1);
   EXPECT_EQ(log.Count(L"Load object fire name = kind_fire"), 1);
-  EXPECT_EQ(log.Count(L"Load object ROModelAnimatoinList name = kind_model_animatoin_list"), 1);
+  // A lamp needs the name of its model: the empty properties of the demo scene fail it in the logged way.
+  EXPECT_EQ(log.Count(L"Load object lampa name = kind_lampa"), 1);
   EXPECT_EQ(log.Count(L"Load object particle effecto name = kind_particle_effect"), 0);
   EXPECT_NE(dynamic_cast<Flickerix::CParticleEffect*>(Record(L"kind_particle_effect").mObject), nullptr);
   EXPECT_EQ(Record(L"kind_particle_effect").mRender2D, 1);

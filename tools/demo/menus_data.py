@@ -66,6 +66,15 @@ TEXTS = {
         "t_text2": ("Starting the main story resets the bonus chapter. Go on?", "Die Hauptgeschichte setzt das Bonuskapitel zurück. Weiter?"),
         "t_yes": ("Yes", "Ja"), "t_no": ("No", "Nein"),
     },
+    "k_credits": {
+        "t_title": ("Varrowmere", "Varrowmere"), "t_made": ("A small game of hidden things", "Ein kleines Suchspiel"),
+        "t_story": ("Story and scenes", "Geschichte und Szenen"), "t_story_who": ("The story team", "Das Erzählteam"),
+        "t_code": ("Engine and game", "Engine und Spiel"), "t_code_who": ("The founding engineers", "Die Gründungsingenieure"),
+        "t_art": ("Pictures", "Bilder"), "t_art_who": ("Painted by formulas", "Mit Formeln gemalt"),
+        "t_music": ("Sound", "Ton"), "t_music_who": ("Sine waves", "Sinuswellen"),
+        "t_thanks": ("Thank you for playing", "Danke fürs Spielen"), "t_logo": ("Brenvik Entertainment", "Brenvik Entertainment"),
+        "t_designers": ("Designed in Varrowmere", "Entworfen in Varrowmere"), "t_ok": ("OK", "OK"),
+    },
     "k_notices": {
         "t_ok": ("OK", "OK"), "t_nosound": ("No sound device was found.", "Kein Tongerät gefunden."),
         "t_bonus_disable": ("The bonus chapter is not open yet.", "Das Bonuskapitel ist noch nicht offen."),
@@ -76,7 +85,7 @@ TEXTS = {
         "t_ghost_all": ("You found every ghost of Varrowmere.", "Du hast jeden Geist gefunden."),
         "t_win": ("You finished the story! The bonus chapter is open.", "Geschichte beendet! Das Bonuskapitel ist offen."),
         "t_win2": ("You finished the bonus chapter!", "Du hast das Bonuskapitel beendet!"),
-        "t_winze": ("", ""),
+        "t_winze": ("", ""), "t_skip": ("Skip", "Überspringen"),
     },
 }
 
@@ -296,6 +305,50 @@ FORMS = {
         label("TitleAll", "-240 120 240 80", "t_ghost_all_title", height=28), label("TextAll", "-240 70 240 0", "t_ghost_all"),
         btn("BOk", 0, -80, "t_ok"),
     ]),
+    "CreditsMenu.xml": form("k_credits", [
+        '<Model Name="Back" Model="mn_panel_large"/>',
+        '<Label Name="TextRect" Rect="-300 200 300 -150" Text=""/>',
+        '<Label Name="TextRectLeft" Rect="-200 60 0 -100" Text=""/>',
+        '<Label Name="TextRectRight" Rect="0 60 200 -100" Text=""/>',
+        '<Label Name="Disiners" Rect="-300 -20 300 -60" Text=""/>',
+        '<Model Name="LogoCompany" Model="mn_bonus" Visible="0"/>',
+        label("LogoText", "-280 -130 280 -160", text="", extra=' Visible="0"'),
+        btn("BMinus", -220, -200, "", None, ' Caption="&lt;"').replace(' Key=""', ""),
+        btn("BOk", 0, -200, "t_ok", "CreditsBCOk"),
+        btn("BPlus", 220, -200, "", None, ' Caption="&gt;"').replace(' Key=""', ""),
+    ], extra="""  <Pages dy_text="-5" dy_empty_line="20">
+    <FontTitle Name="Main" Height="30"/>
+    <FontText Name="Main" Height="20"/>
+    <Page>
+      <Title NameText="t_title"/>
+      <Text NameText="t_made"/>
+      <EmptyLine/>
+      <TextLeft NameText="t_story"/>
+      <TextRight NameText="t_story_who"/>
+      <TextLeft NameText="t_code"/>
+      <TextRight NameText="t_code_who"/>
+    </Page>
+    <Page>
+      <Title NameText="t_art"/>
+      <Text NameText="t_art_who"/>
+      <EmptyLine/>
+      <Title NameText="t_music"/>
+      <Text NameText="t_music_who"/>
+      <Disiners NameText="t_designers"/>
+    </Page>
+    <Page>
+      <Logo Name="LogoCompany"/>
+      <TextLogo Name="LogoText" NameText="t_logo"/>
+      <Text NameText="t_thanks"/>
+    </Page>
+    <Page/>
+  </Pages>
+""", comment="The credits: two pages of text and a logo page (whose text line is not drawn); an empty page is dropped."),
+    "RolikInterfaceMenu.xml": form("k_notices", [
+        '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
+        label("LText", "-500 20 500 -20", text="", height=24),
+        btn("BSkip", 420, 0, "t_skip"),
+    ], comment="The cut-scene overlay: two bars, the subtitle and the skip button (placed by the overlay's layout)."),
     "WinMenu.xml": form("k_notices", [
         '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_win"),
         label("Text2", "-240 90 240 10", "t_win2", extra=' Visible="0"'), label("TextZE", "-240 90 240 10", "t_winze", extra=' Visible="0"'),
@@ -366,7 +419,6 @@ def generate(game):
     node(forms, "mn_thumb", (-10, -16, 10, 16), "mn_thumb.png", depth=2)
     node(forms, "mn_bonus", (-90, 20, 90, 120), "mn_bonus.png", depth=1)
     node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")
-    forms.write(os.path.join(models, "Menus.qivm"))
 
     menu = Gltf()
     node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.png", "MT_DEFAULT")
@@ -382,6 +434,13 @@ def generate(game):
     node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mn_track.png")
     node(menu, "S_textClick", (-160, -260, 160, -180), "mm_prompt.png")
     menu.write(os.path.join(models, "Zelquax_MM.QIVM"))
+
+    node(forms, "rolik_bar_top", (-1200, 300, 1200, 480), "gp_alpha_ekran.png")
+    node(forms, "rolik_bar_bottom", (-1200, -480, 1200, -300), "gp_alpha_ekran.png")
+    forms.write(os.path.join(models, "Menus.qivm"))
+    fade = Gltf()
+    node(fade, "Rolik_zatemnenie", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
+    fade.write(os.path.join(models, "Rolik_interface.QIVM"))
 
     overlay = Gltf()
     node(overlay, "Alpha_ekran", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")

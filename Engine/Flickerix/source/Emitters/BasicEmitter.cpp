@@ -247,10 +247,12 @@ SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
 // modifiers run block after block while the block's fields stay in the nearest cache.
 constexpr std::size_t kPassBlock = 128;
 
-// The passes ask for the fields of the block this many slots ahead while they work on one, so that a large pool
-// streams from memory at its full rate (the passes jump between the fields of a group, which the processor's
-// own prefetching follows poorly).
+// The passes over a large pool ask for the fields of the block this many slots ahead while they work on one, so
+// that the pool streams from memory at its full rate (the passes jump between the fields of a group, which the
+// processor's own prefetching follows poorly). A pool whose fields stay in the caches from frame to frame (up to
+// kCachedFieldBytes) is not worth the asking.
 constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
+constexpr std::size_t kCachedFieldBytes = std::size_t{1} << 20;
 
 // Asks for the cache lines of the float fields of `slots` slots from a group's start, for writing.
 [[gnu::always_inline]] inline void PrefetchFields(const float* group, std::size_t slots) {
@@ -457,17 +459,19 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   mRecordsCurrent = false;
   // Eight quads at a time need every listed particle live (each takes the next quad).
   const bool wideQuads = write && !mIdleListed && WideStreams();
-  // The listed slots lie between the first one's group and the last unused slot.
-  const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / SParticleStreams::kGroup * SParticleStreams::kGroup : 0;
-  const std::size_t to = std::min(streams.Slots(), (mTail + SParticleStreams::kGroup - 1) / SParticleStreams::kGroup * SParticleStreams::kGroup);
+  // The listed slots lie between the first one's group and the end of the group of the last one given out.
+  constexpr std::size_t kGroup = SParticleStreams::kGroup;
+  const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / kGroup * kGroup : 0;
+  const std::size_t to = std::min(streams.Slots(), (mTail + kGroup - 1) / kGroup * kGroup);
   const SStreamsView all = streams.View(from, to - from);
+  const bool prefetch = (to - from) * SParticleStreams::kFloatFields * sizeof(float) > kCachedFieldBytes;
   // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
   // once the block's passes are done, and the quads follow slot order.
   if (mModifiers->Count() == 0 && wideQuads) {
     std::size_t died = 0;
     for (std::size_t first = from; first < to; first += kPassBlock) {
       const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
-      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      if (prefetch && first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
       const SAdvanced a = Advance<true, true>(block, dt, mEffectAlpha);
       died += a.died;
       overlay |= a.overlay;
@@ -490,7 +494,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     std::size_t died = 0;
     for (std::size_t first = from; first < to; first += kPassBlock) {
       const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
-      if (first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      if (prefetch && first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
       died += Advance<true, false>(block, dt, mEffectAlpha).died;
       for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
       overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;

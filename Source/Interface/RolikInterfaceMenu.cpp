@@ -1,0 +1,109 @@
+#include "Interface/RolikInterfaceMenu.h"
+
+#include <algorithm>
+
+#include "AppSetting.h"
+#include "Logic/Logic.h"
+#include "Services.h"
+#include "qivcore/RenderSystem.h"
+#include "qivgame/StaticObject3D.h"
+
+CRolikInterfaceMenu* gRolikInterfaceMenu = nullptr;
+
+CRolikInterfaceMenu::CRolikInterfaceMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent)
+    : CMenuForm(core, parent) {}
+
+CRolikInterfaceMenu::~CRolikInterfaceMenu() { (void)Release(0); }
+
+qivgame::HRESULT CRolikInterfaceMenu::Load(const wchar_t* formFile, DWORD flags, DWORD flags2) {
+  const HRESULT result = qivgame::CGUIForm::Load(formFile, flags, flags2);
+  mBtnSkip = GetChild(L"BSkip");
+  mLblText = GetChild(L"LText");
+  mFadeModel = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
+  if (mFadeModel->LoadModel(L"Rolik_interface.QIVM", L"Rolik_zatemnenie", 11, 0) <= 0) mFadeModel.reset();
+  Layout();
+  return result;
+}
+
+void CRolikInterfaceMenu::Layout() {
+  const float kx = gRenderSys ? gRenderSys->GetWideKoefX() : 1.0f;
+  const float w = std::min(gGraphicsWidth, kx * g2DWidth);
+  const float previous = mOffsetX;
+  mOffsetX = (1024 - w) / 2;
+  if (mBtnSkip) mBtnSkip->AddPositionX3D(previous - mOffsetX);
+  if (g2DHeight / 2 - 256 - mTextY < 56) mTextY = g2DHeight / 2 - 256 - 56;
+  const float z = (mTextY + 256 + g2DHeight / 2) / 2;
+  if (mBtnSkip) mBtnSkip->SetPositionZ3D(z);
+  if (mLblText) mLblText->SetPositionZ3D(-z);
+}
+
+qivgame::HRESULT CRolikInterfaceMenu::ReInit() {
+  Layout();
+  return qivgame::CGUIForm::ReInit();
+}
+
+void CRolikInterfaceMenu::Start() {
+  if (mBtnSkip) mBtnSkip->SetAlpha(1);
+  mFade = 1;
+  mSkipEnabled = 1;
+  mFinishing = 0;
+  SetText(L"");
+}
+
+void CRolikInterfaceMenu::Place(float textY) {
+  mTextY = textY;
+  Layout();
+}
+
+void CRolikInterfaceMenu::SetText(const std::wstring& text) {
+  if (mLblText) mLblText->SetText(text);
+}
+
+void CRolikInterfaceMenu::SetTextAlpha(float alpha) {
+  if (!mLblText) return;
+  mLblText->SetAlpha(alpha);
+  (void)mLblText->Update(0, nullptr);
+}
+
+void CRolikInterfaceMenu::Finish() {
+  if (mFinishing) return;
+  mFinishing = 1;
+  mFade = 0;
+}
+
+qivgame::HRESULT CRolikInterfaceMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
+  if (mFinishing) {
+    mFade += dt;
+    return 0;
+  }
+  mFade = std::max(mFade - 2 * dt, 0.0f);
+  (void)qivgame::CGUIForm::Update(dt, cursor);
+  if (mBtnSkip && mSkipEnabled && (mBtnSkip->GetEvent() & qivgame::kGuiEventClicked)) {
+    Finish();
+    return 1;
+  }
+  return 0;
+}
+
+qivgame::HRESULT CRolikInterfaceMenu::Render() {
+  if (mBtnSkip && mFade > 1) mBtnSkip->SetAlpha(std::max(2 - mFade, 0.0f));
+  qivgame::CGUIBaseObject* top = GetChild(L"Back1");
+  qivgame::CGUIBaseObject* bottom = GetChild(L"Back2");
+  if (top) top->SetPosition3D({0, 0, mTextY});
+  if (bottom) bottom->SetPosition3D({0, 0, -mTextY});
+  (void)qivgame::CGUIForm::Render();
+  if (top) top->SetPosition3D({0, 0, 0});
+  if (bottom) bottom->SetPosition3D({0, 0, 0});
+  if (mBtnSkip) mBtnSkip->SetAlpha(1);
+  if (mFadeModel && mFade > 0.01f && mFinishing) {
+    mFadeModel->SetAlpha(std::min(mFade, 1.0f));
+    if (!gHideOnLevelRolik) (void)mFadeModel->Render();
+  }
+  return 0;
+}
+
+qivgame::HRESULT CRolikInterfaceMenu::Release(int flags) {
+  mFadeModel.reset();
+  mBtnSkip = mLblText = nullptr;
+  return qivgame::CGUIForm::Release(flags);
+}

@@ -1,0 +1,51 @@
+// CRolikInterfaceMenu: the overlay of a playing cut-scene: the bars above and below the picture, the
+// subtitle, the skip button and the black fade at the end. The cut-scene player drives it once per
+// cut-scene: Start and Place, then SetText / SetTextAlpha and Update every frame, Finish once the clip is
+// over; the cut-scene ends when IsFinished.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Interface/MenuForm.h"
+
+namespace qivgame {
+class CStaticObject3D;
+}
+
+class CRolikInterfaceMenu : public CMenuForm {
+public:
+  CRolikInterfaceMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent);
+  ~CRolikInterfaceMenu() override;
+  using CMenuForm::Load;
+  [[nodiscard]] HRESULT Load(const wchar_t* formFile, DWORD flags, DWORD flags2) override;
+  // 1 when the player skipped this frame.
+  HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
+  HRESULT Render() override;
+  HRESULT Release(int flags) override;
+  HRESULT ReInit() override;
+
+  void Start();
+  void Place(float textY);
+  void SetText(const std::wstring& text);
+  void SetTextAlpha(float alpha);
+  // Only the first call counts: the black fade begins.
+  void Finish();
+  bool IsFinished() const { return mFade > 1; }
+
+  // Falls towards 0 while the cut-scene runs, rises from 0 after Finish; the cut-scene player may set it for
+  // one draw.
+  float mFade = 1;
+
+private:
+  void Layout();
+
+  std::unique_ptr<qivgame::CStaticObject3D> mFadeModel;  // may be null
+  qivgame::CGUIBaseObject* mBtnSkip = nullptr;
+  qivgame::CGUIBaseObject* mLblText = nullptr;
+  float mTextY = 0;
+  float mOffsetX = 0;
+  int mSkipEnabled = 0;
+  int mFinishing = 0;
+};
+
+extern CRolikInterfaceMenu* gRolikInterfaceMenu;
