@@ -6,11 +6,17 @@
 #include "Objects/AnimTexture3D.h"
 #include "Objects/Blesk.h"
 #include "Objects/Derevo.h"
+#include "Objects/Fire.h"
+#include "Objects/FirePart.h"
 #include "Objects/KindContract.h"
 #include "Objects/Lampa.h"
 #include "Objects/LuchiPil.h"
+#include "Objects/MaxAnim.h"
 #include "Objects/MolniiElektr.h"
 #include "Objects/Morfing.h"
+#include "Objects/Oblaka.h"
+#include "Objects/ROBliki.h"
+#include "Objects/RORain.h"
 #include "Objects/ROAnimTextureLoop.h"
 #include "Objects/ROMoveTexture.h"
 #include "Objects/ROOtragenie.h"
@@ -39,7 +45,7 @@ qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return ne
 qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
 
 const std::vector<SObjectKind> kKinds = {
-    {L"FIRE", L"Load object fire name = %s", K, nullptr, nullptr, false, false, false},
+    {L"FIRE", L"Load object fire name = %s", K, CreateKind<CFire>, nullptr, false, false, false},
     {L"DEREVO", L"Load object derevo name = %s", K, CreateKind<CDerevo>, AskUsedModels<CDerevo>, true, false, false},
     {L"MOLNII_ELEKTR", L"Load object molnii elektr name = %s", K, CreateKind<CMolniiElektr>,
      AskUsedModels<CMolniiElektr>, true, false, false},
@@ -47,7 +53,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"PARTICLE", L"Load object particle name = %s", K, CreateParticleSystem, nullptr, false, false, false},
     {L"STRUYA", L"Load object struya name = %s", K, CreateKind<CStruya>, nullptr, false, false, false},
     {L"MOVE_TEXTURE", L"Load object move texture name = %s", K, CreateKind<CROMoveTexture>, nullptr, false, false, false},
-    {L"OBLAKA", L"Load object oblako name = %s", K, nullptr, nullptr, false, false, false},
+    {L"OBLAKA", L"Load object oblako name = %s", K, CreateKind<COblaka>, nullptr, false, false, false},
     {L"ANIMATION3D", L"Load object anim 3d name = %s", K, CreateKind<CAnimObject3D>, nullptr, false, false, false},
     {L"ANIMTEXTURE3D", L"Load object anim texture 3d name = %s", K, CreateKind<CAnimTexture3D>, nullptr, false, true, false},
     {L"LAMPA", L"Load object lampa name = %s", K, CreateKind<CLampa>, nullptr, false, true, false},
@@ -57,7 +63,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"MOVE_SPLINE", L"Load object move spline name = %s", K, CreateKind<CROMoveSpline>,
      AskUsedModels<CROMoveSpline>, true, false, false},
     {L"ANIM_TEXTURE_LOOP", L"Load object ROAnimTextureLoop name = %s", K, CreateKind<CROAnimTextureLoop>, nullptr, false, false, false},
-    {L"ROBLIKI", L"Load object ROBliki name = %s", K, nullptr, nullptr, false, false, false},
+    {L"ROBLIKI", L"Load object ROBliki name = %s", K, CreateKind<CROBliki>, nullptr, false, false, false},
     {L"MODEL_ANIMATOIN_LIST", L"Load object ROModelAnimatoinList name = %s", K,
      CreateKind<CROModelAnimatoinList>, nullptr, false, false,
      false},
@@ -67,12 +73,12 @@ const std::vector<SObjectKind> kKinds = {
     {L"FRAME_ANIM", L"Load object CSimpleFrameAnim name = %s", K, CreateKind<CSimpleFrameAnim>,
      AskUsedModels<CSimpleFrameAnim>, true, false, false},
     {L"MOLNIA", L"Load object ROMolnia name = %s", K, CreateKind<CROMolnia>, AskUsedModels<CROMolnia>, true, false, false},
-    {L"RAIN", L"Load object RORain name = %s", K, nullptr, nullptr, false, false, false},
+    {L"RAIN", L"Load object RORain name = %s", K, CreateKind<CRORain>, nullptr, false, false, false},
     {L"OTRAGENIE", L"Load object ROOtragenie name = %s", K, CreateKind<CROOtragenie>, nullptr, false, false, false},
-    {L"FIRE_PART", L"Load object FirePart name = %s", K, nullptr, nullptr, false, false, false},
+    {L"FIRE_PART", L"Load object FirePart name = %s", K, CreateKind<CFirePart>, nullptr, false, false, false},
     {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},
-    {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, nullptr, nullptr, false, false, false},
+    {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, CreateKind<CMaxAnim>, nullptr, false, false, false},
     {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,

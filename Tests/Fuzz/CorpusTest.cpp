@@ -35,6 +35,7 @@ const SLoader kLoaders[] = {
     {"effect", CheckEffect, EExplains::Log},
     {"emiters", CheckEmiters, EExplains::Log},
     {"clip", CheckClip, EExplains::Reason},
+    {"anim", CheckAnim, EExplains::Result},  // the object that reads it logs the failed load
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }

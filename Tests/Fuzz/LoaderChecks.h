@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppConfig.h"
+#include "Objects/MaxAnimFile.h"
 #include "flickerix/ParticleEffect.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Mesh.h"
@@ -163,6 +164,23 @@ inline bool CheckMesh(Bytes data, std::wstring&) {
   }
   qivcore::ClearModelCache();
   return any;
+}
+
+// The 3D package's animation: the bytes as a binary twin, else as the XML form (node "Box01", with a small
+// mesh for vertex controllers); every frame and vertex array is walked.
+inline bool CheckAnim(Bytes data, std::wstring&) {
+  SMaxAnimData anim;
+  const std::vector<qivmath::Vec3> mesh = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  const bool loaded = CMaxAnimFile::ReadBinary(data, anim) ||
+                      CMaxAnimFile::ReadXmlText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                                L"Box01", &mesh, anim);
+  float sum = 0;
+  for (const SMaxAnimSample& s : anim.mSamples) {
+    sum += s.mAlpha + s.mU + s.mV;
+    for (const qivmath::Vec3& v : s.mVertices) sum += v.x;
+  }
+  (void)sum;
+  return loaded;
 }
 
 inline bool CheckRenderSettings(Bytes data, std::wstring&) {
