@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/RenderSystem.h"
@@ -79,7 +82,8 @@ TEST(ParticleSystemGl, DrawsTexturedTintedSquares) {
     ASSERT_GE(render.Begin(), 0);
     ASSERT_EQ(system.Render(), 0);
     ASSERT_GE(render.End(), 0);
-    const std::string file = (std::filesystem::temp_directory_path() / "qiv_particles_gl_test.png").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                                ("qiv_particles_gl_test_" + std::to_string(getpid()) + ".png")).string();
     ASSERT_TRUE(render.SaveScreenshot(file));
     std::vector<uint8_t> png;
     ASSERT_TRUE(ReadGameFile(FromUtf8(file), png));

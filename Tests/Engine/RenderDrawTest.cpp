@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "RenderTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Trace.h"
@@ -343,7 +345,8 @@ TEST(RenderDraw, DynamicBuffersDrawThroughTheKindsDeclarations) {
 TEST(RenderDraw, TraceNamesEachDrawsTextureAndPrimitiveCount) {
   SFixture f;
   ASSERT_TRUE(f.ready);
-  const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_draw_trace.jsonl").string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("qiv_render_draw_trace_" + std::to_string(getpid()) + ".jsonl")).string();
   ASSERT_TRUE(OpenTrace(file));
   // Two frames of a flip-book: the same mesh over another bound texture each frame.
   const wchar_t* frames[] = {L"Glow01.tga", L"Glow02.tga"};

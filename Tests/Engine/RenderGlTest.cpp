@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/RenderSystem.h"
@@ -28,7 +31,8 @@ struct SShot {
 
 // Saves the last frame as a PNG, reads it back and removes the file.
 bool TakeShot(CRenderSystem& render, SShot& shot) {
-  const std::string file = (std::filesystem::temp_directory_path() / "qiv_render_gl_shot.png").string();
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("qiv_render_gl_shot_" + std::to_string(getpid()) + ".png")).string();
   if (!render.SaveScreenshot(file)) return false;
   std::vector<uint8_t> png;
   const bool read = ReadGameFile(FromUtf8(file), png);
@@ -161,6 +165,7 @@ TEST_F(RenderGl, DrawsAMeshWithItsTextureAndTextureTransform) {
     SShot plain, shifted;
     frame(0, plain);
     frame(0.5f, shifted);
+    if (HasFatalFailure()) return;
     // 2D units are 320/1024 pixels: the quad spans pixels 97.5 to 222.5 across.
     EXPECT_GT(plain.R(120, 120), 200);    // left half red
     EXPECT_GT(plain.G(200, 120), 200);    // right half green
@@ -225,6 +230,7 @@ TEST_F(RenderGl, AddsAnOverlayAndHidesItBehindNearerThingsWithDepth) {
     SShot plain, depth;
     frame(EMeshStyle::Overlay, plain);
     frame(EMeshStyle::OverlayZ, depth);
+    if (HasFatalFailure()) return;
     // Over the panel: blue plus half red; over the black clear colour: half red.
     EXPECT_NEAR(plain.R(120, 120), 128, 8);
     EXPECT_GT(plain.B(120, 120), 245);
@@ -274,6 +280,7 @@ TEST_F(RenderGl, DrawsASecondTextureStageFromCameraSpaceCoordinates) {
     SShot plain, shifted;
     frame(0, plain);
     frame(0.5f, shifted);
+    if (HasFatalFailure()) return;
     // Texel centres: u 0.25 at pixel 128.75, u 0.75 at pixel 191.25.
     EXPECT_GT(plain.G(128, 120), 240);
     EXPECT_LT(plain.B(128, 120), 15);

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 #include <memory>
 
 #include "../Scenes/SceneTestUtil.h"
@@ -60,7 +63,7 @@ TEST(KindsWindow, DrawsTheKindsSceneAndSavesAScreenshot) {
       }
       const char* keep = std::getenv("QIV_KINDS_SHOT");
       const std::string file =
-          keep ? std::string(keep) : (std::filesystem::temp_directory_path() / "qiv_kinds_shot.png").string();
+          keep ? std::string(keep) : (std::filesystem::temp_directory_path() / ("qiv_kinds_shot_" + std::to_string(getpid()) + ".png")).string();
       ASSERT_TRUE(render->SaveScreenshot(file));
       std::vector<uint8_t> png;
       ASSERT_TRUE(qivcore::ReadGameFile(qivcore::FromUtf8(file), png));
