@@ -290,6 +290,10 @@ TEST(RenderDraw, SubMeshCopiesShareVerticesAndWriteMaterialsBack) {
   EXPECT_EQ(f.mesh.Load(0), 1);
   EXPECT_TRUE(f.mesh.GetTexture(0).IsLoaded());
   EXPECT_FALSE(f.mesh.GetTexture(7).IsLoaded());
+  CTexture glint;
+  EXPECT_EQ(f.mesh.GetTexture(0, 0, glint), 1);  // as glints take the template's picture
+  EXPECT_EQ(glint.GetData(), f.mesh.GetTexture(0).GetData());
+  EXPECT_LT(f.mesh.GetTexture(3, 0, glint), 0);
 }
 
 TEST(RenderDraw, DynamicBuffersDrawThroughTheKindsDeclarations) {

@@ -131,8 +131,10 @@ public:
   // Render setting of one sub-mesh; ignored for an index out of range.
   void SetRenderSeting(int subMesh, int id);
   void SetTexture(int subMesh, int stage, const CTexture& texture);
-  // The texture of a part's stage (an empty texture for an index out of range).
+  // The texture of a part's stage (an empty texture for an index out of range); the second form copies it
+  // into `out` and returns 1, or E_INVALIDARG (out unchanged) for an index out of range.
   CTexture GetTexture(int subMesh, int stage = 0) const;
+  int GetTexture(int subMesh, int stage, CTexture& out) const;
   // Material of a sub-mesh (a default material for an index out of range).
   SMaterial GetD3DMaterial(int subMesh) const;
   // Writes a part's material. 1, or E_INVALIDARG for an index out of range.

@@ -170,6 +170,12 @@ CTexture CMesh::GetTexture(int subMesh, int stage) const {
   const CSubMesh* s = GetSubMesh(subMesh);
   return s ? s->GetTexture(stage) : CTexture{};
 }
+int CMesh::GetTexture(int subMesh, int stage, CTexture& out) const {
+  const CSubMesh* s = GetSubMesh(subMesh);
+  if (!s) return E_INVALIDARG;
+  out = s->GetTexture(stage);
+  return 1;
+}
 SMaterial CMesh::GetD3DMaterial(int subMesh) const {
   const CSubMesh* s = GetSubMesh(subMesh);
   return s ? s->GetMaterial() : SMaterial{};
