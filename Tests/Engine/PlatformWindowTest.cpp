@@ -27,9 +27,20 @@ using namespace qivcore;
 
 namespace {
 
+// The folders the tests made, removed when the test program ends.
+struct STempFolders {
+  std::vector<std::filesystem::path> mPaths;
+  ~STempFolders() {
+    std::error_code ignored;
+    for (const auto& path : mPaths) std::filesystem::remove_all(path, ignored);
+  }
+};
+STempFolders gTempFolders;
+
 std::filesystem::path TempFolder(const std::string& name) {
   const auto dir = std::filesystem::temp_directory_path() / ("qiv-platform-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::create_directories(dir);
+  gTempFolders.mPaths.push_back(dir);
   return dir;
 }
 

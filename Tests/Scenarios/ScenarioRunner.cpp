@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -30,15 +33,30 @@ bool WriteFileText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+namespace {
+// Every save folder a test made, removed when the test program ends (QIV_KEEP_SCENARIO keeps them to look at).
+struct STempFolders {
+  std::mutex mLock;
+  std::vector<std::string> mPaths;
+  ~STempFolders() {
+    if (std::getenv("QIV_KEEP_SCENARIO")) return;
+    std::error_code ignored;
+    for (const auto& path : mPaths) std::filesystem::remove_all(path, ignored);
+  }
+};
+STempFolders gTempFolders;
+}  // namespace
+
 std::string MakeTempFolder(const std::string& tag) {
   static std::atomic<int> counter{0};
   const char* base = std::getenv("TMPDIR");
   std::string root = (base && *base) ? base : "/tmp";
   std::string path = root + "/qivscenario-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++);
-  std::string cmd = "rm -rf '" + path + "'";
-  if (std::system(cmd.c_str()) != 0) {
-  }
-  ::mkdir(path.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+  std::filesystem::create_directories(path, ignored);
+  std::lock_guard<std::mutex> hold(gTempFolders.mLock);
+  gTempFolders.mPaths.push_back(path);
   return path;
 }
 
