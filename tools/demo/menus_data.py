@@ -724,9 +724,6 @@ def generate(game):
     node(forms, "rolik_bar_top", (-1200, 300, 1200, 480), "gp_alpha_ekran.png")
     node(forms, "rolik_bar_bottom", (-1200, -480, 1200, -300), "gp_alpha_ekran.png")
     forms.write(os.path.join(models, "Menus.qivm"))
-    fade = Gltf()
-    node(fade, "Rolik_zatemnenie", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
-    fade.write(os.path.join(models, "Rolik_interface.QIVM"))
 
     overlay = Gltf()
     node(overlay, "Alpha_ekran", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
