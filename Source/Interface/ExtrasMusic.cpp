@@ -100,6 +100,10 @@ void CExtrasMenuExt::AddTrackViews(CTrackView& view, SMusicTrack& track) {
 void CExtrasMenuExt::RebuildTrackList() {
   ClearTrackViews();
   if (!mTrackSpline) return;
+  // A view keeps the visibility its control has when it is added: a rebuild from a command (while the form's
+  // update hides the templates) shows them for the while.
+  const bool hidden = mTemplates[kBack1] && !mTemplates[kBack1]->GetVisible();
+  ShowTemplates(true);
   const int points = mTrackSpline->GetCountPoint();
   auto it = mTracks.begin();
   for (int i = 0; i < points && it != mTracks.end(); ++i, ++it) {
@@ -110,10 +114,7 @@ void CExtrasMenuExt::RebuildTrackList() {
     view->SetPosition3D(mTrackSpline->GetPoint(i, true));
     mTrackViews.push_back(std::move(view));
   }
-  // The templates keep their own look at their place; the views copied what they needed.
-  ShowChild(mTemplates[kPlay], true);
-  ShowChild(mTemplates[kStop], true);
-  ShowChild(mTemplates[kBack2], true);
+  ShowTemplates(!hidden);
 }
 
 void CExtrasMenuExt::StopCurrentTrack() {

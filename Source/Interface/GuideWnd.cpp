@@ -31,6 +31,15 @@ void OnChapter(qivgame::CGUIBaseObject*) {
   if (const auto it = chapters.find(N); it != chapters.end()) page = it->second;
   gGuideWnd->ShowPage(page);
 }
+// The bonus chapter is the one its marker recorded, however many chapters come before it.
+void OnBonus(qivgame::CGUIBaseObject*) {
+  if (!gGuideWnd) return;
+  int page = 0;
+  const auto& chapters = gGuideWnd->GetChapters();
+  if (const auto it = chapters.find(gGuideWnd->GetBonusChapter()); it != chapters.end()) page = it->second;
+  gGuideWnd->ShowPage(page);
+}
+
 template <int N>
 void OnSelectSmall(qivgame::CGUIBaseObject*) {
   if (gGuideWnd) gGuideWnd->SetHoverPic(N);
@@ -71,7 +80,7 @@ CGuideWnd::CGuideWnd(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) 
   (void)script.AddCommand(L"Guide_OpenChapter4", &OnChapter<4>);
   (void)script.AddCommand(L"Guide_OpenChapter5", &OnChapter<5>);
   (void)script.AddCommand(L"Guide_OpenChapter6", &OnChapter<6>);
-  (void)script.AddCommand(L"Guide_OpenBonusLevel", &OnChapter<7>);
+  (void)script.AddCommand(L"Guide_OpenBonusLevel", &OnBonus);
   (void)script.AddCommand(L"Guide_SelectSmallPic1", &OnSelectSmall<0>);
   (void)script.AddCommand(L"Guide_SelectSmallPic2", &OnSelectSmall<1>);
   (void)script.AddCommand(L"Guide_SelectSmallPic3", &OnSelectSmall<2>);
@@ -128,6 +137,7 @@ qivgame::HRESULT CGuideWnd::LoadProperty(TiXmlElement* element, int flags, DWORD
 
   mPages.clear();
   mChapters.clear();
+  mBonusChapter = 7;
   bool bonusMarker = false;
   if (TiXmlElement* component = element ? element->FirstChildElement("Component") : nullptr) {
     for (TiXmlElement* e = qivxml::FirstChild(component, L"Page"); e; e = qivxml::NextSibling(e, L"Page")) {
@@ -142,6 +152,7 @@ qivgame::HRESULT CGuideWnd::LoadProperty(TiXmlElement* element, int flags, DWORD
           if (rest == L"Bonus") {
             chapter = static_cast<int>(mChapters.size()) + 1;
             mMainLastPage = first - 1;
+            mBonusChapter = chapter;
             bonusMarker = true;
           } else {
             chapter = static_cast<int>(std::wcstol(rest.c_str(), nullptr, 10));
@@ -171,6 +182,7 @@ void CGuideWnd::Show(int) {
   SetButton(mBtnBonus, gUser.mStoryDone != 0);
   mZoomActive = false;
   SetVisible(1);
+  qivcore::TraceEvent("guide_show", L"");
 }
 
 void CGuideWnd::Hide() {
@@ -190,7 +202,6 @@ void CGuideWnd::ShowContents(bool show) {
     ShowChild(mSmallLabels[i], false);
   }
   if (mBigScreen) mBigScreen->SetVisible(0);
-  if (show) qivcore::TraceEvent("guide_contents", L"");
 }
 
 void CGuideWnd::SetScreenTexture(int index, const qivcore::CTexture& texture) {

@@ -45,6 +45,7 @@ public:
   int GetPageCount() const { return mPageCount; }
   int GetMainLastPage() const { return mMainLastPage; }
   const std::map<int, int>& GetChapters() const { return mChapters; }
+  int GetBonusChapter() const { return mBonusChapter; }
   // The page text as shown: every line led by the marker, empty lines dropped.
   static std::wstring MarkLines(const std::wstring& text, const std::wstring& marker);
 
@@ -68,6 +69,7 @@ private:
   std::vector<SGuidePage> mPages;
   std::map<int, int> mChapters;  // chapter -> its first page
   int mMainLastPage = 0;
+  int mBonusChapter = 7;  // the chapter of the "ChapterBonus" marker
   std::vector<qivgame::CGUIBaseObject*> mChapterButtons;
   qivgame::CGUIBaseObject* mBtnBonus = nullptr;
   qivgame::CGUIBaseObject* mBtnNext = nullptr;

@@ -618,7 +618,7 @@ def extras_files(game, forms):
     tracks = os.path.join(game, "DataLoc", "Sounds", "Music")
     os.makedirs(tracks, exist_ok=True)
     for name, _, _, frequency in MUSIC_TRACKS:
-        music(os.path.join(tracks, "Zelqua_Music_%s.ogg" % name[5:]), 2.0, frequency)
+        music(os.path.join(tracks, "Zelqua_Music_%s.ogg" % name[5:]), 4.0, frequency)
 
     extras = Gltf()
     extras.add_points_node("Track_spline_10", [(100, 0, 200 - 45 * i) for i in range(10)])
@@ -665,6 +665,11 @@ def texts(language):
         out.append('  <Section Name="%s">' % section)
         for key, values in keys.items():
             value = values[index].replace("&", "&amp;").replace("<", "&lt;")
+            # Line breaks and outer blanks as character references: the XML reader condenses white space.
+            stripped = value.strip(" ")
+            lead = len(value) - len(value.lstrip(" "))
+            trail = len(value) - len(value.rstrip(" "))
+            value = "&#32;" * lead + stripped.replace("\n", "&#10;") + "&#32;" * trail if stripped else "&#32;" * len(value)
             out.append('    <Text Key="%s">%s</Text>' % (key, value))
         out.append("  </Section>")
     out.append("</Texts>")
