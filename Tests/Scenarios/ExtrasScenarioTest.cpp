@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 // Scene positions of the demo's controls. The gallery and the guide are not animated and stay at their
 // design place; the gallery's button column moves 64 units left on the headless screen (its wide layout).
-constexpr const char* kMainExtras = "-500 340";
-constexpr const char* kMainMoreGames = "500 340";
+constexpr const char* kMainExtras = "-400 340";
+constexpr const char* kMainMoreGames = "400 340";
 constexpr const char* kMainPlay = "-380 -343";
 constexpr const char* kPlayMain = "-200 160";
 constexpr const char* kWallpapers = "-464 200";

@@ -224,7 +224,7 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
   EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos);
 }
 
-TEST(MenuScenario, RealWindowShowsTheMenuScene) {
+TEST(MenuScenario, RealWindowShowsTheMenuSceneAndItsAnimatedObjects) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   SScenario s = WithPlayers({"Anna"}, "Anna");
   const std::string shot = s.mDataHome + "/menu.png";
@@ -255,6 +255,16 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   int warmest = -255;
   for (int x = w / 2 - 60; x <= w / 2 + 60; x += 10) warmest = std::max(warmest, at(x, logoY)[0] - at(x, logoY)[2]);
   EXPECT_GT(warmest, 60);
+  // The tree of the menu's animation file on the left of the hill: its green crown over the red sky.
+  const float unit = h / 768.0f;
+  const int treeX = w / 2 - static_cast<int>(410 * unit), treeY = h / 2 + static_cast<int>(68 * unit);
+  int greenest = -255;
+  for (int dy = -8; dy <= 8; dy += 4)
+    for (int dx = -8; dx <= 8; dx += 4) {
+      const unsigned char* p = at(treeX + dx, treeY + dy);
+      greenest = std::max(greenest, p[1] - std::max(p[0], p[2]));
+    }
+  EXPECT_GT(greenest, 30) << "the tree is not drawn";
   stbi_image_free(rgb);
 }
 

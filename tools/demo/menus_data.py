@@ -284,9 +284,9 @@ FORMS = {
         btn("B_options", -130, -330, "t_options", "MainBCOptions"),
         btn("B_changePlayer", 120, -330, "t_change", "MainBCChange"),
         btn("B_quit", 370, -330, "t_quit", "MainBCExit"),
-        btn("B_extras", -500, 340, "t_extras", "MainBCExtras"),
-        btn("B_moregames", 500, 340, "t_moregames", "MainBCMoreGames"),
-        btn("B_guide", 500, 280, "t_guide", "MainBCGuide"),
+        btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
+        btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
+        btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
         label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
         label("NameUser", "0 -400 300 -440", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
