@@ -46,6 +46,7 @@ bool CMoreGames::ReadList(const TiXmlDocument& doc, std::wstring& banner, std::v
   }
   if (banner.empty()) {
     QIV_ERROR(L"More games: %s names no banner picture.", kListFile);
+    links.clear();
     return false;
   }
   return true;
