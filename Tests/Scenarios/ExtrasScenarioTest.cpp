@@ -126,7 +126,11 @@ TEST(ExtrasScenario, TheGalleryPagesWithWrapLocksWhatIsNotEarnedAndSavesAConcept
   t.At(f += kMessageOpen + 5, std::string("click ") + kMessageOk);
   const int video = f += kMessageOpen;
   t.At(video, std::string("click ") + kVideo);
-  t.At(f += 5, std::string("click ") + kNext);  // the letter, not seen yet
+  const int intro = f += 5;
+  t.At(intro, std::string("click ") + kAction);  // the intro, seen: it plays in the gallery
+  const int skip = f += 60;
+  t.At(skip, "key esc");                         // and Escape ends it at once
+  t.At(f += 10, std::string("click ") + kNext);  // the letter, not seen yet
   const int unseen = f += 5;
   t.At(unseen, std::string("click ") + kAction);
   t.At(f += kMessageOpen + 5, std::string("click ") + kMessageOk);
@@ -173,7 +177,15 @@ TEST(ExtrasScenario, TheGalleryPagesWithWrapLocksWhatIsNotEarnedAndSavesAConcept
   EXPECT_TRUE(Draws(r, letter + 2, "ex_lock"));
   EXPECT_FALSE(Draws(r, video + 3, "ex_lock")) << "the intro was seen";
   EXPECT_GT(EventFrame(r, "extras_message", "t_gmsgwnd_msg_video_not_available", unseen), 0);
+  const int played = EventFrame(r, "extras_rolik", "Intro", intro);
+  ASSERT_GT(played, 0);
+  EXPECT_LE(played, intro + 20);  // the script's clicks drift a frame each
+  EXPECT_GT(EventFrame(r, "rolik_start", "Intro", intro), 0);
+  const int ended = EventFrame(r, "extras_rolik_end", "Intro", played);
+  EXPECT_NEAR(ended - played, skip - intro, 3) << "Escape did not end the cut-scene at once";
+  EXPECT_GT(EventFrame(r, "sound_start", "MainMenu", ended), 0) << "the menu music did not come back";
   EXPECT_EQ(EventFrame(r, "extras_rolik", "Letter"), -1);
+  EXPECT_EQ(EventNames(r, "extras_rolik"), std::vector<std::string>{"Intro"});
   const int third = EventFrame(r, "extras_item", "7", puzzles, "3/4");
   ASSERT_GT(third, 0);
   EXPECT_TRUE(Draws(r, third + 2, "ex_lock"));
