@@ -293,7 +293,8 @@ void CGame::SaveStory() {
 void CGame::StoreProfile() {
   if (!gUserList || gUser.mName.empty()) return;
   SaveStory();
-  (void)gUserList->Store(gUser);
+  // During a replay from the extras gallery the profile in play is a copy: the player's own is the backup.
+  (void)gUserList->Store(gUser.mExtrasBackName.empty() ? gUser : gUserBackup);
 }
 
 bool CGame::ShowsMenuBehind(EGameState state) const {
@@ -793,10 +794,7 @@ void CGame::ChoosePlayer() {
 }
 
 int CGame::Release() {
-  if (gUserList && !gUser.mName.empty()) {
-    SaveStory();
-    (void)gUserList->Store(gUser);
-  }
+  StoreProfile();
   DeleteForm(gMainMenu);
   DeleteForm(gUserMenu);
   DeleteForm(gUserNameMenu);
