@@ -122,8 +122,10 @@ int CLogic::StartStep() {
           return NextStep();
         }
         // A replay from the extras gallery begins with a fresh episode: it opens the scene to replay.
-        if (!extrasOpened && (mStep == 6 || mStep == 7) && gUser.mExtrasPlay && !gUser.mExtrasBackName.empty() && mEpisode)
+        if (!extrasOpened && (mStep == 6 || mStep == 7) && gUser.mExtrasPlay && !gUser.mExtrasBackName.empty() && mEpisode) {
+          qivcore::TraceEvent("extras_open", L"a_open_E2_" + gUser.mExtrasBackName);
           mEpisode->RunAction(L"a_open_E2_" + gUser.mExtrasBackName, 0, nullptr, -1);
+        }
         return 1;
       }
       break;
