@@ -1,5 +1,6 @@
 // The extras forms' formats and rules: the more-games list, the guide's page marker and chapter markers,
-// the gallery's file names and a gallery form missing its controls and its item tables.
+// the gallery's file names and a gallery form missing its controls and its item tables; the difficulty
+// choice with the game panel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "../Scenes/SceneTestUtil.h"
 #include "Interface/ExtrasMenuExt.h"
+#include "Interface/SelectDifficultyMenu.h"
+#include "PanelTestUtil.h"
 #include "Interface/GuideWnd.h"
 #include "Interface/MoreGames.h"
 #include "Profiles/UserInfo.h"
@@ -167,6 +170,36 @@ TEST_F(FormFiles, AGalleryWithoutItsControlsAndTablesLogsThemOnceAndLocksEveryIt
   EXPECT_FALSE(gallery.GetVisible());
   gExtrasMenuExt = nullptr;
   gUser = SUserInfo();
+}
+
+}  // namespace
+
+namespace {
+
+class DifficultyChoice : public paneltest::PanelFixture {};
+
+TEST_F(DifficultyChoice, TheChoiceSetsTheTutorialAndReTimesThePanelsButtons) {
+  CSelectDifficultyMenu form(engine.core.get(), nullptr);
+  ASSERT_GE(form.Load(L"Data\\Interface\\SelectDifficultyMenu.xml", 9, 0), 0);
+  gSelectDifficultyMenu = &form;
+  const struct {
+    const wchar_t* command;
+    int difficulty, tutorial;
+    float hint, skip;
+  } cases[] = {{L"BExpertClick", 2, 0, 60, 120}, {L"BCasualClick", 1, 1, 30, 90}};
+  for (const auto& c : cases) {
+    gUser.mTutorial = 1 - c.tutorial;
+    form.Show();
+    for (int i = 0; i < 40; ++i) (void)form.Update(0.05f, nullptr);  // opened
+    ASSERT_TRUE(engine.core->GetScript()->RunCommand(c.command, nullptr));
+    EXPECT_EQ(gUser.mDifficulty, c.difficulty);
+    EXPECT_EQ(gUser.mTutorial, c.tutorial);
+    EXPECT_FLOAT_EQ(panel->GetHintPeriod(), c.hint);
+    EXPECT_FLOAT_EQ(panel->GetHogHintPeriod(), c.hint);
+    EXPECT_FLOAT_EQ(panel->GetSkipPeriod(), c.skip);
+    for (int i = 0; i < 40; ++i) (void)form.Update(0.05f, nullptr);  // closed
+  }
+  gSelectDifficultyMenu = nullptr;
 }
 
 }  // namespace
