@@ -92,9 +92,13 @@ std::vector<std::string> EventNames(const SScenarioResult& r, const std::string&
   return out;
 }
 
-bool Draws(const SScenarioResult& r, int frame, const std::string& mesh) {
-  return frame >= 0 && frame < static_cast<int>(r.mTrace.size()) &&
-         r.mTrace[frame].find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"") != std::string::npos;
+// A model ("mesh") or a form control ("form") of that name drawn in the frame.
+bool Draws(const SScenarioResult& r, int frame, const std::string& name) {
+  if (frame < 0 || frame >= static_cast<int>(r.mTrace.size())) return false;
+  const std::string& line = r.mTrace[frame];
+  for (const char* kind : {"mesh", "form"})
+    if (line.find("{\"kind\":\"" + std::string(kind) + "\",\"name\":\"" + name + "\"") != std::string::npos) return true;
+  return false;
 }
 
 std::string Documents(const SScenario& s) { return s.mDataHome + "/Documents/Quillhaven_Ashcoil_XE"; }
@@ -354,4 +358,63 @@ TEST(ExtrasScenario, TheFirstCompletionIsAnnouncedOnceWithTheBonusHighlight) {
   ASSERT_FALSE(second.mTimedOut) << second.mStdErr;
   EXPECT_EQ(FirstFrameWith(second, "You finished the story!"), -1);
   EXPECT_EQ(Anna(second).mStoryDoneCount, 2);
+}
+
+namespace {
+// The middle of a form control's rectangle in a frame of the trace, as a scene point of the headless 1920 x 1080
+// screen (the 2D space shows 768 units of height there); false when it is not drawn.
+bool ControlCentre(const std::string& frame, const std::string& name, float& x, float& z) {
+  const std::string key = "{\"kind\":\"form\",\"name\":\"" + name + "\"";
+  const size_t at = frame.find(key);
+  if (at == std::string::npos) return false;
+  float r[4];
+  size_t p = frame.find("\"rect\":[", at) + 8;
+  for (float& v : r) {
+    v = std::stof(frame.substr(p));
+    p = frame.find_first_of(",]", p) + 1;
+  }
+  const float k = 1080.0f / 768.0f;
+  x = ((r[0] + r[2]) / 2 - 960) / k;
+  z = (540 - (r[1] + r[3]) / 2) / k;
+  return true;
+}
+}  // namespace
+
+TEST(ExtrasScenario, TheCutSceneOverlayDrawsItsSubtitleSkipButtonAndFadeAndItsSkipEndsTheScene) {
+  auto run = [](const std::string& skip, int& started) {
+    SScenario s = WithAnna([](SUserInfo&) {});
+    CTimeline t;
+    const int menu = MenuOpen(s, t);
+    EXPECT_GT(menu, 0);
+    t.At(menu, std::string("click ") + kMainPlay);
+    t.At(menu + kFormOpen, std::string("click ") + kPlayMain);
+    started = menu + kFormOpen + 100;  // the intro has begun
+    if (!skip.empty()) t.At(started, "click " + skip);
+    s.mScript = t.Script(started + 300);
+    return RunScenario(s);
+  };
+  int started = 0;
+  const SScenarioResult watched = run("", started);
+  ASSERT_FALSE(watched.mTimedOut) << watched.mStdErr;
+  const int begin = EventFrame(watched, "rolik_start", "Intro");
+  ASSERT_GT(begin, 0);
+  ASSERT_LT(begin, started);
+  const int subtitle = FirstFrameWith(watched, "\"text\":\"The lake was quiet that autumn.\"", begin);
+  ASSERT_GT(subtitle, 0);
+  EXPECT_TRUE(Draws(watched, subtitle + 5, "BSkip"));
+  // The clip's end fades to black for a second before the scene counts as seen.
+  const int stopped = EventFrame(watched, "video_stop", "v_intro", begin);
+  const int seen = EventFrame(watched, "rolik_seen", "Intro", begin);
+  ASSERT_GT(stopped, 0);
+  EXPECT_TRUE(Draws(watched, stopped + 30, "Rolik_zatemnenie"));
+  EXPECT_NEAR(seen - stopped, 60, 4);
+
+  float x = 0, z = 0;
+  ASSERT_TRUE(ControlCentre(watched.mTrace[subtitle + 5], "BSkip", x, z));
+  const SScenarioResult skipped = run(std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(z)), started);
+  ASSERT_FALSE(skipped.mTimedOut) << skipped.mStdErr;
+  const int cut = EventFrame(skipped, "video_stop", "v_intro");
+  ASSERT_GT(cut, 0);
+  EXPECT_LE(cut, started + 10) << "the skip button did not end the clip";  // it would end by itself 180 frames later
+  EXPECT_NEAR(EventFrame(skipped, "rolik_seen", "Intro") - cut, 60, 4);
 }
