@@ -353,10 +353,10 @@ void CExtrasMenuExt::Action() {
   switch (mSection) {
     case ES_WALLPAPERS: {
       const bool applied = !mItemPath.empty() && qivcore::SetDesktopWallpaper(mItemPath);
-      const bool saved = SaveToDocuments();
+      // A copy goes to the documents folder as well; the message tells of the desktop.
+      (void)SaveToDocuments();
       if (applied) ShowMessage(L"t_gmsgwnd_title_confirm", L"t_gmsgwnd_msg_wallpaper_on_desctop");
       else ShowMessage(L"t_gmsgwnd_title_caution", L"t_gmsgwnd_msg_wallpaper_failed");
-      (void)saved;
       break;
     }
     case ES_CONCEPT:
