@@ -235,7 +235,7 @@ TEST(ExtrasScenario, AnEarnedPuzzleIsReplayedThroughTheStoryAndTheGalleryComesBa
   EXPECT_EQ(user.mGhostsMax, 30);
 }
 
-TEST(ExtrasScenario, TheMusicPlayerStepsThroughItsTracksWithWrapAndSavesTheTrackPlayed) {
+TEST(ExtrasScenario, TheMusicPlayerStepsThroughItsTracksWithWrapAndAWallpaperGoesOnTheDesktop) {
   SScenario s = WithAnna([](SUserInfo&) {});
   CTimeline t;
   const int menu = MenuOpen(s, t);
@@ -251,7 +251,9 @@ TEST(ExtrasScenario, TheMusicPlayerStepsThroughItsTracksWithWrapAndSavesTheTrack
   t.At(save + kMessageOpen + 5, std::string("click ") + kMessageOk);
   const int wallpapers = save + 2 * kMessageOpen + 10;
   t.At(wallpapers, std::string("click ") + kWallpapers);
-  s.mScript = t.Script(wallpapers + 10);
+  const int set = wallpapers + 5;
+  t.At(set, std::string("click ") + kAction);  // the first wallpaper on the desktop, and a copy
+  s.mScript = t.Script(set + 20);
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
 
@@ -266,10 +268,17 @@ TEST(ExtrasScenario, TheMusicPlayerStepsThroughItsTracksWithWrapAndSavesTheTrack
   const int last = EventFrame(r, "extras_track", "track01", EventFrame(r, "extras_track", "track03", section));
   ASSERT_GT(last, 0);
   EXPECT_NE(r.mTrace[last + 1].find("\"text\":\"1/3\""), std::string::npos);
-  EXPECT_EQ(EventNames(r, "extras_saved"), std::vector<std::string>{"Zelqua_Music_01.ogg"});
+  EXPECT_EQ(EventNames(r, "extras_saved"),
+            (std::vector<std::string>{"Zelqua_Music_01.ogg", "Zelquax_wallpaper_01_1280x800.jpg"}));
   EXPECT_TRUE(fs::exists(Documents(s) + "/Zelqua_Music_01.ogg"));
   // Another section stops the track.
   EXPECT_GT(EventFrame(r, "sound_stop", "track01", wallpapers), 0);
+  // The wide desktop of the headless device takes the wide wallpaper.
+  const int desktop = FirstFrameWith(r, "{\"type\":\"wallpaper\"", set);
+  ASSERT_GT(desktop, 0);
+  EXPECT_NE(r.mTrace[desktop].find("Zelquax_wallpaper_01_1280x800.jpg"), std::string::npos);
+  EXPECT_GT(EventFrame(r, "extras_message", "t_gmsgwnd_msg_wallpaper_on_desctop", set), 0);
+  EXPECT_TRUE(fs::exists(Documents(s) + "/Zelquax_wallpaper_01_1280x800.jpg"));
 }
 
 TEST(ExtrasScenario, AMoreGamesLinkIsHandedToTheDesktopWhenClicked) {
