@@ -271,6 +271,11 @@ qivgame::HRESULT CDnevnik::ReInit() {
   return CGUIForm::ReInit();
 }
 
+void CDnevnik::ReLoadTexts() {
+  CGUIForm::ReLoadTexts();
+  if (mPageForm) mPageForm->ReLoadTexts();
+}
+
 qivgame::HRESULT CDnevnik::UnLoad(qivgame::DWORD flags) {
   mPageForm.reset();
   if (mBackModel) (void)mBackModel->UnLoad(flags);

@@ -44,6 +44,8 @@ class CDnevnik : public qivgame::CGUIForm {
   virtual void ApplyAlpha();
   qivgame::HRESULT Render() override;
   qivgame::HRESULT ReInit() override;
+  // The form's texts and the shown page's, after a language change.
+  void ReLoadTexts() override;
   qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
   qivgame::HRESULT Release(int flags) override;
 

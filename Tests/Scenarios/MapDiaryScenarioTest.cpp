@@ -146,16 +146,30 @@ TEST(MapScenario, TheMapOpensFromThePanelAndTravelsToTheGateAfterItsFade) {
   EXPECT_EQ(ReadProfile(r).mMapOpened, 1);
 }
 
+// The right edge (pixels) of a drawn text that begins with `start`; -1 when it is not drawn.
+double TextRight(const std::string& frame, const std::string& start) {
+  const size_t at = frame.find("{\"text\":\"" + start);
+  if (at == std::string::npos) return -1;
+  size_t p = frame.find("\"rect\":[", at) + 8;
+  for (int i = 0; i < 2; ++i) p = frame.find(',', p) + 1;
+  return std::stod(frame.substr(p));
+}
+
 TEST(MapScenario, NamesTheLocationUnderTheCursorAndAClickOnTheCurrentOneOnlyCloses) {
-  const SPoint gate = Centre("Zelquax_map.QIVT", "map_gate_T");
+  const SPoint shed = Centre("Zelquax_map.QIVT", "map_shed_T");
   const SScenarioResult r =
-      Resume(1, PanelClick("b_map") + "wait 40\nmove " + std::to_string(gate.x) + " " + std::to_string(gate.z) +
+      Resume(1, PanelClick("b_map") + "wait 40\nmove " + std::to_string(shed.x) + " " + std::to_string(shed.z) +
                  "\nwait 30\n" + Click(Centre("Zelquax_map.QIVT", "map_lake_T")) + "wait 60\n");
   const std::vector<int> shown = EventFrames(r, "episod_mode", "map");
   ASSERT_EQ(shown.size(), 1u) << r.mLog;
-  bool named = false;
-  for (size_t i = static_cast<size_t>(shown[0]); i < r.mTrace.size() && !named; ++i) named = Shows(r.mTrace[i], "The gate");
-  EXPECT_TRUE(named);
+  // The shed lies near the right edge: its name plate is moved to end 12 units inside the screen (on the
+  // 1024-pixel screen one unit is a pixel).
+  double right = -1;
+  for (size_t i = static_cast<size_t>(shown[0]); i < r.mTrace.size() && right < 0; ++i) {
+    right = TextRight(r.mTrace[i], "The old shed by the lake");
+  }
+  EXPECT_GT(right, 980);
+  EXPECT_LE(right, 1013);
   EXPECT_EQ(EventFrames(r, "episod_mode", "map_close").size(), 1u);
   EXPECT_TRUE(EventFrames(r, "sound_start", "I_Perehod_na_bek").empty());
   EXPECT_TRUE(EventFrames(r, "episod_mode", "back_fade_out").empty());

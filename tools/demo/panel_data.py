@@ -319,14 +319,14 @@ def placed_zone(g, name, centre, half):
 MAP_LOCATIONS = [
     ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_jetty"), ("Back_Lake_reg_1", "T_boat")]),
     ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
-    ("Back_Shed_Hog", "map_shed", (440, 40), "Shed", [("Back_Gate", "fon")]),
+    ("Back_Shed_Hog", "map_shed", (470, 40), "Shed", [("Back_Gate", "fon")]),
 ]
 MAP_TEXTS = {
-    "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed"),
+    "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed by the lake"),
            ("Back_Lake_Night", "The lake at night"), ("t_current", "You are here"), ("t_actions", "Something to do"),
            ("t_morf", "Something changes"), ("t_show_actions", "Show tasks"), ("t_show_morf", "Show changes"),
            ("t_ghosts", "Ghosts"), ("b_close", "Close")],
-    "de": [("Back_Lake", "Der See"), ("Back_Gate", "Das Tor"), ("Back_Shed_Hog", "Der alte Schuppen"),
+    "de": [("Back_Lake", "Der See"), ("Back_Gate", "Das Tor"), ("Back_Shed_Hog", "Der alte Schuppen am See"),
            ("Back_Lake_Night", "Der See bei Nacht"), ("t_current", "Sie sind hier"), ("t_actions", "Etwas zu tun"),
            ("t_morf", "Etwas veraendert sich"), ("t_show_actions", "Aufgaben zeigen"),
            ("t_show_morf", "Veraenderungen zeigen"), ("t_ghosts", "Geister"), ("b_close", "Schliessen")],
@@ -387,13 +387,13 @@ def map_art(mdl):
     # The dark margin around the parchment closes the map.
     placed_zone(t, "TPO_mapBack", (0, 374), (512, 10))
     for _, model, (x, z), _, _ in MAP_LOCATIONS:
-        placed(g, model, (x, z), (60, 40), (0.55, 0.45, 0.3, 1), 3)
-        placed(g, model + "_ef1", (x, z), (64, 44), (0.9, 0.85, 0.6, 0.6), 2)
-        placed(g, model + "_ef2", (x, z), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
+        placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
+        placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
+        placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
         placed(g, model + "_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
-        placed(g, model + "_nogiBack", (x - 40, z + 30), (12, 12), (0.95, 0.9, 0.8, 1), 4)
-        placed_zone(t, model + "_T", (x, z), (60, 40))
-        placed_zone(t, model + "_Morf_pos", (x + 40, z + 30), (2, 2))
+        placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (0.95, 0.9, 0.8, 1), 4)
+        placed_zone(t, model + "_T", (x, z), (40, 40))
+        placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
     g.write(os.path.join(mdl, "Zelquax_map.QIVM"))
     t.write(os.path.join(mdl, "Zelquax_map.QIVT"))
     g, t = Gltf(), Gltf()
@@ -402,6 +402,8 @@ def map_art(mdl):
     placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
     placed(g, "Counter", (-400, 335), (100, 20), (0.15, 0.15, 0.3, 0.9), 5)
     placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
+    placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
+    placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
     placed(g, "map_night_nogiBack", (-40, 130), (12, 12), (0.95, 0.9, 0.8, 1), 4)
     placed(g, "map_night_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
     placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
