@@ -118,9 +118,18 @@ TEST_F(MapTest, ActionsRiseFromInnerLocationsAndTheWayLeadsThroughOpenOnes) {
   EXPECT_FALSE(At(L"A").mHasAction);  // a scene reported something: the current one is not marked
   EXPECT_TRUE(At(L"A").mCurrent);
   EXPECT_FALSE(At(L"C").mOpen);
+  // The way hint: the panel's hint effect shows at the goal shortly after the open map's first update.
   map.StartWayHint();
   EXPECT_EQ(map.GetHintOn(), 1);
-  EXPECT_EQ(map.GetHintPoint(), At(L"D").mPick ? At(L"D").mPick->GetPosition3D() : qivmath::Vec3{});
+  map.Open(&scene);
+  while (map.UpdateFade(0.05f) == 0) {
+  }
+  map.StartWayHint();
+  (void)map.Update(0.02f, cursor.get());
+  EXPECT_EQ(map.GetHintOn(), 2);
+  EXPECT_TRUE(panel->IsHintActive(0));
+  map.Close();
+  EXPECT_EQ(map.GetHintOn(), 0);
 }
 
 TEST_F(MapTest, WithNothingReportedTheCurrentLocationHasSomethingToDo) {
