@@ -170,8 +170,8 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
   <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
   <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
   <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
-  <Arrow Width="40">
-    <Object3D NameModel="hm_arrow"/>
+  <Arrow>
+    <Animation3D FileAnim="Data\\Animation\\hint_arrow.xml" NameAnim="hint_arrow_pulse"/>
     <Move Delta="12" Speed="1.5"/>
   </Arrow>
 </HintMenu>
@@ -217,6 +217,7 @@ def generate(game):
                                                  ("hm_check", (-8, -8, 8, 8), (0.4, 0.4, 0.4, 1), 21),
                                                  ("hm_check_on", (-8, -8, 8, 8), (0.2, 0.6, 0.2, 1), 21),
                                                  ("hm_arrow", (-8, -20, 8, 20), (0.9, 0.3, 0.1, 1), 22)])
+    hint_arrow(os.path.join(data, "Animation"))
     write(os.path.join(iface, "Dialogs", "Ferryman.xml"), DIALOG)
     os.makedirs(mdl, exist_ok=True)
     models(os.path.join(mdl, "Zelqua_GP.qivm"), PANEL_MODELS, {"Alpha_ekran": "gp_alpha_ekran.png"})
@@ -292,6 +293,24 @@ def set_section(path, section, entries):
     text = re.sub(r'\s*<Section Name="%s">.*?</Section>' % re.escape(section), "", text, flags=re.S)
     body = "".join('    <Text Key="%s">%s</Text>\n' % kv for kv in entries)
     write(path, text.replace("</Texts>", '  <Section Name="%s">\n%s  </Section>\n</Texts>' % (section, body), 1))
+
+
+def hint_arrow(folder):
+    """The hint box's arrow: a model that swells and shrinks twice a second, and its animation index."""
+    os.makedirs(folder, exist_ok=True)
+    g = Gltf()
+    pos, uvs, idx = quad(-8, -20, 8, 20, y=22.0)
+    g.add_mesh_node("hm_arrow_anim", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.9, 0.3, 0.1, 1)}])
+    times = g._accessor([0.0, 0.25, 0.5], "SCALAR")
+    g.doc["accessors"][times]["min"] = [0.0]
+    g.doc["accessors"][times]["max"] = [0.5]
+    scales = g._accessor([(1, 1, 1), (1.4, 1, 1.2), (1, 1, 1)], "VEC3")
+    g.doc["animations"] = [{"name": "pulse", "samplers": [{"input": times, "output": scales, "interpolation": "LINEAR"}],
+                            "channels": [{"sampler": 0, "target": {"node": 0, "path": "scale"}}]}]
+    g.write(os.path.join(folder, "hint_arrow.qivm"))
+    write(os.path.join(folder, "hint_arrow.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Animations File="Data\\Animation\\hint_arrow.qivm">\n'
+          '  <Animation Name="hint_arrow_pulse" Clip="pulse" Model="hm_arrow_anim"/>\n</Animations>\n')
 
 
 # ---- the travel map ----
