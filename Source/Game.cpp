@@ -9,7 +9,9 @@
 #include "GameApp.h"
 #include "IniFile.h"
 #include "Interface/GamePanel.h"
+#include "Interface/Dnevnik.h"
 #include "Interface/HintMenu.h"
+#include "Interface/Map.h"
 #include "Interface/BadWindowModeMenu.h"
 #include "Interface/BeyondMenu.h"
 #include "Interface/BonusDisableMenu.h"
@@ -283,6 +285,8 @@ int CGame::ReInit() {
   for (CHintMenu* box : {gHintMenu, gHintMenu2, gMiniGameHintMenu}) {
     if (box) (void)box->ReInit();
   }
+  ReInitForm(gDnevnik, L"Dnevnik ReInit.");
+  ReInitForm(gMap, L"Map ReInit.");
   return 1;
 }
 
@@ -875,10 +879,16 @@ void CGame::LoadGameInterface() {
     *box = new CHintMenu(gGameCore);
     if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
   }
+  gDnevnik = new CDnevnik(gGameCore, nullptr);
+  if (gDnevnik->Load(L"Data\\Interface\\Dnevnik.xml", 9, 0) < 0) QIV_ERROR(L"Load Dnevnik menu");
+  gMap = new CMap(gGameCore, nullptr);
+  if (gMap->Load(L"Data\\Interface\\Map.xml", 9, 0) < 0) QIV_ERROR(L"Load Map menu");
 }
 
 void CGame::ReleaseGameInterface() {
   gShowGhostNotice = nullptr;
+  DeleteForm(gDnevnik);
+  DeleteForm(gMap);
   for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
     delete *box;
     *box = nullptr;

@@ -189,6 +189,13 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="end_episod">
       <Stop Type="Music" par_f1="1"/>
     </Action>
+    <!-- Travel from the map. -->
+    <Action Name="a_open_back_Lake">
+      <Open Type="Level" par1="Back_Lake.xml"/>
+    </Action>
+    <Action Name="a_open_back_Gate">
+      <Open Type="Level" par1="Back_Gate.xml"/>
+    </Action>
   </Actions>
   <Back Name="Back_Lake.xml">
     <End Value="0"/>
@@ -196,6 +203,10 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Actions>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
+        <Open Type="MapLevel" par1="Back_Lake"/>
+        <Open Type="MapLevel" par1="Back_Gate"/>
+        <Open Type="Page" par1="page_lake" par_i1="1"/>
+        <Run Type="Action" par1="a_OpenMap"/>
       </Action>
 {lake}
     </Actions>
@@ -235,6 +246,8 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Actions>
             <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
             <Visible Type="Obj" par1="gate" par_i1="0"/>
+            <Open Type="MapLevel" par1="Back_Shed_Hog"/>
+            <Open Type="Page" par1="page_gate" par_i1="1"/>
             <Run Type="Action" par1="e_gate_open"/>
           </Actions>
         </if>
