@@ -127,39 +127,41 @@ struct SPuzzle {
   std::string mWin;   // the moves that solve it, from the scene's start
   std::string mWrong; // one wrong move
   const char* mStill; // a sprite the wrong move leaves where it was (null: none to watch)
+  std::string mMove;  // a first right move
+  const char* mMoved; // a sprite it moves
 };
 
 std::vector<SPuzzle> Puzzles() {
   std::vector<SPuzzle> out;
   // Each click slides the chip next to the free place into it: the chips go home round the ring.
   out.push_back({"Back_1_MG", "B1_MG", "S_Board_done", ChipSlide().Moves({3, 2, 6, 5, 3, 2, 6, 5, 2, 4, 1, 3, 2, 4, 6, 1, 6}),
-                 ChipSlide().Moves({2}), "A_Fishka_02"});  // chip 2 has no free place next to it
+                 ChipSlide().Moves({2}), "A_Fishka_02", ChipSlide().Moves({3}), "A_Fishka_03"});  // chip 2 has no free place next to it
   // Every colour into its column, worked out on the graph with its one free node.
   out.push_back({"Back_10_MG", "B10_MG", "S_Graph_done",
                  NodeGraph().Moves({7, 3, 12, 4, 5, 10, 9, 8, 4, 5, 10, 9, 8, 4, 13, 14, 1, 0, 14, 12, 15, 14, 12, 1,
                                     0, 12, 1, 13, 5, 6, 3, 15, 6, 10, 2, 3, 15, 7}),
-                 NodeGraph().Moves({0}), "S_Blue_01"});  // chip 0 (the first blue) is far from the free node
+                 NodeGraph().Moves({0}), "S_Blue_01", NodeGraph().Moves({7}), "S_Yelow_02"});  // chip 0 (the first blue) is far from the free node
   // The books 5 and 12 up (17), 1, 7 and 11 down (19); a drag of 8 units is too short to move a book.
   out.push_back({"Back_10_MG2", "B10_MG2", "S_Shelf_done",
                  DragBook(2, 30) + DragBook(6, 30) + DragBook(0, -30) + DragBook(3, -30) + DragBook(5, -30),
-                 DragBook(1, 8), "S_Book4"});
+                 DragBook(1, 8), "S_Book4", DragBook(2, 30), "S_Book5"});
   // Each disc turned from its start to its solution: blue -0.4 pi to -1.9 pi, green -1.3 pi to -0.7 pi, red
   // -1.8 pi to -1.2 pi; a turn by a third snaps to another tenth.
   out.push_back({"Back_11_MG", "B11_MG", "S_Discs_done",
                  TurnDisc(30, -1.5 * kPi) + TurnDisc(80, 0.6 * kPi) + TurnDisc(170, 0.6 * kPi),
-                 TurnDisc(170, 0.33 * kPi), "S_KrygBlue"});
+                 TurnDisc(170, 0.33 * kPi), "S_KrygBlue", {}, nullptr});  // a turned disc keeps its centre: nothing to watch
   // The candlestick taken from its stand, the candles lit in their order; a wrong candle brings the wind.
   out.push_back({"Back_23MG16", "B23_MG16", "S_Candles_done", [] {
                    std::string s = Click(300, -220, 4);
                    for (int c : {7, 8, 9, 1, 2, 3, 10, 11, 12, 4, 5, 6}) s += LightCandle(c);
                    return s;
                  }(),
-                 Click(300, -220, 4) + LightCandle(1), "S_EffectSvechka_01"});
+                 Click(300, -220, 4) + LightCandle(1), "S_EffectSvechka_01", Click(300, -220, 4) + "move 100 0\\nwait 4\\n", "S_B23MGSvechPod"});
   // The magnet grabbed and carried along the top to the coin and down onto it; the spring only sticks.
   out.push_back({"Back_4_MG", "", "S_Coin_found",
                  Click(0, 200, 2) + MoveMagnet(0, 200, 300, 200) + MoveMagnet(300, 200, 300, -60) + "wait 30\n",
                  Click(0, 200, 2) + MoveMagnet(0, 200, -300, 200) + MoveMagnet(-300, 200, -300, -20) + "wait 30\n",
-                 nullptr});
+                 nullptr, Click(0, 200, 2) + MoveMagnet(0, 200, 100, 200), "A_Magnit"});
   // Every start pair swapped back.
   out.push_back({"MG_Puzzles_100", "", "S_Jigsaw_done", [] {
                    std::string s;
@@ -171,7 +173,7 @@ std::vector<SPuzzle> Puzzles() {
                    return s;
                  }(),
                  Click(JigsawHome(4).first, JigsawHome(4).second, 4) + Click(JigsawHome(2).first, JigsawHome(2).second, 50),
-                 "Puzzle_03"});
+                 "Puzzle_03", SwapPieces(1, 4), "Puzzle_01"});
   return out;
 }
 
@@ -242,6 +244,28 @@ TEST_P(ConcreteScenario, AWrongMoveWinsNothingAndTheSkipFinishesIt) {
   const SUserInfo user = hall::Profile(r);
   ExpectFinished(user, p.mId);
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+TEST_P(ConcreteScenario, LeftHalfSolvedThroughTheEscMenuItStartsAfreshWhenPlayGoesOn) {
+  const SPuzzle& p = GetParam();
+  if (!p.mMoved) GTEST_SKIP() << "no sprite shows the move";
+  const SScenarioResult r =
+      hall::Play(hall::ToScene(p.mBack) + p.mMove + "key esc\nwait 5\nkey x\nwait 200\nkey p\nwait 200\nclose\n");
+  const std::vector<SEvent> events = hall::Events(r);
+  const int left = hall::FrameOf(events, "episod_mode", "esc_menu");
+  ASSERT_GT(left, hall::kInScene);
+  const int again = hall::FrameOf(events, "story_step", "Step_005", left);
+  ASSERT_GT(again, left) << "play did not go on";
+  const int back = hall::FrameOf(events, "episod_mode", "back", again) + 30;
+  ASSERT_LT(static_cast<size_t>(back), r.mTrace.size());
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0, x2 = 0, z2 = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], p.mMoved, x0, z0));
+  const bool shownMoved = hall::MeshCentre(r.mTrace[left - 1], p.mMoved, x1, z1);
+  EXPECT_TRUE(!shownMoved || std::hypot(x1 - x0, z1 - z0) > 5) << "the move moved nothing";
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[back], p.mMoved, x2, z2)) << hall::Problems(r);
+  EXPECT_NEAR(x2, x0, 0.5);
+  EXPECT_NEAR(z2, z0, 0.5);
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.mBackName, qivcore::FromUtf8(std::string(p.mBack) + ".xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hall, ConcreteScenario, ::testing::ValuesIn(Puzzles()),
