@@ -32,6 +32,8 @@ EXIT_PLACE = (440, -190)
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
                ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden")]
 ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+# Steps the kinds scenes run on entry: the imported animation plays in a loop.
+KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
 
 
@@ -145,7 +147,9 @@ def plain_part(back, file, game):
     if start is None:
         start = action("a_back_start")
         actions.append(start)
-    start.insert(0, step("Visible", "GamePanel", par1="hog" if back == "Back_Hog" else "push"))
+    start.insert(0, step("Visible", "GamePanel", par1="push"))
+    for name, kind, attrs in KIND_ENTRY_STEPS.get(back, []):
+        start.append(step(name, kind, **attrs))
     empty = find_action(actions, "mc_empty")
     if empty is None:
         empty = action("mc_empty")
