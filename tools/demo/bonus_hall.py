@@ -30,7 +30,7 @@ EXIT_PLACE = (440, -190)
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
 # starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once).
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
-               ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden")]
+               ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
 ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
