@@ -189,8 +189,8 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mBackSaveInfos.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
-  // The bonus chapter from its step, and its end.
-  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 500\nclose\n");
+  // The bonus chapter from its step: the hall, its exit door, the end.
+  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 200\nclick 440 -190\nwait 300\nclose\n");
   const std::vector<SEvent> b = Events(bonus);
   EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
   ASSERT_NE(First(b, "story_end"), nullptr);

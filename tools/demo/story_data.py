@@ -277,38 +277,6 @@ CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 </Sounds>
 """
 
-BONUS = """<?xml version="1.0" encoding="utf-8"?>
-<!-- The bonus chapter: back at the lake at night, one thing to do. -->
-<Episode Name="Bonus">
-  <End Value="1"/>
-  <Actions>
-    <Action Name="a_init">
-      <Open Type="Sadanie_simple" par1="push" par2="boat"/>
-    </Action>
-    <Action Name="a_episod_start">
-      <if Ret="1">
-        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
-        <Actions>
-          <Open Type="Sadanie_simple" par1="push" par2="started"/>
-          <Open Type="Level" par1="Back_Lake.xml"/>
-        </Actions>
-      </if>
-    </Action>
-    <Action Name="e_bonus_done">
-      <Delete Type="Sadanie_simple" par1="push" par2="boat"/>
-      <Run Type="End"/>
-    </Action>
-  </Actions>
-  <Back Name="Back_Lake.xml">
-    <End Value="0"/>
-    <Actions>
-{bonus}
-    </Actions>
-  </Back>
-</Episode>
-""".format(bonus=waits_while_open("push", "boat", "bonus_done", 1000, "e_bonus_done",
-                                  before='        <Visible Type="Obj" par1="boat" par_i1="0"/>\n'))
-
 PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
 <Panel>
   <Predmets Def_Key_Text="Predmets" Def_Key_Text_Hint="PredmetsHint">
@@ -426,7 +394,7 @@ def generate(game):
     write(os.path.join(logic, "logic.xml"), LOGIC)
     write(os.path.join(loc, "Episodes", "Chapter1.xml"), CHAPTER1)
     write(os.path.join(loc, "Episodes", "Chapter1_Sounds.xml"), CHAPTER1_SOUNDS)
-    write(os.path.join(loc, "Episodes", "Bonus.xml"), BONUS)
+    __import__("bonus_hall").write_bonus(game)  # the bonus chapter: the hall of every scene
     write(os.path.join(logic, "predmets.xml"), PREDMETS)
     item_models(logic)
     write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
