@@ -16,6 +16,13 @@
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "Levels/Level_1_1.h"
+#include "Levels/Level_5.h"
+#include "Levels/Level_27_MG14.h"
+#include "Levels/Level_32_MG21.h"
+#include "Levels/Region_12_2.h"
+#include "Levels/Region_24_1.h"
+#include "Levels/Region_9_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -50,11 +57,18 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
+    {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_5.xml", Make<CBaseLevel, CLevel_5>},
+    {L"back_27_mg14.xml", Make<CBaseLevel, CLevel_27_MG14>},
+    {L"back_32_mg21.xml", Make<CBaseLevel, CLevel_32_MG21>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
     {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+    {L"back_12_reg_2.xml", Make<CBaseRegion, CRegion_12_2>},
+    {L"back_24_reg_1.xml", Make<CBaseRegion, CRegion_24_1>},
+    {L"back_9_reg_1.xml", Make<CBaseRegion, CRegion_9_1>},
 };
 
 template <typename TScene, size_t N>

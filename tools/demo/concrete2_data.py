@@ -1,0 +1,214 @@
+"""The demo game's second set of concrete scenes: each back's models, click zones and scene file from the
+shared routines of concrete_data (numbered series on one pivot, the back writer), and each scene's episode
+file: a first visit that hides the pieces the scene draws itself and opens the story items that make the
+puzzle playable, the start and skip actions without branches (they reach the scene's code), the completion
+action that shows a mark and plays the scene's win sound. A region's script lives in its level's entry. The
+sounds the scenes play join the game's sound table through add_lists, run after the table is written."""
+import math
+import os
+
+from assets import wav
+from concrete_data import back, series, square, write
+
+FON = ("fon", (-512, -384, 512, 384))
+REGION_FON = ("fon", (-300, -200, 300, 200))
+SOUNDS = set()
+
+
+def mark(name, z=330):
+    return (name, (-60, z - 15, 60, z + 15), "centred")
+
+
+def visible(name, value, effect=None):
+    return '<Visible Type="Obj" par1="%s" par_i1="%d"%s/>' % (name, value, ' par2="%s"' % effect if effect else "")
+
+
+def episode(game, name, actions, parent=None):
+    """The scene's episode file; `actions` is a list of (action, steps). A region's actions sit in the entry of
+    its level `parent`, under the region's name."""
+    body = "\n".join('      <Action Name="%s">\n%s      </Action>' % (a, "".join("        %s\n" % s for s in steps))
+                     for a, steps in actions)
+    if parent:
+        inner = ('  <Back Name="%s.xml" End="0" Beg="0">\n    <Actions>\n    </Actions>\n'
+                 '    <Region Name="%s.xml" End="1" Beg="0">\n      <Actions>\n%s\n      </Actions>\n    </Region>\n'
+                 '  </Back>\n' % (parent, name, body.replace("\n      ", "\n        ").replace("      <Action", "        <Action", 1)))
+    else:
+        inner = '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n' % (name, body)
+    write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
+
+
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=()):
+    """The scene's actions: the first visit hides `hidden` (drawn by the scene) and the mark `done` and opens
+    the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
+    shows the mark and plays "<name>_win"; `extra` adds actions of the scene's own script."""
+    first = [visible(h, 0) for h in hidden] + [visible(done, 0)]
+    first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
+    actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
+    actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
+    actions += list(extra)
+    episode(game, name, actions, parent)
+    SOUNDS.update(sounds)
+    SOUNDS.add(name + "_win")
+
+
+# ---- back 1: the clock hands ----
+
+def clock_hands(game):
+    # Both hands turn about the clock's centre; the angel hand reaches further out than the heart hand.
+    centre = (0, 40)
+    sprites = [FON, ("S_Back", square(centre[0], centre[1], 180), "centred"),
+               ("S_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 6, centre[0] + 130, centre[1] + 6), "centred"),
+               ("S_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 9, centre[0] + 70, centre[1] + 9), "centred"),
+               mark("S_Clock_done")]
+    zones = [("TM_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 8, centre[0] + 130, centre[1] + 8), 0, 0.0,
+              "centred"),
+             ("TM_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 10, centre[0] + 70, centre[1] + 10), 0, 0.0,
+              "centred")]
+    records = [("fon", None), ("S_Back", None), ("S_B1_1StrelkaSerdze", "TM_B1_1StrelkaSerdze"),
+               ("S_B1_1StrelkaAngel", "TM_B1_1StrelkaAngel"), ("S_Clock_done", None)]
+    back(game, "Back_1_1", sprites, zones, records)
+    script(game, "Back_1_1", ["a_can_rotate_arrows_b1_1", "a_can_win_arr_b1_1", "a_isAngelPlase_B1",
+                              "a_isHeartPlase_B1"], "a_final_clock_minigame_b1_1", "S_Clock_done",
+           items=["B1CanRotate", "B1CanWinArrows", "isAngelPlase_B1", "isHeartPlase_B1"],
+           extra=[("a_show_text_b1_1mg_no", [])],
+           sounds=["01_Beremsya_za_strelku", "01_Otpuskaem_strelku", "01_Mini-igra_proidena"])
+
+
+# ---- back 5: the rope order ----
+
+ROPES_5 = ["01", "03", "04", "06", "08"]
+
+
+def ropes(game):
+    points = [(-200 + 100 * i, 100) for i in range(5)]
+    sprites, zones = [], []
+    for n, (x, z) in zip(ROPES_5, points):
+        sprites.append(("A_Kanat_" + n, (x - 10, z - 90, x + 10, z + 90), "centred"))
+        zones.append(("T_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), 0, 0.0, "centred"))
+    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites
+    records = [("fon", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    records += [("A_PuhLetaet_02", None), ("S_Ropes_done", None)]
+    back(game, "Back_5", sprites, zones, records)
+    script(game, "Back_5", ["a_run_minigame_b5"], "a_win_mg_kanat_b5", "S_Ropes_done",
+           hidden=["A_Kanat_" + n for n in ROPES_5],
+           sounds=["05_Tyanem_za_verevku", "05_Verevka_zafiksirovalas", "05_Verevki_vozvraschayutsya"])
+
+
+# ---- the code close-ups of backs 12, 24 and 9 ----
+
+def button_row(names, points, half):
+    """Per button its sprites (all on one pivot) and its zone."""
+    sprites, zones = [], []
+    for k, (x, z) in enumerate(points):
+        sprites += [(s % (k + 1), square(x, z, half), "centred") for s in names[:-1]]
+        zones.append((names[-1] % (k + 1), square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds):
+    buttons, zones = button_row(names, points, half)
+    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), mark("S_Code_done", 150)] + buttons
+    records = [("fon", None), (anchor, None)] + [(None, z[0]) for z in zones] + [(b[0], None) for b in buttons]
+    records += [("S_Code_done", None)]
+    back(game, name, sprites, zones, records, folder="Regions")
+    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons], items=items,
+           extra=extra, parent=parent, sounds=sounds)
+
+
+def code_regions(game):
+    six = [(-200 + 80 * k, 0) for k in range(6)]
+    code_region(game, "Back_12_reg_2", "Back_12", "A_Pil",
+                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
+                ["a_run_minigame_b12_reg2", "a_skip_buttons_b12_reg2"], "a_win_game_b12r2",
+                ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [("a_dont_nowmgb12", [])],
+                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
+    wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
+    code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
+                ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
+                ["a_run_minigame_b24r1", "a_skip_buttons_b24r1"], "a_win_game_b24r1",
+                ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [("a_test_text_b24r1", [])],
+                ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"])
+    code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
+                ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
+                ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1", "a_visible_b9_reg1",
+                 "a_novisible_b9_reg1", "a_skip_buttons_b9_reg1"], "a_win_game_b9r1",
+                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"],
+                [("a_dont_now_text1_b9r1", []), ("a_dont_now_text2_b9r1", [])],
+                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"])
+
+
+# ---- back 27: the sliding slats ----
+
+# Each slat's home lies on the grid -202 + 33 k, and its start (8 steps left, 3 and 6 right) too.
+SLAT_HOMES_27 = [95, -70, -37]
+
+
+def slats(game):
+    points = [(x, 100 - 100 * i) for i, x in enumerate(SLAT_HOMES_27)]
+    sprites, zones = [], []
+    for i, (x, z) in enumerate(points):
+        sprites.append(("S_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), "centred"))
+        zones.append(("T_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), 0, 0.0, "centred"))
+    sprites = [FON, ("Model_Name", (-20, -300, 20, -280), "centred"), mark("S_Slats_done")] + sprites
+    records = [("fon", None), ("Model_Name", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    records += [("S_Slats_done", None)]
+    back(game, "Back_27_MG14", sprites, zones, records)
+    script(game, "Back_27_MG14", ["a_starto_27_mg_14"], "a_Back_27_MG14_complete", "S_Slats_done",
+           extra=[("a_flash_b27mg14_%02d" % (i + 1), []) for i in range(3)] +
+           [("a_ya_ne_znayu_chto_delat_b27mg14", [])],
+           sounds=["27_Beremsya_za_reiku", "27_Otpuskaem_reiku"])
+
+
+# ---- back 32: the levers and jets ----
+
+def levers(game):
+    sprites, zones, records, extra = [FON, ("Model_Name", (-20, -300, 20, -280), "centred"), mark("S_Jets_done")], [], [], []
+    for i in range(14):
+        n = i + 1
+        x, z = -330 + 110 * (i % 7), 40 - 220 * (i // 7)
+        for pos, dz in (("P1", 30), ("P5", -30)):
+            sprites.append(("S_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), "centred"))
+            zones.append(("TM_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), 0, 0.0, "centred"))
+            records.append(("S_Klyuch%d%s" % (n, pos), "TM_Klyuch%d%s" % (n, pos)))
+        extra.append(("a_kranik%d_open" % n, [visible("S_Klyuch%dP1" % n, 0), visible("S_Klyuch%dP5" % n, 1)]))
+        extra.append(("a_kranik%d_close" % n, [visible("S_Klyuch%dP1" % n, 1), visible("S_Klyuch%dP5" % n, 0)]))
+    for k in range(1, 10):
+        x = -360 + 90 * (k - 1)
+        sprites += [("S_Strua_%02d" % k, (x - 6, 150, x + 6, 250), "centred"),
+                    ("A_dim_effect_%02d" % k, square(x, 270, 10), "centred")]
+        records += [("S_Strua_%02d" % k, None), ("A_dim_effect_%02d" % k, None)]
+        extra.append(("a_strua%d_open" % k, [visible("S_Strua_%02d" % k, 1)]))
+        extra.append(("a_strua%d_close" % k, [visible("S_Strua_%02d" % k, 0)]))
+    records = [("fon", None), ("Model_Name", None)] + records + [("S_Jets_done", None)]
+    back(game, "Back_32_MG21", sprites, zones, records)
+    # The taps start at position 1 and every jet runs; the dim effects wait for the start.
+    hidden = ["S_Klyuch%dP5" % (i + 1) for i in range(14)] + ["A_dim_effect_%02d" % k for k in range(1, 10)]
+    script(game, "Back_32_MG21", ["a_start_mgplay_b3221", "a_pause_mgplay_b3221", "a_unpause_mgplay_b3221"],
+           "a_mg32_21_win", "S_Jets_done", hidden=hidden, extra=extra, sounds=["32_Povorachivaem_rychag"])
+
+
+def generate(game):
+    SOUNDS.clear()
+    clock_hands(game)
+    ropes(game)
+    code_regions(game)
+    slats(game)
+    levers(game)
+
+
+def add_lists(game):
+    """The scenes' sounds in the game's sound table; run after the modules that write the table."""
+    import panel_data
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    wav(os.path.join(sounds, "concrete2_move.wav"), 0.1, 520.0, volume=0.2)
+    wav(os.path.join(sounds, "concrete2_win.wav"), 0.6, 784.0, volume=0.2)
+    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                         ['<Sound Name="%s" File="%s" Group="2" Loop="0" Volume="0.7"/>'
+                          % (s, "concrete2_win.wav" if s.endswith("_win") else "concrete2_move.wav")
+                          for s in sorted(SOUNDS)])
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    generate(os.path.join(os.path.dirname(os.path.dirname(here)), "Game"))
