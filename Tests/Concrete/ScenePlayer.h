@@ -62,6 +62,9 @@ class ScenePlayer : public ConcretePlay {
   template <typename TRegion>
   std::unique_ptr<CHeard<TRegion>> EnterRegion(const std::wstring& back, const std::wstring& parent) {
     scenetest::LoadEpisodeFile(L"DataLoc\\Episodes\\Concrete_" + back + L".xml");
+    mRegionForm = std::make_unique<qivgame::CGUIForm>(mEngine.core.get(), nullptr);
+    EXPECT_EQ(mRegionForm->Load(L"Data\\Regions\\FormRegion.xml", 3, 0), 1);
+    gRegionForm = mRegionForm.get();
     mParent = std::make_unique<CBaseLevel>(mEngine.core.get());
     mParent->SetName(parent + L".xml");
     auto region = std::make_unique<CHeard<TRegion>>();
