@@ -17,6 +17,9 @@
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
 #include "Levels/Level_1_1.h"
+#include "Levels/Level_16.h"
+#include "Levels/Level_27_MG17.h"
+#include "Levels/Level_29_MG18.h"
 #include "Levels/Level_5.h"
 #include "Levels/Level_27_MG14.h"
 #include "Levels/Level_32_MG21.h"
@@ -58,6 +61,9 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
     {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_16.xml", Make<CBaseLevel, CLevel_16>},
+    {L"back_27_mg17.xml", Make<CBaseLevel, CLevel_27_MG17>},
+    {L"back_29_mg18.xml", Make<CBaseLevel, CLevel_29_MG18>},
     {L"back_5.xml", Make<CBaseLevel, CLevel_5>},
     {L"back_27_mg14.xml", Make<CBaseLevel, CLevel_27_MG14>},
     {L"back_32_mg21.xml", Make<CBaseLevel, CLevel_32_MG21>},

@@ -7,6 +7,7 @@ sounds the scenes play join the game's sound table through add_lists, run after 
 import math
 import os
 
+import assets
 from assets import wav
 from concrete_data import back, series, square, write
 
@@ -188,6 +189,90 @@ def levers(game):
            "a_mg32_21_win", "S_Jets_done", hidden=hidden, extra=extra, sounds=["32_Povorachivaem_rychag"])
 
 
+# ---- back 29: the water tanks ----
+
+TANKS_29 = [30, 20, 40, 20, 30]  # capacities
+START_29 = [22, 2, 22, 7, 17]
+BOTTOM_29 = -330
+
+
+def pivoted_models(path, entries):
+    """Models whose node stands on a pivot of its own (the water grows up from the tank's bottom):
+    (name, rect, pivot); the others as the back writer places them."""
+    g = assets.Gltf()
+    for i, entry in enumerate(entries):
+        name, (x0, z0, x1, z1) = entry[:2]
+        px, pz = entry[2] if len(entry) > 2 and isinstance(entry[2], tuple) else \
+            (((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0))
+        pos, uvs, idx = assets.quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(i))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}],
+                        translation=(px, 0, pz))
+    g.write(path)
+
+
+def tanks(game):
+    sprites, zones, records = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"), mark("S_Tanks_done")], [], []
+    for i, (capacity, start) in enumerate(zip(TANKS_29, START_29)):
+        x = -320 + 160 * i
+        sprites += [("S_Voda_%02d" % (i + 1), (x - 40, BOTTOM_29, x + 40, BOTTOM_29 + 10 * capacity), (x, BOTTOM_29)),
+                    ("S_Uroven_%02d" % (i + 1), (x - 48, BOTTOM_29 + 10 * start - 2, x + 48, BOTTOM_29 + 10 * start + 2),
+                     "centred")]
+        zones.append(("TM_B29MG18Kran%d" % (i + 1), square(x, BOTTOM_29 - 30, 18), 0, 0.0, "centred"))
+        records += [(None, zones[-1][0])]
+    button = square(400, 200, 30)
+    sprites += [("S_PushKnopka", button, "centred"), ("S_Knopka", button, "centred"), ("S_SelKnopka", button, "centred")]
+    zones.append(("TM_B29MG18Knopka", button, 0, 0.0, "centred"))
+    records = [("fon", None)] + records + [(None, "TM_B29MG18Knopka")]
+    records += [(s[0], None) for s in sprites[3:]] + [("A_final_effect", None), ("S_Tanks_done", None)]
+    back(game, "Back_29_MG18", sprites, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites)
+    script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
+           extra=[("a_Kran%d_mg29" % (i + 1), []) for i in range(5)],
+           sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
+
+
+# ---- back 16: the two dials and the spear ----
+
+def spear(game):
+    pieces = []
+    for i in range(10):
+        x, z = -40 + 80 * (i // 5), 200 - 60 * (i % 5)
+        pieces.append(("S_PolKopja%d_%02d" % (i // 5 + 1, i % 5 + 1), (x - 30, z - 25, x + 30, z + 25), "centred"))
+    arrows = []
+    for side, cx in (("L", -300), ("R", 300)):
+        for n in range(8):
+            a = math.pi / 2 - n * math.pi / 4
+            x, z = cx + 50 * math.cos(a), -150 + 50 * math.sin(a)
+            arrows.append(("S_Strelka%s_%02d" % (side, n + 1), square(round(x), round(z), 10), "centred"))
+    zones = [("TM_B16LClick", square(-300, -150, 70), 0, 0.0, "centred"),
+             ("TM_B16RClick", square(300, -150, 70), 0, 0.0, "centred")]
+    sprites = [FON, mark("S_Spear_done")] + pieces + arrows
+    records = [("fon", None), (None, "TM_B16LClick"), (None, "TM_B16RClick")] + [(p[0], None) for p in pieces + arrows]
+    records += [("S_Spear_done", None)]
+    back(game, "Back_16", sprites, zones, records)
+    script(game, "Back_16", ["a_activate_rotate_b16"], "a_Back_16_complete", "S_Spear_done",
+           hidden=[a[0] for a in arrows if not a[0].endswith("_01")],
+           items=["B16KrutilkiActive", "B16KrutilkiCanWin"], sounds=["16_Povorachivaem_strelku"])
+
+
+# ---- back 27: the bone swap ----
+
+def bones(game):
+    homes = [(-280 + 140 * (k % 5), 120 - 200 * (k // 5)) for k in range(10)]
+    sprites, zones = [], []
+    for k, (x, z) in enumerate(homes):
+        sprites += [("S_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), "centred"),
+                    ("S_SelKost_%02d" % (k + 1), (x - 54, z - 24, x + 54, z + 24), "centred")]
+        zones.append(("T_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), 0, 0.0, "centred"))
+    sprites = [FON, ("S_Kusok_01", (-330, -260, 330, -240), "centred"), mark("S_Bones_done")] + sprites
+    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(s[0], None) for s in sprites[3:]]
+    records += [("S_Kusok_01", None), ("S_Bones_done", None)]
+    back(game, "Back_27_MG17", sprites, zones, records)
+    script(game, "Back_27_MG17", ["a_start_render_ex_b27mg17", "a_stop_render_ex_b27mg"], "a_Back_27_MG17_complete",
+           "S_Bones_done", hidden=[s[0] for s in sprites[3:]], items=["B27MG17IsActiveNow"],
+           sounds=["27_Vydelyaem_pervuyu_kost", "27_Vydelyaem_vtoruyu_kost", "27_Fiksatciya"])
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -195,6 +280,9 @@ def generate(game):
     code_regions(game)
     slats(game)
     levers(game)
+    tanks(game)
+    spear(game)
+    bones(game)
 
 
 def add_lists(game):
