@@ -273,6 +273,46 @@ def bones(game):
            sounds=["27_Vydelyaem_pervuyu_kost", "27_Vydelyaem_vtoruyu_kost", "27_Fiksatciya"])
 
 
+# ---- back 30: the colour mosaic ----
+
+WORDS_30 = ["Red", "Orange", "Yellow", "Blue", "Violet"]
+# The snake's parts: sprite prefix, zone prefix, cells; its required colour is the mosaic's business.
+PARTS_30 = [("S_Ogon_1_", "T_Ogon_1_", 11), ("S_Ogon_2_", "T_Ogon_2_", 8), ("S_Telo_1_", "T_Telo_1_", 17),
+            ("S_Telo_2_", "T_Telo_2_", 18), ("S_Puzo_1_", "T_Puzo_1_", 3)]
+
+
+def mosaic(game):
+    cells, zones, i = [], [], 0
+    for sprite, zone, count in PARTS_30:
+        for k in range(count):
+            x, z = -400 + 48 * (i % 16), 230 - 48 * (i // 16)
+            for word in WORDS_30:
+                name = "%s%02d" % (sprite, k + 1) if sprite == "S_Puzo_1_" and word == "Red" else \
+                    "%s%s_%02d" % (sprite, word, k + 1)
+                cells.append((name, square(x, z, 22), "centred"))
+            zones.append(("%s%02d" % (zone, k + 1), square(x, z, 22), 0, 0.0, "centred"))
+            i += 1
+    piles, held, effects = [], [], []
+    for c, word in enumerate(WORDS_30):
+        x = -300 + 150 * c
+        piles += [("S_Kucha_%s_%02d" % (word, n), square(x, -250 + 10 * (4 - n), 30), "centred") for n in (4, 3, 2, 1)]
+        zones.append(("T_%s_OnCursor" % word, square(x, -235, 40), 0, 0.0, "centred"))
+        held.append(("S_%s_OnCursor" % word, square(x, -235, 20), "centred"))
+        effects.append(("A_EffectZmiy%s" % word, square(-420 + 40 * c, 330, 6), "centred"))
+    button = square(400, -250, 35)
+    buttons = [(n, button, "centred") for n in ("S_B30MG20ButtonDown", "S_B30MG20ButtonDisable", "S_B30MG20ButtonSel")]
+    zones.append(("TM_B30MG20ButtonRestart", button, 0, 0.0, "centred"))
+    own = cells + piles + held + buttons
+    sprites = [FON, ("S_PodlojkaB", (-420, -300, 420, -290), "centred"), mark("S_Mosaic_done")] + effects + own
+    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
+    records += [(o[0], None) for o in own] + [("S_PodlojkaB", None), ("S_Mosaic_done", None)]
+    back(game, "Back_30_MG20", sprites, zones, records)
+    script(game, "Back_30_MG20", ["a_hide_all_b30mg20", "a_stop_render_ex_b30mg20", "a_pause_update_mg_b30mg20",
+                                  "a_resume_update_mg_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
+           hidden=[o[0] for o in own], items=["B30MGActiveNow"],
+           sounds=["30_Berem_mozaiku", "30_Vstavlyaem_mozaiku", "12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -283,6 +323,7 @@ def generate(game):
     tanks(game)
     spear(game)
     bones(game)
+    mosaic(game)
 
 
 def add_lists(game):
