@@ -196,17 +196,33 @@ START_29 = [22, 2, 22, 7, 17]
 BOTTOM_29 = -330
 
 
-def pivoted_models(path, entries):
+def pivoted_models(path, entries, colours=None):
     """Models whose node stands on a pivot of its own (the water grows up from the tank's bottom):
-    (name, rect, pivot); the others as the back writer places them."""
+    (name, rect, pivot); the others as the back writer places them; `colours` by name."""
     g = assets.Gltf()
     for i, entry in enumerate(entries):
         name, (x0, z0, x1, z1) = entry[:2]
         px, pz = entry[2] if len(entry) > 2 and isinstance(entry[2], tuple) else \
             (((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0))
         pos, uvs, idx = assets.quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(i))
-        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}],
+        colour = (colours or {}).get(name, (1, 1, 1, 1))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}],
                         translation=(px, 0, pz))
+    g.write(path)
+
+
+def frame_zones(path, frames):
+    """Click zones shaped as square frames about a centre, so nested rings each take only their own band:
+    (name, centre, outer half, inner half)."""
+    g = assets.Gltf()
+    for name, (cx, cz), outer, inner in frames:
+        bands = [(-outer, inner, outer, outer), (-outer, -outer, outer, -inner), (-outer, -inner, -inner, inner),
+                 (inner, -inner, outer, inner)] if inner > 0 else [(-outer, -outer, outer, outer)]
+        parts = []
+        for x0, z0, x1, z1 in bands:
+            pos, _, idx = assets.quad(x0, z0, x1, z1)
+            parts.append({"positions": pos, "indices": idx})
+        g.add_mesh_node(name, parts, translation=(cx, 0, cz))
     g.write(path)
 
 
@@ -313,6 +329,38 @@ def mosaic(game):
            sounds=["30_Berem_mozaiku", "30_Vstavlyaem_mozaiku", "12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
 
 
+# ---- back 22: the five rings ----
+
+RING_HALVES_22 = [300, 240, 180, 120, 60]  # ring 01 outermost
+CENTRE_22 = (2, 70)
+
+
+def five_rings(game):
+    rings = [("A_B22MG11Krug_%02d" % (k + 1), square(CENTRE_22[0], CENTRE_22[1], h), "centred")
+             for k, h in enumerate(RING_HALVES_22)]
+    frames = [("TM_B22MG11_%02d" % (k + 1), CENTRE_22, h, RING_HALVES_22[k + 1] if k + 1 < 5 else 0)
+              for k, h in enumerate(RING_HALVES_22)]
+    zones = [(name, square(c[0], c[1], outer), 0, 0.0, "centred") for name, c, outer, _ in frames]
+    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
+    sprites += rings
+    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), ("S_Rings_done", None)]
+    back(game, "Back_22MG11", sprites, zones, records)
+    shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)
+    frame_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
+    # Rings 02 to 05 and the shadow are drawn with ring 01 while the puzzle runs, by the base once it is done.
+    own = [r[0] for r in rings[1:]] + ["S_Ten"]
+    script(game, "Back_22MG11", ["a_start_minigame_b22mg11"], "a_Back_22MG11_complete", "S_Rings_done", hidden=own,
+           extra=[("a_pause_for_half_second_b4mg", [])],
+           sounds=["22_Berem_lyuboi_iz_diskov", "22_Otpuskaem_lyuboi_iz_diskov", "22_Disk_zafiksirovalsya"])
+    # The completion hands the rings back to the base's drawing.
+    path = os.path.join(game, "DataLoc", "Episodes", "Concrete_Back_22MG11.xml")
+    text = open(path, encoding="utf-8").read()
+    text = text.replace('<Play Type="Sound" par1="Back_22MG11_win"',
+                        "".join(visible(o, 1) + "\n        " for o in own) + '<Play Type="Sound" par1="Back_22MG11_win"')
+    write(path, text)
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -324,6 +372,7 @@ def generate(game):
     spear(game)
     bones(game)
     mosaic(game)
+    five_rings(game)
 
 
 def add_lists(game):
