@@ -104,6 +104,7 @@ class CStickySpinObj : public CSpinObj {
   void StartSnap(float from, float to);
   // The object's angle relative to the base angle, wrapped once into [-pi, pi].
   float RelativeAngle() const;
+  const std::vector<float>& Stops() const { return mStops; }
 
  protected:
   void ApplyRelative(float a) { ApplyAngle(a + mBaseAngle); }

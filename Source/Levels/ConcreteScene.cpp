@@ -17,6 +17,7 @@
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
 #include "Levels/Level_1_1.h"
+#include "Levels/Level_3_MG3.h"
 #include "Levels/Level_22MG11.h"
 #include "Levels/Level_30_MG20.h"
 #include "Levels/Level_16.h"
@@ -63,6 +64,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
     {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_3_mg3.xml", Make<CBaseLevel, CLevel_3_MG3>},
     {L"back_22mg11.xml", Make<CBaseLevel, CLevel_22MG11>},
     {L"back_30_mg20.xml", Make<CBaseLevel, CLevel_30_MG20>},
     {L"back_16.xml", Make<CBaseLevel, CLevel_16>},

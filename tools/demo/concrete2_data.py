@@ -361,6 +361,77 @@ def five_rings(game):
     write(path, text)
 
 
+# ---- back 3: the snake ring ----
+
+CENTRE_3 = (16, 88)
+RING_3 = 150
+
+
+def place_3(p):
+    """Place p of the ring: numbered clockwise from the left, place 3 at the top."""
+    a = math.pi - p * math.pi / 6
+    return (CENTRE_3[0] + RING_3 * math.cos(a), CENTRE_3[1] + RING_3 * math.sin(a))
+
+
+def snake_ring(game):
+    cx, cz = CENTRE_3
+    chips, places = [], []
+    for i in range(12):
+        x, z = (round(v, 2) for v in place_3(i))
+        chips.append(("S_fishka_%02d" % (i + 1), square(x, z, 20), "centred"))
+        places += [("S_tenFishki_%02d" % (i + 1), square(x + 4, z - 4, 22), "centred"),
+                   ("S_stenkaFishki_%02d" % (i + 1), square(x, z, 24), "centred")]
+    # Drawn as the scene file has them, each snake lies at its base angle less a quarter turn: the straight
+    # one along x through the centre, the curved one's handle to the right.
+    straight, handle = (-115, -10, 115, 10), (40, -15, 140, 15)
+    bodies = []
+    for n, rect in (("01", straight), ("02", handle)):
+        for prefix in ("A_podlojka_", "A_tenZmeya_", "A_zmeya_"):
+            x0, z0, x1, z1 = rect
+            bodies.append((prefix + n, (cx + x0, cz + z0, cx + x1, cz + z1), (cx, cz)))
+    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + bodies + chips
+    zones = [("TM_MG3fishka%02d" % (i + 1), c[1], 0, 0.0, "centred") for i, c in enumerate(chips)]
+    records = [("fon", None)] + [(p[0], None) for p in places] + [(b[0], None) for b in bodies]
+    records += [(c[0], z[0]) for c, z in zip(chips, zones)]
+    records += [(None, "TM_MG3zmeya1"), (None, "TM_MG3zmeya2"), ("WS_Back", None), ("S_Snakes_done", None)]
+    back(game, "Back_3_MG3", sprites, zones + [("TM_MG3zmeya1", square(cx, cz, 10), 0, 0.0, "centred"),
+                                               ("TM_MG3zmeya2", square(cx, cz, 10), 0, 0.0, "centred")], records)
+    level = os.path.join(game, "Data", "Level")
+    pivoted_models(os.path.join(level, "Back_3_MG3.qivm"), sprites,
+                   {"A_zmeya_01": (0.3, 0.6, 0.3, 1), "A_zmeya_02": (0.6, 0.5, 0.2, 1)})
+    # The zones file: the chips' squares and the snakes' bodies about the centre.
+    g = assets.Gltf()
+    for name, (x0, z0, x1, z1), *_ in zones:
+        mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+        pos, _, idx = assets.quad(x0 - mx, z0 - mz, x1 - mx, z1 - mz)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(mx, 0, mz))
+    for name, rect in (("TM_MG3zmeya1", straight), ("TM_MG3zmeya2", handle)):
+        pos, _, idx = assets.quad(*rect)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
+    g.write(os.path.join(level, "Back_3_MG3.qivt"))
+    # The splines about the centre at the snakes' angle 0: the straight one from place 9 up to place 3, the
+    # curved one from place 9 round to place 5.
+    models = os.path.join(game, "Data", "Models")
+    os.makedirs(models, exist_ok=True)
+    p9 = (0.0, -RING_3)
+    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
+    straight_points = [(0.0, 0.0, -RING_3 + 2 * RING_3 * t / 8) for t in range(9)]
+    ctrl = (-40.0, 10.0)
+    curved_points = []
+    for i in range(9):
+        t = i / 8
+        x = (1 - t) ** 2 * p9[0] + 2 * (1 - t) * t * ctrl[0] + t * t * p5[0]
+        z = (1 - t) ** 2 * p9[1] + 2 * (1 - t) * t * ctrl[1] + t * t * p5[1]
+        curved_points.append((x, 0.0, z))
+    for file, node, points in (("Back_3_MG3_zmeyaRovnaya.QIVP", "P_zmeyaRovnaya", straight_points),
+                               ("Back_3_MG3_zmeyaKrivaya.QIVP", "P_zmeyaKrivaya", curved_points)):
+        g = assets.Gltf()
+        g.add_points_node(node, points)
+        g.write(os.path.join(models, file))
+    script(game, "Back_3_MG3", ["a_start_mg_b3mg"], "a_Back_3_MG3_complete", "S_Snakes_done",
+           sounds=["03_Beremsya_za_zmeyu", "03_Otpuskaem_zmeyu", "03_Klikaem_po_fishke", "03_Klikaem_po_fishke2"])
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -373,6 +444,7 @@ def generate(game):
     bones(game)
     mosaic(game)
     five_rings(game)
+    snake_ring(game)
 
 
 def add_lists(game):
