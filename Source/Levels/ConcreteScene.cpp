@@ -16,6 +16,19 @@
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "Levels/Level_1_1.h"
+#include "Levels/Level_3_MG3.h"
+#include "Levels/Level_22MG11.h"
+#include "Levels/Level_30_MG20.h"
+#include "Levels/Level_16.h"
+#include "Levels/Level_27_MG17.h"
+#include "Levels/Level_29_MG18.h"
+#include "Levels/Level_5.h"
+#include "Levels/Level_27_MG14.h"
+#include "Levels/Level_32_MG21.h"
+#include "Levels/Region_12_2.h"
+#include "Levels/Region_24_1.h"
+#include "Levels/Region_9_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -50,11 +63,24 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
+    {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_3_mg3.xml", Make<CBaseLevel, CLevel_3_MG3>},
+    {L"back_22mg11.xml", Make<CBaseLevel, CLevel_22MG11>},
+    {L"back_30_mg20.xml", Make<CBaseLevel, CLevel_30_MG20>},
+    {L"back_16.xml", Make<CBaseLevel, CLevel_16>},
+    {L"back_27_mg17.xml", Make<CBaseLevel, CLevel_27_MG17>},
+    {L"back_29_mg18.xml", Make<CBaseLevel, CLevel_29_MG18>},
+    {L"back_5.xml", Make<CBaseLevel, CLevel_5>},
+    {L"back_27_mg14.xml", Make<CBaseLevel, CLevel_27_MG14>},
+    {L"back_32_mg21.xml", Make<CBaseLevel, CLevel_32_MG21>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
     {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+    {L"back_12_reg_2.xml", Make<CBaseRegion, CRegion_12_2>},
+    {L"back_24_reg_1.xml", Make<CBaseRegion, CRegion_24_1>},
+    {L"back_9_reg_1.xml", Make<CBaseRegion, CRegion_9_1>},
 };
 
 template <typename TScene, size_t N>

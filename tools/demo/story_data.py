@@ -427,6 +427,8 @@ def generate(game):
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)
+    import concrete2_data
+    concrete2_data.add_lists(game)
 
 
 if __name__ == "__main__":
