@@ -12,6 +12,8 @@
 #include "Levels/Level_1_MG.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
+#include "Levels/Level_36_Hog.h"
+#include "Levels/Level_38_MG.h"
 #include "Levels/Level_38_MG22.h"
 #include "Levels/Level_4_MG.h"
 #include "Levels/Level_Puzzles_100.h"
@@ -49,6 +51,8 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_14_mg.xml", Make<CBaseLevel, CLevel_14_MG>},
     {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
+    {L"back_36_hog.xml", Make<CBaseLevel, CLevel_36_Hog>},
+    {L"back_38_mg.xml", Make<CBaseLevel, CLevel_38_MG>},
     {L"back_38_mg22.xml", Make<CBaseLevel, CLevel_38_MG22>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},

@@ -72,6 +72,66 @@ def chip_sorting(game):
             ["38_Klikaem_po_fishke_1", "38_Klikaem_po_fishke_0", "38_Fishka_peremeschaetsya"])
 
 
+# ---- loose fields: the raking spot of back 38 and the floating pool of back 36 ----
+
+def ring_points(corners, step):
+    """A closed line through the corners, a point every `step` units along each side; each corner once and no
+    point twice (the line closes from the last point back to the first)."""
+    points = []
+    for (x0, z0), (x1, z1) in zip(corners, corners[1:] + corners[:1]):
+        count = max(1, int(round(max(abs(x1 - x0), abs(z1 - z0)) / step)))
+        points += [(x0 + (x1 - x0) * k / count, 0.0, z0 + (z1 - z0) * k / count) for k in range(count)]
+    assert len(set(points)) == len(points)
+    return points
+
+
+def point_file(game, file, name, points):
+    g = assets.Gltf()
+    g.add_points_node(name, points)
+    path = os.path.join(game, "Data", "Models", file)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    g.write(path)
+
+
+def raking(game):
+    name = "Back_38_MG"
+    # The bottom edge runs left to right, so the bounce's normal points into the field.
+    point_file(game, "Back_38_MG.QIVP", "P_Graniza", ring_points([(-480, -300), (480, -300), (480, 360),
+                                                                   (-480, 360)], 20))
+    spots = [(46 + 30 * (k % 8), 45 + 30 * (k // 8)) for k in range(48)]
+    items, item_zones = series("S_Predmet%d", "T_Predmet%d", spots, 13)
+    sprites = [FON, ("S_Spot", square(155, 120, 110), "centred"), done_mark(name)] + items
+    records = [("fon", None), ("S_Spot", None)] + [(i[0], z[0]) for i, z in zip(items, item_zones)]
+    back(game, name, sprites, item_zones, records + [(done_mark(name)[0], None)])
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_b38_can_not_find", None),
+                                              ("a_b38_can_find", True)],
+            ["38_Otodvigaem_kusochek_%d" % n for n in range(1, 6)])
+
+
+# Chips peek out of the gaps between the pool's columns of items: (gap, row).
+POOL_CHIPS_36 = [(0, 0), (1, 2), (2, 4), (3, 1), (4, 3), (5, 5), (6, 0), (7, 2), (8, 4), (9, 1), (0, 3), (5, 1)]
+
+
+def pool(game):
+    name = "Back_36_Hog"
+    point_file(game, "P_H36spline.QIVP", "P_H36spline", ring_points([(-440, -90), (440, -90), (440, 340),
+                                                                      (-440, 340)], 10))
+    spots = [(-350 + 70 * (k % 11), 250 - 50 * (k // 11)) for k in range(62)]
+    items, item_zones = series("S_Predmet_%02d", "T_Predmet_%02d", spots, 30)
+    chips, chip_zones = series("S_Fishka_%02d", "T_Fishka_%02d",
+                               [(-315 + 70 * gap, 250 - 50 * row) for gap, row in POOL_CHIPS_36], 12)
+    water = zone("T_PuziriGranica", -2, 125, 395)
+    sprites = [FON, ("A_PuhLetaet_01", square(0, -300, 4), "centred"), done_mark(name)] + chips + items
+    records = [("fon", None), (None, water[0])] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+    records += [(i[0], z[0]) for i, z in zip(items, item_zones)] + [("A_PuhLetaet_01", None), (done_mark(name)[0], None)]
+    back(game, name, sprites, [water] + chip_zones + item_zones, records)
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_del_fihki_b36", None),
+                                              ("a_Back_36Hog_complete", True)],
+            ["36_Klikaem_po_fishke"] + ["36_Otodvigaem_kuchu_%d" % n for n in range(1, 6)])
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
+    raking(game)
+    pool(game)
