@@ -16,8 +16,29 @@ class CHeard : public CNoted<TScene> {
   }
 };
 
+// The player's hand with the button held down after the frame it went down (the shared hand reports every
+// frame of a press as the button going down).
+class CHeldInput : public qivgame::IInputState {
+ public:
+  explicit CHeldInput(const scenetest::CPlayerInput& hand) : mHand(hand) {}
+  bool IsButton(int button, int state) const override {
+    return mHand.IsButton(button, state) || (button == 0 && (state & 2) && mHeld);
+  }
+  bool IsVKey(int key, int state) const override { return mHand.IsVKey(key, state); }
+  bool GetMousePixel(float& x, float& y) const override { return mHand.GetMousePixel(x, y); }
+  std::wstring GetTypedText() const override { return mHand.GetTypedText(); }
+  const scenetest::CPlayerInput& mHand;
+  bool mHeld = false;
+};
+
 class Concrete3Play : public ConcretePlay {
  protected:
+  void SetUp() override {
+    ConcretePlay::SetUp();
+    mEngine.core->SetInputState(&mHeldInput);
+  }
+  CHeldInput mHeldInput{mInput};
+
   // A click at (x, z): the button goes down in one frame and comes up in the next; then `after` frames.
   void Tap(qivgame::CBaseObject& scene, float x, float z, int after = 0) {
     Click(scene, x, z);

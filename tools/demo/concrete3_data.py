@@ -130,8 +130,34 @@ def pool(game):
             ["36_Klikaem_po_fishke"] + ["36_Otodvigaem_kuchu_%d" % n for n in range(1, 6)])
 
 
+# ---- back 47: two rings of twelve segments ----
+
+def polar_ring(model, zone, centre, radius, half, count=12):
+    """A ring of numbered segments round the centre, segment n at the polar angle (n - 1) x 360 / count,
+    sprite and zone on one pivot at the segment's place."""
+    points = [(round(centre[0] + radius * math.cos(2 * math.pi * k / count), 3),
+               round(centre[1] + radius * math.sin(2 * math.pi * k / count), 3)) for k in range(count)]
+    return series(model, zone, points, half)
+
+
+def segment_rings(game):
+    name = "Back_47_MG"
+    # The rings' ends on the line through the centre and the parking places beyond them: on the left the
+    # outer end at x -250, the inner at -180, parking at -325 and -395; on the right 218, 148, 293 and 363.
+    big, big_zones = polar_ring("S_SegBig_%02d", "T_SegBig_%02d", (-16, 64), 234, 30)
+    small, small_zones = polar_ring("S_SegSmall_%02d", "T_SegSmall_%02d", (-16, 64), 164, 26)
+    parking = [("S_Stoyanka_%d" % (i + 1), square(x, 64, 32), "centred") for i, x in enumerate([-395, -325, 293, 363])]
+    sprites = [FON, ("A_PuhLetaet_01", square(-16, 64, 60), "centred"), done_mark(name)] + parking + big + small
+    records = [("fon", None)] + [(p[0], None) for p in parking] + [("A_PuhLetaet_01", None)]
+    records += [(s[0], z[0]) for s, z in zip(big + small, big_zones + small_zones)] + [(done_mark(name)[0], None)]
+    back(game, name, sprites, big_zones + small_zones, records)
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_Back_47_MG_complete", True)],
+            ["47_Sdvigaem_1", "47_Sdvigaem_2", "47_Otpuskaem_disk"])
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
     raking(game)
     pool(game)
+    segment_rings(game)
