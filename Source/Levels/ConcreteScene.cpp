@@ -20,6 +20,7 @@
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "Levels/Region_40_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -63,6 +64,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
     {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+    {L"back_40_reg_1.xml", Make<CBaseRegion, CRegion_40_1>},
 };
 
 template <typename TScene, size_t N>

@@ -16,22 +16,33 @@ def done_mark(name):
     return ("S_%s_done" % name, (-60, 330, 60, 360), "centred")
 
 
-def episode(game, name, mark, actions, sounds=()):
-    """The back's part of its episode. "a_back_start" (first visit and every later one) hides the mark; every
-    named action in `actions` has no branches, so it reaches the scene's code; the completion action (the
-    one given as True) shows the mark and plays the back's win sound. `sounds` are the scene's own."""
-    SOUND_NAMES.extend([name + "_win"] + list(sounds))
-    lines = ['      <Action Name="a_back_start">\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n'
-             '      </Action>' % mark]
+def action_lines(scene, mark, actions, indent):
+    """The script actions of a scene: "a_back_start" (first visit and every later one) hides the mark; every
+    named action has no branches, so it reaches the scene's code; the completion (steps True) shows the mark
+    and plays the scene's win sound."""
+    pad = " " * indent
+    lines = ['%s<Action Name="a_back_start">\n%s  <Visible Type="Obj" par1="%s" par_i1="0"/>\n%s</Action>'
+             % (pad, pad, mark, pad)]
     for action, steps in actions:
         if steps is True:
-            steps = ('        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
-                     '        <Play Type="Sound" par1="%s_win" par_i1="100"/>\n' % (mark, name))
-        lines.append('      <Action Name="%s">\n%s      </Action>' % (action, steps or ""))
+            steps = ('%s  <Visible Type="Obj" par1="%s" par_i1="1"/>\n%s  <Play Type="Sound" par1="%s_win" '
+                     'par_i1="100"/>\n' % (pad, mark, pad, scene))
+        lines.append('%s<Action Name="%s">\n%s%s</Action>' % (pad, action, steps or "", pad))
+    return "\n".join(lines)
+
+
+def episode(game, name, mark, actions, sounds=(), parent=None):
+    """The back's part of its episode file Concrete_<back>.xml, with its sounds for the table; a close-up's
+    part lives in its parent level's entry."""
+    SOUND_NAMES.extend([name + "_win"] + list(sounds))
+    if parent:
+        body = ('  <Back Name="%s.xml" End="1" Beg="0">\n    <Region Name="%s.xml" End="1" Beg="0">\n      <Actions>\n'
+                '%s\n      </Actions>\n    </Region>\n  </Back>\n' % (parent, name, action_lines(name, mark, actions, 8)))
+    else:
+        body = ('  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n'
+                % (name, action_lines(name, mark, actions, 6)))
     write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
-          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
-          '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n</Episode>\n'
-          % (name, "\n".join(lines)))
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % body)
 
 
 def zone(name, x, z, half):
@@ -155,9 +166,31 @@ def segment_rings(game):
             ["47_Sdvigaem_1", "47_Sdvigaem_2", "47_Otpuskaem_disk"])
 
 
+# ---- back 40's close-up: five symbol buttons ----
+
+def symbol_region(game):
+    name = "Back_40_reg_1"
+    sprites = [("fon", (-300, -200, 300, 200)), ("S_Mebel", (-260, -60, 260, 60), "centred"),
+               ("S_R1_done", (-60, 150, 60, 180), "centred")]
+    zones, records = [], [("fon", None), ("S_Mebel", None)]
+    for i in range(5):
+        x = -200 + 100 * i
+        sprites += [("S_But_%02d" % (i + 1), square(x, 0, 36), "centred"), ("S_Sel_%02d" % (i + 1), square(x, 0, 40),
+                                                                             "centred")]
+        zones.append(zone("T_Button_%02d" % (i + 1), x, 0, 36))
+        records += [("S_Sel_%02d" % (i + 1), None), ("S_But_%02d" % (i + 1), "T_Button_%02d" % (i + 1))]
+    back(game, name, sprites, zones, records + [("S_R1_done", None)], folder="Regions")
+    episode(game, name, "S_R1_done",
+                   [("a_skip", None), ("B40_R1_start_MG", None), ("close_region", None), ("B40_R1_put_hint", None),
+                    ("B40_R1_reset_on_back_select", None), ("B40_R1_final_effect", True)]
+                   + [("B40_R1_show_on_back_select_%02d" % n, None) for n in range(1, 6)],
+                   ["40_Vklyuchaem_simvol", "40_Nabrana_kombinatciya_1", "40_Nabrana_kombinatciya_0"], parent="Back_40")
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
     raking(game)
     pool(game)
     segment_rings(game)
+    symbol_region(game)
