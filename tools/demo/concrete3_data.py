@@ -187,6 +187,28 @@ def symbol_region(game):
                    ["40_Vklyuchaem_simvol", "40_Nabrana_kombinatciya_1", "40_Nabrana_kombinatciya_0"], parent="Back_40")
 
 
+# ---- back 39: cube blocks ----
+
+def cube_grid(game):
+    name = "Back_39_MG24"
+    slot = lambda s: (-200 + 80 * (s % 6), 160 - 80 * (s // 6))  # three rows of six, the first on top
+    cubes, _ = series("S_Kubik_%02d", None, [slot(s) for s in range(18)], 30)
+    sprites = [FON, ("S_Kusok_01", (-250, -60, 250, -40), "centred"), ("A_Zasvet", square(0, 80, 250), "centred"),
+               done_mark(name)] + cubes
+    zones, buttons = [], []
+    for b in range(10):
+        corner = b if b < 5 else b + 1  # the block's first slot
+        x, z = slot(corner)[0] + 40, slot(corner)[1] - 40
+        zones.append(zone("T_Knopka_%02d" % (b + 1), x, z, 10))
+        buttons += [("%s_%02d" % (kind, 10 - b), square(x, z, 10), "centred")
+                    for kind in ("S_Knopka", "S_PushKnopka", "S_SelKnopka")]
+    records = [("fon", None)] + [(c[0], None) for c in cubes] + [("A_Zasvet", None)] + [(b[0], None) for b in buttons]
+    records += [(None, z[0]) for z in zones] + [("S_Kusok_01", None), (done_mark(name)[0], None)]
+    back(game, name, sprites + buttons, zones, records)
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("B39_MG24_start", None), ("B39_MG24_completed", True)],
+            ["39_Nazhimaem_na_knopku"])
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
@@ -194,3 +216,4 @@ def generate(game):
     pool(game)
     segment_rings(game)
     symbol_region(game)
+    cube_grid(game)
