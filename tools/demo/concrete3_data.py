@@ -209,6 +209,33 @@ def cube_grid(game):
             ["39_Nazhimaem_na_knopku"])
 
 
+# ---- back 44: sixteen discs swapped round the centre ----
+
+def pivot_ring(names, radius, half, count):
+    """Pieces on a circle round the scene's origin, piece n at the polar angle (n - 1) x 360 / count, each with
+    its pivot on the centre, so that turning it about its own axis carries it round the circle."""
+    out = []
+    for k in range(count):
+        x, z = radius * math.cos(2 * math.pi * k / count), radius * math.sin(2 * math.pi * k / count)
+        out.append([(name % (k + 1), (round(x - half, 3), round(z - half, 3), round(x + half, 3), round(z + half, 3)))
+                    for name in names])
+    return out
+
+
+def disc_swap(game):
+    name = "Back_44MG4"
+    ring = pivot_ring(["S_Kus_%02d", "S_Sel_%02d", "T_Kusok_%02d"], 200, 34, 16)
+    sprites = [FON, ("S_Back", square(0, 0, 250), "centred"), done_mark(name)]
+    sprites += [entry for kus, sel, _ in ring for entry in (kus, sel)]
+    zones = [(t[0], t[1], 0) for _, _, t in ring]
+    records = [("fon", None), ("S_Back", None)] + [(kus[0], t[0]) for kus, _, t in ring]
+    records += [(sel[0], None) for _, sel, _ in ring] + [(done_mark(name)[0], None)]
+    back(game, name, sprites, zones, records)
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_open_MG_b44mg", None),
+                                              ("a_Back_44MG4_complete", True)],
+            ["44_Klikaem_po_disku", "44_Dva_diska_menyayutsya", "44_Mini-igra_proidena"])
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
@@ -217,3 +244,4 @@ def generate(game):
     segment_rings(game)
     symbol_region(game)
     cube_grid(game)
+    disc_swap(game)
