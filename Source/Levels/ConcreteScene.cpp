@@ -12,6 +12,12 @@
 #include "Levels/Level_1_MG.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
+#include "Levels/Level_36_Hog.h"
+#include "Levels/Level_38_MG.h"
+#include "Levels/Level_38_MG22.h"
+#include "Levels/Level_39_MG24.h"
+#include "Levels/Level_44MG4.h"
+#include "Levels/Level_47_MG.h"
 #include "Levels/Level_4_MG.h"
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
@@ -29,6 +35,7 @@
 #include "Levels/Region_12_2.h"
 #include "Levels/Region_24_1.h"
 #include "Levels/Region_9_1.h"
+#include "Levels/Region_40_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -61,6 +68,12 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_14_mg.xml", Make<CBaseLevel, CLevel_14_MG>},
     {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
+    {L"back_36_hog.xml", Make<CBaseLevel, CLevel_36_Hog>},
+    {L"back_38_mg.xml", Make<CBaseLevel, CLevel_38_MG>},
+    {L"back_38_mg22.xml", Make<CBaseLevel, CLevel_38_MG22>},
+    {L"back_39_mg24.xml", Make<CBaseLevel, CLevel_39_MG24>},
+    {L"back_44mg4.xml", Make<CBaseLevel, CLevel_44MG4>},
+    {L"back_47_mg.xml", Make<CBaseLevel, CLevel_47_MG>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
     {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
@@ -81,6 +94,7 @@ const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_12_reg_2.xml", Make<CBaseRegion, CRegion_12_2>},
     {L"back_24_reg_1.xml", Make<CBaseRegion, CRegion_24_1>},
     {L"back_9_reg_1.xml", Make<CBaseRegion, CRegion_9_1>},
+    {L"back_40_reg_1.xml", Make<CBaseRegion, CRegion_40_1>},
 };
 
 template <typename TScene, size_t N>
