@@ -10,12 +10,22 @@
 #include "Levels/Level_11_MG.h"
 #include "Levels/Level_14_MG.h"
 #include "Levels/Level_1_MG.h"
+#include "Levels/Level_4_Hog.h"
+#include "Levels/Level_2_Hog.h"
+#include "Levels/Level_2.h"
+#include "Levels/Level_1.h"
+#include "Levels/Level_56.h"
+#include "Levels/Level_51.h"
+#include "Levels/Level_37.h"
+#include "Levels/Level_33.h"
+#include "Levels/Level_10MG3.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
 #include "Levels/Level_4_MG.h"
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "Levels/Region_1_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
@@ -50,11 +60,21 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
+    {L"back_10mg3.xml", Make<CBaseLevel, CLevel_10MG3>},
+    {L"back_33.xml", Make<CBaseLevel, CLevel_33>},
+    {L"back_37.xml", Make<CBaseLevel, CLevel_37>},
+    {L"back_51.xml", Make<CBaseLevel, CLevel_51>},
+    {L"back_56.xml", Make<CBaseLevel, CLevel_56>},
+    {L"back_1.xml", Make<CBaseLevel, CLevel_1>},
+    {L"back_2.xml", Make<CBaseLevel, CLevel_2>},
+    {L"back_2_hog.xml", Make<CBaseLevel, CLevel_2_Hog>},
+    {L"back_4_hog.xml", Make<CBaseLevel, CLevel_4_Hog>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
     {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+    {L"back_1_reg_1.xml", Make<CBaseRegion, CRegion_1_1>},
 };
 
 template <typename TScene, size_t N>
