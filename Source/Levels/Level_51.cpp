@@ -23,6 +23,7 @@ int CLevel_51::OnAction(const std::wstring& name, int call) {
     mStoneGlow = dynamic_cast<CROLuchi*>(GetObject(L"A_Svechenie2"));
     mGearOffset = {-6, 0, -8};
     mGlowOffset = {-4, 0, 3};
+    SetObjectFlag(L"S_Back", 1);  // handed to RenderObject, which leaves it out
   }
   return 1;
 }
