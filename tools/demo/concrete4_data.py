@@ -188,6 +188,34 @@ def tutorial_scenes(game):
     LEVELS.append("Back_1.xml")
 
 
+# ---- back 50: the arrow chip chain ----
+
+# Each chip's row and column on the board (its neighbours of the chain are the chips beside it).
+CHIP_CELLS_50 = [(1, c) for c in range(1, 6)] + [(2, c) for c in range(1, 6)] + [(3, 1), (3, 2), (3, 4), (3, 5)] + \
+                [(4, c) for c in range(1, 6)] + [(5, c) for c in range(1, 6)]
+
+
+def arrow_chain(game):
+    points = [(-240 + 120 * (c - 1), 230 - 110 * (r - 1)) for r, c in CHIP_CELLS_50]
+    pushed, zones = series("S_Push_%02d", "T_Knopka_%02d", points, 40)
+    selected, _ = series("S_Sel_%02d", None, points, 44)
+    markers, _ = series("S_StrelkaUp_%02d", None, [(400, 200 - 60 * k) for k in range(4)], 20)
+    x1, z1 = points[0]
+    arrows = [("S_Strelka_01", square(x1 + 55, z1, 10), "centred"), ("S_Strelka_02", square(x1 - 55, z1, 10), "centred"),
+              ("S_Strelka_03", square(x1, z1 - 55, 10), "centred"), ("S_Strelka_04", square(x1, z1 + 55, 10), "centred")]
+    plain, _ = series("S_Fishka_%02d", None, points, 38)  # the chips' arrows, drawn by the back
+    sprites = [("fon", FULL), ("S_Chain_done", (-60, 330, 60, 360), "centred")] + plain + pushed + selected + \
+        markers + arrows + [("A_PuhLetaet_01", square(0, -360, 4), "centred")]
+    # The zones sit on the chips the back draws, so the sprites the scene draws can be hidden records.
+    records = [("fon", None)] + [(p[0], z[0]) for p, z in zip(plain, zones)]
+    own = [s[0] for s in pushed + selected + markers + arrows]
+    records += [(n, None) for n in own] + [("A_PuhLetaet_01", None), ("S_Chain_done", None)]
+    back(game, "Back_50_MG", sprites, zones, records)
+    episode(game, "Back_50_MG", actions=["a_start_B50MG"], hide=own,
+            complete="a_Back_50_MG_complete", mark="S_Chain_done",
+            sounds=["50_Nazhimaem_na_fishku", "50_Fishki_sbrasyvayutsya"])
+
+
 def add_lists(game):
     """The scenes' entries of the shared lists; run after the modules that write those lists."""
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
@@ -213,3 +241,4 @@ def generate(game):
     fish_lines(game)
     pupils(game)
     tutorial_scenes(game)
+    arrow_chain(game)
