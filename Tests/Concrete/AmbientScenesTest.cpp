@@ -1,6 +1,7 @@
 // The scenes without a puzzle played through their demo backs: what they draw and what they move (the
 // floating cache's riders, the flyers on their lines, the watching pupil, the plain hook backs).
 #include "ConcretePlay.h"
+#include "SceneDraws.h"
 #include "Levels/Level_10MG3.h"
 #include "Levels/Level_33.h"
 #include "Levels/Level_37.h"
@@ -18,21 +19,7 @@ namespace {
 
 class AmbientScenes : public ConcretePlay {
  protected:
-  std::vector<std::string> Drawn(CBaseLevel& level) {
-    qivcore::CRenderSystem* render = mEngine.core->GetRender();
-    EXPECT_GE(render->Clear(), 0);
-    EXPECT_GE(render->Begin(), 0);
-    (void)level.Render();
-    render->End();
-    std::vector<std::string> names;
-    for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
-      if (r.mKind == "mesh") names.push_back(qivcore::ToUtf8(r.mName));
-    }
-    return names;
-  }
-  static bool Has(const std::vector<std::string>& names, const char* name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-  }
+  std::vector<std::string> Drawn(CBaseLevel& level) { return concretetest::Drawn(*mEngine.core, level); }
   static qivmath::Vec3 Follow(qivgame::CBaseObject* object) {
     auto* floating = dynamic_cast<CROPlavaet*>(object);
     EXPECT_NE(floating, nullptr);

@@ -216,6 +216,33 @@ def arrow_chain(game):
             sounds=["50_Nazhimaem_na_fishku", "50_Fishki_sbrasyvayutsya"])
 
 
+# ---- back 52: gears and axles ----
+
+GEAR_SIZES_52 = [62, 94, 94, 78, 78, 118, 32, 48]
+AXLES_52 = [(-330, 150), (-150, 200), (20, 170), (170, 230), (330, 150), (-260, -20), (60, 20), (260, 0)]
+
+
+def gears_and_axles(game):
+    table = [(-420 + 120 * k, -290) for k in range(8)]
+    lying = [("S_ShestrnyaLejit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
+             for k, (x, z) in enumerate(table)]
+    hanging = [("S_ShesternyaVisit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
+               for k, (x, z) in enumerate(table)]
+    marks, table_zones = series("S_Mesto_%02d", "T_ShesternyaVzat_%02d", table, 34)
+    pins, axle_zones = series("S_Os_%02d", "T_Os_%02d", AXLES_52, 6)
+    sprites = [("fon", FULL), ("S_meblya", (-460, -340, 460, -240), "centred"), ("S_Tenj", square(0, 0, 4), "centred"),
+               ("A_PuhLetaet_01", square(0, 340, 6), "centred"), ("S_Gears_done", (-60, 330, 60, 360), "centred")]
+    sprites += marks + pins + lying + hanging
+    records = [("fon", None), ("S_meblya", None)] + [(m[0], z[0]) for m, z in zip(marks, table_zones)]
+    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)]
+    own = [s[0] for s in lying + hanging]
+    records += [(n, None) for n in own] + [("S_Tenj", None), ("A_PuhLetaet_01", None), ("S_Gears_done", None)]
+    back(game, "Back_52_MG", sprites, table_zones + axle_zones, records)
+    episode(game, "Back_52_MG", actions=["a_B52_MG_start_game", "del_push_B52Detal", "del_mouse_B52MGRuchka"],
+            hide=own + ["S_meblya"], complete="a_Back_52_MG_complete", mark="S_Gears_done",
+            sounds=["52_Vstavlyaem_shesterenku", "52_Shesterenka_padaet"])
+
+
 def add_lists(game):
     """The scenes' entries of the shared lists; run after the modules that write those lists."""
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
@@ -242,3 +269,4 @@ def generate(game):
     pupils(game)
     tutorial_scenes(game)
     arrow_chain(game)
+    gears_and_axles(game)
