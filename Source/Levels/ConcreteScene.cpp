@@ -10,6 +10,7 @@
 #include "Levels/Level_11_MG.h"
 #include "Levels/Level_14_MG.h"
 #include "Levels/Level_1_MG.h"
+#include "Levels/Level_36_MG.h"
 #include "Levels/Level_52_MG.h"
 #include "Levels/Level_50_MG.h"
 #include "Levels/Level_4_Hog.h"
@@ -64,6 +65,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
     {L"back_10mg3.xml", Make<CBaseLevel, CLevel_10MG3>},
     {L"back_33.xml", Make<CBaseLevel, CLevel_33>},
+    {L"back_36_mg.xml", Make<CBaseLevel, CLevel_36_MG>},
     {L"back_37.xml", Make<CBaseLevel, CLevel_37>},
     {L"back_51.xml", Make<CBaseLevel, CLevel_51>},
     {L"back_56.xml", Make<CBaseLevel, CLevel_56>},

@@ -243,6 +243,48 @@ def gears_and_axles(game):
             sounds=["52_Vstavlyaem_shesterenku", "52_Shesterenka_padaet"])
 
 
+# ---- back 36: the programmed ball maze ----
+
+# The corridor from its start: ten legs of 100 along the axes, so one program of ten moves runs it.
+CORRIDOR_36 = [(-300, -200), (-300, -100), (-200, -100), (-200, 0), (-100, 0), (-100, -100), (0, -100), (0, 100),
+               (100, 100), (100, 0), (200, 0)]
+
+
+def ball_maze(game):
+    lines = [("S_Koridor_%02d" % (k + 1), (min(a[0], b[0]) - 10, min(a[1], b[1]) - 10, max(a[0], b[0]) + 10,
+                                            max(a[1], b[1]) + 10), "centred")
+             for k, (a, b) in enumerate(zip(CORRIDOR_36, CORRIDOR_36[1:]))]
+    start = CORRIDOR_36[0]
+    ball = [(n, square(start[0], start[1], h), "centred") for n, h in
+            [("S_SvetShara", 14), ("S_Shar", 8), ("S_SvetSharaRed", 14), ("S_SharRed", 8)]]
+    buttons = [(380, 120), (440, 60), (380, 0), (320, 60)]
+    plates, button_zones = series("S_ButtonFon_%02d", "T_ButtonPush_%02d", buttons, 26)
+    sel, _ = series("S_ButtonSel_%02d", None, buttons, 28)
+    normal, _ = series("S_ButtonDef_%02d", None, buttons, 24)
+    down, _ = series("S_ButtonDown_%02d", None, buttons, 22)
+    slot_points = [(-450 + 90 * k, 320) for k in range(10)]
+    slots = [("S_Slot%02d" % (k + 1), square(x, z, 30), "centred") for k, (x, z) in enumerate(slot_points)]
+    slot_zones = [("T_Orientir%02d" % (k + 1), square(x, z, 30), 0, 0.0, "centred") for k, (x, z) in enumerate(slot_points)]
+    indicators, _ = series("S_Idikator1_%02d", None, [(460, -200)] * 4, 20)
+    failures, _ = series("S_Idikator2_%02d", None, [(460, -260)] * 4, 20)
+    bolts, _ = series("S_Molniya_%02d", None, [(-400 + 150 * k, 250) for k in range(6)], 30)
+    sprites = [("fon", FULL), ("WS_Back36_MG", square(0, -360, 4), "centred"), ("S_OverlayZasvet", FULL),
+               ("S_Maze_done", (-60, -380, 60, -350), "centred")]
+    sprites += lines + plates + slots + ball + sel + normal + down + indicators + failures + bolts
+    own = [x[0] for x in ball + sel + normal + down + indicators + failures + bolts] + ["S_OverlayZasvet"]
+    records = [("fon", None)] + [(l[0], None) for l in lines] + [(p[0], z[0]) for p, z in zip(plates, button_zones)]
+    records += [(sl[0], z[0]) for sl, z in zip(slots, slot_zones)] + [(n, None) for n in own]
+    records += [("WS_Back36_MG", None), ("S_Maze_done", None)]
+    back(game, "Back_36_MG", sprites, button_zones + slot_zones, records)
+    # The path file keeps the corridor from its end: the scene reads it backwards.
+    points = assets.Gltf()
+    points.add_points_node("P_B36MGgranicy", [(x, 0, z) for x, z in reversed(CORRIDOR_36)])
+    points.write(os.path.join(game, "Data", "Models", "P_B36MGgranicy.QIVP"))
+    episode(game, "Back_36_MG", actions=["B36_MG_start", "B36_MG_skip_pause"], hide=own, complete="B36_MG_complite",
+            mark="S_Maze_done", sounds=["36_Berem_levuyu_strelku", "36_Otpuskaem_levuyu_strelku",
+                                        "36_Sharik_kosnulsya_stenki", "36_Mini-igra_proidena"])
+
+
 def add_lists(game):
     """The scenes' entries of the shared lists; run after the modules that write those lists."""
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
@@ -270,3 +312,4 @@ def generate(game):
     tutorial_scenes(game)
     arrow_chain(game)
     gears_and_axles(game)
+    ball_maze(game)
