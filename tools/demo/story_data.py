@@ -162,6 +162,9 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <!-- A resumed chapter declares its track again; the saved one starts again by itself. -->
       <Add Type="Music" par1="amb_lake"/>
     </Action>
+    <Action Name="e_to_lake">
+      <Open Type="Level" par1="Back_Lake.xml"/>
+    </Action>
     <Action Name="e_to_gate">
       <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
       <Open Type="Level" par1="Back_Gate.xml"/>
@@ -197,6 +200,20 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Level" par1="Back_Gate.xml"/>
     </Action>
   </Actions>
+  <!-- The tutorial's first level (the difficulty choice, the first hint), then the lake. The chapter starts
+       here once a_episod_start opens Back_1.xml in place of Back_Lake.xml. -->
+  <Back Name="Back_1.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
+        <Run Type="Pause" par1="b1_tutorial_done" par_i1="2500"/>
+      </Action>
+      <Action Name="b1_tutorial_done">
+        <Run Type="Action" par1="e_to_lake"/>
+      </Action>
+    </Actions>
+  </Back>
   <Back Name="Back_Lake.xml">
     <End Value="0"/>
     <Beg Value="1"/>
@@ -429,6 +446,8 @@ def generate(game):
     panel_data.add_lists(game)
     import concrete2_data
     concrete2_data.add_lists(game)
+    import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
+    concrete4_data.add_lists(game)
 
 
 if __name__ == "__main__":
