@@ -105,11 +105,13 @@ float& SParticleStreams::At(EField f, std::size_t slot) {
 }
 
 void SParticleStreams::Move(std::size_t from, std::size_t to) {
-  for (std::size_t f = 0; f < kFloatFields; ++f) {
-    if (f >= kLookFirst && f < kConstantsFirst && mLookShared) continue;
-    if (f >= kConstantsFirst && mConstantsShared) break;
-    At(static_cast<EField>(f), to) = std::as_const(*this).At(static_cast<EField>(f), from);
-  }
+  auto copy = [](const float* a, float* b, std::size_t fields) {
+    for (std::size_t f = 0; f < fields; ++f) b[f * kGroup] = a[f * kGroup];
+  };
+  copy(Lane(mHot, kHotFields, from), Lane(mHot, kHotFields, to), kHotFields);
+  if (!mLookShared) copy(Lane(mLook, kLookFields, from), Lane(mLook, kLookFields, to), kLookFields);
+  if (!mConstantsShared)
+    copy(Lane(mConstants, kConstantsFields, from), Lane(mConstants, kConstantsFields, to), kConstantsFields);
   for (int32_t* field : {mState, mCadr, mCadrOffset, mSmoothing, mRecord}) field[to] = field[from];
 }
 
@@ -149,44 +151,44 @@ void SParticleStreams::SetSharedValues(const CParticle& p) {
   mSharedSet = true;
 }
 
-void SParticleStreams::PutLook(std::size_t i, const CParticle& p) {
-  At(kScaleX, i) = p.mScale.x;
-  At(kScaleY, i) = p.mScale.y;
-  At(kScaleZ, i) = p.mScale.z;
-}
-
-void SParticleStreams::PutConstants(std::size_t i, const CParticle& p) {
-  const SConstants c = ConstantsOf(p);
-  for (std::size_t f = 0; f < kConstantsFields; ++f) At(static_cast<EField>(kConstantsFirst + f), i) = c.v[f];
-}
-
 void SParticleStreams::Load(std::size_t i, const CParticle& p) {
   mUsed = std::max(mUsed, i + 1);
   if (!mSharedSet) SetSharedValues(p);
   if (mConstantsShared && !SameConstants(p)) Unshare(kConstants);
-  if (!mConstantsShared) PutConstants(i, p);
+  if (!mConstantsShared) {
+    const SConstants c = ConstantsOf(p);
+    float* lane = Lane(mConstants, kConstantsFields, i);
+    for (std::size_t f = 0; f < kConstantsFields; ++f) lane[f * kGroup] = c.v[f];
+  }
   if (mLookShared && !SameLook(p)) Unshare(kLook);
-  if (!mLookShared) PutLook(i, p);
-  At(kColorR, i) = p.mColor.mRed;
-  At(kColorG, i) = p.mColor.mGreen;
-  At(kColorB, i) = p.mColor.mBlue;
-  At(kPositionX, i) = p.mPosition.x;
-  At(kPositionY, i) = p.mPosition.y;
-  At(kPositionZ, i) = p.mPosition.z;
-  At(kSpeedX, i) = p.mSpeed.x;
-  At(kSpeedY, i) = p.mSpeed.y;
-  At(kSpeedZ, i) = p.mSpeed.z;
-  At(kDirectionX, i) = p.mDirection.x;
-  At(kDirectionY, i) = p.mDirection.y;
-  At(kDirectionZ, i) = p.mDirection.z;
-  At(kResistanceForceX, i) = p.mResistanceForce.x;
-  At(kResistanceForceY, i) = p.mResistanceForce.y;
-  At(kResistanceForceZ, i) = p.mResistanceForce.z;
-  At(kOpacityNormal, i) = p.mOpacityNormal;
-  At(kOpacityOverlay, i) = p.mOpacityOverlay;
-  At(kRotation, i) = p.mRotation;
-  At(kAge, i) = p.mAge;
-  At(kLifeTime, i) = p.mLifeTime;
+  if (!mLookShared) {
+    float* lane = Lane(mLook, kLookFields, i);
+    lane[(kScaleX - kLookFirst) * kGroup] = p.mScale.x;
+    lane[(kScaleY - kLookFirst) * kGroup] = p.mScale.y;
+    lane[(kScaleZ - kLookFirst) * kGroup] = p.mScale.z;
+  }
+  float* hot = Lane(mHot, kHotFields, i);
+  auto put = [hot](EField f, float x) { hot[f * kGroup] = x; };
+  put(kColorR, p.mColor.mRed);
+  put(kColorG, p.mColor.mGreen);
+  put(kColorB, p.mColor.mBlue);
+  put(kPositionX, p.mPosition.x);
+  put(kPositionY, p.mPosition.y);
+  put(kPositionZ, p.mPosition.z);
+  put(kSpeedX, p.mSpeed.x);
+  put(kSpeedY, p.mSpeed.y);
+  put(kSpeedZ, p.mSpeed.z);
+  put(kDirectionX, p.mDirection.x);
+  put(kDirectionY, p.mDirection.y);
+  put(kDirectionZ, p.mDirection.z);
+  put(kResistanceForceX, p.mResistanceForce.x);
+  put(kResistanceForceY, p.mResistanceForce.y);
+  put(kResistanceForceZ, p.mResistanceForce.z);
+  put(kOpacityNormal, p.mOpacityNormal);
+  put(kOpacityOverlay, p.mOpacityOverlay);
+  put(kRotation, p.mRotation);
+  put(kAge, p.mAge);
+  put(kLifeTime, p.mLifeTime);
   mSmoothing[i] = p.mSmoothing ? 1 : 0;
   mCadr[i] = p.mCadr;
   mCadrOffset[i] = p.mCadrOffset;

@@ -197,8 +197,10 @@ private:
   void SetSharedValues(const CParticle& p);
   bool SameLook(const CParticle& p) const;
   bool SameConstants(const CParticle& p) const;
-  void PutLook(std::size_t slot, const CParticle& p);
-  void PutConstants(std::size_t slot, const CParticle& p);
+  // Where a slot's first field lies in a part of `fields` fields held slot by slot (field f at f * kGroup).
+  static float* Lane(float* part, std::size_t fields, std::size_t slot) {
+    return part + (slot / kGroup * fields * kGroup + slot % kGroup);
+  }
 
   std::unique_ptr<float[]> mFloats;
   float* mHot = nullptr;  // the parts' groups, each on a cache line's start within mFloats
