@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "flickerix/ParticleDevice.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Flickerix {
 
@@ -17,9 +23,8 @@ void SParticleStreams::Reserve(std::size_t slots) {
   constexpr std::size_t kLine = 64 / sizeof(float);
   static_assert(kGroup * kHotFields % kLine == 0 && kGroup * kLookFields % kLine == 0 &&
                 kGroup * kConstantsFields % kLine == 0);
-  auto floats = std::make_unique<float[]>(kFloatFields * slots + kLine);
-  const auto address = reinterpret_cast<std::uintptr_t>(floats.get());
-  float* const hot = floats.get() + (kLine - address / sizeof(float) % kLine) % kLine;
+  std::unique_ptr<float[], SFree> floats(AllocateFloats(kFloatFields * slots));
+  float* const hot = floats.get();
   float* const look = hot + kHotFields * slots;
   float* const constants = look + kLookFields * slots;
   if (mHot) {
@@ -41,6 +46,28 @@ void SParticleStreams::Reserve(std::size_t slots) {
   mInts = std::move(ints);
   mSlots = slots;
 }
+
+namespace {
+// Streams as large as this lie on pages of 2 MiB where the system gives them, so that a frame's sweep over
+// them needs few page-table entries.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+// Zeroed floats on a cache line's start, or on a large page's start for large streams.
+float* SParticleStreams::AllocateFloats(std::size_t count) {
+  const std::size_t bytes = count * sizeof(float);
+  const std::size_t align = bytes >= kHugePage ? kHugePage : 64;
+  const std::size_t size = (bytes + align - 1) / align * align;
+  void* p = std::aligned_alloc(align, size);
+  if (!p) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  if (align == kHugePage) madvise(p, size, MADV_HUGEPAGE);
+#endif
+  std::memset(p, 0, size);
+  return static_cast<float*>(p);
+}
+
+void SParticleStreams::SFree::operator()(void* p) const { std::free(p); }
 
 void SParticleStreams::Clear() {
   if (mHot) std::fill_n(mHot, kFloatFields * mSlots, 0.0f);

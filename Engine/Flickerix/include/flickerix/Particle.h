@@ -197,12 +197,16 @@ private:
   void SetSharedValues(const CParticle& p);
   bool SameLook(const CParticle& p) const;
   bool SameConstants(const CParticle& p) const;
+  static float* AllocateFloats(std::size_t count);
   // Where a slot's first field lies in a part of `fields` fields held slot by slot (field f at f * kGroup).
   static float* Lane(float* part, std::size_t fields, std::size_t slot) {
     return part + (slot / kGroup * fields * kGroup + slot % kGroup);
   }
 
-  std::unique_ptr<float[]> mFloats;
+  struct SFree {
+    void operator()(void* p) const;
+  };
+  std::unique_ptr<float[], SFree> mFloats;
   float* mHot = nullptr;  // the parts' groups, each on a cache line's start within mFloats
   float* mLook = nullptr;
   float* mConstants = nullptr;
