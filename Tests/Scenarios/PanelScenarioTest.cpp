@@ -13,8 +13,8 @@
 
 namespace {
 
-// Loading ends before frame 400; a digit chooses "Player 1", P plays; the lake is on screen by frame 690.
-const char* const kToTheLake = "wait 400\nkey 1\nwait 2\nkey p\nwait 285\n";
+// Loading ends before frame 400; a digit chooses "Player 1", P plays; the lake is on screen by frame 750.
+const char* const kToTheLake = "wait 400\nkey 1\nwait 2\nkey p\nwait 345\n";
 
 // The top edge (in pixels, downwards) of a mesh drawn in a frame of the trace; -1 when it is not drawn.
 double MeshTop(const std::string& frame, const std::string& name) {
@@ -42,8 +42,8 @@ TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  ASSERT_GT(r.mTrace.size(), 805u);
-  const size_t away = 725, near = 765, awayAgain = 805;
+  ASSERT_GT(r.mTrace.size(), 865u);
+  const size_t away = 785, near = 825, awayAgain = 865;
   const double closed = MeshTop(r.mTrace[away], "gp_verh");
   const double open = MeshTop(r.mTrace[near], "gp_verh");
   const double closedAgain = MeshTop(r.mTrace[awayAgain], "gp_verh");

@@ -228,7 +228,9 @@ def generate(game):
                                                       (0.15, 0.15, 0.3, 0.9), 0)])
     zones(os.path.join(mdl, "ghost_window.qivt"), [("Close_window_T", (-240, 260, -210, 290))])
     models(os.path.join(mdl, "Rolik_interface.qivm"), [("Rolik_interface_01", (-640, 355, 640, 480), (0, 0, 0, 1), 60),
-                                                        ("Rolik_interface_02", (-640, -480, 640, -355), (0, 0, 0, 1), 60)])
+                                                        ("Rolik_interface_02", (-640, -480, 640, -355), (0, 0, 0, 1), 60),
+                                                        # the cut-scene overlay's black fade at the end
+                                                        ("Rolik_zatemnenie", (-2000, -1500, 2000, 1500), (0, 0, 0, 1), 61)])
     models(os.path.join(mdl, "PredmetMenu.qivm"), [("pm_window", (-200, -120, 200, 170), (0.85, 0.78, 0.6, 1), 0),
                                                     ("pm_ok", (-40, -110, 40, -80), (0.5, 0.4, 0.25, 1), 1)])
     zones(os.path.join(mdl, "Objects_found_window.qivt"), [("Object_place_T", (-5, -5, 5, 5))],
