@@ -101,4 +101,16 @@ TEST(DiaryScenario, OpensOnTheSavedSpreadTurnsBackAndKeepsThePage) {
   EXPECT_EQ(ReadProfile(r).mPage, 2);
 }
 
+TEST(DiaryScenario, TheMapButtonInTheOpenDiaryClosesItAndOpensTheMap) {
+  const SPoint map = Centre("Zelqua_GP.qivm", "b_map");
+  const SScenarioResult r = Resume(LakeProfile(), PanelClick("b_dnevnik") + "wait 80\n" + Click(map) + "wait 120\n");
+  const std::vector<int> closing = EventFrames(r, "episod_mode", "dnevnik_close");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "map_open");
+  ASSERT_EQ(closing.size(), 1u) << r.mLog;
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_NEAR(open[0] - closing[0], 61, 3);  // the diary's second of fading out first
+  EXPECT_EQ(EventFrames(r, "episod_mode", "map").size(), 1u);
+  EXPECT_EQ(EventFrames(r, "episod_mode", "back").size(), 1u);  // the scene does not come back in between
+}
+
 }  // namespace
