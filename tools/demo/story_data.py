@@ -137,6 +137,12 @@ def waits_while_open(group, task, action, ms, then, inside="", before=""):
             '      </Action>') % (before, group, task, inside, action, ms, action, then)
 
 
+def panel_mode(mode):
+    """The steps that set the panel's mode, inside the wait's branch and for a scene that does not wait."""
+    step = '<Visible Type="GamePanel" par1="%s"/>\n' % mode
+    return "            " + step, "        " + step
+
+
 CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The first chapter. Its End counter falls once the gate is open and once the letter is read. The simple
      tasks of the group "push" remember what is done, so a resumed game goes on where it was. -->
@@ -236,6 +242,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <End Value="0"/>
     <Actions>
       <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
@@ -280,8 +287,8 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     </Actions>
   </Back>
 </Episode>
-""".format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate"),
-           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done"))
+""".format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate", *panel_mode("push")),
+           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done", *panel_mode("hog")))
 
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
