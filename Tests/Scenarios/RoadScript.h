@@ -28,7 +28,7 @@ struct SPoint {
 inline SPoint ZoneCentre(const std::string& file, const std::string& zone) {
   qivcore::CMesh mesh;
   if (mesh.Load(qivcore::FromUtf8(kGame + "/" + file), qivcore::FromUtf8(zone)) != 1) return {};
-  const auto centre = mesh.GetBox().Center();
+  const qivmath::Vec3 centre = qivmath::TransformCoord(mesh.GetBox().Center(), mesh.GetTransform());
   return {centre.x, centre.z};
 }
 
@@ -100,6 +100,7 @@ struct SPlaces {
                       ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_2"),
                       ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_3")};
   SPoint mFrameClose = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BClose");
+  SPoint mHallExit = ZoneCentre("Data/Level/Back_Hall.qivt", "T_Door_exit");  // the bonus chapter's way out
   SPoint mHint = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_hint"), kPanelRightSide);
   SPoint mPanelMenu = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_menu"), kPanelLeftSide);
 
@@ -219,7 +220,7 @@ inline void EscToMainMenu(CScript& s) {
 }
 
 // The opening cut-scene plays to its end (3 s and its fades); the lake fades in.
-inline void Intro(CScript& s) { s.Wait(285).Mark("intro"); }
+inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
 // The lake: the jetty's close-up gives the rope, its frame's cross closes it; once the hint has charged it
 // points at the lantern, which is taken; the path leads on to the gate.

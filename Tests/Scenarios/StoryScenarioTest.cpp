@@ -174,11 +174,11 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mBackSaveInfos.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
-  // The bonus chapter from the play menu's bonus button, and its end.
+  // The bonus chapter from the play menu's bonus button: the hall, its exit door, the end.
   road::CScript bonusRun;
   road::Menu(bonusRun);
   road::PlayMain(bonusRun, true);
-  bonusRun.Wait(500).Close();
+  bonusRun.Wait(200).Click(road::Places().mHallExit).Wait(300).Close();
   const SScenarioResult bonus = Play(home, bonusRun.Text());
   const std::vector<SEvent> b = Events(bonus);
   EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
@@ -304,7 +304,7 @@ TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
       {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
   };
   for (const auto& c : cases) {
-    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 300\nclose\n", GameWith(c.tag, c.files));
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameWith(c.tag, c.files));
     for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
     const std::vector<SEvent> events = Events(r);
     if (c.starts) {
