@@ -189,7 +189,10 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
 
   const std::string home = MakeTempFolder("road_kill");
   std::mt19937 random(20261218);
-  std::uniform_real_distribution<double> moment(0.05, 1.0);
+  // From an empty folder the first kill falls after the name entry (a quarter of the way in) or soon after
+  // it; a continued run is killed anywhere along what is left of its road.
+  std::uniform_real_distribution<double> firstMoment(0.25, 0.6);
+  std::uniform_real_distribution<double> moment(0.03, 0.7);
   EPlace place = EPlace::Start;
   std::vector<EPlace> reached;
   for (int kill = 0; kill < 6 && place != EPlace::Done; ++kill) {
@@ -199,7 +202,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
     SScenarioResult r;
     const int pid = StartScenario(s, r);
     ASSERT_GT(pid, 0);
-    const double at = moment(random) * seconds * 0.6;
+    const double at = (place == EPlace::Start ? firstMoment(random) : moment(random)) * seconds;
     std::this_thread::sleep_for(std::chrono::duration<double>(at));
     ::kill(pid, SIGKILL);
     WaitScenario(pid, s, r);

@@ -66,6 +66,16 @@ SCENES = {
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
           [("T_knot", (-40, -40, 40, 40))])
 
+# The colours of the scenes' plain models (white when not listed): the lake's water, reeds and boat, the
+# gate's wood and lamps.
+MODEL_COLOURS = {
+    "water": (0.2, 0.35, 0.55, 1), "reflect": (0.45, 0.55, 0.7, 0.6), "reeds": (0.3, 0.45, 0.22, 1),
+    "leaf_a": (0.8, 0.5, 0.15, 1), "leaf_b": (0.6, 0.3, 0.1, 1), "boat": (0.45, 0.3, 0.18, 1),
+    "lamp_glow": (1, 0.9, 0.5, 0.35), "rope": (0.7, 0.6, 0.4, 1),
+    "gate": (0.4, 0.28, 0.15, 1), "lamp_1": (1, 0.85, 0.4, 1), "lamp_2": (1, 0.85, 0.4, 1),
+    "lamp_3": (1, 0.85, 0.4, 1),
+}
+
 # The object kinds of the lake (its _anim.xml).
 LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
 <Objects>
@@ -118,7 +128,7 @@ def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     g = Gltf()
     for i, (model, (x0, z0, x1, z1)) in enumerate(named):
         pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
-        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
         if model == "fon":
             part["texture"] = picture
         g.add_mesh_node(model, [part])
