@@ -178,21 +178,29 @@ void ExpectWholeProfile(const SScenarioResult& r, SUserInfo& user) {
 }
 
 TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAWholeProfile) {
-  // How long the whole road takes on this machine, so that the kill moments fall along all of it.
+  // How long the whole road takes on this machine, and when its profile is first written, so that the kill
+  // moments fall along all of it.
   SScenario timing;
   timing.mScript = road::WholeRoadScript();
   timing.mTrace = false;
+  SScenarioResult whole;
   const auto t0 = std::chrono::steady_clock::now();
-  const SScenarioResult whole = RunScenario(timing);
+  const int timed = StartScenario(timing, whole);
+  ASSERT_GT(timed, 0);
+  const std::string firstProfile = whole.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat";
+  while (!fs::exists(firstProfile) && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const double profileAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  WaitScenario(timed, timing, whole);
   ASSERT_EQ(whole.mExitCode, 0) << whole.mStdErr;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   const std::string home = MakeTempFolder("road_kill");
   std::mt19937 random(20261218);
-  // From an empty folder the first kill falls after the name entry (a quarter of the way in) or soon after
-  // it; a continued run is killed anywhere along what is left of its road.
-  std::uniform_real_distribution<double> firstMoment(0.25, 0.6);
-  std::uniform_real_distribution<double> moment(0.03, 0.7);
+  // From an empty folder the first kill falls after the name entry has written the profile, up to the middle
+  // of the road; a continued run is killed anywhere along what is left of its road.
+  std::uniform_real_distribution<double> afterProfile(0.0, std::max(0.01, seconds * 0.6 - profileAt));
+  std::uniform_real_distribution<double> moment(0.03 * seconds, 0.7 * seconds);
   EPlace place = EPlace::Start;
   std::vector<EPlace> reached;
   for (int kill = 0; kill < 6 && place != EPlace::Done; ++kill) {
@@ -202,8 +210,18 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
     SScenarioResult r;
     const int pid = StartScenario(s, r);
     ASSERT_GT(pid, 0);
-    const double at = (place == EPlace::Start ? firstMoment(random) : moment(random)) * seconds;
-    std::this_thread::sleep_for(std::chrono::duration<double>(at));
+    const auto started = std::chrono::steady_clock::now();
+    const std::string profileFile = r.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat";
+    double at = 0;
+    if (place == EPlace::Start) {
+      while (!fs::exists(profileFile) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      at = afterProfile(random);
+    } else {
+      at = moment(random);
+    }
+    std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(at)));
     ::kill(pid, SIGKILL);
     WaitScenario(pid, s, r);
     SCOPED_TRACE("killed after " + std::to_string(at) + " s from place " + std::to_string(static_cast<int>(place)));
@@ -217,7 +235,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
     if (place == EPlace::Letter && rolik) {
       EXPECT_EQ(rolik->mName, "Letter");
     }
-    if (!fs::exists(r.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat")) {
+    if (!fs::exists(profileFile)) {
       EXPECT_EQ(place, EPlace::Start) << "a profile once written is never lost";
       continue;
     }
