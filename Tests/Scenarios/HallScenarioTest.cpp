@@ -1,9 +1,13 @@
 // The scene framework through the bonus chapter's hall in the real program on the headless device: the
 // demo adventure scene's close-up region opening from its spot and closed by its close button, a click on
-// nothing, the plain mini-game frame closed by its close and by its skip button with the story going on.
+// nothing, the plain mini-game frame closed by its close and by its skip button with the story going on, and
+// the shed's hidden-object list: a piece found and its line refilled with the parked entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HallScenario.h"
+#include "Profiles/UserInfo.h"
 
 namespace {
 
@@ -52,6 +56,50 @@ TEST(HallScenario, ThePlainMiniGameFrameEndsByItsCloseOrSkipButtonAndTheHallCome
     EXPECT_GT(hall::FrameOf(events, "episod_mode", "back", frame), frame) << c.mButton;
     EXPECT_GT(LastDrawing(r, "S_Door_exit"), frame + 60) << c.mButton;
     EXPECT_LT(LastDrawing(r, "mg_close"), LastDrawing(r, "S_Door_exit")) << c.mButton;
+  }
+}
+
+// The texts drawn in a frame of the trace.
+std::vector<std::string> Texts(const std::string& frame) {
+  std::vector<std::string> out;
+  const std::string key = "{\"text\":\"";
+  for (size_t at = frame.find(key); at != std::string::npos; at = frame.find(key, at + 1)) {
+    const size_t from = at + key.size();
+    out.push_back(frame.substr(from, frame.find('"', from) - from));
+  }
+  return out;
+}
+bool HasText(const std::string& frame, const std::string& text) {
+  const std::vector<std::string> texts = Texts(frame);
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {
+  // 17 pieces with 16 texts on 15 lines: the feather waits parked. The hammer (piece 1) is clicked.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "click -405 -80\nwait 60\nclose\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const std::string& before = r.mTrace[hall::kInScene];
+  EXPECT_TRUE(HasText(before, "Hammer")) << hall::Problems(r);
+  EXPECT_FALSE(HasText(before, "Feather"));
+  EXPECT_TRUE(HasText(before, "Objects left: 16"));
+  const int found = hall::FrameOf(events, "sound_start", "I_Klik_po_iskomomu_obektu", hall::kInScene);
+  ASSERT_GT(found, hall::kInScene);
+  EXPECT_EQ(hall::Count(events, "sound_start", "I_Klik_po_iskomomu_obektu"), 1);
+  const std::string& after = r.mTrace[static_cast<size_t>(found + 50)];
+  EXPECT_FALSE(HasText(after, "Hammer"));
+  EXPECT_TRUE(HasText(after, "Feather"));  // on the hammer's line
+  EXPECT_TRUE(HasText(after, "Objects left: 15"));
+  // The profile keeps it: the hammer found, the feather on line 1.
+  const SUserInfo user = hall::Profile(r);
+  const auto lists = user.mEpisodeState.mComplexSadanies.find(L"hog");
+  ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
+  ASSERT_EQ(lists->second.size(), 1u);
+  for (const SKusokInfo& k : lists->second[0].mKuski) {
+    if (k.mNumber == 1) EXPECT_EQ(k.mLeft, 0);
+    if (k.mNumber == 17) {
+      EXPECT_EQ(k.mLeft, 1);
+      EXPECT_EQ(k.mReserved, 1);
+    }
   }
 }
 

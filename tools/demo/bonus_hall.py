@@ -16,6 +16,9 @@ HALL = "Back_Hall"
 # The scenes of the other modules the hall opens besides the concrete ones: (back, its episode part or None).
 KINDS = ["Back_Kinds", "Back_Kinds2"]
 DEMO = [("Back_Demo", "Demo_Back.xml")]
+# Hidden-object scenes: (back, the list of the group "hog" it is searched for). The first chapter's shed keeps
+# one entry parked until a line of the panel's list is free.
+HOG = [("Back_Shed_Hog", "shed")]
 MINI_GAME = "MG_Plain"
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
@@ -51,7 +54,7 @@ def concrete_backs(game):
 
 def hall_scenes(game):
     """Every back behind a door of the hall, in door order."""
-    return KINDS + concrete_backs(game) + [b for b, _ in DEMO]
+    return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG]
 
 
 def step(name, kind, **attrs):
@@ -131,6 +134,15 @@ def concrete_part(game, back):
     return out
 
 
+def hog_part(back):
+    """A hidden-object scene: the panel shows its list; the search is left through the Esc menu."""
+    b = ET.Element("Back", {"Name": back + ".xml"})
+    counters_as_children(b)
+    actions = ET.SubElement(b, "Actions")
+    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="hog")))
+    return b
+
+
 def plain_part(back, file, game):
     """A scene without a puzzle: its own episode part (if any), the panel in its normal mode, and a click on
     nothing going back to the hall (after the scene's own answer to it)."""
@@ -186,7 +198,13 @@ def episode(game, backs):
                  step("Open", "Level", par1=HALL + ".xml")])
     actions.append(action("a_episod_start", start))
     for back in backs:
-        actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+        hog = dict(HOG).get(back)
+        if hog:
+            # The list is opened on every visit through the door.
+            actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
+                                  step("Open", "Level", par1=back + ".xml", par2="hog")))
+        else:
+            actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
@@ -197,7 +215,7 @@ def episode(game, backs):
         if back in concrete:
             root.extend(concrete_part(game, back))
         else:
-            root.append(plain_part(back, dict(DEMO).get(back), game))
+            root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
