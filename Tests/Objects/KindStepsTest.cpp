@@ -10,6 +10,8 @@
 #include "Objects/ROMoveSpline.h"
 #include "Objects/ROMoveTexture.h"
 #include "Objects/SimpleFrameAnim.h"
+#include "qivcore/Clock.h"
+#include "qivcore/FileSource.h"
 
 using kindstest::KindsScene;
 
@@ -82,4 +84,21 @@ TEST_F(KindsScene, AStepNamingAnObjectOfAnotherKindIsLoggedAndChangesNothing) {
   SActionStep missing = Step(AN_RUN, AT_FRAME_ANIM, L"nothing_here", 2);  // no object: nothing, silently
   mLevel.ExecuteStep(missing, AC_RUN, 0);
   EXPECT_EQ(log.Count(L"Invalid dynamic cast.!!! BackName = Back_Kinds.xml ObjectName = nothing_here"), 0);
+}
+
+TEST_F(KindsScene, TheGhostCatchSoundFadesOutWhenTheLevelUnloads) {
+  mEngine.files->InsertPath(qivcore::FromUtf8(QIV_TEST_DATA_DIR), 0, qivfile::FK_ALL);
+  qivgame::CGameSoundSystem* sound = mEngine.core->GetSound();
+  ASSERT_TRUE(sound->LoadSounds(L"GhostSounds.xml"));
+  qivcore::UseVirtualClock(1000.0, 0.5);  // half a second a step
+  ASSERT_EQ(sound->Play(L"I_Vzyatie_prizrachnogo_obekta", 0.0f, 1), 1);
+  ASSERT_EQ(sound->GetState(L"I_Vzyatie_prizrachnogo_obekta"), qivgame::SS_PLAYING);
+  mLevel.UnLoad(0);
+  // Fading: still heard a second later, gone once the two seconds have passed.
+  qivcore::AdvanceFrameClock();
+  qivcore::AdvanceFrameClock();
+  EXPECT_EQ(sound->GetState(L"I_Vzyatie_prizrachnogo_obekta"), qivgame::SS_PLAYING);
+  for (int i = 0; i < 3; ++i) qivcore::AdvanceFrameClock();
+  EXPECT_EQ(sound->GetState(L"I_Vzyatie_prizrachnogo_obekta"), qivgame::SS_STOPPED);
+  Enter();  // entered again for the fixture's own end
 }
