@@ -35,6 +35,9 @@ EXIT_PLACE = (440, -190)
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
                ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
 ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+# Actions a puzzle's part gets in the bonus episode, standing in for what the rest of its story does: the pipe
+# notes' lever (elsewhere in its scene) is pulled by a click on nothing, and once more after the skip's moves.
+PUZZLE_ACTIONS = {"Back_14_MG": [("mc_empty", "a_richag_cpp"), ("a_richag_for_skip", "a_richag_cpp")]}
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
@@ -130,6 +133,8 @@ def concrete_part(game, back):
         if skip is not None:
             back_to_hall_after(skip)
         actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+        for name, then in PUZZLE_ACTIONS.get(back, []):
+            actions.append(action(name, step("Run", "ActionE", par1=then)))
         out.append(b)
     return out
 
