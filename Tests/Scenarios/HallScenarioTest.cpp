@@ -1,10 +1,13 @@
 // The scene framework through the bonus chapter's hall in the real program on the headless device: the
-// demo adventure scene's close-up region opening from its spot and closed by its close button, a click on
-// nothing, the plain mini-game frame closed by its close and by its skip button with the story going on, and
-// the shed's hidden-object list: a piece found and its line refilled with the parked entry.
+// demo adventure scene's close-up region opening from its spot and closed by its close zone, a click on
+// nothing, the plain mini-game frame closed by its close and by its skip button with the story going on, back
+// 10's board game close-up won over the hall, a refused drop and a fresh start, and the shed's hidden-object
+// list: a piece found and its line refilled with the parked entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <fmt/format.h>
 
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
@@ -20,7 +23,7 @@ int LastDrawing(const SScenarioResult& r, const std::string& mesh) {
 
 TEST(HallScenario, TheRegionOpensFromItsSpotClosesByItsButtonAndAClickOnNothingRunsItsAction) {
   // The spot (the region's task is open), the region's close button once it stands open, a click on nothing.
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_Demo") + "click 420 -215\nwait 60\nclick 220 -160\n"
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Demo") + "click 420 -215\nwait 60\nclick 220 -110\n"
                                        "wait 150\nclick 500 370\nwait 120\nclose\n");
   const std::vector<hall::SEvent> events = hall::Events(r);
   const int opened = hall::FrameOf(events, "sound_start", "I_Otkrytie_okna", hall::kInScene);
@@ -57,6 +60,56 @@ TEST(HallScenario, ThePlainMiniGameFrameEndsByItsCloseOrSkipButtonAndTheHallCome
     EXPECT_GT(LastDrawing(r, "S_Door_exit"), frame + 60) << c.mButton;
     EXPECT_LT(LastDrawing(r, "mg_close"), LastDrawing(r, "S_Door_exit")) << c.mButton;
   }
+}
+
+// The board game of back 10's close-up, opened over the hall: board point j (0..23) in two rows of twelve, the
+// first left to right along the top; the window stands 50 units above the screen's centre.
+std::string BoardPoint(int j) {
+  const int x = j < 12 ? -275 + 50 * j : 275 - 50 * (j - 12);
+  return fmt::format("click {} {}\n", x, (j < 12 ? 100 : -100) + 50);
+}
+// Piece p's start point.
+constexpr int kBoardStart[] = {0, 1, 8, 9, 12, 13, 22, 23};
+
+TEST(HallScenario, TheBoardGameIsWonPieceByPieceAndItsWindowClosesAfterTheWin) {
+  // Targets taken in an order that frees each one first: piece 0 to 11, 1 to 0, 2 to 3, 5 to 14, 6 to 13,
+  // 3 to 22, 7 to 6, 4 to 23.
+  std::string moves;
+  for (auto [piece, target] : std::vector<std::pair<int, int>>{{0, 11}, {1, 0}, {2, 3}, {5, 14}, {6, 13}, {3, 22},
+                                                              {7, 6}, {4, 23}}) {
+    moves += BoardPoint(kBoardStart[piece]) + "wait 6\n" + BoardPoint(target) + "wait 10\n";
+  }
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_reg_1") + moves + "wait 250\nclose\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const int won = hall::FrameOf(events, "sound_start", "Back_10_reg_1_win");
+  ASSERT_GT(won, hall::kInScene) << hall::Problems(r);
+  EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 1);
+  EXPECT_FALSE(hall::Drawn(r.mTrace[hall::kInScene], "S_Board_won"));
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Board_won"));
+  // A moment after the win the window closes over the hall.
+  const int gone = LastDrawing(r, "A_Svet");
+  EXPECT_GT(gone, won + 140);
+  EXPECT_GT(LastDrawing(r, "S_Door_exit"), gone);
+}
+
+TEST(HallScenario, TheBoardGameRefusesADropOnATakenPointAndStartsAfreshWhenOpenedAgain) {
+  // Piece 0 taken up and dropped on point 1, where piece 1 stands: it stays in hand. The window is closed
+  // by the Esc menu's way out and play goes on in the hall, where the door opens it again.
+  const std::string script = hall::ToScene("Back_10_reg_1") + BoardPoint(0) + "wait 6\n" + BoardPoint(1) +
+                             "wait 20\nkey esc\nwait 5\nkey x\nwait 200\nkey p\nwait 150\n" +
+                             hall::Door("Back_10_reg_1") + "wait 100\nclose\n";
+  const SScenarioResult r = hall::Play(script);
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const int left = hall::FrameOf(events, "episod_mode", "esc_menu");
+  ASSERT_GT(left, hall::kInScene) << hall::Problems(r);
+  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(left - 1)], "S_Bel_01_left"));  // carried
+  EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 0);
+  // Opened again: every piece on its start point.
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], "S_Bel_01_left", x0, z0));
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[r.mTrace.size() - 5], "S_Bel_01_left", x1, z1)) << hall::Problems(r);
+  EXPECT_NEAR(x1, x0, 0.5);
+  EXPECT_NEAR(z1, z0, 0.5);
 }
 
 // The texts drawn in a frame of the trace.

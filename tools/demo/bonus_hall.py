@@ -19,6 +19,11 @@ DEMO = [("Back_Demo", "Demo_Back.xml")]
 # Hidden-object scenes: (back, the list of the group "hog" it is searched for). The first chapter's shed keeps
 # one entry parked until a line of the panel's list is free.
 HOG = [("Back_Shed_Hog", "shed")]
+# The close-ups of back 10 open as regions of the hall: (region, the action that starts its puzzle, the action
+# its win runs, the sprite the win shows; None for the mouth, which has no puzzle and closes on a click on
+# nothing). The board game closes a moment after its win.
+REGIONS = [("Back_10_reg_1", "a_run_nardi_game_b10", "a_win_nardi_game_b10", "S_Board_won"),
+           ("Back_10_1_reg_1", None, None, None)]
 MINI_GAME = "MG_Plain"
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
@@ -57,7 +62,7 @@ def concrete_backs(game):
 
 def hall_scenes(game):
     """Every back behind a door of the hall, in door order."""
-    return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG]
+    return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG] + [r for r, _, _, _ in REGIONS]
 
 
 def step(name, kind, **attrs):
@@ -73,21 +78,23 @@ def action(name, *steps):
     return a
 
 
-def counters_as_children(element):
+def counters_as_children(element, region=False):
     """The counters of a back or region as the story reads them: End and Beg child elements with a Value
     (the episode parts of the other modules write them as attributes). No scene behind a door holds the
-    chapter's end: End is 0, so the exit ends the chapter whatever was played."""
+    chapter's end: a back's End is 0, so the exit ends the chapter whatever was played. A region keeps its
+    End (1 when it has none): a region with nothing left to do closes as finished."""
     for key in ("End", "Beg"):
         value = element.attrib.pop(key, None)
         if value is not None and element.find(key) is None:
             element.insert(0, ET.Element(key, {"Value": value}))
     end = element.find("End")
     if end is None:
-        end = ET.Element("End")
+        end = ET.Element("End", {"Value": "1"})
         element.insert(0, end)
-    end.set("Value", "0")
-    for region in element.findall("Region"):
-        counters_as_children(region)
+    if not region:
+        end.set("Value", "0")
+    for r in element.findall("Region"):
+        counters_as_children(r, region=True)
 
 
 def find_action(actions, name):
@@ -181,10 +188,28 @@ def hall_part(backs):
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push")))
+    regions = {r for r, _, _, _ in REGIONS}
     for back in backs:
-        actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
+        if back in regions:  # a region of the hall opens over it
+            actions.append(action("mc_T_Door_%s" % back, step("Run", "Region", par1=back + ".xml")))
+        else:
+            actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    for region, start, win, mark in REGIONS:
+        r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
+        r.append(ET.Element("End", {"Value": "1"}))
+        region_actions = ET.SubElement(r, "Actions")
+        if not start:
+            region_actions.append(action("mc_empty", step("Close", "Region", par_i1=1)))
+        else:
+            region_actions.append(action("a_back_start", step("Visible", "Obj", par1=mark, par_i1=0),
+                                         step("Run", "Pause", par1=start, par_i1=1)))
+            region_actions.append(action(start))
+            region_actions.append(action(win, step("Visible", "Obj", par1=mark, par_i1=1),
+                                         step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
+                                         step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
+            region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
     return b
 
 
@@ -204,7 +229,11 @@ def episode(game, backs):
     actions.append(action("a_episod_start", start))
     for back in backs:
         hog = dict(HOG).get(back)
-        if hog:
+        if back in {r for r, _, _, _ in REGIONS}:
+            # A region opens over the hall: the hall's door does it when the hall is the scene on screen.
+            actions.append(action("a_open_E2_%s" % back, step("Run", "Action", par1="mc_T_Door_%s" % back,
+                                                            par2=HALL + ".xml")))
+        elif hog:
             # The list is opened on every visit through the door.
             actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
@@ -217,6 +246,8 @@ def episode(game, backs):
     root.append(hall_part(backs))
     concrete = set(concrete_backs(game))
     for back in backs:
+        if back in {r for r, _, _, _ in REGIONS}:
+            continue  # its part lives in the hall's
         if back in concrete:
             root.extend(concrete_part(game, back))
         else:
@@ -257,12 +288,15 @@ def write_bonus(game):
     """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
     backs = hall_scenes(game)
     hall_files(game, backs)
+    regions = [r for r, _, _, _ in REGIONS]
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
-                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs],
+                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+    add_entries(os.path.join(game, "Data", "Regions", "Regions.xml"), "</Regions>",
+                ['<Region Xml="%s.xml"/>' % r for r in regions], '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "hall_win.wav"), 0.4, 523.0, volume=0.2)
     add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
                 ['<Sound Name="%s_win" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % b
-                 for b in concrete_backs(game)], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+                 for b in concrete_backs(game) + [r for r, _, win, _ in REGIONS if win]], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
     write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), episode(game, backs))
