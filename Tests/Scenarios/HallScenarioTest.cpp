@@ -2,7 +2,7 @@
 // demo adventure scene's close-up region opening from its spot and closed by its close zone, a click on
 // nothing, the plain mini-game frame closed by its close and by its skip button with the story going on, back
 // 10's board game close-up won over the hall, a refused drop and a fresh start, and the shed's hidden-object
-// list: a piece found and its line refilled with the parked entry.
+// list: a piece found and its line refilled with the parked entry, the hint with its result and recharge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +154,25 @@ TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {
       EXPECT_EQ(k.mReserved, 1);
     }
   }
+}
+
+TEST(HallScenario, TheHintButtonShowsAPieceOfTheShedAndRechargesAfterItsResult) {
+  // The hidden-object hint is ready a minute into the search; a click shows a piece (result 1), which starts
+  // the recharge, so a second click soon after shows nothing.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "wait 3640\nclick 488 -338\nwait 200\n"
+                                       "click 488 -338\nwait 60\nclose\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const int ready = hall::FrameOf(events, "sound_start", "I_Podskazka_gotova", hall::kInScene);
+  ASSERT_GT(ready, hall::kInScene + 3500) << hall::Problems(r);
+  const int shown = hall::FrameOf(events, "sound_start", "I_Poyavlenie_podskazki_1", ready);
+  ASSERT_GT(shown, ready);
+  EXPECT_LT(shown, ready + 80);  // at the first click
+  EXPECT_EQ(hall::Count(events, "sound_start", "I_Poyavlenie_podskazki_1"), 1);
+  EXPECT_EQ(hall::Count(events, "sound_start", "I_Podskazka_gotova"), 1);
+  // The recharge began at the hint: the profile keeps its few seconds.
+  const float timer = hall::Profile(r).mHogHintTimer;
+  EXPECT_GT(timer, 3.0f);
+  EXPECT_LT(timer, 6.0f);
 }
 
 }  // namespace
