@@ -60,6 +60,16 @@ def concrete_backs(game):
     return sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
 
 
+def concrete_regions(game):
+    """The concrete backs that are close-ups (their scene file is under Data/Regions): regions of the hall."""
+    return [b for b in concrete_backs(game) if os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))
+            and not os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+
+
+def hall_regions(game):
+    return [r for r, _, _, _ in REGIONS] + concrete_regions(game)
+
+
 def hall_scenes(game):
     """Every back behind a door of the hall, in door order."""
     return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG] + [r for r, _, _, _ in REGIONS]
@@ -104,20 +114,24 @@ def find_action(actions, name):
     return None
 
 
-def back_to_hall_after(a):
-    a.append(step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS))
+def back_to_hall_after(a, region=False):
+    a.append(step("Run", "Pause", par1="a_close" if region else "a_to_hall", par_i1=BACK_TO_HALL_MS))
 
 
-def concrete_part(game, back):
+def concrete_part(game, back, region=False):
     """A concrete scene's part of its episode, ready for the bonus episode: the panel in its mini-game mode
     (with the skip button) on entry, and the way back to the hall after the completion action (the one that
     plays the scene's "_win" sound) and after a skip; the scene's start actions (those of its part that are
     neither the entry, the skip nor the completion) run just after the entry, once the scene has built its
-    puzzle. Only steps are added, never branches, so every action still reaches the scene's own code."""
+    puzzle. Only steps are added, never branches, so every action still reaches the scene's own code. A
+    close-up's part becomes a region of the hall that closes after its win (the panel's skip waits while a
+    region is open)."""
     root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
     out = []
     for b in root.findall("Back"):
-        counters_as_children(b)
+        if region:
+            b.tag = "Region"
+        counters_as_children(b, region=region)
         actions = b.find("Actions")
         if actions is None:
             actions = ET.SubElement(b, "Actions")
@@ -125,21 +139,25 @@ def concrete_part(game, back):
         if start is None:
             start = action("a_back_start")
             actions.append(start)
-        start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
+        if not region:
+            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
         won = [a for a in actions.findall("Action")
                if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
         if not won:
             print("bonus_hall: %s has no completion action playing a _win sound; no way back after its win" % back)
         for a in won:
-            back_to_hall_after(a)
+            back_to_hall_after(a, region)
         starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
                   a.get("Name", "").lower() != "a_skip"]
         for name in starts + ENTRY_ACTIONS.get(back, []):
             start.append(step("Run", "Pause", par1=name, par_i1=1))
         skip = find_action(actions, "a_skip")
-        if skip is not None:
+        if skip is not None and not region:
             back_to_hall_after(skip)
-        actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+        if region:
+            actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+        else:
+            actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
         for name, then in PUZZLE_ACTIONS.get(back, []):
             actions.append(action(name, step("Run", "ActionE", par1=then)))
         out.append(b)
@@ -182,13 +200,13 @@ def plain_part(back, file, game):
     return b
 
 
-def hall_part(backs):
+def hall_part(game, backs):
     """The hall's own part: a door a scene, the mini-game frame's door and the exit that ends the chapter."""
     b = ET.Element("Back", {"Name": HALL + ".xml"})
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push")))
-    regions = {r for r, _, _, _ in REGIONS}
+    regions = set(hall_regions(game))
     for back in backs:
         if back in regions:  # a region of the hall opens over it
             actions.append(action("mc_T_Door_%s" % back, step("Run", "Region", par1=back + ".xml")))
@@ -210,6 +228,8 @@ def hall_part(backs):
                                          step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
                                          step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
             region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+    for region in concrete_regions(game):
+        b.extend(concrete_part(game, region, region=True))
     return b
 
 
@@ -229,7 +249,7 @@ def episode(game, backs):
     actions.append(action("a_episod_start", start))
     for back in backs:
         hog = dict(HOG).get(back)
-        if back in {r for r, _, _, _ in REGIONS}:
+        if back in hall_regions(game):
             # A region opens over the hall: the hall's door does it when the hall is the scene on screen.
             actions.append(action("a_open_E2_%s" % back, step("Run", "Action", par1="mc_T_Door_%s" % back,
                                                             par2=HALL + ".xml")))
@@ -243,10 +263,10 @@ def episode(game, backs):
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
                           step("Run", "End")))
-    root.append(hall_part(backs))
+    root.append(hall_part(game, backs))
     concrete = set(concrete_backs(game))
     for back in backs:
-        if back in {r for r, _, _, _ in REGIONS}:
+        if back in hall_regions(game):
             continue  # its part lives in the hall's
         if back in concrete:
             root.extend(concrete_part(game, back))
@@ -288,7 +308,7 @@ def write_bonus(game):
     """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
     backs = hall_scenes(game)
     hall_files(game, backs)
-    regions = [r for r, _, _, _ in REGIONS]
+    regions = hall_regions(game)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
