@@ -143,8 +143,9 @@ def concrete_part(game, back, region=False):
             start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
         won = [a for a in actions.findall("Action")
                if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
-        if not won:
-            print("bonus_hall: %s has no completion action playing a _win sound; no way back after its win" % back)
+        if not won and not region and find_action(actions, "mc_empty") is None:
+            # A scene without a completion of its own goes back on a click on nothing.
+            actions.append(action("mc_empty", step("Run", "Action", par1="e_to_hall")))
         for a in won:
             back_to_hall_after(a, region)
         starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
@@ -280,6 +281,8 @@ def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
     doors = list(backs) + [MINI_GAME]
+    if len(doors) > 7 * COLUMNS:
+        print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
     sprites = [("fon", (-512, -384, 512, 384))]
     zones = []

@@ -162,6 +162,9 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <!-- A resumed chapter declares its track again; the saved one starts again by itself. -->
       <Add Type="Music" par1="amb_lake"/>
     </Action>
+    <Action Name="e_to_lake">
+      <Open Type="Level" par1="Back_Lake.xml"/>
+    </Action>
     <Action Name="e_to_gate">
       <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
       <Open Type="Level" par1="Back_Gate.xml"/>
@@ -189,13 +192,38 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="end_episod">
       <Stop Type="Music" par_f1="1"/>
     </Action>
+    <!-- Travel from the map. -->
+    <Action Name="a_open_back_Lake">
+      <Open Type="Level" par1="Back_Lake.xml"/>
+    </Action>
+    <Action Name="a_open_back_Gate">
+      <Open Type="Level" par1="Back_Gate.xml"/>
+    </Action>
   </Actions>
+  <!-- The tutorial's first level (the difficulty choice, the first hint), then the lake. The chapter starts
+       here once a_episod_start opens Back_1.xml in place of Back_Lake.xml. -->
+  <Back Name="Back_1.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
+        <Run Type="Pause" par1="b1_tutorial_done" par_i1="2500"/>
+      </Action>
+      <Action Name="b1_tutorial_done">
+        <Run Type="Action" par1="e_to_lake"/>
+      </Action>
+    </Actions>
+  </Back>
   <Back Name="Back_Lake.xml">
     <End Value="0"/>
     <Beg Value="1"/>
     <Actions>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
+        <Open Type="MapLevel" par1="Back_Lake"/>
+        <Open Type="MapLevel" par1="Back_Gate"/>
+        <Open Type="Page" par1="page_lake" par_i1="1"/>
+        <Run Type="Action" par1="a_OpenMap"/>
       </Action>
 {lake}
     </Actions>
@@ -235,6 +263,8 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Actions>
             <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
             <Visible Type="Obj" par1="gate" par_i1="0"/>
+            <Open Type="MapLevel" par1="Back_Shed_Hog"/>
+            <Open Type="Page" par1="page_gate" par_i1="1"/>
             <Run Type="Action" par1="e_gate_open"/>
           </Actions>
         </if>
@@ -414,6 +444,10 @@ def generate(game):
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)
+    import concrete2_data
+    concrete2_data.add_lists(game)
+    import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
+    concrete4_data.add_lists(game)
 
 
 if __name__ == "__main__":
