@@ -432,6 +432,37 @@ def snake_ring(game):
            sounds=["03_Beremsya_za_zmeyu", "03_Otpuskaem_zmeyu", "03_Klikaem_po_fishke", "03_Klikaem_po_fishke2"])
 
 
+# ---- back 9: the four snakes ----
+
+CORNERS_9 = [(-127, 207), (131, 207), (-127, -50), (131, -50)]
+# Each button between the two corners it exchanges: 1 and 3, 2 and 3, 0 and 2, 0 and 1.
+BUTTONS_9 = [(131, 78), (2, -50), (-127, 78), (2, 207)]
+
+
+def four_snakes(game):
+    chips, zones = [], []
+    for k, (cx, cz) in enumerate(CORNERS_9):
+        for j in range(9):
+            x, z = cx + 70 * (j % 3 - 1), cz + 70 * (1 - j // 3)
+            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred"))
+            zones.append(("T_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), 0, 0.0, "centred"))
+    buttons, glows = [], []
+    for b, (x, z) in enumerate(BUTTONS_9):
+        buttons.append(("B_%d_def" % (b + 1), square(x, z, 18), "centred"))
+        glows.append(("B_%d_sel" % (b + 1), square(x, z, 22), "centred"))
+        zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
+    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips
+    records = [("fon", None)] + [(b[0], None) for b in buttons] + [(None, z[0]) for z in zones]
+    records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
+    back(game, "Back_9_MG", sprites, zones, records)
+    # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".
+    script(game, "Back_9_MG", ["b9_mg_start"], "B9_MG_final_effect", "S_Snakes9_done",
+           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]], items=["B9_MG_is_active"],
+           extra=[("B9_MG_push_button_%d" % (b + 1), []) for b in range(4)],
+           sounds=["09_Vydelyaem_fishku", "09_Snimaetsya_vydelenie", "09_Fishki_zafiksirovalis",
+                   "09_Fishki_menyayutsya", "09_Klikaem_po_knopke"])
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -445,6 +476,7 @@ def generate(game):
     mosaic(game)
     five_rings(game)
     snake_ring(game)
+    four_snakes(game)
 
 
 def add_lists(game):
