@@ -39,13 +39,13 @@ def episode(game, name, actions, parent=None):
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
 
 
-def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=()):
-    """The scene's actions: the first visit hides `hidden` (drawn by the scene) and the mark `done` and opens
-    the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=()):
+    """The scene's actions: the first visit hides `hidden` (drawn by the scene), shows `shown`, hides the mark
+    `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
     shows the mark and plays "<name>_win"; `extra` adds actions with steps of the scene's own script. Only
     start actions are listed besides those: a hall that opens the scene runs every other listed action on
     entry, and the scene's other actions reach its code without an entry."""
-    first = [visible(h, 0) for h in hidden] + [visible(done, 0)]
+    first = [visible(h, 0) for h in hidden] + [visible(s, 1) for s in shown] + [visible(done, 0)]
     first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
     actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
     actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
@@ -264,7 +264,7 @@ def spear(game):
     records += [("S_Spear_done", None)]
     back(game, "Back_16", sprites, zones, records)
     script(game, "Back_16", ["a_activate_rotate_b16"], "a_Back_16_complete", "S_Spear_done",
-           hidden=[a[0] for a in arrows if not a[0].endswith("_01")],
+           hidden=[a[0] for a in arrows if not a[0].endswith("_01")], shown=["S_StrelkaL_01", "S_StrelkaR_01"],
            items=["B16KrutilkiActive", "B16KrutilkiCanWin"], sounds=["16_Povorachivaem_strelku"])
 
 
