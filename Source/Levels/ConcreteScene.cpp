@@ -35,6 +35,7 @@
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
 #include "Levels/Level_1_1.h"
+#include "Levels/Level_9_MG.h"
 #include "Levels/Level_3_MG3.h"
 #include "Levels/Level_22MG11.h"
 #include "Levels/Level_30_MG20.h"
@@ -90,6 +91,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
     {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_9_mg.xml", Make<CBaseLevel, CLevel_9_MG>},
     {L"back_3_mg3.xml", Make<CBaseLevel, CLevel_3_MG3>},
     {L"back_22mg11.xml", Make<CBaseLevel, CLevel_22MG11>},
     {L"back_30_mg20.xml", Make<CBaseLevel, CLevel_30_MG20>},
