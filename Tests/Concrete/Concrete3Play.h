@@ -16,19 +16,21 @@ class CHeard : public CNoted<TScene> {
   }
 };
 
-// The player's hand with the button held down after the frame it went down (the shared hand reports every
-// frame of a press as the button going down).
+// The player's hand with the left button held down after the frame it went down (the shared hand reports
+// every frame of a press as the button going down), and the right button.
 class CHeldInput : public qivgame::IInputState {
  public:
   explicit CHeldInput(const scenetest::CPlayerInput& hand) : mHand(hand) {}
   bool IsButton(int button, int state) const override {
-    return mHand.IsButton(button, state) || (button == 0 && (state & 2) && mHeld);
+    return mHand.IsButton(button, state) || (button == 0 && (state & 2) && mHeld) ||
+           (button == 1 && (state & 1) && mRightDown);
   }
   bool IsVKey(int key, int state) const override { return mHand.IsVKey(key, state); }
   bool GetMousePixel(float& x, float& y) const override { return mHand.GetMousePixel(x, y); }
   std::wstring GetTypedText() const override { return mHand.GetTypedText(); }
   const scenetest::CPlayerInput& mHand;
   bool mHeld = false;
+  bool mRightDown = false;  // the right button goes down
 };
 
 class Concrete3Play : public ConcretePlay {
