@@ -247,6 +247,13 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void RenderPredmetMenu();
   virtual int ShowHint(const std::wstring& name);
   virtual void CloseHint(const std::wstring& name);
+  // An inventory item left the cursor (the episode tells its scene); nothing here.
+  virtual void OnPredmetCleared(const std::wstring& /*item*/) {}
+  // Whether the action is a click action on the object: "mm_", "mc_" or "del_" followed by the zone, the
+  // kind, the group, or the group, "_" and the object; or "del_" + group + "_" + object + "_kus". Ignores
+  // case; a null argument skips its tests.
+  static bool TakeObject(const std::wstring& action, const wchar_t* kind, const wchar_t* group,
+                         const wchar_t* object, const wchar_t* zone);
   virtual void UpdateHint(float dt, qivgame::CMouseCursor* cursor);
   virtual void RenderHint();
   virtual void ShowTipsText(const std::wstring& item);

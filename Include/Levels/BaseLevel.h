@@ -86,6 +86,7 @@ class CBaseLevel : public CBaseBack {
   bool IsPredmetMenu() const override;
   bool CanLeave() const override;
   bool IsBusy(const std::wstring& name, qivmath::Vec3* place) const override;
+  void OnPredmetCleared(const std::wstring& item) override;
   void PauseSounds() override;
   void UnPauseSounds() override;
   void StopSounds() override;

@@ -10,6 +10,7 @@
 #include "Profiles/UserInfo.h"
 #include "Services.h"
 #include "qivcore/Log.h"
+#include "qivcore/Strings.h"
 #include "qivgame/DialogManager.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TextManager.h"
@@ -54,6 +55,21 @@ int CBaseBack::ShowHint(const std::wstring& name) {
   mHintName = name;
   PushMode(BM_HINT, 0);
   return 1;
+}
+
+bool CBaseBack::TakeObject(const std::wstring& action, const wchar_t* kind, const wchar_t* group,
+                           const wchar_t* object, const wchar_t* zone) {
+  std::vector<std::wstring> tails;
+  if (zone) tails.emplace_back(zone);
+  if (kind) tails.emplace_back(kind);
+  if (group) tails.emplace_back(group);
+  if (group && object) tails.push_back(std::wstring(group) + L"_" + object);
+  for (const wchar_t* prefix : {L"mm_", L"mc_", L"del_"}) {
+    for (const std::wstring& tail : tails) {
+      if (qivcore::EqualsNoCase(action, prefix + tail)) return true;
+    }
+  }
+  return group && object && qivcore::EqualsNoCase(action, std::wstring(L"del_") + group + L"_" + object + L"_kus");
 }
 
 void CBaseBack::CloseHint(const std::wstring& /*name*/) {

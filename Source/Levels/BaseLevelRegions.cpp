@@ -452,6 +452,10 @@ bool CBaseLevel::IsBusy(const std::wstring& name, qivmath::Vec3* place) const {
                      [&](const auto& entry) { return entry.second->IsBusy(name, place); });
 }
 
+void CBaseLevel::OnPredmetCleared(const std::wstring& item) {
+  for (auto& [name, region] : mRegions) region->OnPredmetCleared(item);
+}
+
 #define QIV_LEVEL_AND_REGION(call)                          \
   CBaseBack::call();                                        \
   if (IsRegionMode() && mOpenRegion) mOpenRegion->call()

@@ -313,6 +313,7 @@ int CBaseEpisod::OpenPredmetMenu(const std::wstring& name, const std::wstring& s
 
 void CBaseEpisod::ClearCursorPredmet(const std::wstring& name) {
   if (!IsModal()) return;
+  if (mBack) mBack->OnPredmetCleared(name);
   RunAction(L"gpanel_clear_p_" + name, AC_RUN, nullptr, -1);
 }
 

@@ -21,6 +21,10 @@ SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
   <Sound Name="I_Otkrytie_okna" File="window_open.wav" Group="2" Loop="0" Volume="0.8"/>
   <Sound Name="I_Zakrytie_okna" File="window_close.wav" Group="2" Loop="0" Volume="0.8"/>
   <Sound Name="I_Perehod_na_bek" File="scene_change.wav" Group="2" Loop="0" Volume="0.8"/>
+  <!-- The extras gallery's music tracks (their files are written with the menus). -->
+  <Sound Name="track01" File="Music/Zelqua_Music_01.ogg" Group="1" Loop="0" Volume="0.6"/>
+  <Sound Name="track02" File="Music/Zelqua_Music_02.ogg" Group="1" Loop="0" Volume="0.6"/>
+  <Sound Name="track03" File="Music/Zelqua_Music_03.ogg" Group="1" Loop="0" Volume="0.6"/>
 </Sounds>
 """
 

@@ -1,0 +1,315 @@
+"""The demo game's concrete scenes of the last group: the scenes without a puzzle (the floating cache, the
+plain hook backs, the flying fish lines, the following pupils), the tutorial scenes and the mini-games of
+backs 36, 50, 52 and 55. Each back's files and its episode part "Concrete_<back>.xml"; the entries of the
+shared lists (sounds, hint texts, the level and region lists) come from add_lists, which the story module
+calls once it has written those lists."""
+import os
+
+import assets
+import concrete_data
+from concrete_data import square, series, write
+from story_data import add_entries
+
+FULL = (-512, -384, 512, 384)
+SOUNDS = []  # (name) of every scene sound, added to the sound table
+HINTS = {}   # hint name -> text, added to the hint box's texts
+LEVELS, REGIONS = [], []  # backs the story's lists must hold
+
+
+def back(game, name, sprites, zones, records, folder="Level", info=None, kinds=None):
+    """The back's files from the shared routine, with its object groups (`info`: group -> [(object, record
+    index or [(record index, piece number)])]) and its object kinds (`kinds`: (keyword, record, properties))."""
+    concrete_data.back(game, name, sprites, zones, records, folder)
+    path = os.path.join(game, "Data", folder, name + ".xml")
+    if info:
+        lines = ["  <Info>"]
+        for group, objects in info.items():
+            lines.append("    <%s>" % group)
+            for obj, ind in objects:
+                if isinstance(ind, list):
+                    pieces = "".join('        <Kusok ind="%d" num="%d"/>\n' % p for p in ind)
+                    lines.append('      <Object Name="%s">\n%s      </Object>' % (obj, pieces))
+                else:
+                    lines.append('      <Object Name="%s" ind="%d"/>' % (obj, ind))
+            lines.append("    </%s>" % group)
+        lines.append("  </Info>\n")
+        text = open(path, encoding="utf-8").read().replace("</Level>", "\n".join(lines) + "</Level>")
+        write(path, text)
+    if kinds:
+        objects = ['  <Object Type="%s" NameObj="%s">\n    <Properties %s>\n  </Object>' % k for k in kinds]
+        write(os.path.join(game, "Data", folder, name + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+              '<Objects>\n%s\n</Objects>\n' % "\n".join(objects))
+
+
+def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()):
+    """The back's episode part. "a_back_start", "a_skip" and `actions` have no branches, so they reach the
+    scene's code; the first visit hides the records the scene draws itself; the completion action (when the
+    scene has one) shows the mark and plays "<back>_win"."""
+    beg = "".join('        <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % h for h in hide)
+    if mark:
+        beg += '        <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % mark
+    parts = ['      <Action Name="a_back_beg">\n%s      </Action>' % beg,
+             '      <Action Name="a_back_start">\n      </Action>', '      <Action Name="a_skip">\n      </Action>']
+    parts += ['      <Action Name="%s">\n      </Action>' % a for a in actions]
+    if complete:
+        parts.append('      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
+                     '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
+                     % (complete, mark, name))
+        SOUNDS.append(name + "_win")
+    SOUNDS.extend(sounds)
+    write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
+          '  <Back Name="%s.xml" End="1" Beg="1">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n</Episode>\n'
+          % (name, "\n".join(parts)))
+
+
+def records_of(sprites, zones_by_sprite=None):
+    zones_by_sprite = zones_by_sprite or {}
+    return [(s[0], zones_by_sprite.get(s[0])) for s in sprites]
+
+
+# ---- scenes without a puzzle ----
+
+def floating_cache(game):
+    sprites = [("fon", FULL), ("S_Back", FULL), ("S_TainikOtkrit2", square(-100, 0, 60), "centred"),
+               ("S_Shesterenka", square(-106, -8, 20), "centred"),
+               ("A_ZasvetTainik2", square(-106, -8, 40), "centred"), ("A_Kamen_27", square(200, -100, 40), "centred"),
+               ("A_Svechenie2", square(196, -97, 30), "centred")]
+    floats = '><PropertiesX Amplituda="6" Chastota="1" dAlpha="0"/><PropertiesZ Amplituda="4" Chastota="2" ' \
+             'dAlpha="0"/></Properties'
+    kinds = [("PLAVAET", "S_TainikOtkrit2", 'NameModel="S_TainikOtkrit2"' + floats),
+             ("PLAVAET", "A_Kamen_27", 'NameModel="A_Kamen_27"' + floats),
+             ("LUCHI", "A_ZasvetTainik2", 'NameModel="A_ZasvetTainik2" Time1="0.5" Time2="1" Alpha1="0.2" '
+              'Alpha2="0.8"/'),
+             ("LUCHI", "A_Svechenie2", 'NameModel="A_Svechenie2" Time1="0.5" Time2="1" Alpha1="0.2" Alpha2="0.8"/')]
+    back(game, "Back_51", sprites, [], records_of(sprites), kinds=kinds)
+    episode(game, "Back_51")
+
+
+def plain_hooks(game):
+    sprites = [("fon", FULL), ("S_Mebeliskra", square(0, -100, 80), "centred")]
+    back(game, "Back_37", sprites, [], records_of(sprites))
+    episode(game, "Back_37")
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("S_Stol", square(0, -50, 90), "centred")]
+    back(game, "Back_10MG3", sprites, [], records_of(sprites))
+    episode(game, "Back_10MG3")
+
+
+FISH_LINES = {"Line01": [(-700, 0, 150), (0, 0, 220), (700, 0, 150)],
+              "Line02": [(-700, 0, 0), (0, 0, 60), (700, 0, 0)],
+              "Line03": [(-700, 0, -150), (0, 0, -90), (700, 0, -150)]}
+
+
+def fish_lines(game):
+    sprites = [("fon", FULL), ("A_EffectLetuchayaFishka", square(0, 0, 4), "centred")]
+    back(game, "Back_56", sprites, [], records_of(sprites))
+    points = assets.Gltf()
+    for line, pts in FISH_LINES.items():
+        points.add_points_node(line, pts)
+    folder = os.path.join(game, "Data", "ModelsXE", "Level")
+    os.makedirs(folder, exist_ok=True)
+    points.write(os.path.join(folder, "Back_56.QIVP"))
+    episode(game, "Back_56")
+
+
+def pupils(game):
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("S_Zrachok_01", square(-60, 80, 10), "centred"),
+               ("S_Zrachok_02", square(60, 80, 10), "centred")]
+    back(game, "Back_33", sprites, [], records_of(sprites))
+    episode(game, "Back_33", actions=["a_golova_be_up_b33"])
+
+
+# ---- the tutorial scenes ----
+
+TUTORIAL_HINTS = {
+    "HintFind": "Find the handle: click it when you see it.",
+    "HintRegion": "Sparkles mark a place to look closer. Click it.",
+    "HintKlik": "Click the handle to take it.",
+    "HintKeyPush": "Use the handle here: click with it on the lock.",
+    "HintHogScene": "Click the sofa to search it for hidden objects.",
+    "HintDialog_Tutorial": "Click the woman to talk to her.",
+    "HintHogSpisok": "The list shows what to find. Parts of the magnet are hidden here.",
+    "HintRed": "Objects in red are found and used in this scene. Click to go on.",
+    "HintNoj": "Find the car.",
+    "HintNojPush": "Now use the car where it belongs.",
+    "HintPredmPanel": "Take the bow from the panel.",
+    "HintPredmPush": "Use the bow here.",
+}
+
+
+def tutorial_scenes(game):
+    HINTS.update(TUTORIAL_HINTS)
+    # Back 1: two things to find, the close-up's spot.
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("B1Ruchka", square(420, 0, 30), "centred"),
+               ("B1Svecha", square(-300, -100, 30), "centred"), ("B1R1", square(-12, 53, 40), "centred")]
+    zones = [("TF_B1Ruchka", square(420, 0, 30), 0, 0.0, "centred"), ("TF_B1Svecha", square(-300, -100, 30), 0, 0.0,
+             "centred"), ("TR_B1R1", square(-12, 53, 40), 0, 0.0, "centred")]
+    back(game, "Back_1", sprites, zones, records_of(sprites, {"B1Ruchka": "TF_B1Ruchka", "B1Svecha": "TF_B1Svecha",
+                                                               "B1R1": "TR_B1R1"}),
+         info={"find": [("B1Ruchka", 2), ("B1Svecha", 3)], "region": [("B1R1", 4)]})
+    episode(game, "Back_1", actions=["a_hint_Find", "a_hint_Region"])
+    # The close-up of back 1: the handle to click.
+    sprites = [("fon", (-300, -200, 300, 200)), ("B1Ruchka", square(-130, 35, 25), "centred"),
+               ("B1Zamok", square(100, 50, 25), "centred")]
+    zones = [("TM_B1Ruchka", square(-130, 35, 25), 0, 0.0, "centred"), ("TM_B1Zamok", square(100, 50, 25), 0, 0.0,
+             "centred")]
+    back(game, "Back_1_reg_1", sprites, zones, records_of(sprites, {"B1Ruchka": "TM_B1Ruchka", "B1Zamok": "TM_B1Zamok"}),
+         folder="Regions", info={"mouse": [("B1Ruchka", 1), ("B1Zamok", 2)]})
+    # Back 2: the sofa to search, the woman to talk to.
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("B2HogDivan", square(-300, 0, 60), "centred"),
+               ("B2Tovanna", square(-140, 100, 40), "centred"), ("B2Dver", square(300, 0, 60), "centred")]
+    zones = [("TH_B2HogDivan", square(-300, 0, 60), 0, 0.0, "centred"), ("TM_B2Tovanna", square(-140, 100, 40), 0, 0.0,
+             "centred"), ("TM_B2Dver", square(300, 0, 60), 0, 0.0, "centred")]
+    back(game, "Back_2", sprites, zones, records_of(sprites, {"B2HogDivan": "TH_B2HogDivan", "B2Tovanna": "TM_B2Tovanna",
+                                                               "B2Dver": "TM_B2Dver"}),
+         info={"hog": [("B2HogDivan", 2)], "mouse": [("B2Tovanna", 3), ("B2Dver", 4)]})
+    episode(game, "Back_2", actions=["a_hint_HogScene", "a_hint_Man", "a_hint_HogScene_done"])
+    # Back 2's hidden-object scene: a magnet in pieces, the car to find and use.
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"),
+               ("Magnit_05", square(150, 330, 20), "centred"), ("H2Car", square(20, -30, 25), "centred"),
+               ("H2CarPlace", square(13, 206, 25), "centred")]
+    zones = [("THK_Magnit_05", square(150, 330, 20), 0, 0.0, "centred"), ("TSF_H2Car", square(20, -30, 25), 0, 0.0,
+             "centred"), ("TSP_H2Car", square(13, 206, 25), 0, 0.0, "centred")]
+    back(game, "Back_2_Hog", sprites, zones, records_of(sprites, {"Magnit_05": "THK_Magnit_05", "H2Car": "TSF_H2Car",
+                                                                   "H2CarPlace": "TSP_H2Car"}),
+         info={"hog": [("Magnit", [(2, 5)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]})
+    episode(game, "Back_2_Hog", actions=["a_HintHogSpisok", "a_HintRed", "a_HintNoj", "a_rehint_panel_H2Car",
+                                         "a_end_hint_red_hog2", "a_clear_Noj_from_cursor"])
+    # Back 4's hidden-object scene: the bow to use, a close-up spot.
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("H4R", square(300, 100, 40), "centred"),
+               ("H4BantPlace", square(-120, 200, 25), "centred"), ("H4Vaza", square(-300, -100, 25), "centred")]
+    zones = [("TR_H4R", square(300, 100, 40), 0, 0.0, "centred"), ("THP_H4Bant", square(-120, 200, 25), 0, 0.0,
+             "centred"), ("TM_H4Vaza", square(-300, -100, 25), 0, 0.0, "centred")]
+    back(game, "Back_4_Hog", sprites, zones, records_of(sprites, {"H4R": "TR_H4R", "H4BantPlace": "THP_H4Bant",
+                                                                   "H4Vaza": "TM_H4Vaza"}),
+         info={"region": [("H4R", 2)], "hpush": [("H4Bant", 3)], "mouse": [("H4Vaza", 4)]})
+    episode(game, "Back_4_Hog", actions=["a_HintPredmPanel", "a_rehint_panel_H4Bant", "a_on_cursor_H4Bant",
+                                         "a_return_hfind_H4Bant_testing2"])
+    LEVELS.append("Back_1.xml")
+
+
+# ---- back 50: the arrow chip chain ----
+
+# Each chip's row and column on the board (its neighbours of the chain are the chips beside it).
+CHIP_CELLS_50 = [(1, c) for c in range(1, 6)] + [(2, c) for c in range(1, 6)] + [(3, 1), (3, 2), (3, 4), (3, 5)] + \
+                [(4, c) for c in range(1, 6)] + [(5, c) for c in range(1, 6)]
+
+
+def arrow_chain(game):
+    points = [(-240 + 120 * (c - 1), 230 - 110 * (r - 1)) for r, c in CHIP_CELLS_50]
+    pushed, zones = series("S_Push_%02d", "T_Knopka_%02d", points, 40)
+    selected, _ = series("S_Sel_%02d", None, points, 44)
+    markers, _ = series("S_StrelkaUp_%02d", None, [(400, 200 - 60 * k) for k in range(4)], 20)
+    x1, z1 = points[0]
+    arrows = [("S_Strelka_01", square(x1 + 55, z1, 10), "centred"), ("S_Strelka_02", square(x1 - 55, z1, 10), "centred"),
+              ("S_Strelka_03", square(x1, z1 - 55, 10), "centred"), ("S_Strelka_04", square(x1, z1 + 55, 10), "centred")]
+    plain, _ = series("S_Fishka_%02d", None, points, 38)  # the chips' arrows, drawn by the back
+    sprites = [("fon", FULL), ("S_Chain_done", (-60, 330, 60, 360), "centred")] + plain + pushed + selected + \
+        markers + arrows + [("A_PuhLetaet_01", square(0, -360, 4), "centred")]
+    # The zones sit on the chips the back draws, so the sprites the scene draws can be hidden records.
+    records = [("fon", None)] + [(p[0], z[0]) for p, z in zip(plain, zones)]
+    own = [s[0] for s in pushed + selected + markers + arrows]
+    records += [(n, None) for n in own] + [("A_PuhLetaet_01", None), ("S_Chain_done", None)]
+    back(game, "Back_50_MG", sprites, zones, records)
+    episode(game, "Back_50_MG", actions=["a_start_B50MG"], hide=own,
+            complete="a_Back_50_MG_complete", mark="S_Chain_done",
+            sounds=["50_Nazhimaem_na_fishku", "50_Fishki_sbrasyvayutsya"])
+
+
+# ---- back 52: gears and axles ----
+
+GEAR_SIZES_52 = [62, 94, 94, 78, 78, 118, 32, 48]
+AXLES_52 = [(-330, 150), (-150, 200), (20, 170), (170, 230), (330, 150), (-260, -20), (60, 20), (260, 0)]
+
+
+def gears_and_axles(game):
+    table = [(-420 + 120 * k, -290) for k in range(8)]
+    lying = [("S_ShestrnyaLejit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
+             for k, (x, z) in enumerate(table)]
+    hanging = [("S_ShesternyaVisit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
+               for k, (x, z) in enumerate(table)]
+    marks, table_zones = series("S_Mesto_%02d", "T_ShesternyaVzat_%02d", table, 34)
+    pins, axle_zones = series("S_Os_%02d", "T_Os_%02d", AXLES_52, 6)
+    sprites = [("fon", FULL), ("S_meblya", (-460, -340, 460, -240), "centred"), ("S_Tenj", square(0, 0, 4), "centred"),
+               ("A_PuhLetaet_01", square(0, 340, 6), "centred"), ("S_Gears_done", (-60, 330, 60, 360), "centred")]
+    sprites += marks + pins + lying + hanging
+    records = [("fon", None), ("S_meblya", None)] + [(m[0], z[0]) for m, z in zip(marks, table_zones)]
+    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)]
+    own = [s[0] for s in lying + hanging]
+    records += [(n, None) for n in own] + [("S_Tenj", None), ("A_PuhLetaet_01", None), ("S_Gears_done", None)]
+    back(game, "Back_52_MG", sprites, table_zones + axle_zones, records)
+    episode(game, "Back_52_MG", actions=["a_B52_MG_start_game", "del_push_B52Detal", "del_mouse_B52MGRuchka"],
+            hide=own + ["S_meblya"], complete="a_Back_52_MG_complete", mark="S_Gears_done",
+            sounds=["52_Vstavlyaem_shesterenku", "52_Shesterenka_padaet"])
+
+
+# ---- back 36: the programmed ball maze ----
+
+# The corridor from its start: ten legs of 100 along the axes, so one program of ten moves runs it.
+CORRIDOR_36 = [(-300, -200), (-300, -100), (-200, -100), (-200, 0), (-100, 0), (-100, -100), (0, -100), (0, 100),
+               (100, 100), (100, 0), (200, 0)]
+
+
+def ball_maze(game):
+    lines = [("S_Koridor_%02d" % (k + 1), (min(a[0], b[0]) - 10, min(a[1], b[1]) - 10, max(a[0], b[0]) + 10,
+                                            max(a[1], b[1]) + 10), "centred")
+             for k, (a, b) in enumerate(zip(CORRIDOR_36, CORRIDOR_36[1:]))]
+    start = CORRIDOR_36[0]
+    ball = [(n, square(start[0], start[1], h), "centred") for n, h in
+            [("S_SvetShara", 14), ("S_Shar", 8), ("S_SvetSharaRed", 14), ("S_SharRed", 8)]]
+    buttons = [(380, 120), (440, 60), (380, 0), (320, 60)]
+    plates, button_zones = series("S_ButtonFon_%02d", "T_ButtonPush_%02d", buttons, 26)
+    sel, _ = series("S_ButtonSel_%02d", None, buttons, 28)
+    normal, _ = series("S_ButtonDef_%02d", None, buttons, 24)
+    down, _ = series("S_ButtonDown_%02d", None, buttons, 22)
+    slot_points = [(-450 + 90 * k, 320) for k in range(10)]
+    slots = [("S_Slot%02d" % (k + 1), square(x, z, 30), "centred") for k, (x, z) in enumerate(slot_points)]
+    slot_zones = [("T_Orientir%02d" % (k + 1), square(x, z, 30), 0, 0.0, "centred") for k, (x, z) in enumerate(slot_points)]
+    indicators, _ = series("S_Idikator1_%02d", None, [(460, -200)] * 4, 20)
+    failures, _ = series("S_Idikator2_%02d", None, [(460, -260)] * 4, 20)
+    bolts, _ = series("S_Molniya_%02d", None, [(-400 + 150 * k, 250) for k in range(6)], 30)
+    sprites = [("fon", FULL), ("WS_Back36_MG", square(0, -360, 4), "centred"), ("S_OverlayZasvet", FULL),
+               ("S_Maze_done", (-60, -380, 60, -350), "centred")]
+    sprites += lines + plates + slots + ball + sel + normal + down + indicators + failures + bolts
+    own = [x[0] for x in ball + sel + normal + down + indicators + failures + bolts] + ["S_OverlayZasvet"]
+    records = [("fon", None)] + [(l[0], None) for l in lines] + [(p[0], z[0]) for p, z in zip(plates, button_zones)]
+    records += [(sl[0], z[0]) for sl, z in zip(slots, slot_zones)] + [(n, None) for n in own]
+    records += [("WS_Back36_MG", None), ("S_Maze_done", None)]
+    back(game, "Back_36_MG", sprites, button_zones + slot_zones, records)
+    # The path file keeps the corridor from its end: the scene reads it backwards.
+    points = assets.Gltf()
+    points.add_points_node("P_B36MGgranicy", [(x, 0, z) for x, z in reversed(CORRIDOR_36)])
+    points.write(os.path.join(game, "Data", "Models", "P_B36MGgranicy.QIVP"))
+    episode(game, "Back_36_MG", actions=["B36_MG_start", "B36_MG_skip_pause"], hide=own, complete="B36_MG_complite",
+            mark="S_Maze_done", sounds=["36_Berem_levuyu_strelku", "36_Otpuskaem_levuyu_strelku",
+                                        "36_Sharik_kosnulsya_stenki", "36_Mini-igra_proidena"])
+
+
+def add_lists(game):
+    """The scenes' entries of the shared lists; run after the modules that write those lists."""
+    loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
+    sounds = os.path.join(loc, "Sounds")
+    assets.wav(os.path.join(sounds, "concrete4_chime.wav"), 0.1, 1200.0, volume=0.2)
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="%s" File="concrete4_chime.wav" Group="2" Loop="0" Volume="0.6"/>' % s
+                 for s in SOUNDS], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+    hints = os.path.join(data, "Interface", "HintMenu.xml")
+    if os.path.exists(hints):
+        text = open(hints, encoding="utf-8").read()
+        for name, value in HINTS.items():
+            if 'Name="%s"' % name not in text:
+                text = text.replace("  <Arrow", '  <Text Name="%s" Title="Tutorial" Value="%s"/>\n  <Arrow' % (name, value), 1)
+        write(hints, text)
+    add_entries(os.path.join(data, "Level", "Levels.xml"), "</Levels>", ['<Level Xml="%s"/>' % n for n in LEVELS],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+
+
+def generate(game):
+    floating_cache(game)
+    plain_hooks(game)
+    fish_lines(game)
+    pupils(game)
+    tutorial_scenes(game)
+    arrow_chain(game)
+    gears_and_axles(game)
+    ball_maze(game)
