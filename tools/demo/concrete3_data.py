@@ -33,9 +33,9 @@ def action_lines(scene, mark, actions, indent, hide=()):
 
 
 def episode(game, name, mark, actions, sounds=(), parent=None, hide=()):
-    """The back's part of its episode file Concrete_<back>.xml, with its sounds for the table; a close-up's
-    part lives in its parent level's entry."""
-    SOUND_NAMES.extend([name + "_win"] + list(sounds))
+    """The back's part of its episode file Concrete_<back>.xml, with its sounds for the table (the bonus hall
+    adds every concrete scene's win sound); a close-up's part lives in its parent level's entry."""
+    SOUND_NAMES.extend(sounds)
     if parent:
         body = ('  <Back Name="%s.xml" End="1" Beg="0">\n    <Region Name="%s.xml" End="1" Beg="0">\n      <Actions>\n'
                 '%s\n      </Actions>\n    </Region>\n  </Back>\n' % (parent, name, action_lines(name, mark, actions, 8, hide)))
