@@ -28,6 +28,7 @@
 #include "Levels/Level_38_MG.h"
 #include "Levels/Level_38_MG22.h"
 #include "Levels/Level_39_MG24.h"
+#include "Levels/Level_40_MG25.h"
 #include "Levels/Level_44MG4.h"
 #include "Levels/Level_47_MG.h"
 #include "Levels/Level_4_MG.h"
@@ -86,6 +87,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_38_mg.xml", Make<CBaseLevel, CLevel_38_MG>},
     {L"back_38_mg22.xml", Make<CBaseLevel, CLevel_38_MG22>},
     {L"back_39_mg24.xml", Make<CBaseLevel, CLevel_39_MG24>},
+    {L"back_40_mg25.xml", Make<CBaseLevel, CLevel_40_MG25>},
     {L"back_44mg4.xml", Make<CBaseLevel, CLevel_44MG4>},
     {L"back_47_mg.xml", Make<CBaseLevel, CLevel_47_MG>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
