@@ -285,6 +285,34 @@ def ball_maze(game):
                                         "36_Sharik_kosnulsya_stenki", "36_Mini-igra_proidena"])
 
 
+# ---- back 55: the statue ----
+
+def statue(game):
+    xs = [-250, 0, 250, 430]  # columns 1 to 3 and the post; index 0 of a stack is its top
+    place = lambda s, i: (xs[s], 100 - 100 * i)
+    marks, zones, pieces, own = [], [], [], []
+    for s in range(4):
+        for i in range(3):
+            x, z = place(s, i)
+            zone = "T_KusokKol%d_%02d" % (s + 1, i + 1) if s < 3 else "T_KusokPost_%02d" % (i + 1)
+            marks.append(("S_Mesto%d_%d" % (s + 1, i + 1), square(x, z, 46), "centred"))
+            zones.append((zone, square(x, z, 46), 0, 0.0, "centred"))
+    for k in range(9):
+        c, n = k // 3 + 1, k % 3 + 1
+        x, z = place(c - 1, n - 1)
+        pieces += [("S_TenjKol%d_%02d" % (c, n), square(x + 6, z - 6, 42), "centred"),
+                   ("S_TenjPost%d_%02d" % (c, n), square(xs[3] + 6, -106, 42), "centred"),
+                   ("S_KusokKol%d_%02d" % (c, n), square(x, z, 40), "centred")]
+    own = [p[0] for p in pieces]
+    sprites = [("fon", FULL), ("A_PuhLetaet_01", square(0, -360, 4), "centred"),
+               ("S_Statue_done", (-250, 150, 250, 180), "centred")] + marks + pieces
+    records = [("fon", None)] + [(m[0], z[0]) for m, z in zip(marks, zones)] + [(n, None) for n in own]
+    records += [("A_PuhLetaet_01", None), ("S_Statue_done", None)]
+    back(game, "Back_55_MG", sprites, zones, records)
+    episode(game, "Back_55_MG", actions=["a_start_mg_b55mg"], hide=own, complete="a_Back_55_MG_complete",
+            mark="S_Statue_done", sounds=["55_Chast_statui"])
+
+
 def add_lists(game):
     """The scenes' entries of the shared lists; run after the modules that write those lists."""
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
@@ -313,3 +341,4 @@ def generate(game):
     arrow_chain(game)
     gears_and_axles(game)
     ball_maze(game)
+    statue(game)
