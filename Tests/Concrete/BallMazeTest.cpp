@@ -47,6 +47,11 @@ TEST_F(BallMaze, TheProgramAlongTheCorridorRunsTheBallToItsEndAndWinsOnce) {
   EXPECT_EQ(Heard(L"36_Berem_levuyu_strelku"), 10);
   EXPECT_EQ(Heard(L"36_Otpuskaem_levuyu_strelku"), 10);
   EXPECT_EQ(Level().QueueState(), 1);
+  // The first leg is measured from the points (100 long): ten frames of 200 per second (the first ran with
+  // the tenth move's release) leave the ball on it, 67 from its start.
+  Frames(Level(), 9);
+  EXPECT_EQ(Level().LegStart(), 0);
+  EXPECT_NEAR(Level().BallPoint().z, -200 + 10 * 200.0f / 30, 1e-2f);
   RunUntil(Won);
   ASSERT_EQ(Level().Mode(), 2);
   EXPECT_FLOAT_EQ(Level().BallPoint().x, 200);
@@ -113,6 +118,15 @@ TEST_F(BallMaze, TheSkipRollsTheBallToTheEndAndAVisitStartsAfresh) {
   EXPECT_EQ(Level().Mode(), 2);
   EXPECT_FLOAT_EQ(Level().BallPoint().x, 200);
   EXPECT_EQ(Level().Count(L"B36_MG_complite"), 1);
+}
+
+TEST_F(BallMaze, AReloadFreesTheOldPathAndReadsTheNewOne) {
+  ASSERT_EQ(Level().Load(0), 1);
+  ASSERT_EQ(Level().Load(0), 1);
+  EXPECT_EQ(Level().PointCount(), 11);
+  Level().UnLoad(0);
+  ASSERT_EQ(Level().Load(0), 1);
+  EXPECT_EQ(Level().PointCount(), 11);
 }
 
 TEST_F(ConcretePlay, WithoutItsPathTheMazeStaysStillAndNoMoveCompletes) {
