@@ -1,7 +1,7 @@
 // The scenes without a puzzle played through their demo backs: what they draw and what they move (the
 // floating cache's riders, the flyers on their lines, the watching pupil, the plain hook backs).
 #include "ConcretePlay.h"
-#include "SceneDraws.h"
+#include "SceneFixture.h"
 #include "Levels/Level_10MG3.h"
 #include "Levels/Level_33.h"
 #include "Levels/Level_37.h"

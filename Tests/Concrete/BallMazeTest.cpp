@@ -1,21 +1,19 @@
 // The programmed ball maze of back 36 played through its demo back: the program that runs the corridor, a
 // first move into the wall (straight back to the start), a last move into the wall (rolled back, the nine
 // moves kept), buttons that enter nothing while a failure shows, the skip, a back without its path.
-#include "ConcretePlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_36_MG.h"
 
 namespace concretetest {
 namespace {
 
-class BallMaze : public ConcretePlay {
+class BallMaze : public SceneFixture<CLevel_36_MG> {
  protected:
   void SetUp() override {
-    ConcretePlay::SetUp();
+    SceneFixture::SetUp();
     SetStory(L"find", L"B36_MG_in_work", 1);  // the story started the game: the very first click counts
-    mScene = std::make_unique<CNoted<CLevel_36_MG>>();
     Enter(Level(), L"Back_36_MG");
   }
-  CNoted<CLevel_36_MG>& Level() { return *mScene; }
   // A press and a release over the button (1 up, 2 right, 3 down, 4 left).
   void Press(int button) {
     const qivmath::Vec3 p = Level().ButtonPoint(button);
@@ -28,7 +26,6 @@ class BallMaze : public ConcretePlay {
   void RunUntil(bool (*done)(const CLevel_36_MG&), int frames = 900) {
     for (int i = 0; i < frames && !done(Level()); ++i) Frames(Level(), 1);
   }
-  std::unique_ptr<CNoted<CLevel_36_MG>> mScene;
 };
 
 // Worked out on the corridor (from its start: up, right, up, right, down, right, up, right, down, right).

@@ -1,20 +1,14 @@
 // The statue of back 55 played through its demo back: the moves that bring every piece home, the drop rules
 // (top pieces only, the next free place, never the own stack), the skip's flight home, the missing piece's
 // fade and a statue already complete.
-#include "ConcretePlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_55_MG.h"
-#include "SceneDraws.h"
 
 namespace concretetest {
 namespace {
 
-class Statue : public ConcretePlay {
+class Statue : public SceneFixture<CLevel_55_MG> {
  protected:
-  void SetUp() override {
-    ConcretePlay::SetUp();
-    mScene = std::make_unique<CNoted<CLevel_55_MG>>();
-  }
-  CNoted<CLevel_55_MG>& Level() { return *mScene; }
   void ClickPlace(int place) {
     const qivmath::Vec3 p = Level().PlacePoint(place);
     Click(Level(), p.x, p.z);
@@ -33,7 +27,6 @@ class Statue : public ConcretePlay {
     for (int i = 0; i < 30 && Level().IsFlying(); ++i) Frames(Level(), 1);
     Frames(Level(), 1);
   }
-  std::unique_ptr<CNoted<CLevel_55_MG>> mScene;
 };
 
 TEST_F(Statue, EveryPieceBroughtHomeCompletesTheStatueOnce) {
