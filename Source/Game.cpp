@@ -9,15 +9,21 @@
 #include "GameApp.h"
 #include "IniFile.h"
 #include "Interface/GamePanel.h"
+#include "Interface/Dnevnik.h"
 #include "Interface/HintMenu.h"
+#include "Interface/Map.h"
 #include "Interface/BadWindowModeMenu.h"
 #include "Interface/BeyondMenu.h"
 #include "Interface/BonusDisableMenu.h"
 #include "Interface/CreditsMenu.h"
 #include "Interface/EscMenu.h"
 #include "Interface/ExitMenu.h"
+#include "Interface/ExtrasMenuExt.h"
+#include "Interface/GameMsgWnd.h"
+#include "Interface/GuideWnd.h"
 #include "Interface/MainMenu.h"
 #include "Interface/MenuForm.h"
+#include "Interface/MoreGames.h"
 #include "Interface/NoSoundMenu.h"
 #include "Interface/OptionsMenu.h"
 #include "Interface/PlayMenu.h"
@@ -231,6 +237,7 @@ int CGame::LoadInterface() {
   if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
       !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
+      !load(gMoreGames, L"MoreGames.xml", 9, L"", true) ||
       !load(gBeyondMenu, L"BeyondMenu.xml", 9, L"Load BeyondMenu") ||
       !load(gBonusDisableMenu, L"BonusDisable.xml", 9, L"Load BonusDisableMenu") ||
       !load(gPlayMenu, L"PlayMenu.xml", 9, L"Load PlayMenu"))
@@ -238,6 +245,9 @@ int CGame::LoadInterface() {
   if (!LoadForm(gWarningMenu, L"WarningMenu.xml", 9, L"Load WarningMenu")) return 0;
   if (!load(gWallpaperMenu, L"WallpaperOkMenu.xml", 9, L"Load WallpaperMenu") ||
       !load(gWinMenu, L"WinMenu.xml", 9, L"Load WinMenu") ||
+      !load(gExtrasMenuExt, L"ExtrasMenuExt.xml", 9, L"Load ExtrasExt menu") ||
+      !load(gGameMsgWnd, L"GameMessageWindow.xml", 9, L"Load GameMessageWindow") ||
+      !load(gGuideWnd, L"GuideWnd.xml", 9, L"Load GuideWnd") ||
       !load(gBadWindowModeMenu, L"BadWindowMode.xml", 9, L"", true))
     return 0;
   return 1;
@@ -261,16 +271,22 @@ int CGame::ReInit() {
   ReInitForm(gUserDestroyMenu, L"UserDestroyMenu ReInit.");
   ReInitForm(gBadWindowModeMenu, L"BadWindowModeMenu ReInit.");
   ReInitForm(gNoSoundMenu, L"NoSoundMenu ReInit.");
+  ReInitForm(gMoreGames, L"MoreGames ReInit.");
   ReInitForm(gBeyondMenu, L"BeyondMenu ReInit.");
   ReInitForm(gPlayMenu, L"PlayMenu ReInit.");
   ReInitForm(gWarningMenu, L"WarningMenu ReInit.");
   ReInitForm(gWinMenu, L"WinMenu ReInit.");
   ReInitForm(gWallpaperMenu, L"WallpaperMenu ReInit.");
   ReInitForm(gBonusDisableMenu, L"BonusDisableMenu ReInit.");
+  ReInitForm(gExtrasMenuExt, L"ExtrasMenu ReInit.");
+  ReInitForm(gGameMsgWnd, L"GameMessageWindow ReInit.");
+  ReInitForm(gGuideWnd, L"CGuideWnd ReInit.");
   if (gGamePanel) (void)gGamePanel->ReInit();
   for (CHintMenu* box : {gHintMenu, gHintMenu2, gMiniGameHintMenu}) {
     if (box) (void)box->ReInit();
   }
+  ReInitForm(gDnevnik, L"Dnevnik ReInit.");
+  ReInitForm(gMap, L"Map ReInit.");
   return 1;
 }
 
@@ -281,7 +297,8 @@ void CGame::SaveStory() {
 void CGame::StoreProfile() {
   if (!gUserList || gUser.mName.empty()) return;
   SaveStory();
-  (void)gUserList->Store(gUser);
+  // During a replay from the extras gallery the profile in play is a copy: the player's own is the backup.
+  (void)gUserList->Store(gUser.mExtrasBackName.empty() ? gUser : gUserBackup);
 }
 
 bool CGame::ShowsMenuBehind(EGameState state) const {
@@ -368,6 +385,8 @@ void CGame::UpdateState(float dt) {
         // A scene replayed from the extras has ended: the player's own profile comes back.
         gUser = gUserBackup;
         gUser.mExtrasBackName.clear();
+        // The gallery comes back in the section and on the item it was left at.
+        if (gExtrasMenuExt) gExtrasMenuExt->SetVisible(1);
       }
       background();
       if (gMainMenu) (void)gMainMenu->Update(dt, cursor);
@@ -405,9 +424,17 @@ void CGame::UpdateState(float dt) {
     case GS_GAME: {
       const bool difficulty = gSelectDifficultyMenu && gSelectDifficultyMenu->GetVisible();
       const bool ghost = gBeyondMenu && gBeyondMenu->GetVisible();
+      const bool guide = gGuideWnd && gGuideWnd->GetVisible();
       if (difficulty) (void)gSelectDifficultyMenu->Update(dt, cursor);
       if (ghost) (void)gBeyondMenu->Update(dt, cursor);
-      if (!difficulty && !ghost && gLogic) (void)gLogic->Update(dt, cursor);
+      if (guide) {
+        (void)gGuideWnd->Update(dt, cursor);
+        if (!gGuideWnd->GetVisible()) {
+          if (gLogic) gLogic->Resume();
+          mGuideClosed = true;
+        }
+      }
+      if (!difficulty && !ghost && !guide && gLogic) (void)gLogic->Update(dt, cursor);
       break;
     }
     case GS_ESC_MENU:
@@ -504,6 +531,7 @@ void CGame::RenderState() {
       if (gLogic) (void)gLogic->Render();
       if (gSelectDifficultyMenu) (void)gSelectDifficultyMenu->Render();
       if (gBeyondMenu && gBeyondMenu->GetVisible()) (void)gBeyondMenu->Render();
+      if (gGuideWnd && gGuideWnd->GetVisible()) (void)gGuideWnd->Render();
       break;
     case GS_ESC_MENU:
       if (gLogic) (void)gLogic->Render();
@@ -679,9 +707,9 @@ bool CGame::EnterState(EGameState from) {
       if (gLogic) gLogic->Resume();
       return false;
     case GS_GUIDE:
-      // The guide window opens here once it is built; until then the game goes on.
       gNextGameState = gGameState = GS_GAME;
-      if (gLogic) gLogic->Resume();
+      if (gGuideWnd) gGuideWnd->Show(1);
+      else if (gLogic) gLogic->Resume();
       return false;
     default:
       break;
@@ -710,8 +738,10 @@ void CGame::ChangeState() {
 // Beside the menus' buttons, keys drive play for the scripted story runs: on the start screen or in the main
 // menu a digit chooses (or creates) the player "Player N", P plays (the saved game, or a new main story) and
 // B starts the bonus chapter; during play Escape opens the Esc menu, in which C continues and X leaves for
-// the main menu.
+// the main menu, and G opens the strategy guide.
 void CGame::UpdateInterimMenus() {
+  const bool guideClosed = mGuideClosed;
+  mGuideClosed = false;
   if (!gInputSys || gExitMenuShown) return;
   auto pressed = [](int key) { return gInputSys->IsVKey(key, qivcore::CInputSystem::kWentDown); };
   const bool menu = gGameState == GS_MAIN_MENU || gGameState == GS_MAIN_MENU_START;
@@ -738,8 +768,13 @@ void CGame::UpdateInterimMenus() {
       gUser.mGamePart = 2;
       gNextGameState = GS_GAME;
     }
-  } else if (gGameState == GS_GAME && gNextGameState == GS_GAME && pressed(27)) {
-    if (gLogic && gLogic->GetState() == LS_EPISOD && gLogic->GetEpisod()) (void)gLogic->GetEpisod()->OpenEscMenu();
+  } else if (gGameState == GS_GAME && gNextGameState == GS_GAME && (pressed(27) || pressed('G'))) {
+    // The key that closed the guide this frame opens nothing else.
+    if ((gGuideWnd && gGuideWnd->GetVisible()) || guideClosed) return;
+    if (gLogic && gLogic->GetState() == LS_EPISOD && gLogic->GetEpisod()) {
+      CBaseEpisod* episod = gLogic->GetEpisod();
+      (void)(pressed(27) ? episod->OpenEscMenu() : episod->OpenGuide());
+    }
   } else if (gGameState == GS_ESC_MENU && gNextGameState == GS_ESC_MENU) {
     if (pressed('C')) gNextGameState = GS_CONTINUE_GAME;
     else if (pressed('X')) gNextGameState = GS_EXIT_TO_MENU;
@@ -763,10 +798,7 @@ void CGame::ChoosePlayer() {
 }
 
 int CGame::Release() {
-  if (gUserList && !gUser.mName.empty()) {
-    SaveStory();
-    (void)gUserList->Store(gUser);
-  }
+  StoreProfile();
   DeleteForm(gMainMenu);
   DeleteForm(gUserMenu);
   DeleteForm(gUserNameMenu);
@@ -784,6 +816,7 @@ int CGame::Release() {
   DeleteForm(gBadWindowModeMenu);
   DeleteForm(gNoSoundMenu);
   DeleteForm(gBeyondMenu);
+  DeleteForm(gMoreGames);
   // The story goes before the player list, which writes every profile it holds as it goes.
   delete gLogic;
   gLogic = nullptr;
@@ -804,6 +837,9 @@ int CGame::Release() {
   DeleteForm(gWarningMenu);
   DeleteForm(gWinMenu);
   DeleteForm(gWallpaperMenu);
+  DeleteForm(gExtrasMenuExt);
+  DeleteForm(gGameMsgWnd);
+  DeleteForm(gGuideWnd);
   return 1;
 }
 
@@ -843,10 +879,16 @@ void CGame::LoadGameInterface() {
     *box = new CHintMenu(gGameCore);
     if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
   }
+  gDnevnik = new CDnevnik(gGameCore, nullptr);
+  if (gDnevnik->Load(L"Data\\Interface\\Dnevnik.xml", 9, 0) < 0) QIV_ERROR(L"Load Dnevnik menu");
+  gMap = new CMap(gGameCore, nullptr);
+  if (gMap->Load(L"Data\\Interface\\Map.xml", 9, 0) < 0) QIV_ERROR(L"Load Map menu");
 }
 
 void CGame::ReleaseGameInterface() {
   gShowGhostNotice = nullptr;
+  DeleteForm(gDnevnik);
+  DeleteForm(gMap);
   for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
     delete *box;
     *box = nullptr;

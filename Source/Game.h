@@ -94,6 +94,8 @@ private:
   bool mSettingsTaken = false;
   // The window is closing: the exit state wins over every other request.
   bool mQuitting = false;
+  // The guide closed in this frame's update (its key is not taken again by the play keys).
+  bool mGuideClosed = false;
 };
 
 extern CGame* gGame;

@@ -1,6 +1,8 @@
 // The application object, its main loop and the window procedure.
 #include "GameApp.h"
 
+#include <chrono>
+
 #include "AppConfig.h"
 #include "AppSetting.h"
 #include "FrameLimiter.h"
@@ -32,6 +34,7 @@ using namespace qivcore;
 int gPendingDisplayChange = 0;
 int gDisplayChangeResult = 0;
 int gClosing = 0;
+void (*gFrameProbe)(double, double) = nullptr;
 int gAltEnterDepth = 0;
 qivgame::CStaticObject3D* gWideBack = nullptr;
 
@@ -292,8 +295,12 @@ bool CGameApp::Run() {
     if (gVideoPlayer) gVideoPlayer->Update(dt);
     if (gWindowSys)
       gWindowSys->CorrectSizeWindow(gRenderParams.mWidth, gRenderParams.mHeight, gRenderParams.mFullScreen);
-    if (!Update(dt)) break;
-    if (gPendingDisplayChange == 0 && !RenderFrame(dt)) break;
+    if (gFrameProbe) {
+      if (!ProbedFrame(dt)) break;
+    } else {
+      if (!Update(dt)) break;
+      if (gPendingDisplayChange == 0 && !RenderFrame(dt)) break;
+    }
     if (gInputSys) gInputSys->UpdateVisibleSysCursor(0);
     ApplyPendingDisplayChange(exitLoop);
   }
@@ -363,6 +370,18 @@ void CGameApp::ApplyPendingDisplayChange(bool& exitLoop) {
   }
   if (kind == 3) gDisplayChangeResult = 2;
   gPendingDisplayChange = 0;
+}
+
+bool CGameApp::ProbedFrame(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begin = Clock::now();
+  if (!Update(dt)) return false;
+  const Clock::time_point updated = Clock::now();
+  if (gPendingDisplayChange == 0 && !RenderFrame(dt)) return false;
+  const Clock::time_point rendered = Clock::now();
+  gFrameProbe(std::chrono::duration<double>(updated - begin).count(),
+              std::chrono::duration<double>(rendered - updated).count());
+  return true;
 }
 
 int CGameApp::Update(float dt) {

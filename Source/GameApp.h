@@ -59,6 +59,8 @@ private:
   // stored in the player's profile; false at the first failing step, logged as "<caller> <step>".
   bool ApplyRenderParams(const std::wstring& caller);
   void ShowSystemCursor();
+  // One frame's update and drawing, timed for gFrameProbe.
+  bool ProbedFrame(float dt);
 
   qivcore::CTimer mTimer;
 };
@@ -71,6 +73,9 @@ extern int gPendingDisplayChange;
 // 0, 1 the last change of kind 1 failed, 2 a change of kind 3 was carried out.
 extern int gDisplayChangeResult;
 extern int gClosing;  // the main loop's close request was sent
+// Called after every frame of the main loop with the seconds its update and its drawing took; null in the
+// game (the game benchmark sets it).
+extern void (*gFrameProbe)(double updateSeconds, double renderSeconds);
 extern int gAltEnterDepth;
 // The wide-screen back drawn over every frame; may be null.
 extern qivgame::CStaticObject3D* gWideBack;

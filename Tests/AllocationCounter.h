@@ -6,10 +6,13 @@
 
 namespace {
 std::size_t gAllocations = 0;
-}
+// Called on every counted allocation when set (a benchmark's look at where they come from).
+void (*gAllocationHook)(std::size_t size) = nullptr;
+}  // namespace
 
 void* operator new(std::size_t size) {
   ++gAllocations;
+  if (gAllocationHook) gAllocationHook(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

@@ -9,11 +9,21 @@
 #include "qivmath/Math.h"
 
 namespace qivgame {
+class CBaseGeometryObject;
 class CGameCore;
 class CMouseCursor;
 class CStaticObject3D;
 class CTriangleObject3D;
 }  // namespace qivgame
+
+namespace concrete {
+// A scene-plane object's angle about the depth axis, counter-clockwise on screen (X right, Z up), 0 as the
+// scene file places it: the angle whose direction is (cos a, 0, sin a). The engine turns objects by their Y
+// angle, which runs the other way; these keep the puzzles' angles and the drawn turn one thing.
+float PlaneAngle(const qivgame::CBaseGeometryObject* object);
+void SetPlaneAngle(qivgame::CBaseGeometryObject* object, float a);
+void TurnPlane(qivgame::CBaseGeometryObject* object, float delta);
+}  // namespace concrete
 
 class CSpinObj {
  public:
@@ -89,9 +99,14 @@ class CStickySpinObj : public CSpinObj {
   // A stop angle relative to the base angle, wrapped once into [-pi, pi].
   void AddStop(float a);
   // The stop nearest to the relative angle by the plain difference (the first of equals); 0 without one.
-  float NearestStop(float a) const;
+  virtual float NearestStop(float a) const;
+  // Starts the eased snap move from the relative angle `from` to `to`, ending a drag first.
+  void StartSnap(float from, float to);
+  // The object's angle relative to the base angle, wrapped once into [-pi, pi].
+  float RelativeAngle() const;
+  const std::vector<float>& Stops() const { return mStops; }
 
- private:
+ protected:
   void ApplyRelative(float a) { ApplyAngle(a + mBaseAngle); }
 
   std::vector<float> mStops;

@@ -393,7 +393,7 @@ int CGamePanel::ResetPanel() {
   mHintOnPanel = mMorphActive = mGhostShown = 0;
   mHintOnPanelTime = mMorphTime = mGhostTime = 0;
   mInventoryAlpha = 1.0f;
-  if (gDnevnik) gDnevnik->SetFade(0);
+  if (gDnevnik) gDnevnik->SetFadeAlpha(0);
   DropDialog();
   if (mTextDialog) mTextDialog->SetText(L"");
   return 0;

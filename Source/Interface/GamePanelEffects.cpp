@@ -204,7 +204,7 @@ void CGamePanel::RenderDnevnikFrames() {
   if (mode != EM_DNEVNIK_OPEN && mode != EM_DNEVNIK && mode != EM_DNEVNIK_CLOSE && mDnevnikAnimTime <= 0.01f) return;
   const int k = std::clamp(gDnevnikAnimFrames, 1, kMaxDnevnikFrames);
   const float m = static_cast<float>(k) - 0.01f;
-  const float fade = gDnevnik ? gDnevnik->GetFade() : 0.0f;
+  const float fade = gDnevnik ? gDnevnik->GetFadeAlpha() : 0.0f;
   int frame = std::min(static_cast<int>(fade * 1.5f * m), k - 1);
   const float t = mDnevnikAnimTime;
   if (t > 0.01f) {

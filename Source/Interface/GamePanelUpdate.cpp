@@ -210,7 +210,7 @@ void CGamePanel::UpdateButtons(float dt, qivgame::CMouseCursor* cursor) {
     if (mEpisod) (void)mEpisod->OpenEscMenu();
     mMenuButton->ClearState();
   }
-  const bool diaryFading = gDnevnik && gDnevnik->GetFade() > 0.01f;
+  const bool diaryFading = gDnevnik && gDnevnik->GetFadeAlpha() > 0.01f;
   const bool popupOpen = mEpisod && mEpisod->IsPredmetMenu();
   mButtonEnabled = 1;
 

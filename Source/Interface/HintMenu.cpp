@@ -7,6 +7,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivgame/GUIMessageBox.h"
 #include "qivgame/GameCore.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivxml/Xml.h"
@@ -35,6 +36,8 @@ void CHintMenu::PlaySound(const std::wstring& name) const {
 void CHintMenu::Clear() {
   mBox.reset();
   mArrowModel.reset();
+  mArrowAnim.reset();
+  mArrowAnimName.clear();
   mTexts.clear();
   mDefault = SHintText();
   mCurrent = SHintShow();
@@ -118,6 +121,8 @@ int CHintMenu::Load(const std::wstring& file) {
         m->SetRender2D(0);
         mArrowModel = std::move(m);
       }
+    } else if (const TiXmlElement* anim = qivxml::FirstChild(arrow, L"Animation3D")) {
+      LoadArrowAnimation(anim);
     }
     (void)qivxml::GetAttribute(arrow, L"Width", mArrowWidth);
     if (const TiXmlElement* move = qivxml::FirstChild(arrow, L"Move")) {
@@ -129,6 +134,33 @@ int CHintMenu::Load(const std::wstring& file) {
     }
   }
   return 1;
+}
+
+qivgame::CBaseGeometryObject* CHintMenu::Arrow() const {
+  if (mArrowModel) return mArrowModel.get();
+  return mArrowAnim.get();
+}
+
+void CHintMenu::LoadArrowAnimation(const TiXmlElement* anim) {
+  qivgame::CAnimModelManager* clips = mCore ? mCore->GetAnimModelManager() : nullptr;
+  const std::wstring file = qivxml::AttributeText(anim, L"FileAnim");
+  if (!clips || (!file.empty() && !clips->Load(file))) return;
+  mArrowAnimName = qivxml::AttributeText(anim, L"NameAnim");
+  if (mArrowAnimName.empty()) return;
+  auto a = std::make_unique<qivgame::CModelAnimation3D>(mCore);
+  if (!a->LoadAnimation(mArrowAnimName, 3, 2)) {
+    QIV_ERROR(L"Hint arrow animation %s", mArrowAnimName);
+    return;
+  }
+  // The gap kept between the point and the box is the arrow's length: its first model's bounds along z.
+  if (const qivgame::SAnimClipInfo* clip = clips->Find(mArrowAnimName); clip && !clip->mModels.empty()) {
+    qivgame::CStaticObject3D first(mCore);
+    if (first.LoadModel(clip->mFile.c_str(), clip->mModels.front().c_str(), 11, 0) > 0) {
+      const qivmath::AABBox box = first.GetAABBox(0);
+      mArrowWidth = box.max.z - box.min.z;
+    }
+  }
+  mArrowAnim = std::move(a);
 }
 
 int CHintMenu::SelectText(const std::wstring& name) {
@@ -181,7 +213,8 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
   const float H = render ? render->Get2DHeight() * render->GetWideKoefY() : 768.0f;
   qivmath::Vec3 p = entry.mPoint;
   int h = entry.mAlignH, v = entry.mAlignV;
-  const bool arrow = entry.mArrow && mArrowModel;
+  qivgame::CBaseGeometryObject* const arrowObject = Arrow();
+  const bool arrow = entry.mArrow && arrowObject;
   if (entry.mAutoPlace) {
     mBox->VisibleBox(1, 4);
     const qivmath::Rect2 r = mBox->GetRectRender3D(0);
@@ -207,7 +240,7 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
       return 1;
     }
   }
-  if (entry.mArrow && mArrowModel) {
+  if (arrow) {
     bool hasAngle = true;
     float angle = 0;
     const int hh = h == 0 ? 0 : h == 1 ? 1 : 2;
@@ -218,9 +251,10 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
       else hasAngle = false;
     } else angle = v == 0 ? 2.3561945f : v == 4 ? 1.5707964f : 0.7853982f;
     if (hasAngle) {
-      mArrowModel->SetPosition3D(p);
-      mArrowModel->SetAngleAxisY(angle);
-      mArrowDir = qivmath::Normalize(-mArrowModel->GetDirection3D());
+      if (!mArrowModel) mArrowAnim->PlayLoop(mArrowAnimName, true, false, 0.0f, nullptr, nullptr);
+      arrowObject->SetPosition3D(p);
+      arrowObject->SetAngleAxisY(angle);
+      mArrowDir = qivmath::Normalize(-arrowObject->GetDirection3D());
       mArrowBase = p - mArrowDir * mMoveDelta;
       mArrowShown = 1;
       mBox->SetPosition3D(p - mArrowDir * mArrowWidth);
@@ -244,6 +278,7 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
 void CHintMenu::SetAlphas(float alpha) {
   if (mBox) mBox->SetAlpha(alpha);
   if (mArrowModel) mArrowModel->SetAlpha(alpha);
+  if (mArrowAnim) mArrowAnim->SetAlpha(alpha);
 }
 
 int CHintMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
@@ -280,11 +315,14 @@ int CHintMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
     SetAlphas(head.mAlpha);
   }
   if (!mPlaced) return 0;
-  if (mArrowShown && mArrowModel && mMove && head.mState != -1) {
+  if (mArrowShown && mArrowAnim) (void)mArrowAnim->Update(dt, nullptr);
+  if (mArrowShown && Arrow() && mMove && head.mState != -1) {
     mMovePhase += mMoveSpeed * dt;
     if (mMovePhase > 1) mMovePhase -= 1;
     const float bob = (std::sin(2 * qivmath::kPi * mMovePhase) + 1) * 0.5f;
-    mArrowModel->SetPosition3D(mArrowBase + mArrowDir * (mMoveDelta * bob));
+    const qivmath::Vec3 at = mArrowBase + mArrowDir * (mMoveDelta * bob);
+    if (mArrowModel) mArrowModel->SetPosition3D(at);
+    if (mArrowAnim) mArrowAnim->SetPosition3D(at);
   }
   if (head.mState != 1) return 0;
   const int result = mBox ? mBox->UpdateBox(dt, cursor) : 0;
@@ -300,10 +338,10 @@ void CHintMenu::Render() {
   if (mQueue.empty() || !mBox) return;
   if (mPlaced) {
     (void)mBox->Render();
-    if (mArrowShown && mArrowModel) (void)mArrowModel->Render();
+    if (mArrowShown && Arrow()) (void)Arrow()->Render();
   } else if (mQueue.front().mState == 2) {
     (void)mBox->RenderAlways();
-    if (mArrowShown && mArrowModel) (void)mArrowModel->Render();
+    if (mArrowShown && Arrow()) (void)Arrow()->Render();
   }
 }
 
@@ -337,6 +375,7 @@ CHintMenu::SRect CHintMenu::GetRect(int mode) const {
 int CHintMenu::ReInit() {
   if (mBox) (void)mBox->ReInit();
   if (mArrowModel) (void)mArrowModel->ReInit();
+  if (mArrowAnim) (void)mArrowAnim->ReInit();
   return 0;
 }
 

@@ -17,6 +17,8 @@ class CMouseCursor;
 class CGameCore;
 class CGUIMessageBox;
 class CStaticObject3D;
+class CModelAnimation3D;
+class CBaseGeometryObject;
 }
 
 struct SHintText {
@@ -82,6 +84,7 @@ class CHintMenu {
   const SHintShow* GetHead() const { return mQueue.empty() ? nullptr : &mQueue.front(); }
   qivgame::CGUIMessageBox* GetBox() const { return mBox.get(); }
   bool IsArrowShown() const { return mArrowShown != 0; }
+  const qivgame::CModelAnimation3D* GetArrowAnimation() const { return mArrowAnim.get(); }
 
  private:
   void PlaySound(const std::wstring& name) const;
@@ -89,10 +92,15 @@ class CHintMenu {
   int ApplyText(SHintShow& entry);
   int PlaceBox(SHintShow& entry);
   void SetAlphas(float alpha);
+  // The arrow: the static model, else the model animation; null without either.
+  qivgame::CBaseGeometryObject* Arrow() const;
+  void LoadArrowAnimation(const TiXmlElement* anim);
 
   qivgame::CGameCore* mCore = nullptr;  // not owned
   std::unique_ptr<qivgame::CGUIMessageBox> mBox;
   std::unique_ptr<qivgame::CStaticObject3D> mArrowModel;
+  std::unique_ptr<qivgame::CModelAnimation3D> mArrowAnim;
+  std::wstring mArrowAnimName;
   int mMove = 0;
   float mMoveSpeed = 0, mMoveDelta = 0;
   qivmath::Vec3 mArrowDir{}, mArrowBase{};

@@ -7,11 +7,14 @@
 #include "AppConfig.h"
 #include "AppSetting.h"
 #include "Game.h"
+#include "Interface/ExtrasMenuExt.h"
+#include "Interface/MoreGames.h"
 #include "Interface/NoSoundMenu.h"
 #include "Interface/PlayMenu.h"
 #include "Interface/UserDestroyMenu.h"
 #include "Interface/WinMenu.h"
 #include "Profiles/UserInfo.h"
+#include "Objects/ObjectKinds.h"
 #include "Profiles/UserList.h"
 #include "Services.h"
 #include "flickerix/ParticleEffect.h"
@@ -52,9 +55,8 @@ constexpr const wchar_t* kHomeChildren[] = {L"Panel",     L"B_play",      L"B_op
 constexpr const wchar_t* kGlowButtons[] = {L"B_play", L"B_options", L"B_quit", L"B_changePlayer", L"B_extras",
                                            L"B_moregames"};
 
-// The extras (gallery, more games) are forms still to come; their buttons wait for them.
-bool MoreGamesFormExists() { return false; }
-bool ExtrasFormExists() { return false; }
+bool MoreGamesFormExists() { return gMoreGames != nullptr; }
+bool ExtrasFormExists() { return gExtrasMenuExt != nullptr; }
 bool LeftPressed() { return gInputSys && gInputSys->IsButton(0, qivcore::CInputSystem::kWentDown); }
 float RandomFraction() { return static_cast<float>(qivcore::Rand()) / 32767.0f; }
 void PlayMusic(const wchar_t* name, float fade) {
@@ -94,12 +96,7 @@ qivgame::HRESULT CMainMenu::Load(const wchar_t* formFile, DWORD /*flags*/, DWORD
   }
   if (Model(kLogoGlint)) Model(kLogoGlint)->SetRender2D(0);
 
-  // The scene objects of the animation file (leaves, floaters, the tree) belong to object kinds of the scenes;
-  // the file is read so that a broken one is told, and the menu goes on without them.
-  TiXmlDocument anim;
-  if (!qivxml::LoadDocument(anim, L"Data\\Interface\\main_menu_anim.xml") || !qivxml::FirstChild(anim.RootElement(), L"Objects"))
-    QIV_WARN(L"Main menu: Data\\Interface\\main_menu_anim.xml has no scene objects (%s); the menu goes on without them.",
-             qivxml::LastError());
+  LoadSceneObjects();
 
   auto click = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
   if (click->LoadModel(kModelFile, L"S_textClick", 11, 0) > 0) {
@@ -121,6 +118,58 @@ qivgame::HRESULT CMainMenu::Load(const wchar_t* formFile, DWORD /*flags*/, DWORD
   }
   (void)ReInit();
   return result;
+}
+
+void CMainMenu::LoadSceneObjects() {
+  for (auto& leaf : mLeaves) leaf.reset();
+  for (auto& floater : mFloaters) floater.reset();
+  mTree.reset();
+  // A missing or broken file only takes the scene objects away; the rest of the menu loads.
+  TiXmlDocument anim;
+  TiXmlElement* objects = nullptr;
+  if (qivxml::LoadDocument(anim, L"Data\\Interface\\main_menu_anim.xml")) objects = qivxml::FirstChild(anim.RootElement(), L"Objects");
+  if (!objects) {
+    QIV_WARN(L"Main menu: Data\\Interface\\main_menu_anim.xml has no scene objects (%s); the menu goes on without them.",
+             qivxml::LastError());
+    return;
+  }
+  auto make = [&](const wchar_t* keyword, TiXmlElement* element) -> std::unique_ptr<qivgame::CBaseObject> {
+    TiXmlElement* properties = qivxml::FirstChild(element, L"Properties");
+    const SObjectKind* kind = FindObjectKind(keyword);
+    if (!properties || !kind || !kind->mCreate) return nullptr;
+    std::unique_ptr<qivgame::CBaseObject> object(kind->mCreate(mGameCore));
+    if (object->Load(properties, kModelFile, 11, 0) < 0) {
+      QIV_ERROR(kind->mFailMessage, qivxml::AttributeText(properties, L"NameModel").c_str());
+      return nullptr;
+    }
+    return object;
+  };
+  // Every element takes its slot in file order (one without properties leaves it empty); elements beyond
+  // the slots are told and left out.
+  auto fill = [&](const wchar_t* element, const wchar_t* keyword, auto& slots) {
+    size_t slot = 0;
+    for (TiXmlElement* e = qivxml::FirstChild(objects, element); e; e = qivxml::NextSibling(e, element), ++slot) {
+      if (slot >= slots.size()) {
+        QIV_WARN(L"Main menu: more than %d %s elements; the rest are left out.", static_cast<int>(slots.size()), element);
+        break;
+      }
+      slots[slot] = make(keyword, e);
+    }
+  };
+  fill(L"Puh", L"LISTOPAD", mLeaves);
+  fill(L"Plavaet", L"PLAVAET", mFloaters);
+  for (TiXmlElement* e = qivxml::FirstChild(objects, L"Derevo"); e && !mTree; e = qivxml::NextSibling(e, L"Derevo"))
+    if (qivxml::FirstChild(e, L"Properties")) mTree = make(L"KACHANIE", e);
+}
+
+std::vector<qivgame::CBaseObject*> CMainMenu::SceneObjects(bool leavesAndFloatersOnly) const {
+  std::vector<qivgame::CBaseObject*> out;
+  for (const auto& leaf : mLeaves)
+    if (leaf) out.push_back(leaf.get());
+  for (const auto& floater : mFloaters)
+    if (floater) out.push_back(floater.get());
+  if (!leavesAndFloatersOnly && mTree) out.push_back(mTree.get());
+  return out;
 }
 
 qivgame::HRESULT CMainMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
@@ -237,8 +286,11 @@ int CMainMenu::UpdateBackground(float dt, qivgame::CMouseCursor* cursor) {
   if (mCrowTimer > 1 && mCrowTimer - 0.06f * dt < 1) PlaySound(L"FX_Vorony_R");
   mCrowTimer -= 0.06f * dt;
   if (mCrowTimer < 0) mCrowTimer = 1 + 1.2f * RandomFraction();
-  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz, kBirds})
+  for (qivgame::CBaseObject* object : SceneObjects(true)) (void)object->Update(dt, nullptr);
+  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz})
     if (mEffects[i]) (void)mEffects[i]->Update(dt, nullptr);
+  if (mTree) (void)mTree->Update(dt, nullptr);
+  if (mEffects[kBirds]) (void)mEffects[kBirds]->Update(dt, nullptr);
   return 0;
 }
 
@@ -294,7 +346,9 @@ qivgame::HRESULT CMainMenu::Render() {
     if (mCrowTimer < 1) (void)mEffects[kBirds]->Render();
     else mEffects[kBirds]->Start(1);
   }
+  if (mTree) (void)mTree->Render();
   if (Model(kMebelOblaka)) (void)Model(kMebelOblaka)->Render();
+  for (qivgame::CBaseObject* object : SceneObjects(true)) (void)object->Render();
   if (qivgame::CStaticObject3D* logo = Model(kMenuLogo)) {
     logo->SetAlpha(std::min(a, 1.0f));
     if (a > 0) (void)logo->Render();
@@ -323,14 +377,21 @@ qivgame::HRESULT CMainMenu::Render() {
       (void)mTextClick->Render();
     }
   }
+  if (gExtrasMenuExt && gExtrasMenuExt->GetVisible()) (void)gExtrasMenuExt->Render();
   if (gPlayMenu && gPlayMenu->GetVisible()) (void)gPlayMenu->Render();
   if (gWinMenu && gWinMenu->GetVisible() && mIntroClock > 4.5f) (void)gWinMenu->Render();
   if (gUserDestroyMenu && gUserDestroyMenu->GetVisible()) (void)gUserDestroyMenu->Render();
   if (gNoSoundMenu && gNoSoundMenu->GetVisible()) (void)gNoSoundMenu->Render();
+  if (gMoreGames && gMoreGames->GetVisible()) (void)gMoreGames->Render();
   return 0;
 }
 
 qivgame::HRESULT CMainMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
+  if (gExtrasMenuExt && gExtrasMenuExt->GetVisible()) {
+    if (qivgame::CGUIBaseObject* extras = GetChild(L"B_extras")) extras->ClearState();
+    (void)gExtrasMenuExt->Update(dt, cursor);
+    return 0;
+  }
   if (gWinMenu && gWinMenu->GetVisible()) return gWinMenu->Update(dt, cursor);
   if (gPlayMenu && gPlayMenu->GetVisible()) return gPlayMenu->Update(dt, cursor);
   if (gUserDestroyMenu && gUserDestroyMenu->GetVisible()) {
@@ -340,6 +401,10 @@ qivgame::HRESULT CMainMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   }
   if (gUserDestroyMenu && gUserList && gUserList->HasBadFiles() && mIntroClock > L + 1) {
     gUserDestroyMenu->Show(gUserList->GetFirstBadFile());
+  }
+  if (gMoreGames && gMoreGames->GetVisible()) {
+    if (qivgame::CGUIBaseObject* more = GetChild(L"B_moregames")) more->ClearState();
+    (void)gMoreGames->Update(dt, cursor);
     return 0;
   }
   return qivgame::CGUIForm::Update(dt, cursor);
@@ -382,6 +447,7 @@ qivgame::HRESULT CMainMenu::UnLoad(DWORD flags) {
   for (auto& model : mModels)
     if (model) (void)model->UnLoad(flags);
   if (mTextClick) (void)mTextClick->UnLoad(flags);
+  for (qivgame::CBaseObject* object : SceneObjects(false)) (void)object->UnLoad(flags);
   return qivgame::CGUIForm::UnLoad(flags);
 }
 
@@ -390,6 +456,9 @@ qivgame::HRESULT CMainMenu::Release(int flags) {
   mTextClick.reset();
   mIntroVideo.reset();
   for (auto& effect : mEffects) effect.reset();
+  for (auto& leaf : mLeaves) leaf.reset();
+  for (auto& floater : mFloaters) floater.reset();
+  mTree.reset();
   if (mLineTextureLoaded) mLineTexture.Release();
   mLineTextureLoaded = false;
   return qivgame::CGUIForm::Release(flags);
@@ -421,9 +490,13 @@ void CMainMenu::OnChange(qivgame::CGUIBaseObject*) {
   gNextGameState = gUser.mName.empty() ? GS_USER_NAME_FIRST : GS_USER_MENU;
 }
 
-void CMainMenu::OnExtras(qivgame::CGUIBaseObject*) {}
+void CMainMenu::OnExtras(qivgame::CGUIBaseObject*) {
+  if (gExtrasMenuExt) gExtrasMenuExt->Show(0);
+}
 
-void CMainMenu::OnMoreGames(qivgame::CGUIBaseObject*) {}
+void CMainMenu::OnMoreGames(qivgame::CGUIBaseObject*) {
+  if (gMoreGames) gMoreGames->Show();
+}
 
 void CMainMenu::OnGuide(qivgame::CGUIBaseObject*) {
   if (ConfigApp.IsGuideEmpty()) return;

@@ -6,11 +6,13 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "Interface/MenuForm.h"
 #include "qivcore/Texture.h"
 
 namespace qivgame {
+class CBaseObject;
 class CStaticObject3D;
 class CVideoObject3D;
 }  // namespace qivgame
@@ -70,6 +72,10 @@ private:
   void RenderEffect(int index);
   void RenderGlint();
   void LayoutPanel();
+  // The scene objects of main_menu_anim.xml: three leaf kinds, five floaters and the tree, each made by the
+  // scene object kinds' factory; a slot whose element fails stays empty.
+  void LoadSceneObjects();
+  std::vector<qivgame::CBaseObject*> SceneObjects(bool leavesAndFloatersOnly) const;
 
   std::array<std::unique_ptr<qivgame::CStaticObject3D>, kModelCount> mModels;
   std::unique_ptr<qivgame::CStaticObject3D> mTextClick;
@@ -77,6 +83,9 @@ private:
   qivcore::CTexture mLineTexture;
   bool mLineTextureLoaded = false;
   std::array<std::unique_ptr<Flickerix::CParticleEffect>, kEffectCount> mEffects;
+  std::array<std::unique_ptr<qivgame::CBaseObject>, 3> mLeaves;
+  std::array<std::unique_ptr<qivgame::CBaseObject>, 5> mFloaters;
+  std::unique_ptr<qivgame::CBaseObject> mTree;
   std::array<qivmath::Vec3, kHomeCount> mHomePositions{};
 
   int mIntroStage = 1;

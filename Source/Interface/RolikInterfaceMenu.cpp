@@ -22,6 +22,7 @@ qivgame::HRESULT CRolikInterfaceMenu::Load(const wchar_t* formFile, DWORD flags,
   mFadeModel = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
   if (mFadeModel->LoadModel(L"Rolik_interface.QIVM", L"Rolik_zatemnenie", 11, 0) <= 0) mFadeModel.reset();
   Layout();
+  gRolikOverlay = &mOverlay;
   return result;
 }
 
@@ -103,6 +104,7 @@ qivgame::HRESULT CRolikInterfaceMenu::Render() {
 }
 
 qivgame::HRESULT CRolikInterfaceMenu::Release(int flags) {
+  if (gRolikOverlay == &mOverlay) gRolikOverlay = nullptr;
   mFadeModel.reset();
   mBtnSkip = mLblText = nullptr;
   return qivgame::CGUIForm::Release(flags);

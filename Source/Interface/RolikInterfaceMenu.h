@@ -1,12 +1,14 @@
 // CRolikInterfaceMenu: the overlay of a playing cut-scene: the bars above and below the picture, the
 // subtitle, the skip button and the black fade at the end. The cut-scene player drives it once per
 // cut-scene: Start and Place, then SetText / SetTextAlpha and Update every frame, Finish once the clip is
-// over; the cut-scene ends when IsFinished.
+// over; the cut-scene ends when IsFinished. The form registers itself as the cut-scenes' overlay
+// (gRolikOverlay) from its load to its release.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "Interface/MenuForm.h"
+#include "Roliki/RolikOverlay.h"
 
 namespace qivgame {
 class CStaticObject3D;
@@ -37,7 +39,28 @@ public:
   float mFade = 1;
 
 private:
+  // The cut-scene player's view of the form (its Update and Render differ from the form's in their results).
+  class COverlay final : public CRolikOverlay {
+  public:
+    explicit COverlay(CRolikInterfaceMenu& form) : mForm(form) {}
+    void Start() override { mForm.Start(); }
+    void Place(float textY) override { mForm.Place(textY); }
+    void SetText(const std::wstring& text) override { mForm.SetText(text); }
+    void SetTextAlpha(float alpha) override { mForm.SetTextAlpha(alpha); }
+    int Update(float dt, qivgame::CMouseCursor* cursor) override { return mForm.Update(dt, cursor) == 1 ? 1 : 0; }
+    void Finish() override { mForm.Finish(); }
+    bool IsFinished() const override { return mForm.IsFinished(); }
+    void Render() override { (void)mForm.Render(); }
+    float GetFade() const override { return mForm.mFade; }
+    void SetFade(float fade) override { mForm.mFade = fade; }
+
+  private:
+    CRolikInterfaceMenu& mForm;
+  };
+
   void Layout();
+
+  COverlay mOverlay{*this};
 
   std::unique_ptr<qivgame::CStaticObject3D> mFadeModel;  // may be null
   qivgame::CGUIBaseObject* mBtnSkip = nullptr;

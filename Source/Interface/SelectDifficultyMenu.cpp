@@ -1,6 +1,7 @@
 #include "Interface/SelectDifficultyMenu.h"
 
 #include "Interface/ExitMenu.h"
+#include "Interface/GamePanel.h"
 #include "Profiles/UserInfo.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/ScriptFunctions.h"
@@ -64,7 +65,8 @@ void CSelectDifficultyMenu::Choose(int difficulty, int tutorial) {
   (void)gSelectDifficultyMenu->Hide();
   gUser.mDifficulty = difficulty;
   gUser.mTutorial = tutorial;
-  // The panel re-times its hint and skip buttons from the difficulty once it is a form of its own.
+  // The panel re-times its hint and skip buttons from the new difficulty.
+  if (gGamePanel) (void)gGamePanel->SetRechargePeriods();
 }
 
 void CSelectDifficultyMenu::OnCasual(qivgame::CGUIBaseObject*) { Choose(1, 1); }

@@ -5,6 +5,7 @@
 
 #include "Interface/GamePanel.h"
 #include "Levels/BaseBack.h"
+#include "Objects/MaxAnim.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/BaseEpisod.h"
 #include "MiniGame/BaseMiniGame.h"
@@ -385,8 +386,9 @@ void CBaseBack::RenderRecord(SBackObject& r, int top) {
   const bool topLayer = r.mLayer == 2 || r.mLayer == 3;
   if (topLayer != (top != 0)) return;
   if (r.mCustomRender) return RenderObject(r);
-  // An attached 3D-package animation is drawn by its own kind once that kind exists.
-  qivgame::CBaseObject* attached = r.mAttachedModel;
+  // An attached object (a model or a 3D-package animation) is drawn first, with the depth test on.
+  qivgame::CBaseObject* attached = r.mAttachedAnim ? static_cast<qivgame::CBaseObject*>(r.mAttachedAnim)
+                                                   : r.mAttachedModel;
   qivcore::CRenderSystem* render = GetRenderSystem();
   if (attached) {
     if (render) render->SetZEnable(1);

@@ -11,11 +11,21 @@
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
+#include "Objects/AnimObject3D.h"
+#include "Objects/MaxAnim.h"
+#include "Objects/Morfing.h"
+#include "Objects/ROAnimModelLoop.h"
+#include "Objects/ROModelAnimatoinList.h"
+#include "Objects/ROMoveSpline.h"
+#include "Objects/ROMoveTexture.h"
+#include "Objects/SimpleFrameAnim.h"
 #include "Profiles/UserInfo.h"
 #include "Utils.h"
 #include "qivcore/Strings.h"
 #include "qivgame/DialogManager.h"
 #include "qivgame/GameCore.h"
+#include "qivgame/ParticleSystem.h"
+#include "qivgame/VideoObject3D.h"
 #include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
 
@@ -36,10 +46,8 @@ int CBaseBack::ExecuteStep(SActionStep& step, int call, int randomize) {
 
 int CBaseBack::RunStepVerb(SActionStep& s, int call) {
   const bool flush = IsFlushCall(call);
-  // The kinds whose classes the program does not hold yet can never match a typed lookup: an object of
-  // that name is of another kind.
-  auto missingKind = [this](const std::wstring& name) {
-    if (GetObject(name)) LogInvalidCast(GetName(), name);
+  auto geometry = [this](const std::wstring& name) -> qivgame::CBaseGeometryObject* {
+    return name.empty() ? nullptr : GetObjectAs<qivgame::CBaseGeometryObject>(name);
   };
   // Form A: another scene (par2, region par3), this scene's region (par3), or this scene.
   auto formA = [&](auto onEpisode, auto onRegion, auto onSelf) {
@@ -160,7 +168,7 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
         }
         case AT_TRUNCATE_ALPHA:
           if (SBackObject* r = GetRecord(GetObjectIndex(s.mPar1))) {
-            if (s.mParI1 == 1) missingKind(s.mPar2);
+            if (s.mParI1 == 1) r->mAttachedAnim = GetObjectAs<CMaxAnim>(s.mPar2);
             else r->mAttachedModel = GetObjectAs<qivgame::CStaticObject3D>(s.mPar2);
           }
           break;
@@ -290,14 +298,65 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
           if (auto* effect = GetObjectAs<Flickerix::CParticleEffect>(s.mPar1)) effect->Start(s.mParI1);
           break;
         case AT_PARTICLE:
+          if (auto* o = GetObjectAs<qivgame::CParticleSystem>(s.mPar1)) {
+            o->SetVisible(1);
+            o->Play(s.mParI1);
+          }
+          break;
         case AT_MOVE_TEXTURE:
+          if (auto* o = GetObjectAs<CROMoveTexture>(s.mPar1)) o->Play(s.mParI1);
+          break;
         case AT_ANIM_MODEL_LOOP:
+          if (auto* o = GetObjectAs<CROAnimModelLoop>(s.mPar1)) o->Play(s.mParI1);
+          break;
         case AT_ANIMATION:
+          if (auto* o = GetObjectAs<CAnimObject3D>(s.mPar1)) {
+            o->SetVisible(1);
+            switch (s.mParI1) {
+              case 0: o->PlayDefault(); break;
+              case 1: o->Play(); break;
+              case 2: o->PlayLoop(); break;
+              case 3: o->PlayBlend(); break;
+              case 4: o->PlayBlendLoop(); break;
+              default: break;  // only shown
+            }
+          }
+          break;
         case AT_VIDEO_OBJ:
+          if (auto* o = GetObjectAs<qivgame::CVideoObject3D>(s.mPar1)) {
+            o->SetVisible(1);
+            if (s.mParI1 == 1) o->PlayLoop(0);
+            else if (s.mParI1 == 0) o->Play(0);
+          }
+          break;
         case AT_MAX_ANIM:
+          if (auto* o = GetObjectAs<CMaxAnim>(s.mPar1)) {
+            if (!s.mPar2.empty()) o->SetModel(geometry(s.mPar2));
+            o->Play(s.mParI1);
+          }
+          break;
         case AT_ANIMATION_LIST:
+          if (auto* o = GetObjectAs<CROModelAnimatoinList>(s.mPar1)) o->PlayClick();
+          break;
         case AT_FRAME_ANIM:
-        case AT_MOVE_SPLINE: missingKind(s.mPar1); break;
+          if (auto* o = GetObjectAs<CSimpleFrameAnim>(s.mPar1)) {
+            switch (s.mParI1) {
+              case 0: o->Play(); break;
+              case 1: o->PlayBack(); break;
+              case 2:
+              case 5: o->PlayLoop(); break;
+              case 3: o->PlayLoopUpDown(); break;
+              case 4: o->Resume(); break;
+              default: break;
+            }
+          }
+          break;
+        case AT_MOVE_SPLINE:
+          if (auto* o = GetObjectAs<CROMoveSpline>(s.mPar1)) {
+            if (!s.mPar2.empty()) o->AttachObject(geometry(s.mPar2));
+            o->Play(s.mParI1);
+          }
+          break;
         case AT_BACK_MAIN_MENU: gNextGameState = GS_MAIN_MENU; break;
         default: break;
       }
@@ -355,15 +414,49 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
           if (auto* effect = GetObjectAs<Flickerix::CParticleEffect>(s.mPar1)) effect->Stop(s.mParI1);
           break;
         case AT_PARTICLE:
+          if (auto* o = GetObjectAs<qivgame::CParticleSystem>(s.mPar1)) o->Stop(s.mParI1);
+          break;
         case AT_MOVE_TEXTURE:
+          if (auto* o = GetObjectAs<CROMoveTexture>(s.mPar1)) o->Stop(s.mParI1);
+          break;
         case AT_ANIM_MODEL_LOOP:
+          if (auto* o = GetObjectAs<CROAnimModelLoop>(s.mPar1)) o->Stop(s.mParI1);
+          break;
         case AT_ANIMATION_LIST:
+          if (auto* o = GetObjectAs<CROModelAnimatoinList>(s.mPar1)) o->Stop(s.mParI1);
+          break;
         case AT_MOVE_SPLINE:
+          if (auto* o = GetObjectAs<CROMoveSpline>(s.mPar1)) o->Stop(s.mParI1);
+          break;
         case AT_ANIMATION:
+          if (auto* o = GetObjectAs<CAnimObject3D>(s.mPar1)) {
+            o->SetVisible(1);
+            o->Stop(s.mParI1);
+          }
+          break;
         case AT_VIDEO_OBJ:
+          if (auto* o = GetObjectAs<qivgame::CVideoObject3D>(s.mPar1)) {
+            o->SetVisible(1);
+            o->Stop(s.mParI1);
+          }
+          break;
         case AT_MAX_ANIM:
+          if (auto* o = GetObjectAs<CMaxAnim>(s.mPar1)) o->Reset();
+          break;
         case AT_FRAME_ANIM:
-        case AT_MORF: missingKind(s.mPar1); break;  // a morph object is looked up as its kind, like the rest
+          if (auto* o = GetObjectAs<CSimpleFrameAnim>(s.mPar1)) o->StopAt(s.mParI1);
+          break;
+        case AT_MORF:
+          // A name of an object of another kind is logged as a wrong cast and changes nothing.
+          if (auto* o = GetObjectAs<CMorfing>(s.mPar1)) {
+            o->Trigger();
+            mMorfEffectOn = 1;
+            if (gGamePanel) {
+              gGamePanel->AddGhost();
+              gGamePanel->StartMorfEffect(o->GetModelPosition());
+            }
+          }
+          break;
         default: break;
       }
       break;

@@ -25,10 +25,30 @@
 #include "Levels/Level_10MG3.h"
 #include "Levels/Level_23MG16.h"
 #include "Levels/Level_25_MG13.h"
+#include "Levels/Level_36_Hog.h"
+#include "Levels/Level_38_MG.h"
+#include "Levels/Level_38_MG22.h"
+#include "Levels/Level_39_MG24.h"
+#include "Levels/Level_44MG4.h"
+#include "Levels/Level_47_MG.h"
 #include "Levels/Level_4_MG.h"
 #include "Levels/Level_Puzzles_100.h"
 #include "Levels/Region_10_1.h"
 #include "Levels/Region_10_1nardi.h"
+#include "Levels/Level_1_1.h"
+#include "Levels/Level_3_MG3.h"
+#include "Levels/Level_22MG11.h"
+#include "Levels/Level_30_MG20.h"
+#include "Levels/Level_16.h"
+#include "Levels/Level_27_MG17.h"
+#include "Levels/Level_29_MG18.h"
+#include "Levels/Level_5.h"
+#include "Levels/Level_27_MG14.h"
+#include "Levels/Level_32_MG21.h"
+#include "Levels/Region_12_2.h"
+#include "Levels/Region_24_1.h"
+#include "Levels/Region_9_1.h"
+#include "Levels/Region_40_1.h"
 #include "Levels/Region_1_1.h"
 #include "Profiles/UserInfo.h"
 #include "Services.h"
@@ -62,8 +82,24 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_14_mg.xml", Make<CBaseLevel, CLevel_14_MG>},
     {L"back_23mg16.xml", Make<CBaseLevel, CLevel_23MG16>},
     {L"back_25_mg13.xml", Make<CBaseLevel, CLevel_25_MG13>},
+    {L"back_36_hog.xml", Make<CBaseLevel, CLevel_36_Hog>},
+    {L"back_38_mg.xml", Make<CBaseLevel, CLevel_38_MG>},
+    {L"back_38_mg22.xml", Make<CBaseLevel, CLevel_38_MG22>},
+    {L"back_39_mg24.xml", Make<CBaseLevel, CLevel_39_MG24>},
+    {L"back_44mg4.xml", Make<CBaseLevel, CLevel_44MG4>},
+    {L"back_47_mg.xml", Make<CBaseLevel, CLevel_47_MG>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
     {L"mg_puzzles_100.xml", Make<CBaseLevel, CLevel_Puzzles_100>},
+    {L"back_1_1.xml", Make<CBaseLevel, CLevel_1_1>},
+    {L"back_3_mg3.xml", Make<CBaseLevel, CLevel_3_MG3>},
+    {L"back_22mg11.xml", Make<CBaseLevel, CLevel_22MG11>},
+    {L"back_30_mg20.xml", Make<CBaseLevel, CLevel_30_MG20>},
+    {L"back_16.xml", Make<CBaseLevel, CLevel_16>},
+    {L"back_27_mg17.xml", Make<CBaseLevel, CLevel_27_MG17>},
+    {L"back_29_mg18.xml", Make<CBaseLevel, CLevel_29_MG18>},
+    {L"back_5.xml", Make<CBaseLevel, CLevel_5>},
+    {L"back_27_mg14.xml", Make<CBaseLevel, CLevel_27_MG14>},
+    {L"back_32_mg21.xml", Make<CBaseLevel, CLevel_32_MG21>},
     {L"back_10mg3.xml", Make<CBaseLevel, CLevel_10MG3>},
     {L"back_33.xml", Make<CBaseLevel, CLevel_33>},
     {L"back_36_mg.xml", Make<CBaseLevel, CLevel_36_MG>},
@@ -82,6 +118,10 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
     {L"back_10_1_reg_1.xml", Make<CBaseRegion, CRegion_10_1>},
     {L"back_10_reg_1.xml", Make<CBaseRegion, CRegion_10_1nardi>},
+    {L"back_12_reg_2.xml", Make<CBaseRegion, CRegion_12_2>},
+    {L"back_24_reg_1.xml", Make<CBaseRegion, CRegion_24_1>},
+    {L"back_9_reg_1.xml", Make<CBaseRegion, CRegion_9_1>},
+    {L"back_40_reg_1.xml", Make<CBaseRegion, CRegion_40_1>},
     {L"back_1_reg_1.xml", Make<CBaseRegion, CRegion_1_1>},
 };
 

@@ -19,6 +19,16 @@ float WrapOnce(float a) {
 }
 }  // namespace
 
+namespace concrete {
+float PlaneAngle(const qivgame::CBaseGeometryObject* object) { return object ? -object->GetAngleAxisY() : 0.0f; }
+void SetPlaneAngle(qivgame::CBaseGeometryObject* object, float a) {
+  if (object) object->SetAngleAxisY(-a);
+}
+void TurnPlane(qivgame::CBaseGeometryObject* object, float delta) {
+  if (object) object->RotateAxisY(-delta);
+}
+}  // namespace concrete
+
 int CSpinObj::gSpinDragging = 0;
 int CSpinObj::gSpinHoverTaken = 0;
 
@@ -31,18 +41,13 @@ void CSpinObj::Reset() {
 }
 
 void CSpinObj::ApplyAngle(float a) {
-  const qivmath::Vec3 direction{std::cos(a), 0, std::sin(a)};
-  if (mObject) mObject->SetDirection3D(direction);
-  if (mRotateZone && mZone) mZone->SetDirection3D(direction);
+  concrete::SetPlaneAngle(mObject, a);
+  if (mRotateZone) concrete::SetPlaneAngle(mZone, a);
 }
 
 void CSpinObj::SetAngle(float a) { ApplyAngle(a); }
 
-float CSpinObj::GetAngle() const {
-  if (!mObject) return 0;
-  const qivmath::Vec3& d = mObject->GetDirection3D();
-  return std::atan2(d.z, d.x);
-}
+float CSpinObj::GetAngle() const { return concrete::PlaneAngle(mObject); }
 
 qivmath::Vec3 CSpinObj::ObjectPoint() const {
   qivmath::Vec3 p = mObject ? mObject->GetPosition3D() : qivmath::Vec3{};
@@ -92,8 +97,8 @@ void CSpinObj::Update(float dt, qivgame::CMouseCursor* cursor) {
       mCurAngle = a;
       mDeltaAngle = a - mLastAngle;
       mLastAngle = a;
-      mObject->RotateAxisY(mDeltaAngle);
-      if (mZone && mRotateZone) mZone->RotateAxisY(mDeltaAngle);
+      concrete::TurnPlane(mObject, mDeltaAngle);
+      if (mRotateZone) concrete::TurnPlane(mZone, mDeltaAngle);
     }
   }
   if (mDragging && concrete::LeftButton(qivcore::CInputSystem::kReleased)) {
@@ -132,12 +137,24 @@ float CStickySpinObj::NearestStop(float a) const {
   return target;
 }
 
+float CStickySpinObj::RelativeAngle() const { return WrapOnce(GetAngle() - mBaseAngle); }
+
+void CStickySpinObj::StartSnap(float from, float to) {
+  if (mDragging) {
+    mDragging = 0;
+    gSpinDragging = 0;
+  }
+  mCurAngle = mLastAngle = from;
+  mSnapTo = to;
+  mSnapT = 0.0001f;
+}
+
 void CStickySpinObj::Update(float dt, qivgame::CMouseCursor* cursor) {
   mWasDragging = mDragging;
   if (mSnapT <= 0) CSpinObj::Update(dt, cursor);
   if (mDragging) return;
   if (mWasDragging && mObject && concrete::LeftButton(qivcore::CInputSystem::kReleased)) {
-    const float a = WrapOnce(GetAngle() - mBaseAngle);
+    const float a = RelativeAngle();
     mLastAngle = a;
     mSnapTo = NearestStop(a);
     mSnapT = 0.001f;

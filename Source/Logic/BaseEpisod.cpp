@@ -4,7 +4,9 @@
 #include "Logic/BaseEpisod.h"
 
 #include "Game.h"
+#include "Interface/Dnevnik.h"
 #include "Interface/GamePanel.h"
+#include "Interface/Map.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/Logic.h"
@@ -17,6 +19,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
 #include "qivcore/Trace.h"
+#include "qivgame/GameCore.h"
 #include "qivgame/SoundManagers.h"
 #include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
@@ -49,6 +52,7 @@ CBaseEpisod::~CBaseEpisod() {
   Stop();
   // Nothing may keep pointing at a deleted episode.
   if (gGamePanel) gGamePanel->SetEpisod(nullptr);
+  if (gMapEpisod == this) gMapEpisod = nullptr;
 }
 
 CBaseBack* CBaseEpisod::FindBack(const std::wstring& name) const {
@@ -198,6 +202,7 @@ void CBaseEpisod::EnterBack(CBaseBack* back, int isHog) {
     mBack = nullptr;
     return;
   }
+  if (gMap) gMap->SetCurrentLocation(back->GetXmlPath());
   if (mPendingMode != EM_ROLIK) {
     if (!isHog && !gUser.mHogPredmet.empty()) {
       OpenPredmetMenu(gUser.mHogPredmet, L"predmet_menu");
@@ -281,11 +286,18 @@ int CBaseEpisod::ApplyMode() {
       break;
     case EM_DNEVNIK_OPEN:
     case EM_MAP_OPEN:
-      // The diary and the map join the episode with their forms; until then the scene goes on at once.
-      mMode = EM_BACK;
-      mPendingMode = EM_BACK;
-      UnPause();
-      return 1;
+      if (pending == EM_DNEVNIK_OPEN && gDnevnik) {
+        gDnevnik->Open(this);
+      } else if (pending == EM_MAP_OPEN && gMap) {
+        gMap->Open(this);
+      } else {
+        // Without the form the scene goes on at once.
+        mMode = EM_BACK;
+        mPendingMode = EM_BACK;
+        UnPause();
+        return 1;
+      }
+      break;
     default:
       break;
   }
@@ -442,6 +454,14 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
     case EM_GUIDE:
       mPendingMode = mReturnMode;
       return 3;
+    case EM_DNEVNIK_OPEN:
+    case EM_DNEVNIK:
+    case EM_DNEVNIK_CLOSE:
+    case EM_MAP_OPEN:
+    case EM_MAP:
+    case EM_MAP_CLOSE:
+      UpdateOverlay(dt, cursor);
+      return 0;
     default:
       if (mLoggedMode != mMode) {
         mLoggedMode = mMode;
@@ -487,6 +507,15 @@ int CBaseEpisod::Render() {
     case EM_ESC_MENU:
     case EM_GUIDE:
       if (mReturnMode == EM_BACK && mBack) (void)mBack->Render();
+      if (mReturnMode == EM_DNEVNIK || mReturnMode == EM_MAP) RenderOverlay(mReturnMode);
+      break;
+    case EM_DNEVNIK_OPEN:
+    case EM_DNEVNIK:
+    case EM_DNEVNIK_CLOSE:
+    case EM_MAP_OPEN:
+    case EM_MAP:
+    case EM_MAP_CLOSE:
+      RenderOverlay(mMode);
       break;
     default:
       break;
@@ -580,8 +609,78 @@ void CBaseEpisod::OpenMap() {
 }
 
 void CBaseEpisod::CloseMap() {
-  mPendingMode = EM_BACK;
+  if (!gMap) {
+    mPendingMode = EM_BACK;
+    ApplyMode();
+    return;
+  }
+  gMap->Close();
+  mPendingMode = EM_MAP_CLOSE;
   ApplyMode();
+}
+
+// ---- the diary and the map over the paused back ----
+
+void CBaseEpisod::UpdateOverlay(float dt, qivgame::CMouseCursor* cursor) {
+  UpdateAmbient(dt);
+  UpdateMusic(dt);
+  if (mBack) mBack->UpdateSounds(dt);
+  switch (mMode) {
+    case EM_DNEVNIK_OPEN:
+      if (!gDnevnik || gDnevnik->UpdateFade(dt) != 0) mPendingMode = EM_DNEVNIK;
+      break;
+    case EM_DNEVNIK:
+      if (!gDnevnik || gDnevnik->Update(dt, cursor) != 0) {
+        mPendingMode = EM_DNEVNIK_CLOSE;
+        ApplyMode();
+      }
+      break;
+    case EM_DNEVNIK_CLOSE: {
+      const int r = gDnevnik ? gDnevnik->UpdateFade(dt) : 1;
+      if (r == 1 || r == 2) {
+        mPendingMode = EM_BACK;
+        if (gDnevnik && gDnevnik->mOpenMap) OpenMap();
+        else UnPause();
+      }
+      break;
+    }
+    case EM_MAP_OPEN:
+      if (!gMap || gMap->UpdateFade(dt) != 0) mPendingMode = EM_MAP;
+      break;
+    case EM_MAP:
+      if (!gMap || gMap->Update(dt, cursor) != 0) {
+        mPendingMode = EM_MAP_CLOSE;
+        ApplyMode();
+      }
+      break;
+    case EM_MAP_CLOSE: {
+      const int r = gMap ? gMap->UpdateFade(dt) : 1;
+      if (r == 1 || r == 2) {
+        mPendingMode = EM_BACK;
+        if (gMap) (void)gMap->RunPendingAction();
+        if (gMap && gMap->mOpenDnevnik) {
+          OpenDnevnik();
+          if (gGameCore && gGameCore->GetSound()) (void)gGameCore->GetSound()->Play(L"Otkrytie_dnevnika", 0.0f, 1);
+        } else {
+          UnPause();
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (gGamePanel) (void)gGamePanel->Update(dt, cursor);
+}
+
+void CBaseEpisod::RenderOverlay(int mode) {
+  const bool diary = mode == EM_DNEVNIK_OPEN || mode == EM_DNEVNIK || mode == EM_DNEVNIK_CLOSE;
+  if (mode != EM_DNEVNIK && mode != EM_MAP) {
+    if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->RenderBackground();
+  }
+  if (diary && gDnevnik) (void)gDnevnik->Render();
+  if (!diary && gMap) (void)gMap->Render();
+  RenderPanel();
 }
 
 void CBaseEpisod::Pause() {

@@ -333,4 +333,7 @@ class CBaseEpisod {
   int UpdateMiniGame(float dt, qivgame::CMouseCursor* cursor);
   void RenderPanel();
   void StopRolik();
+  // The diary's and the map's modes: their fades, updates and the way back to the scene.
+  void UpdateOverlay(float dt, qivgame::CMouseCursor* cursor);
+  void RenderOverlay(int mode);
 };

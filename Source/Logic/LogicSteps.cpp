@@ -63,6 +63,7 @@ int CLogic::Start() {
 
 int CLogic::StartStep() {
   const int count = static_cast<int>(mStepList.size());
+  bool extrasOpened = false;
   if (mStep >= 0 && mStep < count) {
     gUser.mStepName = mStepList[mStep].mNameStep;
     const bool mainEnd = mStep >= 3 && mStep <= 5 && gUser.mGamePart <= 1;
@@ -81,6 +82,7 @@ int CLogic::StartStep() {
     }
     if ((mStep == 6 || mStep == 7) && mEpisode) {
       mEpisode->RunAction(L"a_open_E2_" + gUser.mExtrasBackName, 0, nullptr, -1);
+      extrasOpened = true;
     }
   }
   if (mStep < 0 || mStep >= count) {
@@ -118,6 +120,11 @@ int CLogic::StartStep() {
           QIV_ERROR(L"Start episod %s", step.mValue);
           DeleteEpisode();
           return NextStep();
+        }
+        // A replay from the extras gallery begins with a fresh episode: it opens the scene to replay.
+        if (!extrasOpened && (mStep == 6 || mStep == 7) && gUser.mExtrasPlay && !gUser.mExtrasBackName.empty() && mEpisode) {
+          qivcore::TraceEvent("extras_open", L"a_open_E2_" + gUser.mExtrasBackName);
+          mEpisode->RunAction(L"a_open_E2_" + gUser.mExtrasBackName, 0, nullptr, -1);
         }
         return 1;
       }

@@ -70,15 +70,16 @@ qivgame::HRESULT CROOtragenie::Update(float dt, qivgame::CMouseCursor* /*cursor*
 
 void CROOtragenie::RewriteVertices() {
   qivcore::CMesh* mesh = mModel->GetMesh();
-  qivcore::CSubMesh part;
-  if (!mesh || mesh->GetSubMesh(0, part) < 0) return;
+  // The mesh's own part, not a copy: a copy would allocate on every rewrite.
+  qivcore::CSubMesh* part = mesh ? mesh->GetSubMesh(0) : nullptr;
+  if (!part) return;
   const qivmath::AABBox box = mesh->GetBox();
   const float height = box.max.z - box.min.z;
   // A model flat in z has no wave to run along it.
   if (!(height > 0)) return;
   const float waves = static_cast<float>(mVertexCount) / 6 + 3;
   const float k = 3.14159265f / (height / waves) * mKoefSdvigAmplituda;
-  qivcore::CVertexBuffer& buffer = part.GetVertexBuffer();
+  qivcore::CVertexBuffer& buffer = part->GetVertexBuffer();
   void* data = nullptr;
   if (buffer.Lock(0, 0, &data) < 0 || !data) return;
   const int count = std::min(mVertexCount, static_cast<int>(buffer.GetVertexCount()));

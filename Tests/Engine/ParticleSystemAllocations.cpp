@@ -1,7 +1,7 @@
 // The engine particle system allocates nothing per frame once its pool and emitters exist: sparkles switched
 // on and off as a scene does it, particles born and dying, the vertices of every frame written, and drawn by
-// the headless render system (the frame trace, which writes text, is off). Its own test program, because it
-// counts every heap allocation with a replaced operator new.
+// the headless render system (the frame trace, which writes text, is off); and neither does a traced frame of
+// texts. Its own test program, because it counts every heap allocation with a replaced operator new.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "qivgame/ParticleSystem.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
+#include "qivcore/Trace.h"
 
 // Frames of twelve sparkle and dust emitters; `draw`: inside frames of the headless render system, which then
 // draws and records every emitter with its texture.
@@ -75,3 +76,45 @@ void RunSteadyFrames(bool draw) {
 
 TEST(ParticleSystemAllocations, NoneInASteadyFrame) { RunSteadyFrames(false); }
 TEST(ParticleSystemAllocations, NoneInASteadyFrameDrawnOnTheHeadlessDevice) { RunSteadyFrames(true); }
+
+// A steady frame of texts drawn on the headless device with the frame trace on allocates nothing: the
+// render system breaks and lays out the texts into buffers it keeps, the device and the trace keep their
+// records and lists from frame to frame.
+TEST(FrameAllocations, NoneInATracedFrameOfTexts) {
+  gametest::CGameFixture f;
+  qivcore::CRenderSystem* render = f.mCore.GetRender();
+  qivcore::SDevInitParams params;
+  params.mWidth = 800;
+  params.mHeight = 600;
+  ASSERT_GE(render->Init(nullptr, params), 0);
+  qivcore::CFont font;
+  ASSERT_EQ(render->CreateFontW(font, L"NoSuchFont", 20), 1);  // the default font
+  const std::string trace = ::testing::TempDir() + "/allocations-trace.jsonl";
+  ASSERT_TRUE(qivcore::OpenTrace(trace));
+  const std::wstring texts[] = {L"A lantern, a rope and a long way round the lake", L"Ключ", L"Key \"quoted\"\n2"};
+  auto frame = [&](uint64_t n) {
+    (void)render->Clear();
+    (void)render->Begin();
+    for (const std::wstring& text : texts)
+      (void)render->DrawTextBox(font, text, -300, 200, 160, 100, 0xFFFFFFFFu, qivcore::TEXT_WORDBREAK);
+    qivcore::TraceEvent("sound_start", L"amb_lake", L"group 1");
+    (void)render->End();
+    qivcore::TraceEndFrame(n, static_cast<double>(n) / 60);
+  };
+  for (uint64_t n = 0; n < 10; ++n) frame(n);
+  const std::size_t before = gAllocations;
+  for (uint64_t n = 10; n < 110; ++n) frame(n);
+  EXPECT_EQ(gAllocations - before, 0u);
+  EXPECT_EQ(render->GetLastFrameDraws().size(), 3u);
+  qivcore::CloseTrace();
+  const std::string written = [&] {
+    std::FILE* in = std::fopen(trace.c_str(), "r");
+    std::string text;
+    for (int c; in && (c = std::fgetc(in)) != EOF;) text += static_cast<char>(c);
+    if (in) std::fclose(in);
+    return text;
+  }();
+  EXPECT_NE(written.find("\"text\":\"Key \\\"quoted\\\"\\n2\""), std::string::npos);
+  EXPECT_NE(written.find("\"text\":\"Ключ\""), std::string::npos);
+  EXPECT_NE(written.find("{\"type\":\"sound_start\",\"name\":\"amb_lake\",\"detail\":\"group 1\"}"), std::string::npos);
+}

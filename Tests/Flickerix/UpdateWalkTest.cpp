@@ -67,8 +67,9 @@ bool SameBits(const CParticle& a, const CParticle& b) {
          a.mCadrOffset == b.mCadrOffset;
 }
 
-// kMix: every class and one of the game's own; kClasses: every class only.
-enum EMods { kNoMods, kGravity, kMix, kClasses };
+// kMix: every class and one of the game's own; kClasses: every class only; kOwnScale: one of the game's own
+// that changes the scale.
+enum EMods { kNoMods, kGravity, kMix, kClasses, kOwnScale };
 
 // A modifier of the game's own, without a step over the streams: it runs on the particle records.
 class CTiltModifier : public CModifier {
@@ -78,6 +79,16 @@ public:
     if (Begin(dt, t, len, p)) p->mRotation += 0.5f * p->mSpeed.x * dt;
   }
   CModifier* Clone() override { return new CTiltModifier(*this); }
+};
+
+// ... and one that widens the particles as they age.
+class CWidenModifier : public CModifier {
+public:
+  void Process(float dt, CParticle* p) override {
+    float t, len;
+    if (Begin(dt, t, len, p)) p->mScale.x *= 1 + p->mAge;
+  }
+  CModifier* Clone() override { return new CWidenModifier(*this); }
 };
 
 // Every modifier class (some with time windows, one switched off) and, among them, one of the game's own
@@ -143,7 +154,19 @@ struct SCase {
   EMods mods;
   int frames;
   int pool = 300, perTick = 8;
+  // Without: the release constants (scale, impulse, opacities, rotation rate, drag) take no variation for the
+  // first 60 frames, so every particle shares them, and then vary.
+  bool varied = true;
 };
+
+// Whether the streams hold the look (scale) and the constants once for all particles, as the case expects.
+void ExpectSharedParts(CBasicEmitter& e, const SCase& cs, int frame) {
+  const SParticleStreams& s = e.Pool().Streams();
+  const bool uniform = !cs.varied && frame < 60;
+  const bool scaled = cs.mods == kMix || cs.mods == kClasses || cs.mods == kOwnScale;
+  EXPECT_EQ(s.Shared(SParticleStreams::kConstants), uniform) << frame;
+  EXPECT_EQ(s.Shared(SParticleStreams::kLook), uniform && !scaled) << frame;
+}
 
 }  // namespace
 
@@ -152,12 +175,14 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
   const SCase cases[] = {{false, false, kNoMods, 8}, {true, true, kNoMods, 8}, {false, true, kGravity, 8},
                          {false, false, kNoMods, 100}, {true, false, kGravity, 1}, {false, false, kMix, 8},
                          {true, true, kMix, 3}, {false, true, kClasses, 8},
-                         {false, false, kGravity, 8, 9000, 400}};
+                         {false, false, kGravity, 8, 9000, 400}, {false, false, kNoMods, 8, 300, 8, false},
+                         {true, false, kMix, 8, 300, 8, false}, {false, false, kOwnScale, 8, 300, 8, false},
+                         {false, false, kGravity, 8, 9000, 400, false}};
   for (const bool wide : {true, false})
   for (const SCase& cs : cases) {
     UseWideStreams(wide);
     SCOPED_TRACE(testing::Message() << "wide " << wide << " mods " << cs.mods << " frames " << cs.frames << " pool "
-                                      << cs.pool);
+                                      << cs.pool << " varied " << cs.varied);
     SeedRandom(77);
     auto e = fxtest::TextureEmitter(cs.pool, fxtest::kStrip);
     e->mTextureCadr = cs.frames;
@@ -169,12 +194,16 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
     e->mParticlesPerTick = {cs.perTick, 3};
     e->mTicksPerSecond = 30;
     e->mReleaseSpeed = {10, 0, 10, 60, 0.3f, 20, 3.14f};
-    e->mReleaseImpulse = {3, 0, 3, 20, 0.5f, 5, 1};
-    e->mReleaseResistance = {0.01f, 0.01f};
-    e->mRotationVector = {0, 3};  // some particles keep rotation 0, most turn
-    e->mReleaseScale = {1, 1, 1, 0.5f, 0, 0.25f};
-    e->mReleaseOpacityNormal = {0.9f, 0.3f};
-    e->mReleaseOpacityOverlay = {0.01f, 0.02f};
+    auto vary = [&](bool on) {
+      const float k = on ? 1.0f : 0.0f;
+      e->mReleaseImpulse = {3 * k, 0, 3 * k, 20, 0.5f, 5 * k, k};
+      e->mReleaseResistance = {0.01f, 0.01f * k};
+      e->mRotationVector = {0, 3 * k};  // some particles keep rotation 0, most turn
+      e->mReleaseScale = {1, 1, 1, 0.5f * k, 0, 0.25f * k};
+      e->mReleaseOpacityNormal = {0.9f, 0.3f * k};
+      e->mReleaseOpacityOverlay = {0.01f, 0.02f * k};
+    };
+    vary(cs.varied);
     e->mReleaseMaskColor = {{0.5f, 0.7f, 0.9f}, {0.6f, 0.6f, 0.6f}};
     e->mParticleCadr = {-2, 12};
     e->mEffectAlpha = 1.2f;
@@ -183,9 +212,11 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       AddMix(e->Modifiers(), cs.mods == kMix);
       e->UpdateModifierTextureCadr();
     }
+    if (cs.mods == kOwnScale) e->Modifiers().Add(new CWidenModifier);
     const float dt = 1.0f / 30;
     // Long enough for the emitter to run out of fresh slots and close the gaps of the dead several times.
     for (int frame = 0; frame < 120; ++frame) {
+      if (frame == 60) vary(true);
       // What one-by-one steps of the current particles give: the reset, each modifier's Process, the step.
       std::vector<CParticleTexture> expected;
       for (CParticle* p : e->LiveParticles()) {
@@ -198,6 +229,7 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
         expected.push_back(q);
       }
       fxtest::Frame(*e, dt, dt * static_cast<float>(frame));
+      if (frame > 0 && frame % 20 == 0) ExpectSharedParts(*e, cs, frame);
       const auto& live = e->LiveParticles();
       ASSERT_LE(expected.size(), live.size());
       for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(SameBits(expected[i], *live[i])) << i;

@@ -1,11 +1,14 @@
 // The tutorial hint box over the demo texts file: selection, the queue with its fades, closing, placement
 // with the arrow, and broken files; the item pop-up's opening, count and closing; the dialog timeline.
+#include <cmath>
+
 #include "Interface/DialogTimeline.h"
 #include "Interface/HintMenu.h"
 #include "Interface/PredmetMenu.h"
 #include "PanelTestUtil.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/GUIMessageBox.h"
+#include "qivgame/ModelAnimation.h"
 #include "qivxml/Xml.h"
 
 using paneltest::PanelFixture;
@@ -55,6 +58,25 @@ TEST_F(HintBox, QueuedTextsFadeInOneAfterTheOther) {
   box->Close(false, 0);
   EXPECT_EQ(box->GetQueueSize(), 0u);
   EXPECT_FALSE(box->IsShown());
+}
+
+TEST_F(HintBox, TheArrowIsAnAnimationThatPlaysAndBobsTowardsThePoint) {
+  const qivgame::CModelAnimation3D* arrow = box->GetArrowAnimation();
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_EQ(box->SelectText(L"HintHint"), 1);
+  box->Show({100, 0, -200}, 1, 1, 0, 0, 0, 0, 8);  // no fade: shown at once
+  (void)box->Update(0.01f, nullptr);
+  ASSERT_TRUE(box->IsArrowShown());
+  const qivmath::Vec3 start = arrow->GetPosition3D();
+  const float width = arrow->GetPartMatrix(0).m[0][0];
+  (void)box->Update(0.125f, nullptr);
+  const float swollen = std::hypot(arrow->GetPartMatrix(0).m[0][0], arrow->GetPartMatrix(0).m[0][2]);
+  EXPECT_GT(swollen, std::abs(width) * 1.1f);  // the clip runs
+  EXPECT_EQ(arrow->IsState(), qivgame::CModelAnimation3D::kPlaying);
+  // It bobs along its direction toward the point, never past it.
+  const qivmath::Vec3 moved = arrow->GetPosition3D();
+  EXPECT_GT(qivmath::Length(moved - start), 1.0f);
+  EXPECT_LE(qivmath::Length(moved - qivmath::Vec3{100, 0, -200}), 12.01f);
 }
 
 TEST_F(HintBox, BrokenFilesFailTheLoad) {

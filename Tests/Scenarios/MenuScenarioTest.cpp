@@ -11,14 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "MenuScript.h"
 #include "ScenarioRunner.h"
 #include "stb_image.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kCorpus = (fs::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
-
 // Scene positions of the demo forms' buttons (the forms rest 4 units right of and above their design place).
 constexpr const char* kMainPlay = "-380 -343";
 constexpr const char* kMainChange = "120 -343";
@@ -44,116 +43,6 @@ constexpr const char* kEscContinue = "4 34";
 constexpr const char* kEscOptions = "4 -26";
 constexpr const char* kEscExit = "4 -86";
 
-constexpr int kFade = 60;  // the start screen fades for one second
-
-// A script of commands placed on absolute frames.
-class CTimeline {
-public:
-  void At(int frame, const std::string& command) { mCommands.emplace_back(frame, command); }
-  std::string Script(int endFrame) const {
-    std::string out;
-    int now = 0;
-    for (const auto& [frame, command] : mCommands) {
-      if (frame > now) out += "wait " + std::to_string(frame - now) + "\n";
-      now = std::max(now, frame) + 1;
-      out += command + "\n";
-    }
-    if (endFrame > now) out += "wait " + std::to_string(endFrame - now) + "\n";
-    return out + "close\n";
-  }
-
-private:
-  std::vector<std::pair<int, std::string>> mCommands;
-};
-
-// The game states entered, with their frames (the trace's "game_state" events).
-std::vector<std::pair<int, int>> States(const SScenarioResult& r) {
-  std::vector<std::pair<int, int>> out;
-  const std::string key = "\"game_state\",\"name\":\"";
-  for (size_t frame = 0; frame < r.mTrace.size(); ++frame) {
-    const std::string& line = r.mTrace[frame];
-    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
-      out.emplace_back(static_cast<int>(frame), std::stoi(line.substr(at + key.size())));
-  }
-  return out;
-}
-
-int FirstFrameOfState(const SScenarioResult& r, int state, int from = 0) {
-  for (const auto& [frame, s] : States(r))
-    if (s == state && frame >= from) return frame;
-  return -1;
-}
-
-int FirstFrameWith(const SScenarioResult& r, const std::string& needle, int from = 0) {
-  for (size_t frame = static_cast<size_t>(std::max(from, 0)); frame < r.mTrace.size(); ++frame)
-    if (r.mTrace[frame].find(needle) != std::string::npos) return static_cast<int>(frame);
-  return -1;
-}
-
-std::string Users(const SScenario& s) { return s.mDataHome + "/BrenvikEntertainment/Users"; }
-std::string GameIni(const SScenarioResult& r) { return ReadFileText(r.mSaveFolder + "/game.ini"); }
-
-// A new player's profile file of the corpus with another name (the name field: 260 UTF-16 units after the
-// version).
-std::string ProfileNamed(const std::string& name) {
-  std::string data = ReadFileText(kCorpus + "/profile/empty.dat");
-  for (size_t i = 0; i < 520; ++i) data[4 + i] = 0;
-  for (size_t i = 0; i < name.size(); ++i) data[4 + 2 * i] = name[i];
-  return data;
-}
-
-SScenario WithPlayers(const std::vector<std::string>& names, const std::string& current) {
-  SScenario s;
-  s.mDataHome = MakeTempFolder("menus");
-  fs::create_directories(Users(s));
-  for (const std::string& name : names) WriteFileText(Users(s) + "/" + name + ".dat", ProfileNamed(name));
-  if (!current.empty()) WriteFileText(s.mDataHome + "/BrenvikEntertainment/game.ini", "[Game]\nPlayerName = " + current + "\n");
-  return s;
-}
-
-// The frame at which loading hands over to the main menu's start screen, for this save folder's contents.
-int LoadedFrame(const SScenario& base) {
-  SScenario probe = base;
-  probe.mHeadless = true;
-  probe.mWrapper.clear();
-  probe.mDataHome = MakeTempFolder("menus-probe");
-  fs::copy(base.mDataHome, probe.mDataHome, fs::copy_options::recursive);
-  probe.mScript = "wait 900\nclose\n";
-  const SScenarioResult r = RunScenario(probe);
-  return FirstFrameOfState(r, 16);
-}
-
-// The last "volumes" event of the trace up to a frame ("sound=S music=M effect=E" in hundredths).
-std::string VolumesAt(const SScenarioResult& r, int upTo) {
-  std::string last;
-  const std::string key = "\"volumes\",\"name\":\"\",\"detail\":\"";
-  for (int frame = 0; frame <= upTo && frame < static_cast<int>(r.mTrace.size()); ++frame) {
-    const std::string& line = r.mTrace[frame];
-    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1))
-      last = line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
-  }
-  return last;
-}
-
-// The menu with a player, past its intro: the frame from which its buttons take clicks.
-int SkipIntro(CTimeline& t, int loaded) {
-  t.At(loaded + 40, "click 0 0");
-  t.At(loaded + 40 + kFade + 10, "click 0 0");
-  return loaded + 40 + kFade + 10 + 60;
-}
-
-// The frame from which the menu of a save folder with a player takes clicks, its intro skipped; -1 when
-// loading did not end.
-int MenuOpen(const SScenario& s, CTimeline& t) {
-  const int loaded = LoadedFrame(s);
-  return loaded > 0 ? SkipIntro(t, loaded) : -1;
-}
-
-// The intro and its start screen: frames after the click that starts it.
-constexpr int kMenuReady = kFade + 666 + 10;        // the scene runs from L - 3 = 11.1 s
-constexpr int kPanelIn = kFade + 966 + 20;          // the panel has slid in at L + 2 = 16.1 s
-constexpr int kFormOpen = 45;                       // a form opens in about 0.63 s
-constexpr int kFormClosed = 35;                     // and closes in about 0.45 s
 }  // namespace
 
 TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBeforePlay) {
@@ -335,7 +224,7 @@ TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) 
   EXPECT_NE(GameIni(r).find("PlayerName = Anna"), std::string::npos);
 }
 
-TEST(MenuScenario, RealWindowShowsTheMenuScene) {
+TEST(MenuScenario, RealWindowShowsTheMenuSceneAndItsAnimatedObjects) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   SScenario s = WithPlayers({"Anna"}, "Anna");
   const std::string shot = s.mDataHome + "/menu.png";
@@ -366,6 +255,16 @@ TEST(MenuScenario, RealWindowShowsTheMenuScene) {
   int warmest = -255;
   for (int x = w / 2 - 60; x <= w / 2 + 60; x += 10) warmest = std::max(warmest, at(x, logoY)[0] - at(x, logoY)[2]);
   EXPECT_GT(warmest, 60);
+  // The tree of the menu's animation file on the left of the hill: its green crown over the red sky.
+  const float unit = h / 768.0f;
+  const int treeX = w / 2 - static_cast<int>(410 * unit), treeY = h / 2 + static_cast<int>(68 * unit);
+  int greenest = -255;
+  for (int dy = -8; dy <= 8; dy += 4)
+    for (int dx = -8; dx <= 8; dx += 4) {
+      const unsigned char* p = at(treeX + dx, treeY + dy);
+      greenest = std::max(greenest, p[1] - std::max(p[0], p[2]));
+    }
+  EXPECT_GT(greenest, 30) << "the tree is not drawn";
   stbi_image_free(rgb);
 }
 
@@ -441,7 +340,7 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   t.At(menu, std::string("click ") + kMainPlay);
   const int play = menu + kFormOpen;
   t.At(play, std::string("click ") + kPlayMain);
-  const int esc = play + 290;  // the story's first chapter is running by now
+  const int esc = play + 350;  // the story's first chapter is running by now
   t.At(esc, "key esc");
   t.At(esc + kFormOpen, std::string("click ") + kEscContinue);
   const int esc2 = esc + kFormOpen + kFormClosed + 20;

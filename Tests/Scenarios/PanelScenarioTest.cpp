@@ -1,16 +1,19 @@
 // The game panel through the real program on the headless device: in the demo lake scene the panel is drawn
-// over the scene, slides open when the cursor comes down to it and closes again when the cursor leaves.
+// over the scene, slides open when the cursor comes down to it and closes again when the cursor leaves; the
+// hint button recharges by the difficulty; the strip shows seven items, scrolls and gives an item to the
+// cursor and takes it back; in the shed the word list shows its lines and a found name flies.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "PanelScenarioUtil.h"
 #include "ScenarioRunner.h"
 
 namespace {
 
-// Loading ends before frame 400; a digit chooses "Player 1", P plays; the lake is on screen by frame 690.
-const char* const kToTheLake = "wait 400\nkey 1\nwait 2\nkey p\nwait 285\n";
+// Loading ends before frame 400; a digit chooses "Player 1", P plays; the lake is on screen by frame 750.
+const char* const kToTheLake = "wait 400\nkey 1\nwait 2\nkey p\nwait 345\n";
 
 // The top edge (in pixels, downwards) of a mesh drawn in a frame of the trace; -1 when it is not drawn.
 double MeshTop(const std::string& frame, const std::string& name) {
@@ -38,8 +41,8 @@ TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  ASSERT_GT(r.mTrace.size(), 805u);
-  const size_t away = 725, near = 765, awayAgain = 805;
+  ASSERT_GT(r.mTrace.size(), 865u);
+  const size_t away = 785, near = 825, awayAgain = 865;
   const double closed = MeshTop(r.mTrace[away], "gp_verh");
   const double open = MeshTop(r.mTrace[near], "gp_verh");
   const double closedAgain = MeshTop(r.mTrace[awayAgain], "gp_verh");
@@ -51,6 +54,80 @@ TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
   EXPECT_NEAR(closedAgain, closed, 0.5);
   EXPECT_FALSE(r.LogHas("Load game panel.")) << r.mLog;
   EXPECT_FALSE(r.LogHas("Load hint menu.")) << r.mLog;
+}
+
+using namespace panelscenario;
+
+TEST(PanelScenario, TheHintButtonRechargesByTheDifficultyAndChimesOnceWhenReady) {
+  struct SCase {
+    int difficulty;
+    double seconds;
+  };
+  for (const SCase& c : {SCase{0, 60}, SCase{1, 30}, SCase{2, 60}}) {
+    SUserInfo u = LakeProfile();
+    u.mDifficulty = c.difficulty;
+    u.mHintTimer = 0;
+    const SScenarioResult r = Resume(u, "wait " + std::to_string(static_cast<int>(c.seconds * 60) + 300) + "\n");
+    const std::vector<int> entered = EventFrames(r, "episod_mode", "back_fade_in");
+    const std::vector<int> ready = EventFrames(r, "sound_start", "I_Podskazka_gotova");
+    ASSERT_EQ(entered.size(), 1u) << c.difficulty;
+    ASSERT_EQ(ready.size(), 1u) << c.difficulty;  // once, though the button stays ready
+    EXPECT_NEAR((ready[0] - entered[0]) / 60.0, c.seconds, 1.0) << c.difficulty;
+    const std::string& before = r.mTrace[static_cast<size_t>(ready[0]) - 60];
+    const std::string& after = r.mTrace[static_cast<size_t>(ready[0]) + 60];
+    EXPECT_TRUE(Draws(before, "Alpha_hint")) << c.difficulty;  // the recharge art while it fills
+    EXPECT_FALSE(Draws(before, "b_hint")) << c.difficulty;
+    EXPECT_FALSE(Draws(after, "Alpha_hint")) << c.difficulty;
+    EXPECT_TRUE(Draws(after, "b_hint")) << c.difficulty;
+  }
+}
+
+// The scene point of a pixel of the 1024 x 768 screen.
+SPoint FromPixel(double x, double y) { return {x - 512, 384 - y}; }
+
+SPoint MeshCentre(const std::string& frame, const std::string& mesh) {
+  const std::vector<double> r = MeshRect(frame, mesh);
+  if (r.size() != 4) return {-1000, -1000};
+  return FromPixel((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+}
+
+TEST(PanelScenario, TheStripShowsSevenScrollsBackAndOnAndLendsAnItemToTheCursor) {
+  const char* const items[] = {"lamp_oil", "key_iron", "map_piece", "candle_stub", "fish_hook", "bottle", "coin", "oar"};
+  SUserInfo u = LakeProfile();
+  for (const char* item : items) u.mPredmets.push_back({qivcore::FromUtf8(item), 1});
+  const SPoint right = Centre("Zelqua_GP.qivm", "b_right"), left = Centre("Zelqua_GP.qivm", "b_left");
+  // The strip opens on its last seven items; scroll back to the first, then on again.
+  const std::string open = "move 0 -370\nwait 40\n";
+  const SScenarioResult r = Resume(u, open + Click(left) + "wait 40\n" + Click(right) + "wait 40\n");
+  const size_t shown = 560 + 40, first = shown + 4 + 40, last = first + 4 + 40;
+  ASSERT_GT(r.mTrace.size(), last + 2);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Draws(r.mTrace[shown], items[i]), i > 0) << items[i];
+    EXPECT_EQ(Draws(r.mTrace[first], items[i]), i < 7) << items[i];
+    EXPECT_EQ(Draws(r.mTrace[last], items[i]), i > 0) << items[i];
+  }
+  // Seven slots side by side, in the order of the profile.
+  double previous = -1000;
+  for (int i = 0; i < 7; ++i) {
+    const SPoint p = MeshCentre(r.mTrace[first], items[i]);
+    EXPECT_GT(p.x, previous + 70) << items[i];
+    previous = p.x;
+  }
+
+  // The first item to the cursor, carried up into the scene, back to its slot with a right click.
+  const SPoint slot = MeshCentre(r.mTrace[first], "lamp_oil");
+  const SScenarioResult t = Resume(u, open + Click(left) + "wait 40\n" + Click(slot) +
+                                          "wait 10\nmove 0 100\nwait 20\nrclick 0 100\nwait 90\n");
+  const size_t taken = first + 4 + 10 + 20;
+  ASSERT_GT(t.mTrace.size(), taken + 95);
+  const SPoint carried = MeshCentre(t.mTrace[taken], "lamp_oil");
+  EXPECT_GT(carried.z, 0);  // at the cursor, far above the strip
+  EXPECT_NEAR(carried.x, 0, 80);
+  EXPECT_EQ(EventFrames(t, "sound_start", "I_Vzyatie_obekta").size(), 1u);
+  // Back in its slot (the panel has closed meanwhile: the slot lies 83 units lower).
+  const SPoint home = MeshCentre(t.mTrace[taken + 95], "lamp_oil");
+  EXPECT_NEAR(home.x, slot.x, 1.0);
+  EXPECT_NEAR(home.z, slot.z - 83, 1.0);
 }
 
 }  // namespace

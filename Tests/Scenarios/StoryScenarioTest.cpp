@@ -129,7 +129,7 @@ std::string GameWith(const std::string& tag, const std::map<std::string, std::st
 
 TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
   const std::string home = MakeTempFolder("story_new");
-  const SScenarioResult r = Play(home, std::string(kPlay) + "wait 285\nclose\n");
+  const SScenarioResult r = Play(home, std::string(kPlay) + "wait 345\nclose\n");
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::vector<SEvent> events = Events(r);
   EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_001", "Step_002", "Step_003"}));
@@ -167,8 +167,8 @@ TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) 
 
 TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   const std::string home = MakeTempFolder("story_continue");
-  (void)Play(home, std::string(kPlay) + "wait 285\nclose\n");
-  const SScenarioResult r = Play(home, "wait 400\nkey p\nwait 900\nclose\n");
+  (void)Play(home, std::string(kPlay) + "wait 345\nclose\n");
+  const SScenarioResult r = Play(home, "wait 400\nkey p\nwait 960\nclose\n");
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::vector<SEvent> events = Events(r);
   EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_003"}));
@@ -189,8 +189,8 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mBackSaveInfos.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
-  // The bonus chapter from its step, and its end.
-  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 500\nclose\n");
+  // The bonus chapter from its step: the hall, its exit door, the end.
+  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 200\nclick 440 -190\nwait 300\nclose\n");
   const std::vector<SEvent> b = Events(bonus);
   EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
   ASSERT_NE(First(b, "story_end"), nullptr);
@@ -206,7 +206,7 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   ASSERT_NE(First(Events(first), "rolik_start", "Intro"), nullptr);
   EXPECT_EQ(First(Events(first), "rolik_seen"), nullptr);
   EXPECT_EQ(Profile(first, L"Player 1").mStepName, L"Step_001");
-  const SScenarioResult again = Play(home, "wait 400\nkey p\nwait 300\nclose\n");
+  const SScenarioResult again = Play(home, "wait 400\nkey p\nwait 360\nclose\n");
   const std::vector<SEvent> events = Events(again);
   EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
   EXPECT_NE(First(events, "rolik_seen", "Intro"), nullptr);
@@ -226,7 +226,7 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
 
 TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {
   const std::string home = MakeTempFolder("story_esc");
-  const SScenarioResult left = Play(home, std::string(kPlay) + "wait 285\nkey esc\nwait 5\nkey x\nwait 200\nclose\n");
+  const SScenarioResult left = Play(home, std::string(kPlay) + "wait 345\nkey esc\nwait 5\nkey x\nwait 200\nclose\n");
   EXPECT_EQ(left.mExitCode, 0) << left.mStdErr;
   const std::string file = left.mSaveFolder + "/Users/Player 1.dat";
   const std::string saved = ReadFileText(file);
@@ -234,7 +234,7 @@ TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnes
   EXPECT_EQ(user.mStepName, L"Step_003");
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
 
-  const SScenarioResult other = Play(home, "wait 400\nkey 2\nwait 2\nkey p\nwait 500\nclose\n");
+  const SScenarioResult other = Play(home, "wait 400\nkey 2\nwait 2\nkey p\nwait 560\nclose\n");
   EXPECT_EQ(ReadFileText(file), saved);
   EXPECT_EQ(Names(Events(other), "story_step").front(), "Step_001");  // a new player starts the story
   EXPECT_EQ(Profile(other, L"Player 2").mEpisodeName, L"Chapter1");
@@ -246,7 +246,7 @@ TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnes
 
 TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   // 17 pieces with 16 texts (pieces 2 and 3 are both nails) on 15 lines; quit while searching the shed.
-  const SScenarioResult r = Play(MakeTempFolder("story_hog"), std::string(kPlay) + "wait 680\nclose\n");
+  const SScenarioResult r = Play(MakeTempFolder("story_hog"), std::string(kPlay) + "wait 740\nclose\n");
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const SUserInfo user = Profile(r, L"Player 1");
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Shed_Hog.xml");
@@ -288,7 +288,7 @@ TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
       {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
   };
   for (const auto& c : cases) {
-    const SScenarioResult r = Play(MakeTempFolder(c.tag), std::string(kPlay) + "wait 300\nclose\n",
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), std::string(kPlay) + "wait 360\nclose\n",
                                   GameWith(c.tag, c.files));
     for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
     const std::vector<SEvent> events = Events(r);

@@ -87,6 +87,44 @@ TEXTS = {
         "t_win2": ("You finished the bonus chapter!", "Du hast das Bonuskapitel beendet!"),
         "t_winze": ("", ""), "t_skip": ("Skip", "Überspringen"),
     },
+    "k_extras": {
+        "t_extr_menu_ext_wallpapers": ("Wallpapers", "Hintergründe"), "t_extr_menu_ext_concept": ("Concept art", "Skizzen"),
+        "t_extr_menu_ext_cut_scene": ("Cut-scenes", "Filmszenen"), "t_extr_menu_ext_music": ("Music", "Musik"),
+        "t_extr_menu_ext_minigames": ("Mini-games", "Minispiele"), "t_extr_menu_ext_puzzles": ("Puzzles", "Puzzles"),
+        "t_extr_menu_ext_set": ("Set", "Setzen"), "t_extr_menu_ext_save": ("Save", "Speichern"),
+        "t_extr_menu_ext_play": ("Play", "Spielen"), "t_extr_menu_ext_menu": ("Menu", "Menü"),
+        "t_extr_menu_continue_game": ("Back to the game", "Zurück zum Spiel"), "t_extr_prev": ("<", "<"),
+        "t_extr_next": (">", ">"), "t_play_track": (">", ">"), "t_stop_track": ("[]", "[]"),
+        "t_track_01": ("Dawn over the lake", "Morgen am See"), "t_track_02": ("The old shed", "Der alte Schuppen"),
+        "t_track_03": ("Night wind", "Nachtwind"),
+    },
+    "k_gmsgwnd": {
+        "t_gmsgwnd_title_confirm": ("Done", "Erledigt"), "t_gmsgwnd_title_caution": ("Not yet", "Noch nicht"),
+        "t_gmsgwnd_msg_wallpaper_on_desctop": ("The picture is your desktop wallpaper now.", "Das Bild ist jetzt dein Hintergrund."),
+        "t_gmsgwnd_msg_wallpaper_failed": ("The desktop wallpaper could not be set.", "Der Hintergrund konnte nicht gesetzt werden."),
+        "t_gmsgwnd_msg_save_in_mdoc_suc": ("Saved in your documents folder.", "In deinem Dokumente-Ordner gespeichert."),
+        "t_gmsgwnd_msg_save_in_mdoc_failed": ("The file could not be saved in your documents folder.",
+                                              "Die Datei konnte nicht gespeichert werden."),
+        "t_gmsgwnd_msg_video_not_available": ("Watch this cut-scene in the story first.", "Sieh diese Szene zuerst in der Geschichte."),
+        "t_gmsgwnd_msg_mg_after_end_mg": ("Finish this mini-game in the story first.", "Beende dieses Minispiel zuerst."),
+        "t_gmsgwnd_msg_collect_10_ghostly": ("Collect 10 ghosts to open this puzzle.", "Sammle 10 Geister für dieses Puzzle."),
+        "t_gmsgwnd_msg_collect_20_ghostly": ("Collect 20 ghosts to open this puzzle.", "Sammle 20 Geister für dieses Puzzle."),
+        "t_gmsgwnd_msg_collect_30_ghostly": ("Collect 30 ghosts to open this puzzle.", "Sammle 30 Geister für dieses Puzzle."),
+        "t_gmsgwnd_msg_collect_40_ghostly": ("Collect 40 ghosts to open this puzzle.", "Sammle 40 Geister für dieses Puzzle."),
+        "t_ok": ("OK", "OK"),
+    },
+    "k_guide": dict([("t_Marker", ("- ", "- ")), ("t_contents", ("Contents", "Inhalt")),
+                     ("t_chapter1", ("The lake", "Der See")), ("t_chapter2", ("The shed", "Der Schuppen")),
+                     ("t_bonus", ("Bonus chapter", "Bonuskapitel")), ("t_prev", ("<", "<")), ("t_next", (">", ">"))] +
+                    [(str(n), text) for n, text in enumerate([
+                        ("Walk to the lake.\nLook for the rope near the boat.", "Geh zum See.\nSuche das Seil beim Boot."),
+                        ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
+                        ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
+                        ("Search the shelves for every tool.", "Durchsuche die Regale."),
+                        ("At night the boat waits at the lake.", "Nachts wartet das Boot am See."),
+                        ("Row out and read the letter.", "Rudere hinaus und lies den Brief."),
+                    ], start=1)]),
+    "k_more_games": {"t_ok": ("Back", "Zurück")},
 }
 
 # Pictures: name -> (width, height, pixel function).
@@ -154,6 +192,26 @@ def dark(x, y):
     return (0, 0, 0, 255)
 
 
+def leaf(colour):
+    def pixel(x, y):
+        inside = ((x - 8) / 8.0) ** 2 + ((y - 6) / 6.0) ** 2 <= 1
+        return colour + (255,) if inside else (0, 0, 0, 0)
+    return pixel
+
+
+def cloud(x, y):
+    d = ((x - 32) / 32.0) ** 2 + ((y - 16) / 16.0) ** 2
+    return (240, 235, 245, int(200 * max(0.0, 1 - d)))
+
+
+def tree(x, y):
+    trunk = abs(x - 32) < 4 and y > 50
+    crown = ((x - 32) / 30.0) ** 2 + ((y - 34) / 30.0) ** 2 <= 1
+    if crown:
+        return (40, 90 + int(30 * math.sin(x * 0.5) * math.sin(y * 0.4)), 40, 255)
+    return (70, 45, 25, 255) if trunk else (0, 0, 0, 0)
+
+
 def line(x, y):
     return (255, 255, 255, int(255 * max(0.0, 1 - abs(x - 32) / 10.0)))
 
@@ -178,6 +236,11 @@ PICTURES = {
     "mm_prompt.png": (128, 32, prompt),
     "mm_loader.png": (64, 8, button((200, 150, 60))),
     "gp_alpha_ekran.png": (8, 8, dark),
+    "mm_leaf1.png": (16, 12, leaf((200, 120, 40))),
+    "mm_leaf2.png": (16, 12, leaf((180, 60, 30))),
+    "mm_leaf3.png": (16, 12, leaf((220, 180, 60))),
+    "mm_cloud.png": (64, 32, cloud),
+    "mm_tree.png": (64, 96, tree),
 }
 
 BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button_pressed" ModelDisabled="mn_button_disabled"'
@@ -221,9 +284,9 @@ FORMS = {
         btn("B_options", -130, -330, "t_options", "MainBCOptions"),
         btn("B_changePlayer", 120, -330, "t_change", "MainBCChange"),
         btn("B_quit", 370, -330, "t_quit", "MainBCExit"),
-        btn("B_extras", -500, 420, "t_extras", "MainBCExtras"),
-        btn("B_moregames", 500, 420, "t_moregames", "MainBCMoreGames"),
-        btn("B_guide", 500, 360, "t_guide", "MainBCGuide"),
+        btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
+        btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
+        btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
         label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
         label("NameUser", "0 -400 300 -440", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
@@ -356,19 +419,234 @@ FORMS = {
     ]),
 }
 
+# ---- the extras gallery, its message window, the strategy guide and the more-games screen ----
+# Gallery sections: (form name part, frames, thumbnail colour).
+EXTRAS_SECTIONS = [("Wallpapers", "Wallpaper", 9, (90, 130, 170)), ("Concept", "Concept", 13, (160, 120, 80)),
+                   ("Video", "Video", 20, (70, 70, 110)), ("Music", None, 0, None),
+                   ("Minigames", "Minigame", 20, (80, 140, 90)), ("Puzzles", "Puzzle", 4, (150, 90, 140))]
+EXTRAS_COMMANDS = {"Wallpapers": "ExtrMExt_OpenWallpapers", "Concept": "ExtrMExt_OpenConcept", "Video": "ExtrMExt_OpenVideo",
+                   "Music": "ExtrMExt_OpenMusic", "Minigames": "ExtrMExt_OpenMinigames", "Puzzles": "ExtrMExt_OpenPuzzles"}
+EXTRAS_TITLES = {"Wallpapers": "t_extr_menu_ext_wallpapers", "Concept": "t_extr_menu_ext_concept",
+                 "Video": "t_extr_menu_ext_cut_scene", "Music": "t_extr_menu_ext_music",
+                 "Minigames": "t_extr_menu_ext_minigames", "Puzzles": "t_extr_menu_ext_puzzles"}
+# The gallery's items: the demo's cut-scenes; the scenes replayed through the bonus episode (its action
+# "a_open_E2_<scene>" opens each); three music tracks.
+EXTRAS_CUTSCENES = ["Intro", "Letter"]
+EXTRAS_MINIGAMES = ["Back_Lake"]
+EXTRAS_PUZZLES = ["Back_Lake", "Back_Lake", "Back_Lake", "Back_Lake"]
+MUSIC_TRACKS = [("track01", "t_track_01", 40, 330.0), ("track02", "t_track_02", 30, 392.0), ("track03", "t_track_03", 25, 262.0)]
+SMALL = 'Model="mn_small" ModelHover="mn_small_hover" ModelPressed="mn_small_pressed" ModelDisabled="mn_small_disabled"'
+
+
+def small_btn(name, x, z, key, command):
+    return '<Button Name="%s" X="%d" Z="%d" %s Key="%s" Command="%s"/>' % (name, x, z, SMALL, key, command)
+
+
+def extras_form():
+    c = ['<Model Name="ExtrMExt_Back" Model="mn_panel_large"/>',
+         '<Model Name="ExtrMExt_BgSubstrateBtns" Model="ex_column" X="-400" Z="0"/>',
+         '<Model Name="ExtrMExt_BgTopLogo" Model="ex_logo"/>',
+         label("ExtrMExt_LTitle", "-140 240 340 200", None, text="", height=28),
+         btn("ExtrMExt_BtMenu", -400, -300, "t_extr_menu_ext_menu", "ExtrMExt_CloseWindow")]
+    for i, (part, frame, count, colour) in enumerate(EXTRAS_SECTIONS):
+        z = 200 - 60 * i
+        c.append(btn("ExtrMExt_Bt" + part, -400, z, EXTRAS_TITLES[part], EXTRAS_COMMANDS[part]))
+        c.append('<Model Name="ExtrMExt_BgBtAct%s" Model="ex_active" X="-400" Z="%d" Visible="0"/>' % (part, z))
+        c.append(label("ExtrMExt_LblBtAct" + part, "-500 %d -300 %d" % (z + 18, z - 18), EXTRAS_TITLES[part],
+                       extra=' Visible="0"'))
+        for n in range(1, count + 1):
+            c.append('<Model Name="ExtrMExt_Bg%s%d" Model="ex_%s_%02d" X="100" Z="40" Visible="0"/>'
+                     % (frame, n, frame.lower(), n))
+    c += ['<Model Name="ExtrMExt_BgLock" Model="ex_lock" X="100" Z="40" Visible="0"/>',
+          '<Model Name="ExtrMExt_BgSubstratePage" Model="ex_page" X="100" Z="-230"/>',
+          label("ExtrMExt_LPage", "40 -215 160 -245", None, text=""),
+          btn("ExtrMExt_BtPrevImg", -120, -230, "t_extr_prev", "ExtrMExt_PrevImg"),
+          btn("ExtrMExt_BtNextImg", 320, -230, "t_extr_next", "ExtrMExt_NextImg"),
+          btn("ExtrMExt_BtSetSaveEtc", 100, -300, "t_extr_menu_ext_set", "ExtrMExt_SetSaveEtc"),
+          # The music list's templates: each track's entry draws them again at its point of the curve.
+          '<Model Name="ExtrMExt_BkgSubstrateMusic1" Model="ex_track" X="100" Z="200"/>',
+          '<Model Name="ExtrMExt_BkgSubstrateMusic2" Model="ex_track_on" X="100" Z="200"/>',
+          label("ExtrMExt_LMusicName", "-100 215 180 185", None, text="", align=4, height=18),
+          small_btn("ExtrMExt_BtPlay", 280, 200, "t_play_track", "ExtrMExt_PlayTrack"),
+          small_btn("ExtrMExt_BtStop", 280, 200, "t_stop_track", "ExtrMExt_StopTrack")]
+    lines = ["    <Cutscenes>"] + ['      <Cutscene Number="%d" NameCutscene="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_CUTSCENES)]
+    lines += ["    </Cutscenes>", "    <Minigames>"]
+    lines += ['      <Minigame Number="%d" NameMinigame="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_MINIGAMES)]
+    lines += ["    </Minigames>", "    <Puzzles>"]
+    lines += ['      <Puzzle Number="%d" PuzzleFileName="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_PUZZLES)]
+    lines += ["    </Puzzles>", "    <MusicTracks>"]
+    lines += ['      <MusicTrack Number="%d" MTrackLoadName="%s" MTrackTitleName="%s" MTrackDuration="%d"/>' % (i + 1, n, t, d)
+              for i, (n, t, d, _) in enumerate(MUSIC_TRACKS)]
+    lines += ["    </MusicTracks>",
+              '    <ProgressBar Name="ExtrMExt_PrBMusic" Model="ex_progress" ModelFile="Menus.qivm" X="100" Z="186"/>']
+    extra = "  <Component>\n" + "\n".join(lines) + "\n  </Component>\n"
+    return form("k_extras", c, extra, comment="The extras gallery: six sections, their thumbnails, the lock, the pages "
+                                                 "and the music list's templates.")
+
+
+def guide_form():
+    c = ['<Model Name="Guide_Back" Model="mn_panel_large"/>',
+         btn("Guide_BtMenu", 0, -300, "t_contents", "Guide_CloseWindow"),
+         '<Model Name="Guide_BgSubstratePage" Model="ex_page" X="100" Z="-230"/>',
+         label("Guide_LPage", "40 -215 160 -245", None, text=""),
+         btn("Guide_BtOpenContent", -250, -230, "t_contents", "Guide_OpenContent"),
+         btn("Guide_BtPrevImg", -30, -230, "t_prev", "Guide_PrevImg"),
+         btn("Guide_BtNextImg", 230, -230, "t_next", "Guide_NextImg"),
+         btn("Guide_BtChapter1", 0, 150, "t_chapter1", "Guide_OpenChapter1"),
+         btn("Guide_BtChapter2", 0, 90, "t_chapter2", "Guide_OpenChapter2"),
+         btn("Guide_BtBonusLevel", 0, 30, "t_bonus", "Guide_OpenBonusLevel"),
+         label("Guide_LGuideText", "-300 220 300 0", None, text="", align=7, height=18, extra=' Visible="0"'),
+         '<Model Name="Guide_BkgBlackModel" Model="gd_black" Visible="0"/>',
+         label("Guide_LCloseBigPic", "-300 200 300 -200", None, text="", extra=' Visible="0" Command="Guide_CloseBigPic"')]
+    for i in range(3):
+        c.append(label("Guide_LSmallPic%d" % (i + 1), "%d -40 %d -160" % (-300 + 210 * i, -120 + 210 * i), None, text="",
+                       extra=' Visible="0" Command="Guide_OpenSmallPic%d"' % (i + 1)))
+    # Page texts are keys of "k_guide"; a chapter's first page follows its marker comment, and its key is its
+    # page number.
+    pages = ["    <!--Chapter1-->", '    <Page Text="1" scr1="1" scr2="0" scr3="2"/>', '    <Page Text="2"/>',
+             "    <!--Chapter2-->", '    <Page Text="3" scr1="3"/>', '    <Page Text="4"/>',
+             "    <!--ChapterBonus-->", '    <Page Text="5"/>', '    <Page Text="6"/>']
+    return form("k_guide", c, "  <Component>\n" + "\n".join(pages) + "\n  </Component>\n",
+                comment="The strategy guide: two chapters of the story and the bonus chapter, screenshots on pages 1 and 3.")
+
+
+EXTRA_FORMS = {
+    "ExtrasMenuExt.xml": extras_form(),
+    "GameMessageWindow.xml": form("k_gmsgwnd", [
+        '<Model Name="GameMsgWnd_Back" Model="mn_panel_small"/>',
+        label("GameMsgWnd_LTitleWnd", "-240 110 240 70", None, text="", height=28),
+        label("GameMsgWnd_LGameMsg", "-240 60 240 -20", None, text=""),
+        btn("GameMsgWnd_BClose", 0, -80, "t_ok", "GameMsgWnd_CloseWnd"),
+    ], comment="The message window of the gallery and the guide."),
+    "GuideWnd.xml": guide_form(),
+    "MoreGames.xml": form("k_more_games", [
+        '<Model Name="baner" Model="mg_banner"/>', btn("BOk", 0, -330, "t_ok"),
+    ], comment="The more-games screen: the banner of kvx.xml with its links, and the way back."),
+}
+
+# The list of the more-games screen: an 800 x 600 banner, two links (the top half and the bottom half).
+KVX = """<?xml version="1.0" encoding="utf-8"?>
+<BrenvikMoreGames>
+  <image>mg_banner.png</image>
+  <links>
+    <URL x="0" y="0" width="800" height="300">https://varrowmere.example.org/games</URL>
+    <URL x="0" y="300" width="800" height="300">https://varrowmere.example.org/news</URL>
+  </links>
+</BrenvikMoreGames>
+"""
+
+
+def thumb(colour, n):
+    def pixel(x, y):
+        stripe = 30 if (x // 8 + n) % 2 == 0 else 0
+        return tuple(min(255, c + stripe + y) for c in colour) + (255,)
+    return pixel
+
+
+def lock(x, y):
+    cx, cy = x - 32, y - 32
+    ring = 10 < (cx * cx + (cy + 8) ** 2) ** 0.5 < 16 and cy < -8
+    body = abs(cx) < 20 and -6 < cy < 22
+    return (200, 180, 60, 255) if ring or body else (0, 0, 0, 0)
+
+
+def banner(x, y):
+    top = y < 32
+    return ((60, 110, 160, 255) if top else (150, 90, 50, 255))
+
+
+def jpeg(png_path, jpg_path):
+    """A JPEG of a picture through the ffmpeg command (the generator of the clips needs it too)."""
+    import shutil
+    import subprocess
+    if shutil.which("ffmpeg") is None:
+        sys.exit("menus_data: the ffmpeg command is needed (tools/install-deps)")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", png_path, "-frames:v", "1", jpg_path], check=True)
+
+
+def music(ogg_path, seconds, frequency):
+    import shutil
+    import subprocess
+    if shutil.which("ffmpeg") is None:
+        sys.exit("menus_data: the ffmpeg command is needed (tools/install-deps)")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=%g:duration=%g:sample_rate=22050" % (frequency, seconds), "-af", "volume=0.2",
+                    "-c:a", "libvorbis", "-q:a", "0", "-map_metadata", "-1", "-fflags", "+bitexact", ogg_path], check=True)
+
+
+def extras_files(game, forms):
+    """Thumbnails, the gallery's wallpapers and concept pictures, the music files, the guide's screens and
+    the more-games banner."""
+    textures = os.path.join(game, "Data", "Textures")
+    for part, frame, count, colour in EXTRAS_SECTIONS:
+        if not frame:
+            continue
+        png(os.path.join(textures, "ex_%s.png" % frame.lower()), 32, 24, thumb(colour, 0))
+        for n in range(1, count + 1):
+            node(forms, "ex_%s_%02d" % (frame.lower(), n), (-200, -150, 200, 150), "ex_%s.png" % frame.lower(), depth=1)
+    png(os.path.join(textures, "ex_lock.png"), 64, 64, lock)
+    png(os.path.join(textures, "mg_banner.png"), 64, 64, banner)
+    for name, colour in [("ex_small", (150, 110, 60)), ("ex_small_hover", (210, 160, 80)), ("ex_small_pressed", (110, 80, 40)),
+                         ("ex_small_disabled", (90, 90, 90))]:
+        png(os.path.join(textures, name + ".png"), 16, 16, button(colour))
+        node(forms, name.replace("ex_", "mn_"), (-30, -16, 30, 16), name + ".png", depth=3)
+    node(forms, "ex_lock", (-60, -60, 60, 60), "ex_lock.png", depth=2)
+    node(forms, "ex_column", (-120, -340, 120, 240), "mn_panel_small.png")
+    node(forms, "ex_logo", (-200, 330, 200, 380), "mm_logo.png", depth=1)
+    node(forms, "ex_active", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
+    node(forms, "ex_page", (-70, -18, 70, 18), "mn_panel_small.png", depth=1)
+    node(forms, "ex_track", (-220, -20, 220, 20), "mn_panel_small.png", depth=1)
+    node(forms, "ex_track_on", (-220, -20, 220, 20), "mn_bonus.png", depth=1)
+    node(forms, "ex_progress", (-150, -3, 150, 3), "mm_loader.png", depth=2)
+    node(forms, "gd_black", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png", depth=4)
+    node(forms, "mg_banner", (-400, -300, 400, 300), "mg_banner.png")
+
+    # The files the gallery saves into the documents folder: small JPEGs and Ogg Vorbis music.
+    tmp = os.path.join(game, "Data", "Textures", "ex_tmp.png")
+    for folder, names in [("Wallpapers", ["Zelquax_wallpaper_%02d_%s.jpg" % (n, size) for n in range(1, 10)
+                                          for size in ("1280x800", "1024x768")]),
+                          ("Concept", ["Zelquax_Concept_%02d.jpg" % n for n in range(1, 14)])]:
+        out = os.path.join(game, "DataLoc", folder)
+        os.makedirs(out, exist_ok=True)
+        for i, name in enumerate(names):
+            png(tmp, 64, 48, thumb((40 + 9 * i % 200, 90, 140), i))
+            jpeg(tmp, os.path.join(out, name))
+    for shot in (1, 2, 3):
+        png(tmp, 64, 48, thumb((60 * shot, 120, 90), shot))
+        jpeg(tmp, os.path.join(textures, "scr%03d.jpg" % shot))
+    os.remove(tmp)
+    tracks = os.path.join(game, "DataLoc", "Sounds", "Music")
+    os.makedirs(tracks, exist_ok=True)
+    for name, _, _, frequency in MUSIC_TRACKS:
+        music(os.path.join(tracks, "Zelqua_Music_%s.ogg" % name[5:]), 4.0, frequency)
+
+    extras = Gltf()
+    extras.add_points_node("Track_spline_10", [(100, 0, 200 - 45 * i) for i in range(10)])
+    extras.write(os.path.join(game, "Data", "Models", "Extras_window.QIVP"))
+    guide = Gltf()
+    for i in range(3):
+        node(guide, "Screen_small_%02d" % (i + 1), (-300 + 210 * i, -160, -120 + 210 * i, -40), "scr001.jpg", "MT_DEFAULT")
+    node(guide, "Screen_big", (-300, -200, 300, 200), "scr001.jpg", "MT_DEFAULT", depth=-1)
+    guide.write(os.path.join(game, "Data", "Models", "Guide_window.QIVM"))
+    highlight = Gltf()
+    node(highlight, "baner", (-400, -300, 400, 300), "mm_glint.png")
+    highlight.write(os.path.join(game, "Data", "Models", "Moregames_window.qivm"))
+    write(os.path.join(game, "kvx.xml"), KVX)
+
+
 ANIM = """<?xml version="1.0" encoding="utf-8"?>
-<!-- The main menu's scene objects: three falling leaves, five floaters and the swaying tree. -->
+<!-- The main menu's scene objects: three kinds of falling leaves, five floating clouds and the swaying tree. -->
 <MainMenuAnim>
   <Objects>
-    <Puh><Properties Name="MM_list_01" Speed="40" Wind="8"/></Puh>
-    <Puh><Properties Name="MM_list_02" Speed="35" Wind="10"/></Puh>
-    <Puh><Properties Name="MM_list_03" Speed="45" Wind="6"/></Puh>
-    <Plavaet><Properties Name="MM_oblako_01" AmplitudeX="6" AmplitudeZ="3"/></Plavaet>
-    <Plavaet><Properties Name="MM_oblako_02" AmplitudeX="5" AmplitudeZ="2"/></Plavaet>
-    <Plavaet><Properties Name="MM_oblako_03" AmplitudeX="7" AmplitudeZ="4"/></Plavaet>
-    <Plavaet><Properties Name="MM_oblako_04" AmplitudeX="4" AmplitudeZ="2"/></Plavaet>
-    <Plavaet><Properties Name="MM_oblako_05" AmplitudeX="6" AmplitudeZ="3"/></Plavaet>
-    <Derevo><Properties Name="MM_derevo" Angle="2" Speed="0.6"/></Derevo>
+    <Puh><Properties M1="MM_list_01" Num="6" vx="-20" vy="-60" R="60" Scale="0.8"/></Puh>
+    <Puh><Properties M1="MM_list_02" Num="4" vx="15" vy="-45" R="80" Scale="0.6"/></Puh>
+    <Puh><Properties M1="MM_list_03" Num="3" vx="-5" vy="-70" R="40" Scale="0.7"/></Puh>
+    <Plavaet><Properties NameModel="MM_oblako_01"><PropertiesX Amplituda="12" Chastota="0.3"/><PropertiesZ Amplituda="4" Chastota="0.5"/></Properties></Plavaet>
+    <Plavaet><Properties NameModel="MM_oblako_02"><PropertiesX Amplituda="10" Chastota="0.25"/><PropertiesZ Amplituda="3" Chastota="0.4"/></Properties></Plavaet>
+    <Plavaet><Properties NameModel="MM_oblako_03"><PropertiesX Amplituda="14" Chastota="0.2"/><PropertiesZ Amplituda="5" Chastota="0.35"/></Properties></Plavaet>
+    <Plavaet><Properties NameModel="MM_oblako_04"><PropertiesX Amplituda="8" Chastota="0.35"/><PropertiesZ Amplituda="2" Chastota="0.6"/></Properties></Plavaet>
+    <Plavaet><Properties NameModel="MM_oblako_05"><PropertiesX Amplituda="11" Chastota="0.28"/><PropertiesZ Amplituda="3" Chastota="0.45"/></Properties></Plavaet>
+    <Derevo><Properties NameModel="MM_derevo" Amplituda="2" Chastota="0.6"/></Derevo>
   </Objects>
 </MainMenuAnim>
 """
@@ -387,6 +665,11 @@ def texts(language):
         out.append('  <Section Name="%s">' % section)
         for key, values in keys.items():
             value = values[index].replace("&", "&amp;").replace("<", "&lt;")
+            # Line breaks and outer blanks as character references: the XML reader condenses white space.
+            stripped = value.strip(" ")
+            lead = len(value) - len(value.lstrip(" "))
+            trail = len(value) - len(value.rstrip(" "))
+            value = "&#32;" * lead + stripped.replace("\n", "&#10;") + "&#32;" * trail if stripped else "&#32;" * len(value)
             out.append('    <Text Key="%s">%s</Text>' % (key, value))
         out.append("  </Section>")
     out.append("</Texts>")
@@ -399,7 +682,7 @@ def generate(game):
     for name, (w, h, pixel) in PICTURES.items():
         png(os.path.join(textures, name), w, h, pixel)
     tga(os.path.join(textures, "MM_Start_Screenline.tga"), 64, 4, line)
-    for name, text in FORMS.items():
+    for name, text in list(FORMS.items()) + list(EXTRA_FORMS.items()):
         write(os.path.join(game, "Data", "Interface", name), text)
     write(os.path.join(game, "Data", "Interface", "main_menu_anim.xml"), ANIM)
     write(os.path.join(game, "DataLoc", "Text", "Menus.xml"), texts("en"))
@@ -433,14 +716,19 @@ def generate(game):
     node(menu, "S_loader_shkala", (-400, -345, 400, -315), "mm_loader.png")
     node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mn_track.png")
     node(menu, "S_textClick", (-160, -260, 160, -180), "mm_prompt.png")
+    # The scene objects of main_menu_anim.xml: leaves, floating clouds and a tree on the hill.
+    for k in (1, 2, 3):
+        node(menu, "MM_list_%02d" % k, (-8, -6, 8, 6), "mm_leaf%d.png" % k)
+    for k in range(1, 6):
+        x = -560 + 240 * (k - 1)
+        node(menu, "MM_oblako_%02d" % k, (x, 250 + 20 * (k % 2), x + 180, 330 + 20 * (k % 2)), "mm_cloud.png")
+    node(menu, "MM_derevo", (-520, -300, -300, 60), "mm_tree.png")
     menu.write(os.path.join(models, "Zelquax_MM.QIVM"))
 
+    extras_files(game, forms)
     node(forms, "rolik_bar_top", (-1200, 300, 1200, 480), "gp_alpha_ekran.png")
     node(forms, "rolik_bar_bottom", (-1200, -480, 1200, -300), "gp_alpha_ekran.png")
     forms.write(os.path.join(models, "Menus.qivm"))
-    fade = Gltf()
-    node(fade, "Rolik_zatemnenie", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")
-    fade.write(os.path.join(models, "Rolik_interface.QIVM"))
 
     overlay = Gltf()
     node(overlay, "Alpha_ekran", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png")

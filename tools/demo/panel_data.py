@@ -2,7 +2,8 @@
 """Writes the demo game's in-game panel: its form (Data/Interface/GamePanel.xml) with every child the panel
 looks up, the item pop-up form, the panel's models and click zones (Zelqua_GP, the morph overlay, the ghost
 window, the dialog bars, the pop-up window's item place), a dialog file, the cursors and sounds the panel
-plays and more push items for the strip. The lists other modules write (sounds, cursors, texts, the item
+plays and more push items for the strip; the travel map (Map.xml with the demo story's scenes, its two art
+sets) and the diary (Dnevnik.xml, its glints and three page forms with texts in both languages). The lists other modules write (sounds, cursors, texts, the item
 catalogue) get this module's entries from add_lists, which the story module calls once it has written its
 own."""
 import os
@@ -169,8 +170,8 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
   <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
   <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
   <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
-  <Arrow Width="40">
-    <Object3D NameModel="hm_arrow"/>
+  <Arrow>
+    <Animation3D FileAnim="Data\\Animation\\hint_arrow.xml" NameAnim="hint_arrow_pulse"/>
     <Move Delta="12" Speed="1.5"/>
   </Arrow>
 </HintMenu>
@@ -193,7 +194,8 @@ DIALOG = """<?xml version="1.0" encoding="utf-8"?>
 
 # The panel's sounds the demo gives a voice (each table entry costs a loading step; the others are logged as
 # missing when played).
-SOUNDS = ["I_Podskazka_gotova", "I_Popadanie_obekta", "I_Vzyatie_obekta"]
+SOUNDS = ["I_Podskazka_gotova", "I_Popadanie_obekta", "I_Vzyatie_obekta", "I_Perehod_na_kartu", "I_Zakrytie_karty",
+          "I_Perehod_na_bek", "I_Otkrytie_dnevnika", "I_Zakrytie_dnevnika"]
 
 # Push items enough to scroll the strip past its seven slots (with the story's rope and oar).
 ITEMS = [("lamp_oil", (0.7, 0.6, 0.2, 1)), ("key_iron", (0.5, 0.5, 0.55, 1)), ("map_piece", (0.8, 0.75, 0.6, 1)),
@@ -215,6 +217,7 @@ def generate(game):
                                                  ("hm_check", (-8, -8, 8, 8), (0.4, 0.4, 0.4, 1), 21),
                                                  ("hm_check_on", (-8, -8, 8, 8), (0.2, 0.6, 0.2, 1), 21),
                                                  ("hm_arrow", (-8, -20, 8, 20), (0.9, 0.3, 0.1, 1), 22)])
+    hint_arrow(os.path.join(data, "Animation"))
     write(os.path.join(iface, "Dialogs", "Ferryman.xml"), DIALOG)
     os.makedirs(mdl, exist_ok=True)
     models(os.path.join(mdl, "Zelqua_GP.qivm"), PANEL_MODELS, {"Alpha_ekran": "gp_alpha_ekran.png"})
@@ -225,11 +228,16 @@ def generate(game):
                                                       (0.15, 0.15, 0.3, 0.9), 0)])
     zones(os.path.join(mdl, "ghost_window.qivt"), [("Close_window_T", (-240, 260, -210, 290))])
     models(os.path.join(mdl, "Rolik_interface.qivm"), [("Rolik_interface_01", (-640, 355, 640, 480), (0, 0, 0, 1), 60),
-                                                        ("Rolik_interface_02", (-640, -480, 640, -355), (0, 0, 0, 1), 60)])
+                                                        ("Rolik_interface_02", (-640, -480, 640, -355), (0, 0, 0, 1), 60),
+                                                        # the cut-scene overlay's black fade at the end
+                                                        ("Rolik_zatemnenie", (-2000, -1500, 2000, 1500), (0, 0, 0, 1), 61)])
     models(os.path.join(mdl, "PredmetMenu.qivm"), [("pm_window", (-200, -120, 200, 170), (0.85, 0.78, 0.6, 1), 0),
                                                     ("pm_ok", (-40, -110, 40, -80), (0.5, 0.4, 0.25, 1), 1)])
     zones(os.path.join(mdl, "Objects_found_window.qivt"), [("Object_place_T", (-5, -5, 5, 5))],
           {"Object_place_T": (0, 2, 10)})
+    write(os.path.join(iface, "Map.xml"), map_xml())
+    map_art(mdl)
+    dnevnik_art(mdl, iface)
     textures = os.path.join(data, "Textures")
     tga(os.path.join(textures, "Strelki.tga"), 8, 8, lambda x, y: (255, 220, 80, 255))
     tga(os.path.join(textures, "Strelki_system.tga"), 8, 8, lambda x, y: (240, 240, 240, 255))
@@ -273,6 +281,224 @@ def add_lists(game):
         else:
             body = body.replace("</Texts>", '  <Section Name="%s">\n%s  </Section>\n</Texts>' % (section, block), 1)
     write(text, body)
+    for language, texts in MAP_TEXTS.items():
+        path = os.path.join(loc, "Text", "Texts_%s.xml" % language)
+        set_section(path, "k_map", texts)
+        pages = [("%s_%d" % (name, i + 1), line) for name, lines in PAGES.items()
+                 for i, line in enumerate(lines[0 if language == "en" else 1])]
+        set_section(path, "k_dnevnik", pages)
+
+
+def set_section(path, section, entries):
+    """Writes (or replaces) a text section of a text file."""
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r'\s*<Section Name="%s">.*?</Section>' % re.escape(section), "", text, flags=re.S)
+    body = "".join('    <Text Key="%s">%s</Text>\n' % kv for kv in entries)
+    write(path, text.replace("</Texts>", '  <Section Name="%s">\n%s  </Section>\n</Texts>' % (section, body), 1))
+
+
+def hint_arrow(folder):
+    """The hint box's arrow: a model that swells and shrinks twice a second, and its animation index."""
+    os.makedirs(folder, exist_ok=True)
+    g = Gltf()
+    pos, uvs, idx = quad(-8, -20, 8, 20, y=22.0)
+    g.add_mesh_node("hm_arrow_anim", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.9, 0.3, 0.1, 1)}])
+    times = g._accessor([0.0, 0.25, 0.5], "SCALAR")
+    g.doc["accessors"][times]["min"] = [0.0]
+    g.doc["accessors"][times]["max"] = [0.5]
+    scales = g._accessor([(1, 1, 1), (1.4, 1, 1.2), (1, 1, 1)], "VEC3")
+    g.doc["animations"] = [{"name": "pulse", "samplers": [{"input": times, "output": scales, "interpolation": "LINEAR"}],
+                            "channels": [{"sampler": 0, "target": {"node": 0, "path": "scale"}}]}]
+    g.write(os.path.join(folder, "hint_arrow.qivm"))
+    write(os.path.join(folder, "hint_arrow.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Animations File="Data\\Animation\\hint_arrow.qivm">\n'
+          '  <Animation Name="hint_arrow_pulse" Clip="pulse" Model="hm_arrow_anim"/>\n</Animations>\n')
+
+
+# ---- the travel map ----
+
+PARCHMENT = (0.85, 0.78, 0.6, 1)
+
+
+def placed(g, name, centre, half, colour, depth, texture=None):
+    """A quad modelled about its origin, placed by its node's translation (so its position is its centre)."""
+    pos, uvs, idx = quad(-half[0], -half[1], half[0], half[1])
+    part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
+    if texture:
+        part["texture"] = texture
+        part["renderSetting"] = "MT_TEXTURE_ALPHA"
+    g.add_mesh_node(name, [part], translation=(centre[0], float(depth), centre[1]))
+
+
+def placed_zone(g, name, centre, half):
+    pos, _, idx = quad(-half[0], -half[1], half[0], half[1])
+    g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(centre[0], 0, centre[1]))
+
+
+# name, model base, centre (x, z), travel action suffix, neighbours (name, portal); the lake's close-up is a
+# node of the way search inside the lake, the night lake belongs to the bonus chapter.
+MAP_LOCATIONS = [
+    ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_jetty"), ("Back_Lake_reg_1", "T_boat")]),
+    ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
+    ("Back_Shed_Hog", "map_shed", (470, 40), "Shed", [("Back_Gate", "fon")]),
+]
+MAP_TEXTS = {
+    "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed by the lake"),
+           ("Back_Lake_Night", "The lake at night"), ("t_current", "You are here"), ("t_actions", "Something to do"),
+           ("t_morf", "Something changes"), ("t_show_actions", "Show tasks"), ("t_show_morf", "Show changes"),
+           ("t_ghosts", "Ghosts"), ("b_close", "Close")],
+    "de": [("Back_Lake", "Der See"), ("Back_Gate", "Das Tor"), ("Back_Shed_Hog", "Der alte Schuppen am See"),
+           ("Back_Lake_Night", "Der See bei Nacht"), ("t_current", "Sie sind hier"), ("t_actions", "Etwas zu tun"),
+           ("t_morf", "Etwas veraendert sich"), ("t_show_actions", "Aufgaben zeigen"),
+           ("t_show_morf", "Veraenderungen zeigen"), ("t_ghosts", "Geister"), ("b_close", "Schliessen")],
+}
+
+
+def map_xml():
+    levels = ""
+    for name, model, _, action, neighbours in MAP_LOCATIONS:
+        levels += '  <Level Name="%s" StrModel="%s" AtionBackOpen="%s">\n' % (name, model, action)
+        levels += "".join('    <Sosed Name="%s" Portal="%s"/>\n' % n for n in neighbours)
+        levels += "  </Level>\n"
+    levels += ('  <Level Name="Back_Lake_reg_1">\n    <InMap Value="0"/>\n    <ParentBack Name="Back_Lake"/>\n'
+               '    <Sosed Name="Back_Lake" Portal=""/>\n  </Level>\n'
+               '  <Level Name="Back_Lake_Night" AtionBackOpen="Lake">\n    <Bonus Value="1"/>\n'
+               '    <Model Name="map_night"/>\n  </Level>\n')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n'
+            '<!-- The travel map: the demo story\'s scenes, the lake\'s close-up inside the lake, the bonus night lake. -->\n'
+            '<Form Name="Map" DefaultKeyText="k_map" FileModel="Zelquax_map.QIVM" FileTriangle="Zelquax_map.QIVT">\n'
+            '  <Controls>\n'
+            '    <Button Name="BClose" Model="map_b_close" Key="b_close"/>\n'
+            '    <Button Name="BCloseCE" Model="map_b_close" Key="b_close"/>\n' +
+            label("LLocation", (-150, 12, 150, -12), "", "0xffffe8b0", 18) +
+            label("L_tekushayaLokaciya", (-470, -190, -250, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviya", (-470, -215, -250, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
+            label("L_ostalsyaMorf", (-470, -240, -250, -260), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_morf"') +
+            label("L_PokazivatDeystviya", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_PokazivatMorf", (260, -215, 470, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_morf"') +
+            label("L_tekushayaLokaciyaCE", (-470, -190, -250, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviyaCE", (-470, -215, -250, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
+            label("L_PokazivatDeystviyaCE", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_counterText", (-480, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
+            label("L_counterCifra", (-380, 345, -300, 325), "0/40", "0xffe0e0ff", 14) +
+            '  </Controls>\n' + levels + '</Form>\n')
+
+
+def map_art(mdl):
+    g, t = Gltf(), Gltf()
+    placed(g, "WS_Back", (0, 0), (700, 400), (0.3, 0.25, 0.18, 1), 0)
+    placed(g, "S_Back", (0, 40), (490, 330), PARCHMENT, 1)
+    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Galka_morf", (250, -225), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "PO_mapBack", (0, 0), (10, 16), (0.9, 0.8, 0.3, 1), 9)
+    placed(g, "Strelka_karta", (-120, 250), (12, 24), (0.8, 0.2, 0.1, 1), 5)
+    placed(g, "map_b_close", (460, 340), (30, 18), (0.5, 0.3, 0.2, 1), 6)
+    for name, half, colour, depth in (("Lokaciya_name_back", (1, 14), (0.3, 0.22, 0.15, 0.85), 7),
+                                      ("Lokaciya_name_right", (6, 14), (0.3, 0.22, 0.15, 1), 7),
+                                      ("Lokaciya_name_left", (6, 14), (0.3, 0.22, 0.15, 1), 7),
+                                      ("Alpha_sprava", (12, 14), (0.3, 0.22, 0.15, 0.5), 6),
+                                      ("Alpha_sleva", (12, 14), (0.3, 0.22, 0.15, 0.5), 6)):
+        placed(g, name, (0, 0), half, colour, depth)
+    for i in range(16):
+        placed(g, "O_nogi_%02d" % (i + 1), (0, 0), (10, 12), (0.25 + 0.02 * i, 0.15, 0.1, 1), 6)
+    for i in range(10):
+        placed(g, "O_morfIcon_%02d" % (i + 1), (0, 0), (8 + i, 8 + i), (0.4, 0.3, 0.9, 0.8), 6)
+    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
+    placed_zone(t, "PokazivatMorf_T", (250, -225), (10, 10))
+    # The dark margin around the parchment closes the map.
+    placed_zone(t, "TPO_mapBack", (0, 374), (512, 10))
+    for _, model, (x, z), _, _ in MAP_LOCATIONS:
+        placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
+        placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
+        placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
+        placed(g, model + "_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
+        placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (0.95, 0.9, 0.8, 1), 4)
+        placed_zone(t, model + "_T", (x, z), (40, 40))
+        placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
+    g.write(os.path.join(mdl, "Zelquax_map.QIVM"))
+    t.write(os.path.join(mdl, "Zelquax_map.QIVT"))
+    g, t = Gltf(), Gltf()
+    placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
+    placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
+    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Counter", (-400, 335), (100, 20), (0.15, 0.15, 0.3, 0.9), 5)
+    placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
+    placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
+    placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
+    placed(g, "map_night_nogiBack", (-40, 130), (12, 12), (0.95, 0.9, 0.8, 1), 4)
+    placed(g, "map_night_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
+    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
+    placed_zone(t, "map_night_T", (0, 100), (60, 40))
+    g.write(os.path.join(mdl, "Zelquax_mapXE.QIVM"))
+    t.write(os.path.join(mdl, "Zelquax_mapXE.QIVT"))
+
+
+# ---- the diary ----
+
+# page form, its lines in English and German
+PAGES = {
+    "page_lake": (["The ferryman waits on the jetty.", "His boat is tied with an old rope."],
+                  ["Der Faehrmann wartet am Steg.", "Sein Boot ist mit einem alten Seil vertaeut."]),
+    "page_gate": (["Three lamps guard the gate.", "They light in the order of the stars."],
+                  ["Drei Lampen bewachen das Tor.", "Sie leuchten in der Ordnung der Sterne."]),
+    "page_shed": (["The shed is full of forgotten things.", "Something of mine is hidden there."],
+                  ["Der Schuppen ist voller vergessener Dinge.", "Dort ist etwas von mir versteckt."]),
+}
+
+DNEVNIK = ('<?xml version="1.0" encoding="utf-8"?>\n'
+           '<!-- The diary: the book, its close button, the page numbers and the turn buttons. -->\n'
+           '<Form Name="Dnevnik" DefaultKeyText="k_dnevnik" FileModel="Zelquax_dnevnik.QIVM"'
+           ' FileTriangle="Zelquax_dnevnik.QIVT">\n  <Controls>\n'
+           '    <Button Name="BFon" Model="dn_fon"/>\n'
+           '    <Button Name="BFon2" Model="dn_fon2"/>\n'
+           '    <Button Name="BClose" Model="dn_close" ModelHover="dn_close_hover"/>\n'
+           '    <Model Name="S_mebelButtonClose" Model="dn_mebel"/>\n'
+           '    <Button Name="BLeft" Model="dn_left" ModelDisabled="dn_left_dis"/>\n'
+           '    <Button Name="BRight" Model="dn_right" ModelDisabled="dn_right_dis"/>\n' +
+           label("LPageLeft", (-260, -250, -180, -270), "1", "0xff2a1a0a", 16) +
+           label("LPageRight", (180, -250, 260, -270), "2", "0xff2a1a0a", 16) +
+           '  </Controls>\n</Form>\n')
+
+DNEVNIK_ANIM = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The diary's glints: two flip-books of the diary's models. -->
+<Objects>
+  <Blick><Properties NameModel="dn_blick" CountKadr="3" CountKadrSek="6" Play="1" Infinity="1"/></Blick>
+  <Blick><Properties NameModel="dn_blick" CountKadr="3" CountKadrSek="4" Play="1" Infinity="1"/></Blick>
+</Objects>
+"""
+
+
+def page_form(name, lines):
+    body = "".join(label("L_%s_%d" % (name, i + 1), (x0, 120 - 30 * i, x0 + 250, 96 - 30 * i), "", "0xff2a1a0a", 16, 0)
+                   .replace(' Text=""', ' Key="%s_%d"' % (name, i + 1))
+                   for x0 in (-300,) for i in range(len(lines)))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Form Name="%s" DefaultKeyText="k_dnevnik">\n  <Controls>\n%s'
+            '  </Controls>\n</Form>\n' % (name, body))
+
+
+def dnevnik_art(mdl, iface):
+    write(os.path.join(iface, "Dnevnik.xml"), DNEVNIK)
+    write(os.path.join(iface, "dnevnik_anim.xml"), DNEVNIK_ANIM)
+    for name, (en, _) in PAGES.items():
+        write(os.path.join(iface, "Note", name + ".xml"), page_form(name, en))
+    g, t = Gltf(), Gltf()
+    placed(g, "dn_fon", (0, 20), (340, 250), (0.45, 0.3, 0.2, 1), 1)
+    placed(g, "dn_fon2", (0, 20), (320, 235), (0.93, 0.88, 0.75, 1), 2)
+    placed(g, "dn_close", (330, 250), (22, 22), (0.6, 0.2, 0.15, 1), 4)
+    placed(g, "dn_close_hover", (330, 250), (22, 22), (0.8, 0.3, 0.2, 1), 4)
+    placed(g, "dn_mebel", (330, 250), (26, 26), (0.3, 0.2, 0.12, 1), 3)
+    placed(g, "dn_left", (-300, -240), (24, 16), (0.5, 0.35, 0.2, 1), 4)
+    placed(g, "dn_left_dis", (-300, -240), (24, 16), (0.5, 0.45, 0.4, 0.4), 4)
+    placed(g, "dn_right", (300, -240), (24, 16), (0.5, 0.35, 0.2, 1), 4)
+    placed(g, "dn_right_dis", (300, -240), (24, 16), (0.5, 0.45, 0.4, 0.4), 4)
+    placed(g, "PO_dnevnikBack", (0, 0), (10, 16), (0.9, 0.8, 0.3, 1), 9)
+    for i in range(3):
+        placed(g, "dn_blick%02d" % (i + 1), (-200 + 60 * i, 180), (6 + 3 * i, 6 + 3 * i), (1, 1, 0.8, 0.7), 5)
+    # The room left and right of the book closes the diary.
+    sides = [quad(-512, -384, -350, 384), quad(350, -384, 512, 384)]
+    t.add_mesh_node("TPO_dnevnikBack", [{"positions": p, "indices": i} for p, _, i in sides])
+    g.write(os.path.join(mdl, "Zelquax_dnevnik.QIVM"))
+    t.write(os.path.join(mdl, "Zelquax_dnevnik.QIVT"))
 
 
 if __name__ == "__main__":

@@ -21,6 +21,10 @@ SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
   <Sound Name="I_Otkrytie_okna" File="window_open.wav" Group="2" Loop="0" Volume="0.8"/>
   <Sound Name="I_Zakrytie_okna" File="window_close.wav" Group="2" Loop="0" Volume="0.8"/>
   <Sound Name="I_Perehod_na_bek" File="scene_change.wav" Group="2" Loop="0" Volume="0.8"/>
+  <!-- The extras gallery's music tracks (their files are written with the menus). -->
+  <Sound Name="track01" File="Music/Zelqua_Music_01.ogg" Group="1" Loop="0" Volume="0.6"/>
+  <Sound Name="track02" File="Music/Zelqua_Music_02.ogg" Group="1" Loop="0" Volume="0.6"/>
+  <Sound Name="track03" File="Music/Zelqua_Music_03.ogg" Group="1" Loop="0" Volume="0.6"/>
 </Sounds>
 """
 
@@ -31,9 +35,21 @@ SOUNDS_XE = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 
+def listed_sounds():
+    """The sounds other modules list for the table (a module's SOUND_NAMES, filled by its generate, which the
+    generator ran before this module); all play one short generated tone."""
+    import importlib
+    names = []
+    for module in ["concrete3_data"]:
+        names += getattr(importlib.import_module(module), "SOUND_NAMES", [])
+    return "".join('  <Sound Name="%s" File="scene_sound.wav" Group="2" Loop="0" Volume="0.8"/>\n' % n
+                   for n in sorted(set(names)))
+
+
 def generate(game):
     sounds = os.path.join(game, "DataLoc", "Sounds")
-    write(os.path.join(sounds, "Sounds.xml"), SOUNDS)
+    write(os.path.join(sounds, "Sounds.xml"), SOUNDS.replace("</Sounds>", listed_sounds() + "</Sounds>"))
+    wav(os.path.join(sounds, "scene_sound.wav"), 0.1, 600.0)
     wav(os.path.join(sounds, "menu_theme.wav"), 2.0, 220.0, volume=0.15)
     wav(os.path.join(sounds, "click_found.wav"), 0.15, 880.0)
     wav(os.path.join(sounds, "click.wav"), 0.05, 660.0)

@@ -192,6 +192,13 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="end_episod">
       <Stop Type="Music" par_f1="1"/>
     </Action>
+    <!-- Travel from the map. -->
+    <Action Name="a_open_back_Lake">
+      <Open Type="Level" par1="Back_Lake.xml"/>
+    </Action>
+    <Action Name="a_open_back_Gate">
+      <Open Type="Level" par1="Back_Gate.xml"/>
+    </Action>
   </Actions>
   <!-- The tutorial's first level (the difficulty choice, the first hint), then the lake. The chapter starts
        here once a_episod_start opens Back_1.xml in place of Back_Lake.xml. -->
@@ -213,6 +220,10 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Actions>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
+        <Open Type="MapLevel" par1="Back_Lake"/>
+        <Open Type="MapLevel" par1="Back_Gate"/>
+        <Open Type="Page" par1="page_lake" par_i1="1"/>
+        <Run Type="Action" par1="a_OpenMap"/>
       </Action>
 {lake}
     </Actions>
@@ -252,6 +263,8 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
           <Actions>
             <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
             <Visible Type="Obj" par1="gate" par_i1="0"/>
+            <Open Type="MapLevel" par1="Back_Shed_Hog"/>
+            <Open Type="Page" par1="page_gate" par_i1="1"/>
             <Run Type="Action" par1="e_gate_open"/>
           </Actions>
         </if>
@@ -280,38 +293,6 @@ CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
   </Actions>
 </Sounds>
 """
-
-BONUS = """<?xml version="1.0" encoding="utf-8"?>
-<!-- The bonus chapter: back at the lake at night, one thing to do. -->
-<Episode Name="Bonus">
-  <End Value="1"/>
-  <Actions>
-    <Action Name="a_init">
-      <Open Type="Sadanie_simple" par1="push" par2="boat"/>
-    </Action>
-    <Action Name="a_episod_start">
-      <if Ret="1">
-        <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
-        <Actions>
-          <Open Type="Sadanie_simple" par1="push" par2="started"/>
-          <Open Type="Level" par1="Back_Lake.xml"/>
-        </Actions>
-      </if>
-    </Action>
-    <Action Name="e_bonus_done">
-      <Delete Type="Sadanie_simple" par1="push" par2="boat"/>
-      <Run Type="End"/>
-    </Action>
-  </Actions>
-  <Back Name="Back_Lake.xml">
-    <End Value="0"/>
-    <Actions>
-{bonus}
-    </Actions>
-  </Back>
-</Episode>
-""".format(bonus=waits_while_open("push", "boat", "bonus_done", 1000, "e_bonus_done",
-                                  before='        <Visible Type="Obj" par1="boat" par_i1="0"/>\n'))
 
 PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
 <Panel>
@@ -430,7 +411,7 @@ def generate(game):
     write(os.path.join(logic, "logic.xml"), LOGIC)
     write(os.path.join(loc, "Episodes", "Chapter1.xml"), CHAPTER1)
     write(os.path.join(loc, "Episodes", "Chapter1_Sounds.xml"), CHAPTER1_SOUNDS)
-    write(os.path.join(loc, "Episodes", "Bonus.xml"), BONUS)
+    __import__("bonus_hall").write_bonus(game)  # the bonus chapter: the hall of every scene
     write(os.path.join(logic, "predmets.xml"), PREDMETS)
     item_models(logic)
     write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
@@ -463,6 +444,8 @@ def generate(game):
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)
+    import concrete2_data
+    concrete2_data.add_lists(game)
     import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
     concrete4_data.add_lists(game)
 

@@ -3,22 +3,36 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #include "flickerix/ParticleDevice.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Flickerix {
 
 void SParticleStreams::Reserve(std::size_t slots) {
   slots = (slots + kGroup - 1) / kGroup * kGroup;
   if (slots <= mSlots) return;
-  // Zeroed: new slots are free. Float groups keep their place; each int array moves to its new start.
+  // Zeroed: new slots are free. Each part and each int array moves to its new start.
   constexpr std::size_t kLine = 64 / sizeof(float);
-  static_assert(kGroup * kFloatFields % kLine == 0);
-  auto floats = std::make_unique<float[]>(kFloatFields * slots + kLine);
-  const auto address = reinterpret_cast<std::uintptr_t>(floats.get());
-  float* const base = floats.get() + (kLine - address / sizeof(float) % kLine) % kLine;
+  static_assert(kGroup * kHotFields % kLine == 0 && kGroup * kLookFields % kLine == 0 &&
+                kGroup * kConstantsFields % kLine == 0);
+  std::unique_ptr<float[], SFree> floats(AllocateFloats(kFloatFields * slots));
+  float* const hot = floats.get();
+  float* const look = hot + kHotFields * slots;
+  float* const constants = look + kLookFields * slots;
+  if (mHot) {
+    std::copy_n(mHot, kHotFields * mSlots, hot);
+    std::copy_n(mLook, kLookFields * mSlots, look);
+    std::copy_n(mConstants, kConstantsFields * mSlots, constants);
+  }
   auto ints = std::make_unique<int32_t[]>(kIntFields * slots);
-  if (mBase) std::copy_n(mBase, kFloatFields * mSlots, base);
   int32_t* const old[] = {mState, mCadr, mCadrOffset, mSmoothing, mRecord};
   int32_t** const fields[] = {&mState, &mCadr, &mCadrOffset, &mSmoothing, &mRecord};
   for (std::size_t k = 0; k < kIntFields; ++k) {
@@ -26,57 +40,182 @@ void SParticleStreams::Reserve(std::size_t slots) {
     std::copy_n(old[k], mSlots, *fields[k]);
   }
   mFloats = std::move(floats);
-  mBase = base;
+  mHot = hot;
+  mLook = look;
+  mConstants = constants;
   mInts = std::move(ints);
   mSlots = slots;
 }
 
+namespace {
+// Streams as large as this lie on pages of 2 MiB where the system gives them, so that a frame's sweep over
+// them needs few page-table entries.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+// Zeroed floats on a cache line's start, or on a large page's start for large streams.
+float* SParticleStreams::AllocateFloats(std::size_t count) {
+  const std::size_t bytes = count * sizeof(float);
+  const std::size_t align = bytes >= kHugePage ? kHugePage : 64;
+  const std::size_t size = (bytes + align - 1) / align * align;
+  void* p = std::aligned_alloc(align, size);
+  if (!p) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  if (align == kHugePage) madvise(p, size, MADV_HUGEPAGE);
+#endif
+  std::memset(p, 0, size);
+  return static_cast<float*>(p);
+}
+
+void SParticleStreams::SFree::operator()(void* p) const { std::free(p); }
+
 void SParticleStreams::Clear() {
-  if (mBase) std::fill_n(mBase, kFloatFields * mSlots, 0.0f);
-  std::fill_n(mInts.get(), kIntFields * mSlots, 0);
+  if (mHot) std::fill_n(mHot, kFloatFields * mSlots, 0.0f);
+  if (mInts) std::fill_n(mInts.get(), kIntFields * mSlots, 0);
+  Share();
+}
+
+void SParticleStreams::Share() {
+  mLookShared = mConstantsShared = true;
+  mSharedSet = false;
+  mUsed = 0;
+}
+
+void SParticleStreams::Unshare(EPart part) {
+  if (part == kConstants) Unshare(kLook);  // the frame resets the look from the constants
+  bool& shared = part == kLook ? mLookShared : mConstantsShared;
+  if (!shared) return;
+  shared = false;
+  // Every group that may hold a particle takes the shared values.
+  const float* from = part == kLook ? mSharedLook : mSharedConstants;
+  float* to = part == kLook ? mLook : mConstants;
+  const std::size_t size = (part == kLook ? kLookFields : kConstantsFields) * kGroup;
+  for (std::size_t g = 0; g < (mUsed + kGroup - 1) / kGroup; ++g) std::copy_n(from, size, to + g * size);
+}
+
+SStreamsView SParticleStreams::View(std::size_t first, std::size_t count) {
+  const std::size_t group = first / kGroup;
+  SStreamsView v;
+  v.hot = mHot + group * kGroup * kHotFields;
+  v.lookStride = mLookShared ? 0 : kGroup * kLookFields;
+  v.look = mLookShared ? mSharedLook : mLook + group * v.lookStride;
+  v.constantsStride = mConstantsShared ? 0 : kGroup * kConstantsFields;
+  v.constants = mConstantsShared ? mSharedConstants : mConstants + group * v.constantsStride;
+  v.state = mState + first;
+  v.cadr = mCadr + first;
+  v.cadrOffset = mCadrOffset + first;
+  v.slots = count;
+  return v;
+}
+
+float SParticleStreams::At(EField f, std::size_t slot) const {
+  const std::size_t group = slot / kGroup, lane = slot % kGroup;
+  if (f < kLookFirst) return mHot[(group * kHotFields + f) * kGroup + lane];
+  if (f < kConstantsFirst) {
+    const std::size_t k = (f - kLookFirst) * kGroup + lane;
+    return mLookShared ? mSharedLook[k] : mLook[group * kGroup * kLookFields + k];
+  }
+  const std::size_t k = (f - kConstantsFirst) * kGroup + lane;
+  return mConstantsShared ? mSharedConstants[k] : mConstants[group * kGroup * kConstantsFields + k];
+}
+
+float& SParticleStreams::At(EField f, std::size_t slot) {
+  const std::size_t group = slot / kGroup, lane = slot % kGroup;
+  if (f < kLookFirst) return mHot[(group * kHotFields + f) * kGroup + lane];
+  // Written only where the part has its own place.
+  if (f < kConstantsFirst) {
+    Unshare(kLook);
+    return mLook[group * kGroup * kLookFields + (f - kLookFirst) * kGroup + lane];
+  }
+  Unshare(kConstants);
+  return mConstants[group * kGroup * kConstantsFields + (f - kConstantsFirst) * kGroup + lane];
 }
 
 void SParticleStreams::Move(std::size_t from, std::size_t to) {
-  const float* a = Group(from);
-  float* b = Group(to);
-  for (std::size_t f = 0; f < kFloatFields; ++f) b[f * kGroup] = a[f * kGroup];
+  auto copy = [](const float* a, float* b, std::size_t fields) {
+    for (std::size_t f = 0; f < fields; ++f) b[f * kGroup] = a[f * kGroup];
+  };
+  copy(Lane(mHot, kHotFields, from), Lane(mHot, kHotFields, to), kHotFields);
+  if (!mLookShared) copy(Lane(mLook, kLookFields, from), Lane(mLook, kLookFields, to), kLookFields);
+  if (!mConstantsShared)
+    copy(Lane(mConstants, kConstantsFields, from), Lane(mConstants, kConstantsFields, to), kConstantsFields);
   for (int32_t* field : {mState, mCadr, mCadrOffset, mSmoothing, mRecord}) field[to] = field[from];
 }
 
+namespace {
+// The same bits: a shared part keeps the signs of zeros and NaN payloads a particle was given.
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A particle's fields of the constants part, in their order.
+struct SConstants {
+  float v[SParticleStreams::kConstantsFields];
+};
+SConstants ConstantsOf(const CParticle& p) {
+  return {{p.mBaseScale.x, p.mBaseScale.y, p.mBaseScale.z, p.mImpulse.x, p.mImpulse.y, p.mImpulse.z,
+           p.mBaseOpacityNormal, p.mBaseOpacityOverlay, p.mRotationRate, p.mResistance}};
+}
+}  // namespace
+
+bool SParticleStreams::SameLook(const CParticle& p) const {
+  const float* s = mSharedLook;
+  return Same(s[0 * kGroup], p.mScale.x) && Same(s[1 * kGroup], p.mScale.y) && Same(s[2 * kGroup], p.mScale.z);
+}
+
+bool SParticleStreams::SameConstants(const CParticle& p) const {
+  const SConstants c = ConstantsOf(p);
+  const float* values = c.v;
+  for (std::size_t f = 0; f < kConstantsFields; ++f)
+    if (!Same(mSharedConstants[f * kGroup], values[f])) return false;
+  return true;
+}
+
+void SParticleStreams::SetSharedValues(const CParticle& p) {
+  const float look[kLookFields] = {p.mScale.x, p.mScale.y, p.mScale.z, 0};
+  const SConstants c = ConstantsOf(p);
+  const float* constants = c.v;
+  for (std::size_t f = 0; f < kLookFields; ++f) std::fill_n(mSharedLook + f * kGroup, kGroup, look[f]);
+  for (std::size_t f = 0; f < kConstantsFields; ++f) std::fill_n(mSharedConstants + f * kGroup, kGroup, constants[f]);
+  mSharedSet = true;
+}
+
 void SParticleStreams::Load(std::size_t i, const CParticle& p) {
-  At(kColorR, i) = p.mColor.mRed;
-  At(kColorG, i) = p.mColor.mGreen;
-  At(kColorB, i) = p.mColor.mBlue;
-  At(kPositionX, i) = p.mPosition.x;
-  At(kPositionY, i) = p.mPosition.y;
-  At(kPositionZ, i) = p.mPosition.z;
-  At(kScaleX, i) = p.mScale.x;
-  At(kScaleY, i) = p.mScale.y;
-  At(kScaleZ, i) = p.mScale.z;
-  At(kBaseScaleX, i) = p.mBaseScale.x;
-  At(kBaseScaleY, i) = p.mBaseScale.y;
-  At(kBaseScaleZ, i) = p.mBaseScale.z;
-  At(kImpulseX, i) = p.mImpulse.x;
-  At(kImpulseY, i) = p.mImpulse.y;
-  At(kImpulseZ, i) = p.mImpulse.z;
-  At(kSpeedX, i) = p.mSpeed.x;
-  At(kSpeedY, i) = p.mSpeed.y;
-  At(kSpeedZ, i) = p.mSpeed.z;
-  At(kDirectionX, i) = p.mDirection.x;
-  At(kDirectionY, i) = p.mDirection.y;
-  At(kDirectionZ, i) = p.mDirection.z;
-  At(kResistanceForceX, i) = p.mResistanceForce.x;
-  At(kResistanceForceY, i) = p.mResistanceForce.y;
-  At(kResistanceForceZ, i) = p.mResistanceForce.z;
-  At(kOpacityNormal, i) = p.mOpacityNormal;
-  At(kOpacityOverlay, i) = p.mOpacityOverlay;
-  At(kBaseOpacityNormal, i) = p.mBaseOpacityNormal;
-  At(kBaseOpacityOverlay, i) = p.mBaseOpacityOverlay;
-  At(kRotation, i) = p.mRotation;
-  At(kRotationRate, i) = p.mRotationRate;
-  At(kResistance, i) = p.mResistance;
-  At(kAge, i) = p.mAge;
-  At(kLifeTime, i) = p.mLifeTime;
+  mUsed = std::max(mUsed, i + 1);
+  if (!mSharedSet) SetSharedValues(p);
+  if (mConstantsShared && !SameConstants(p)) Unshare(kConstants);
+  if (!mConstantsShared) {
+    const SConstants c = ConstantsOf(p);
+    float* lane = Lane(mConstants, kConstantsFields, i);
+    for (std::size_t f = 0; f < kConstantsFields; ++f) lane[f * kGroup] = c.v[f];
+  }
+  if (mLookShared && !SameLook(p)) Unshare(kLook);
+  if (!mLookShared) {
+    float* lane = Lane(mLook, kLookFields, i);
+    lane[(kScaleX - kLookFirst) * kGroup] = p.mScale.x;
+    lane[(kScaleY - kLookFirst) * kGroup] = p.mScale.y;
+    lane[(kScaleZ - kLookFirst) * kGroup] = p.mScale.z;
+  }
+  float* hot = Lane(mHot, kHotFields, i);
+  auto put = [hot](EField f, float x) { hot[f * kGroup] = x; };
+  put(kColorR, p.mColor.mRed);
+  put(kColorG, p.mColor.mGreen);
+  put(kColorB, p.mColor.mBlue);
+  put(kPositionX, p.mPosition.x);
+  put(kPositionY, p.mPosition.y);
+  put(kPositionZ, p.mPosition.z);
+  put(kSpeedX, p.mSpeed.x);
+  put(kSpeedY, p.mSpeed.y);
+  put(kSpeedZ, p.mSpeed.z);
+  put(kDirectionX, p.mDirection.x);
+  put(kDirectionY, p.mDirection.y);
+  put(kDirectionZ, p.mDirection.z);
+  put(kResistanceForceX, p.mResistanceForce.x);
+  put(kResistanceForceY, p.mResistanceForce.y);
+  put(kResistanceForceZ, p.mResistanceForce.z);
+  put(kOpacityNormal, p.mOpacityNormal);
+  put(kOpacityOverlay, p.mOpacityOverlay);
+  put(kRotation, p.mRotation);
+  put(kAge, p.mAge);
+  put(kLifeTime, p.mLifeTime);
   mSmoothing[i] = p.mSmoothing ? 1 : 0;
   mCadr[i] = p.mCadr;
   mCadrOffset[i] = p.mCadrOffset;

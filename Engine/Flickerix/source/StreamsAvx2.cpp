@@ -104,11 +104,11 @@ struct M {
 
 // The quads of the eight slots from a group's start whose lanes hold in `given` (live and given a quad): the
 // k-th of them takes quad firstQuad + k, at depth depth[lane].
-[[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const float* g, const int32_t* c,
+[[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const SGroupFields& g, const int32_t* c,
                                                    const int32_t* cOffset, std::size_t firstQuad, const float* depth,
                                                    int given) {
   using S = SParticleStreams;
-  auto field = [&](S::EField f) { return _mm256_loadu_ps(g + f * S::kGroup); };
+  auto field = [&](S::EField f) { return _mm256_loadu_ps(g.Of(f)); };
   const __m256 sign = _mm256_set1_ps(-0.0f);
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   // The quad's axes: the normalised direction of motion, or the rotation (exactly 1 and 0 for none).
@@ -256,17 +256,17 @@ struct M {
 }  // namespace wide
 }  // namespace
 
-SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* state, std::size_t slots, float dt,
-                             float alpha) {
-  if (retire && step) return wide::AdvanceStreams<true, true>(floats, state, slots, dt, alpha);
-  if (retire) return wide::AdvanceStreams<true, false>(floats, state, slots, dt, alpha);
-  return wide::AdvanceStreams<false, true>(floats, state, slots, dt, alpha);
+SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& v, float dt, float alpha) {
+  if (retire && step) return wide::AdvanceStreams<true, true>(v, dt, alpha);
+  if (retire) return wide::AdvanceStreams<true, false>(v, dt, alpha);
+  return wide::AdvanceStreams<false, true>(v, dt, alpha);
 }
 
-std::size_t WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
-                           const int32_t* cadrOffset, std::size_t slots, std::size_t firstQuad, std::size_t capacity,
+std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size_t firstQuad, std::size_t capacity,
                            float& depth) {
   using S = SParticleStreams;
+  const int32_t* const state = v.state;
+  const std::size_t slots = v.slots;
   // Groups are taken a run at a time: first each live lane in turn takes the next quad and depth, while there
   // are quads; then the run's quads are written (its depths read back well after they were stored one by one).
   constexpr std::size_t kRun = 16;
@@ -303,7 +303,7 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32
     for (std::size_t k = 0; k < groups; ++k) {
       if (given[k] == 0) continue;
       const std::size_t i = run + k * S::kGroup;
-      wide::WriteEightQuads(q, floats + i * S::kFloatFields, cadr + i, cadrOffset + i, first[k], depths[k], given[k]);
+      wide::WriteEightQuads(q, v.At(i), v.cadr + i, v.cadrOffset + i, first[k], depths[k], given[k]);
     }
   }
   depth = d;
@@ -311,9 +311,7 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \
-  void Step##Avx2(const Class& m, float dt, float* floats, const int32_t* state, std::size_t slots) {       \
-    wide::Step(m, dt, floats, state, slots);                                                               \
-  }
+  void Step##Avx2(const Class& m, float dt, const SStreamsView& v) { wide::Step(m, dt, v); }
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 #undef FLICKERIX_DEFINE_STEP
 
@@ -323,13 +321,10 @@ FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 
 // Without AVX2 code in the build WideStreams() is false and these are never called.
 namespace Flickerix {
-SAdvanced AdvanceStreamsAvx2(bool, bool, float*, int32_t*, std::size_t, float, float) { return {}; }
-std::size_t WriteQuadsAvx2(const SQuadBatch&, const float*, const int32_t*, const int32_t*, const int32_t*,
-                           std::size_t, std::size_t, std::size_t, float&) {
-  return 0;
-}
+SAdvanced AdvanceStreamsAvx2(bool, bool, const SStreamsView&, float, float) { return {}; }
+std::size_t WriteQuadsAvx2(const SQuadBatch&, const SStreamsView&, std::size_t, std::size_t, float&) { return 0; }
 #define FLICKERIX_DEFINE_STEP(Class, Step) \
-  void Step##Avx2(const Class&, float, float*, const int32_t*, std::size_t) {}
+  void Step##Avx2(const Class&, float, const SStreamsView&) {}
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 #undef FLICKERIX_DEFINE_STEP
 }  // namespace Flickerix

@@ -26,6 +26,7 @@ namespace Flickerix {
   X(CRectangleForceModifier, RectangleForceStreams) \
   X(CSpeedClampModifier, SpeedClampStreams)
 
+struct SStreamsView;
 #define FLICKERIX_DECLARE_CLASS(Class, Step) class Class;
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DECLARE_CLASS)
 #undef FLICKERIX_DECLARE_CLASS
@@ -53,17 +54,15 @@ struct SQuadBatch {
 bool WideStreams();
 
 // AdvanceStreams<retire, step> (Emitters/AdvanceKernel.inc) with eight lanes.
-SAdvanced AdvanceStreamsAvx2(bool retire, bool step, float* floats, int32_t* state, std::size_t slots, float dt,
-                             float alpha);
-// The quads of the live slots below `slots`, eight slots at a time in slot order: the k-th live slot takes quad
+SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& view, float dt, float alpha);
+// The quads of the live slots of the view, eight slots at a time in slot order: the k-th live slot takes quad
 // firstQuad + k (none from `capacity` on) at `depth` plus k hundredths (added one at a time), bit for bit as the
 // emitter's own quad writer gives it. Returns the number of quads written; `depth` becomes the next quad's.
-std::size_t WriteQuadsAvx2(const SQuadBatch& q, const float* floats, const int32_t* state, const int32_t* cadr,
-                           const int32_t* cadrOffset, std::size_t slots, std::size_t firstQuad, std::size_t capacity,
+std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& view, std::size_t firstQuad, std::size_t capacity,
                            float& depth);
-// The modifiers' steps with eight lanes: Step##Avx2(modifier, dt, floats, state, slots).
+// The modifiers' steps with eight lanes: Step##Avx2(modifier, dt, view).
 #define FLICKERIX_DECLARE_STEP(Class, Step) \
-  void Step##Avx2(const Class& m, float dt, float* floats, const int32_t* state, std::size_t slots);
+  void Step##Avx2(const Class& m, float dt, const SStreamsView& view);
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DECLARE_STEP)
 #undef FLICKERIX_DECLARE_STEP
 

@@ -44,9 +44,9 @@ float CVideoPlayer::GetVolume(int index) const {
 
 void CVideoPlayer::Update(float dt) {
   if (mFrozen) return;
-  // A clip may remove itself when it ends; walk a copy.
-  const std::vector<IVideoStream*> streams = mStreams;
-  for (IVideoStream* s : streams)
+  // A clip may remove itself when it ends; walk a copy (kept between frames, so it allocates nothing).
+  mWalk.assign(mStreams.begin(), mStreams.end());
+  for (IVideoStream* s : mWalk)
     if (std::find(mStreams.begin(), mStreams.end(), s) != mStreams.end()) s->Update(dt);
 }
 

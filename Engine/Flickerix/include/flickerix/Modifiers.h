@@ -79,6 +79,9 @@ public:
   // Process over every live slot of the streams in `view`, several at a time, with the bits Process gives each
   // particle. Called only for a class whose HasStreamsStep is true; the base class does nothing.
   virtual void ProcessStreams(float dt, const SStreamsView& view);
+  // Whether ProcessStreams may change a particle's scale: while no step does, an emitter whose particles all
+  // share their release scale keeps one scale for all of them (see SParticleStreams).
+  virtual bool StreamsStepChangesScale() const { return true; }
 
   TiXmlElement* mNode = nullptr;
   TiXmlElement* mChild = nullptr;
@@ -138,6 +141,8 @@ public:
   void RunProcessorsStreams(float dt, SParticleStreams& streams, const ParticleCollection& pool,
                             CParticle* const* records, std::size_t count);
   bool AllHaveStreamsSteps() const;
+  // Whether a modifier's step over the streams may change a particle's scale.
+  bool AnyStreamsStepChangesScale() const;
   void UpdateModifierTextureCadr(int frames);
 
   std::vector<CModifier*> mModifiers;
@@ -153,10 +158,14 @@ public:                                                                         
   void ProcessAll(float dt, CParticle* const* particles, std::size_t count) override;
 
 // ... and, for a class with a step over the streams, that step.
-#define FLICKERIX_STREAMS_MODIFIER_CLASS(Name)                                                   \
+#define FLICKERIX_STREAMS_MODIFIER_CLASS_OF(Name, changesScale)                                  \
   FLICKERIX_MODIFIER_CLASS(Name)                                                                 \
   bool HasStreamsStep() const override { return true; }                                          \
-  void ProcessStreams(float dt, const SStreamsView& view) override;
+  void ProcessStreams(float dt, const SStreamsView& view) override;                              \
+  bool StreamsStepChangesScale() const override { return changesScale; }
+#define FLICKERIX_STREAMS_MODIFIER_CLASS(Name) FLICKERIX_STREAMS_MODIFIER_CLASS_OF(Name, false)
+// ... for a class whose step changes the scale.
+#define FLICKERIX_SCALE_MODIFIER_CLASS(Name) FLICKERIX_STREAMS_MODIFIER_CLASS_OF(Name, true)
 
 class FLICKERIX_API CColorModifier : public CModifier {
   FLICKERIX_STREAMS_MODIFIER_CLASS(CColorModifier)
@@ -208,32 +217,32 @@ class FLICKERIX_API COpacitySplineModifier : public CModifier {
 };
 
 class FLICKERIX_API CScaleModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleModifier)
   float mInitialScale = 1, mUltimateScale = 0;
 };
 
 class FLICKERIX_API CScaleInterpolatorModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleInterpolatorModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleInterpolatorModifier)
   float mInitialScale = 1, mMiddleScale = 0, mMiddlePosition = 0.5f, mFinalScale = 1;
 };
 
 class FLICKERIX_API CScaleOscillatorModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleOscillatorModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleOscillatorModifier)
   float mFrequency = 5, mMinimumScale = 0, mMaximumScale = 1;
 };
 
 class FLICKERIX_API CScaleMergeModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleMergeModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleMergeModifier)
   float mMergeScale = 0.3f, mMergeCoefficient = 0.05f;
 };
 
 class FLICKERIX_API CScaleFullSplineModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleFullSplineModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleFullSplineModifier)
   std::vector<SplinePoints> mSplines;
 };
 
 class FLICKERIX_API CScaleSeparateSplineModifier : public CModifier {
-  FLICKERIX_STREAMS_MODIFIER_CLASS(CScaleSeparateSplineModifier)
+  FLICKERIX_SCALE_MODIFIER_CLASS(CScaleSeparateSplineModifier)
   std::vector<SplinePoints> mSplines;  // x, then z
 };
 

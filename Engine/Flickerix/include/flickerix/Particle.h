@@ -74,14 +74,31 @@ public:
   mAge += dt;
 }
 
+// Where the float fields of one group of slots lie (see SParticleStreams): the hot part of the group, the
+// look part and the constants part. Field f of the group's slot k (k below the group size less the offset the
+// pointers were taken at) is Of(f)[k]. A part held once for the whole pool gives every group the same place.
+struct SGroupFields {
+  float* hot = nullptr;
+  float* look = nullptr;
+  float* constants = nullptr;
+  // f is a compile-time constant at nearly every use, so the part is chosen while compiling.
+  [[gnu::always_inline]] inline float* Of(std::size_t f) const;
+};
+
 // Consecutive whole groups of a pool's streams, from a slot that is a multiple of kGroup: what a pass over part
 // of the pool works on. Slot k of the view is slot first + k of the streams.
 struct SStreamsView {
-  float* floats = nullptr;  // the groups, as SParticleStreams::Group gives them
+  float* hot = nullptr;        // the hot part of the view's first group
+  float* look = nullptr;       // the look part of it ...
+  float* constants = nullptr;  // ... and the constants part
+  std::size_t lookStride = 0;  // floats from one group's look part to the next: 0 while held once
+  std::size_t constantsStride = 0;
   int32_t* state = nullptr;
   int32_t* cadr = nullptr;
   int32_t* cadrOffset = nullptr;
   std::size_t slots = 0;
+  // The fields of the slots from slot i of the view on, to the end of i's group.
+  [[gnu::always_inline]] inline SGroupFields At(std::size_t i) const;
 };
 
 // The fields of the particles an emitter has released, for the loops that run over many particles at once.
@@ -94,36 +111,59 @@ struct SStreamsView {
 // values; the emitter copies them to and from the particle records when the records are read or written (Load
 // and Store). A slot's state says what it is: kSlotLive for a live particle, kSlotDied for one whose life
 // ended in the current frame, kSlotFree otherwise.
+//
+// The float fields come in three parts, each its own array of groups, so that a frame touches only the bytes
+// it needs. The hot part holds what differs from particle to particle or changes as it moves. The constants
+// part holds what a particle is given at its release and the frame only reads; the look part the scale, which
+// the frame resets from the constants and most effects change no further. While every
+// particle in the streams holds the same bits in a part, the part is held once (shared): one group of equal
+// lanes that every group reads, so a frame reads it from the nearest cache. Load notices a particle that
+// differs and gives the part its own place in every slot again (Unshare); a part is shared again once the
+// streams hold no particle (Share). The look part is shared only while the constants part is.
 struct FLICKERIX_API SParticleStreams {
   static constexpr std::size_t kGroup = 8;
-  // The fields a frame writes come first, those it only reads after them, so that the cache lines of the
-  // second kind stay clean (a group is a whole number of cache lines, two fields to a line).
+  // In each part the fields a frame writes come first, those it only reads after them, so that the cache lines
+  // of the second kind stay clean (a group's part is a whole number of cache lines, two fields to a line).
   enum EField : std::size_t {
     kColorR, kColorG, kColorB,
     kPositionX, kPositionY, kPositionZ,
-    kScaleX, kScaleY, kScaleZ,
     kSpeedX, kSpeedY, kSpeedZ,
     kDirectionX, kDirectionY, kDirectionZ,
     kResistanceForceX, kResistanceForceY, kResistanceForceZ,
     kOpacityNormal, kOpacityOverlay,
     kRotation, kAge,
+    kLifeTime,
+    // the look part
+    kScaleX, kScaleY, kScaleZ,
+    kUnusedLook,  // fills the look part's cache line
+    // the constants part
     kBaseScaleX, kBaseScaleY, kBaseScaleZ,
     kImpulseX, kImpulseY, kImpulseZ,
     kBaseOpacityNormal, kBaseOpacityOverlay,
-    kRotationRate, kResistance, kLifeTime,
-    kUnused,  // fills the group's last cache line
+    kRotationRate, kResistance,
     kFloatFields
   };
+  static constexpr std::size_t kLookFirst = kScaleX;
+  static constexpr std::size_t kConstantsFirst = kBaseScaleX;
+  static constexpr std::size_t kHotFields = kLookFirst;
+  static constexpr std::size_t kLookFields = kConstantsFirst - kLookFirst;
+  static constexpr std::size_t kConstantsFields = kFloatFields - kConstantsFirst;
   static constexpr std::size_t kIntFields = 5;  // state, frame, frame offset, smoothing, record
   static constexpr int32_t kSlotFree = 0;
   static constexpr int32_t kSlotLive = -1;
   static constexpr int32_t kSlotDied = 1;
+  enum EPart { kLook, kConstants };
+
+  SParticleStreams() = default;
+  SParticleStreams(const SParticleStreams&) = delete;
+  SParticleStreams& operator=(const SParticleStreams&) = delete;
 
   // The slots an emitter keeps for a pool of `particles`: a quarter more, so that the gaps the dead leave are
   // closed only after that many releases.
   static std::size_t SlotsFor(std::size_t particles) { return particles + particles / 4 + kGroup; }
   // Makes room for at least `slots` slots, keeping what the existing slots hold; new slots are free.
   void Reserve(std::size_t slots);
+  // Every slot free and zero; both parts shared.
   void Clear();
   // The slot count, a multiple of kGroup.
   std::size_t Slots() const { return mSlots; }
@@ -134,18 +174,17 @@ struct FLICKERIX_API SParticleStreams {
   // Every field of slot `from` into slot `to`.
   void Move(std::size_t from, std::size_t to);
 
-  // Where the float fields of the slots from `first` on (within its group) begin: field f of slot first + k
-  // is at f * kGroup + k, for k up to the end of the group.
-  float* Group(std::size_t first) { return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup; }
-  const float* Group(std::size_t first) const {
-    return mBase + first / kGroup * kGroup * kFloatFields + first % kGroup;
-  }
-  float& At(EField f, std::size_t slot) { return Group(slot)[f * kGroup]; }
+  // Whether a part is held once; the parts become shared again (call only when no slot holds a particle), or
+  // one gets its own place in every slot that has held a particle since (the look part with the constants).
+  bool Shared(EPart part) const { return part == kLook ? mLookShared : mConstantsShared; }
+  void Share();
+  void Unshare(EPart part);
+
+  // A field of a slot: any field to read, a hot one to write.
+  float At(EField f, std::size_t slot) const;
+  float& At(EField f, std::size_t slot);
   // Slots first to first + count (first a multiple of kGroup, the range within the streams).
-  SStreamsView View(std::size_t first, std::size_t count) {
-    return {Group(first), mState + first, mCadr + first, mCadrOffset + first, count};
-  }
-  float At(EField f, std::size_t slot) const { return Group(slot)[f * kGroup]; }
+  SStreamsView View(std::size_t first, std::size_t count);
 
   int32_t* mState = nullptr;
   int32_t* mCadr = nullptr;
@@ -154,11 +193,46 @@ struct FLICKERIX_API SParticleStreams {
   int32_t* mRecord = nullptr;  // the index of the slot's particle record in its pool
 
 private:
-  std::unique_ptr<float[]> mFloats;
-  float* mBase = nullptr;  // the first group, on a cache line's start within mFloats
+  // The part's fields as the first particle loaded after Share gave them, in every lane.
+  void SetSharedValues(const CParticle& p);
+  bool SameLook(const CParticle& p) const;
+  bool SameConstants(const CParticle& p) const;
+  static float* AllocateFloats(std::size_t count);
+  // Where a slot's first field lies in a part of `fields` fields held slot by slot (field f at f * kGroup).
+  static float* Lane(float* part, std::size_t fields, std::size_t slot) {
+    return part + (slot / kGroup * fields * kGroup + slot % kGroup);
+  }
+
+  struct SFree {
+    void operator()(void* p) const;
+  };
+  std::unique_ptr<float[], SFree> mFloats;
+  float* mHot = nullptr;  // the parts' groups, each on a cache line's start within mFloats
+  float* mLook = nullptr;
+  float* mConstants = nullptr;
   std::unique_ptr<int32_t[]> mInts;
   std::size_t mSlots = 0;
+  std::size_t mUsed = 0;  // slots below this may have held a particle since the parts were shared
+  bool mLookShared = true;
+  bool mConstantsShared = true;
+  bool mSharedSet = false;  // the shared groups hold a particle's values
+  alignas(64) float mSharedLook[kLookFields * kGroup] = {};
+  alignas(64) float mSharedConstants[kConstantsFields * kGroup] = {};
 };
+
+inline float* SGroupFields::Of(std::size_t f) const {
+  using S = SParticleStreams;
+  if (f < S::kLookFirst) return hot + f * S::kGroup;
+  if (f < S::kConstantsFirst) return look + (f - S::kLookFirst) * S::kGroup;
+  return constants + (f - S::kConstantsFirst) * S::kGroup;
+}
+
+inline SGroupFields SStreamsView::At(std::size_t i) const {
+  using S = SParticleStreams;
+  const std::size_t group = i / S::kGroup, lane = i % S::kGroup;
+  return {hot + group * S::kGroup * S::kHotFields + lane, look + group * lookStride + lane,
+          constants + group * constantsStride + lane};
+}
 
 // Drawn by its emitter as one textured quad of the emitter's vertex buffers.
 class FLICKERIX_API CParticleTexture final : public CParticle {

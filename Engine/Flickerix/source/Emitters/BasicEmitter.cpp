@@ -215,8 +215,7 @@ struct SSlotLook {
 
 [[gnu::always_inline]] inline SSlotLook LookOf(const SParticleStreams& s, std::size_t slot) {
   using S = SParticleStreams;
-  const float* g = s.Group(slot);
-  auto at = [g](S::EField f) { return g[f * S::kGroup]; };
+  auto at = [&](S::EField f) { return s.At(f, slot); };
   return {{at(S::kPositionX), at(S::kPositionY), at(S::kPositionZ)},
           {at(S::kScaleX), at(S::kScaleY), at(S::kScaleZ)},
           {at(S::kDirectionX), at(S::kDirectionY), at(S::kDirectionZ)},
@@ -239,8 +238,8 @@ using namespace lanes;
 // The frame's pass over the streams (AdvanceKernel.inc), eight lanes at a time where the processor has AVX2.
 template <bool kRetire, bool kStep>
 SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
-  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, v.floats, v.state, v.slots, dt, alpha);
-  return plain::AdvanceStreams<kRetire, kStep>(v.floats, v.state, v.slots, dt, alpha);
+  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, v, dt, alpha);
+  return plain::AdvanceStreams<kRetire, kStep>(v, dt, alpha);
 }
 
 // Slots a block of the frame's passes covers when every modifier has a streams step: the passes and the
@@ -254,11 +253,21 @@ constexpr std::size_t kPassBlock = 128;
 constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
 constexpr std::size_t kCachedFieldBytes = std::size_t{1} << 20;
 
-// Asks for the cache lines of the float fields of `slots` slots from a group's start, for writing.
-[[gnu::always_inline]] inline void PrefetchFields(const float* group, std::size_t slots) {
-  const auto* bytes = reinterpret_cast<const char*>(group);
-  const std::size_t size = slots * SParticleStreams::kFloatFields * sizeof(float);
-  for (std::size_t k = 0; k < size; k += 64) __builtin_prefetch(bytes + k, 1, 3);
+// The bytes of float fields a group of the view brings in: its hot part and the parts not held once.
+std::size_t GroupBytes(const SStreamsView& v) {
+  return (SParticleStreams::kGroup * SParticleStreams::kHotFields + v.lookStride + v.constantsStride) * sizeof(float);
+}
+
+// Asks for the cache lines of the float fields of the view's groups, for writing.
+[[gnu::always_inline]] inline void PrefetchFields(const SStreamsView& v) {
+  auto lines = [](const float* from, std::size_t floats) {
+    const auto* bytes = reinterpret_cast<const char*>(from);
+    for (std::size_t k = 0; k < floats * sizeof(float); k += 64) __builtin_prefetch(bytes + k, 1, 3);
+  };
+  const std::size_t groups = v.slots / SParticleStreams::kGroup;
+  lines(v.hot, groups * SParticleStreams::kGroup * SParticleStreams::kHotFields);
+  if (v.lookStride) lines(v.look, groups * v.lookStride);
+  if (v.constantsStride) lines(v.constants, groups * v.constantsStride);
 }
 
 // The running state of one frame's walk over the live list.
@@ -319,7 +328,7 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
 // The quads of the whole live list eight at a time (every listed particle is live): the list is in slot
 // order, so the quads are written in slot order over the listed slots in `range`, which reads the streams and
 // writes the quads as they lie.
-void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& range) {
+void WriteQuadsWide(SFrame& f, const SStreamsView& range) {
   const SQuadSetup& q = f.quads;
   SQuadBatch b;
   b.vertices = &q.vertices[0].x;
@@ -332,9 +341,7 @@ void WriteQuadsWide(SFrame& f, const SParticleStreams& s, const SStreamsView& ra
   b.frames = q.frames;
   b.speedDirection = q.speedDirection;
   b.flip = q.flip;
-  const std::size_t first = static_cast<std::size_t>(range.state - s.mState);
-  f.quad += WriteQuadsAvx2(b, range.floats, range.state, s.mCadr + first, s.mCadrOffset + first, range.slots, f.quad,
-                           f.capacity, f.depth);
+  f.quad += WriteQuadsAvx2(b, range, f.quad, f.capacity, f.depth);
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
@@ -463,19 +470,23 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   constexpr std::size_t kGroup = SParticleStreams::kGroup;
   const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / kGroup * kGroup : 0;
   const std::size_t to = std::min(streams.Slots(), (mTail + kGroup - 1) / kGroup * kGroup);
+  // A step that changes the scale needs each particle's own.
+  if (streams.Shared(SParticleStreams::kLook) && mModifiers->AnyStreamsStepChangesScale())
+    streams.Unshare(SParticleStreams::kLook);
   const SStreamsView all = streams.View(from, to - from);
-  const bool prefetch = (to - from) * SParticleStreams::kFloatFields * sizeof(float) > kCachedFieldBytes;
+  const bool prefetch = (to - from) / kGroup * GroupBytes(all) > kCachedFieldBytes;
   // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
   // once the block's passes are done, and the quads follow slot order.
   if (mModifiers->Count() == 0 && wideQuads) {
     std::size_t died = 0;
     for (std::size_t first = from; first < to; first += kPassBlock) {
       const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
-      if (prefetch && first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      if (prefetch && first + kPrefetchAhead < to)
+        PrefetchFields(streams.View(first + kPrefetchAhead, std::min(kPassBlock, to - first - kPrefetchAhead)));
       const SAdvanced a = Advance<true, true>(block, dt, mEffectAlpha);
       died += a.died;
       overlay |= a.overlay;
-      WriteQuadsWide(f, streams, block);
+      WriteQuadsWide(f, block);
     }
     n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
     mLiveSlots.resize(n);
@@ -494,11 +505,12 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     std::size_t died = 0;
     for (std::size_t first = from; first < to; first += kPassBlock) {
       const SStreamsView block = streams.View(first, std::min(kPassBlock, to - first));
-      if (prefetch && first + kPrefetchAhead < to) PrefetchFields(streams.Group(first + kPrefetchAhead), kPassBlock);
+      if (prefetch && first + kPrefetchAhead < to)
+        PrefetchFields(streams.View(first + kPrefetchAhead, std::min(kPassBlock, to - first - kPrefetchAhead)));
       died += Advance<true, false>(block, dt, mEffectAlpha).died;
       for (CModifier* m : mModifiers->mModifiers) m->ProcessStreams(dt, block);
       overlay |= Advance<false, true>(block, dt, mEffectAlpha).overlay;
-      if (wideQuads) WriteQuadsWide(f, streams, block);
+      if (wideQuads) WriteQuadsWide(f, block);
     }
     // The dying were marked in the first pass and skipped by the others; they leave the list now.
     n = Walk<true, false, false>(slots, n, died, streams, f, *mParticles);
@@ -512,13 +524,17 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     // Modifiers without a streams step work on the records: list them with the slots.
     ListRecords();
     mModifiers->RunProcessorsStreams(dt, streams, *mParticles, mLiveParticles.data(), n);
-    overlay = Advance<false, true>(all, dt, mEffectAlpha).overlay;
-    if (wideQuads) WriteQuadsWide(f, streams, all);
+    const SStreamsView loaded = streams.View(from, to - from);  // the records may have unshared a part
+    overlay = Advance<false, true>(loaded, dt, mEffectAlpha).overlay;
+    if (wideQuads) WriteQuadsWide(f, loaded);
     else if (write) Walk<false, true, true>(slots, n, 0, streams, f, *mParticles);
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
   if (mIdleListed) RestoreIdleListed();
-  if (mLiveSlots.empty()) mTail = 0;  // every slot is free again
+  if (mLiveSlots.empty()) {  // every slot is free again
+    mTail = 0;
+    streams.Share();
+  }
   depth = f.depth;
   if (overlay) depth += 2 * (depth - depthOnEntry);
 
@@ -657,6 +673,7 @@ void CBasicEmitter::ClearParticle() {
   }
   mLiveSlots.clear();
   mTail = 0;
+  streams.Share();
   mLiveParticles.clear();
   mRecordsLent = false;
   mIdleListed = false;

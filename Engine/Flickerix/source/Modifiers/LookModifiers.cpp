@@ -148,7 +148,7 @@ void COpacityOscillatorModifier::ProcessStreams(float dt, const SStreamsView& v)
   const bool normal = mMinimumOpacity != 0 || mMaximumOpacity != 0;
   const bool overlay = mMinimumOpacityOverlay != 0 || mMaximumOpacityOverlay != 0;
   if (!normal && !overlay) return;
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     if (normal) {
       const F o = Get(g, S::kOpacityNormal);
       Put(g, S::kOpacityNormal, Select(w.on, o * LaneOscillate(mMinimumOpacity, mMaximumOpacity, mFrequency, w), o));
@@ -216,7 +216,7 @@ void CScaleOscillatorModifier::Process(float dt, CParticle* p) {
 void CScaleOscillatorModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F value = LaneOscillate(mMinimumScale, mMaximumScale, mFrequency, w);
     const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
     Put(g, S::kScaleX, Select(w.on, x * value, x));

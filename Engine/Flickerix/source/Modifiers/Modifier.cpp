@@ -99,13 +99,21 @@ void ModifierCollection::RunProcessorsStreams(float dt, SParticleStreams& s, con
   for (std::size_t i = first; i <= last; ++i) mModifiers[i]->ProcessAll(dt, records, count);
   for (std::size_t k = 0; k < slots; ++k)
     if (s.mState[k] == SParticleStreams::kSlotLive) s.Load(k, record(k));
-  for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, all);
+  // Loading may have given a shared part its own place in every slot.
+  const SStreamsView loaded = s.View(0, s.Slots());
+  for (std::size_t i = last + 1; i < n; ++i) mModifiers[i]->ProcessStreams(dt, loaded);
 }
 
 bool ModifierCollection::AllHaveStreamsSteps() const {
   for (const CModifier* m : mModifiers)
     if (!m->HasStreamsStep()) return false;
   return true;
+}
+
+bool ModifierCollection::AnyStreamsStepChangesScale() const {
+  for (const CModifier* m : mModifiers)
+    if (m->HasStreamsStep() && m->StreamsStepChangesScale()) return true;
+  return false;
 }
 
 void ModifierCollection::UpdateModifierTextureCadr(int frames) {

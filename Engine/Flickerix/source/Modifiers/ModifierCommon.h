@@ -57,8 +57,8 @@ lanes::F EachLane(lanes::M on, lanes::F x, lanes::F y, Fn fn) {
 // the list FLICKERIX_STREAMS_STEPS, in Modifier.cpp).
 #define FLICKERIX_STREAMS_STEP(Name, Step)                                                         \
   void Name::ProcessStreams(float dt, const SStreamsView& v) {                                   \
-    if (WideStreams()) Step##Avx2(*this, dt, v.floats, v.state, v.slots);                          \
-    else plain::Step(*this, dt, v.floats, v.state, v.slots);                                      \
+    if (WideStreams()) Step##Avx2(*this, dt, v);                                                  \
+    else plain::Step(*this, dt, v);                                                               \
   }
 
 }  // namespace Flickerix

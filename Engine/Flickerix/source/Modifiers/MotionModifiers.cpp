@@ -52,7 +52,7 @@ void CTrajectoryRotationModifier::Process(float dt, CParticle* p) {
 void CTrajectoryRotationModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F heading = EachLane(w.on, Get(g, S::kSpeedZ), Get(g, S::kSpeedX),
                                [](float z, float x) { return std::atan2(z, x); });
     const F a = heading + Splat(mRotationOffset);
@@ -185,7 +185,7 @@ void CSingleForceModifier::Process(float dt, CParticle* p) {
 void CSingleForceModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   const F towardX = Splat(std::cos(mRotation)), towardZ = Splat(std::sin(mRotation));
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F c = EachLane(w.on, Splat(mFrequency) * w.timeInWindow, [](float x) { return std::cos(x); });
     const F a = Splat(mAmplitude) * w.dt;
     LanePush(g, w.on, c * towardX * a, c * towardZ * a);
@@ -240,7 +240,7 @@ void CCadrAnimModifier::Process(float dt, CParticle* p) {
 void CCadrAnimModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   if (!(mDeltaTimeCadr > 0)) return;
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float*, const SLaneWindow& w, std::size_t first) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields&, const SLaneWindow& w, std::size_t first) {
     float times[kWidth], steps[kWidth];
     Store(times, w.timeInWindow);
     Store(steps, w.dt);

@@ -26,7 +26,7 @@ void ReadEveryBlock(TiXmlElement* e, const char* name, std::vector<SplinePoints>
 void CurvesOverFields(const CModifier& m, float dt, const SStreamsView& v, const SplinePoints* curves,
                       const SParticleStreams::EField* fields, int count, bool multiply) {
   using namespace plain;
-  ForLiveGroups(m, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(m, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F f = LaneFraction(w);
     for (int k = 0; k < count; ++k) {
       if (multiply && curves[k].empty()) continue;
@@ -93,7 +93,7 @@ void COpacitySplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using S = SParticleStreams;
   const bool normal = !mSplines.empty() && !mSplines.front().empty();
   const bool overlay = !mSplinesOverlay.empty() && !mSplinesOverlay.front().empty();
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F f = LaneFraction(w);
     const F o = Get(g, S::kOpacityNormal);
     if (normal) {
@@ -134,7 +134,7 @@ void CScaleFullSplineModifier::ProcessStreams(float dt, const SStreamsView& v) {
   using namespace plain;
   using S = SParticleStreams;
   if (mSplines.empty() || mSplines.front().empty()) return;
-  ForLiveGroups(*this, dt, v.floats, v.state, v.slots, [&](float* g, const SLaneWindow& w) {
+  ForLiveGroups(*this, dt, v, [&](const SGroupFields& g, const SLaneWindow& w) {
     const F value = EachLane(w.on, LaneFraction(w), [&](float x) { return EvaluateSpline(mSplines.front(), x); });
     const F x = Get(g, S::kScaleX), z = Get(g, S::kScaleZ);
     Put(g, S::kScaleX, Select(w.on, x * value, x));

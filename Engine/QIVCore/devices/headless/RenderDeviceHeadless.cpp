@@ -51,7 +51,13 @@ public:
   void Draw(const SDrawCall&) override {}
   void Record(const SDrawRecord& record) override {
     if (mSpare.empty()) {
-      mCurrent.push_back(record);
+      // A new record gets room for the usual names, so that taking over another draw's texts later on
+      // (when a frame draws a little more or less) does not allocate.
+      SDrawRecord& fresh = mCurrent.emplace_back();
+      fresh.mName.reserve(kNameRoom);
+      fresh.mFile.reserve(kNameRoom);
+      fresh.mTexture.reserve(kNameRoom);
+      fresh = record;
       return;
     }
     mCurrent.push_back(std::move(mSpare.back()));
@@ -63,11 +69,14 @@ public:
   const std::vector<SDrawRecord>* GetCurrentFrame() const override { return &mCurrent; }
 
 private:
+  // Set aside last first, so that the next frame's first draw takes the record of this frame's first draw:
+  // a steady frame draws the same things in the same order, and each record finds room for its texts.
   void SetAside(std::vector<SDrawRecord>& records) {
-    for (SDrawRecord& r : records) mSpare.push_back(std::move(r));
+    for (auto r = records.rbegin(); r != records.rend(); ++r) mSpare.push_back(std::move(*r));
     records.clear();
   }
 
+  static constexpr size_t kNameRoom = 64;
   int mWidth = 0, mHeight = 0;
   std::vector<SDrawRecord> mCurrent, mLast, mSpare;
 };

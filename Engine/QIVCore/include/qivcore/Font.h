@@ -84,8 +84,12 @@ public:
   // Breaks a text into lines no wider than maxWidth (at spaces; a word longer than the width is cut between
   // characters; "\n" always breaks). maxWidth <= 0: only newlines break.
   std::vector<std::wstring> BreakLines(std::wstring_view text, float maxWidth) const;
+  // The same as views into `text`, into a list the caller keeps (so that drawing allocates nothing).
+  void BreakLines(std::wstring_view text, float maxWidth, std::vector<std::wstring_view>& lines) const;
   // Places the glyphs of one line; the atlas grows as needed.
   std::vector<SGlyphQuad> LayoutLine(std::wstring_view line) const;
+  // The same into a list the caller keeps (emptied first).
+  void LayoutLine(std::wstring_view line, std::vector<SGlyphQuad>& quads) const;
   // The atlas texture of the glyphs laid out so far.
   const CTexture& GetAtlas() const;
   const std::wstring& GetName() const { return mName; }

@@ -373,7 +373,7 @@ private:
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
   bool ResolveLayout(uint32_t fvf, SVertexLayout& layout) const;
-  HRESULT DrawLines(const CFont& font, const std::vector<std::wstring>& lines, float left, float top, float width,
+  HRESULT DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top, float width,
                     bool useWidth, D3DCOLOR color, uint32_t flags);
 
   std::unique_ptr<IRenderDevice> mDevice;  // created with the render system; drawing needs Init
@@ -410,9 +410,12 @@ private:
   uint32_t mFvf = 0;
   CTexture mBoundTextures[2];
   SStream mStreams[2];
-  std::vector<SDrawVertex> mScratch, mListScratch;
+  std::vector<SDrawVertex> mScratch, mListScratch, mShadowScratch;
+  // Kept from text to text: the lines of the text and the glyphs of a line.
+  std::vector<std::wstring_view> mTextLines;
+  std::vector<SGlyphQuad> mGlyphs;
   std::vector<uint32_t> mColors;
-  SDrawRecord mRecord;
+  SDrawRecord mRecord, mShadowRecord;
 
   CTextureManager mTextures;
   CVertexBufferManager mBuffers;

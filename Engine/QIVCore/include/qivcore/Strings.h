@@ -10,6 +10,8 @@ namespace qivcore {
 void InitTextLocale();
 
 std::string ToUtf8(std::wstring_view text);
+// Appends the text as UTF-8 (into the room `out` already has).
+void AppendUtf8(std::string& out, std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);    // invalid sequences become U+FFFD
 std::u16string ToUtf16(std::wstring_view text);  // code points above U+FFFF become surrogate pairs
 std::wstring FromUtf16(std::u16string_view text);

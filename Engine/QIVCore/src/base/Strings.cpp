@@ -36,11 +36,15 @@ bool ValidCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 
 std::string ToUtf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, std::wstring_view text) {
   for (wchar_t w : text) {
     const char32_t c = static_cast<char32_t>(w);
     AppendUtf8(out, ValidCodePoint(c) ? c : 0xFFFD);
   }
-  return out;
 }
 
 std::wstring FromUtf8(std::string_view s) {

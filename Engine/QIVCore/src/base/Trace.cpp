@@ -22,43 +22,86 @@ STraceState& State() {
   return state;
 }
 
-std::string Number(float v) {
+// Everything is appended straight into the frame's lists, which keep their room from frame to frame: a
+// traced frame allocates nothing once they are large enough.
+void AppendEscaped(std::string& out, char c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+        out += buf;
+      } else {
+        out += c;
+      }
+  }
+}
+
+void AppendJson(std::string& out, std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<uint32_t>(text[i]) < 0x80) AppendEscaped(out, static_cast<char>(text[i]));
+    else AppendUtf8(out, text.substr(i, 1));
+  }
+}
+
+void AppendJson(std::string& out, std::string_view utf8) {
+  for (char c : utf8) AppendEscaped(out, c);
+}
+
+void AppendNumber(std::string& out, float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
+  out += buf;
 }
 
-std::string RectJson(const qivmath::Rect2& r) {
-  return "[" + Number(r.left) + "," + Number(r.top) + "," + Number(r.right) + "," + Number(r.bottom) + "]";
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%lld", v);
+  out += buf;
 }
 
-void Append(std::string& list, const std::string& item) {
+void AppendRect(std::string& out, const qivmath::Rect2& r) {
+  out += '[';
+  AppendNumber(out, r.left);
+  out += ',';
+  AppendNumber(out, r.top);
+  out += ',';
+  AppendNumber(out, r.right);
+  out += ',';
+  AppendNumber(out, r.bottom);
+  out += ']';
+}
+
+// A new item of a list: the comma before all but the first.
+std::string& Item(std::string& list) {
   if (!list.empty()) list += ',';
-  list += item;
+  return list;
+}
+
+void AppendDrawStart(std::string& d, std::string_view kind, std::wstring_view name, std::wstring_view file,
+                     const qivmath::Rect2& rect, float alpha) {
+  d += "{\"kind\":\"";
+  AppendJson(d, kind);
+  d += "\",\"name\":\"";
+  AppendJson(d, name);
+  d += "\",\"file\":\"";
+  AppendJson(d, file);
+  d += "\",\"rect\":";
+  AppendRect(d, rect);
+  d += ",\"alpha\":";
+  AppendNumber(d, alpha);
 }
 }  // namespace
 
 std::string JsonEscape(std::wstring_view text) {
-  const std::string utf8 = ToUtf8(text);
   std::string out;
-  out.reserve(utf8.size() + 2);
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
+  out.reserve(text.size() + 2);
+  AppendJson(out, text);
   return out;
 }
 
@@ -87,9 +130,9 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
-  Append(s.draws, "{\"kind\":\"" + JsonEscape(FromUtf8(kind)) + "\",\"name\":\"" + JsonEscape(name) +
-                      "\",\"file\":\"" + JsonEscape(file) + "\",\"rect\":" + RectJson(rect) +
-                      ",\"alpha\":" + Number(alpha) + "}");
+  std::string& d = Item(s.draws);
+  AppendDrawStart(d, kind, name, file, rect, alpha);
+  d += '}';
 }
 
 void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
@@ -97,30 +140,57 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
-  std::string item = "{\"kind\":\"" + JsonEscape(FromUtf8(kind)) + "\",\"name\":\"" + JsonEscape(name) +
-                     "\",\"file\":\"" + JsonEscape(file) + "\",\"rect\":" + RectJson(rect) +
-                     ",\"alpha\":" + Number(alpha) + ",\"texture\":\"" + JsonEscape(info.mTexture) +
-                     "\",\"primitives\":" + std::to_string(info.mPrimitives);
-  if (!info.mTexture1.empty()) item += ",\"texture1\":\"" + JsonEscape(info.mTexture1) + "\"";
-  if (!info.mStyle.empty()) item += ",\"style\":\"" + JsonEscape(FromUtf8(info.mStyle)) + "\"";
-  if (info.mFrame >= 0) item += ",\"frame\":" + std::to_string(info.mFrame);
-  Append(s.draws, item + "}");
+  std::string& d = Item(s.draws);
+  AppendDrawStart(d, kind, name, file, rect, alpha);
+  d += ",\"texture\":\"";
+  AppendJson(d, info.mTexture);
+  d += "\",\"primitives\":";
+  AppendInt(d, info.mPrimitives);
+  if (!info.mTexture1.empty()) {
+    d += ",\"texture1\":\"";
+    AppendJson(d, info.mTexture1);
+    d += '"';
+  }
+  if (!info.mStyle.empty()) {
+    d += ",\"style\":\"";
+    AppendJson(d, info.mStyle);
+    d += '"';
+  }
+  if (info.mFrame >= 0) {
+    d += ",\"frame\":";
+    AppendInt(d, info.mFrame);
+  }
+  d += '}';
 }
 
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
-  Append(s.texts, "{\"text\":\"" + JsonEscape(text) + "\",\"rect\":" + RectJson(rect) + "}");
+  std::string& t = Item(s.texts);
+  t += "{\"text\":\"";
+  AppendJson(t, text);
+  t += "\",\"rect\":";
+  AppendRect(t, rect);
+  t += '}';
 }
 
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
-  std::string item = "{\"type\":\"" + JsonEscape(FromUtf8(type)) + "\",\"name\":\"" + JsonEscape(name) + "\"";
-  if (!detail.empty()) item += ",\"detail\":\"" + JsonEscape(detail) + "\"";
-  Append(s.events, item + "}");
+  std::string& e = Item(s.events);
+  e += "{\"type\":\"";
+  AppendJson(e, type);
+  e += "\",\"name\":\"";
+  AppendJson(e, name);
+  e += '"';
+  if (!detail.empty()) {
+    e += ",\"detail\":\"";
+    AppendJson(e, detail);
+    e += '"';
+  }
+  e += '}';
 }
 
 void TraceWindowState(int width, int height, bool fullScreen) {
@@ -131,8 +201,14 @@ void TraceWindowState(int width, int height, bool fullScreen) {
   s.lastHeight = height;
   s.lastFull = fullScreen;
   if (!s.file) return;
-  Append(s.events, "{\"type\":\"window\",\"width\":" + std::to_string(width) + ",\"height\":" +
-                       std::to_string(height) + ",\"fullscreen\":" + (fullScreen ? "true" : "false") + "}");
+  std::string& e = Item(s.events);
+  e += "{\"type\":\"window\",\"width\":";
+  AppendInt(e, width);
+  e += ",\"height\":";
+  AppendInt(e, height);
+  e += ",\"fullscreen\":";
+  e += fullScreen ? "true" : "false";
+  e += '}';
 }
 
 void TraceEndFrame(uint64_t frame, double time) {

@@ -141,54 +141,71 @@ float CFont::GetTextWidth(std::wstring_view text) const {
 }
 
 std::vector<std::wstring> CFont::BreakLines(std::wstring_view text, float maxWidth) const {
-  std::vector<std::wstring> lines;
+  std::vector<std::wstring_view> views;
+  BreakLines(text, maxWidth, views);
+  return {views.begin(), views.end()};
+}
+
+void CFont::BreakLines(std::wstring_view text, float maxWidth, std::vector<std::wstring_view>& lines) const {
+  lines.clear();
+  constexpr size_t kNone = std::wstring_view::npos;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find(L'\n', start), text.size());
     std::wstring_view paragraph = text.substr(start, end - start);
     if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.remove_suffix(1);
     if (maxWidth <= 0 || GetTextWidth(paragraph) <= maxWidth) {
-      lines.emplace_back(paragraph);
+      lines.push_back(paragraph);
     } else {
-      std::wstring line;
+      // Every line is a piece of the paragraph: from lineStart (kNone: no line begun) up to i.
+      size_t lineStart = kNone;
       size_t i = 0;
+      auto skipSpaces = [&] {
+        while (i < paragraph.size() && paragraph[i] == L' ') ++i;
+      };
       while (i < paragraph.size()) {
         // Next word with the spaces before it.
         size_t j = i;
         while (j < paragraph.size() && paragraph[j] == L' ') ++j;
         while (j < paragraph.size() && paragraph[j] != L' ') ++j;
-        std::wstring candidate = line + std::wstring(paragraph.substr(i, j - i));
-        if (GetTextWidth(candidate) <= maxWidth) {
-          line = std::move(candidate);
+        const size_t from = lineStart == kNone ? i : lineStart;
+        if (GetTextWidth(paragraph.substr(from, j - from)) <= maxWidth) {
+          lineStart = from;
           i = j;
           continue;
         }
-        if (!line.empty()) {
-          lines.push_back(line);
-          line.clear();
-          while (i < paragraph.size() && paragraph[i] == L' ') ++i;
+        if (lineStart != kNone) {
+          lines.push_back(paragraph.substr(lineStart, i - lineStart));
+          lineStart = kNone;
+          skipSpaces();
           continue;
         }
         // A word wider than the line: cut it between characters (at least one per line).
-        std::wstring part;
-        while (i < paragraph.size() && paragraph[i] != L' ') {
-          if (!part.empty() && GetTextWidth(part + paragraph[i]) > maxWidth) break;
-          part += paragraph[i++];
+        size_t k = i;
+        while (k < paragraph.size() && paragraph[k] != L' ') {
+          if (k > i && GetTextWidth(paragraph.substr(i, k - i + 1)) > maxWidth) break;
+          ++k;
         }
-        lines.push_back(part);
-        while (i < paragraph.size() && paragraph[i] == L' ') ++i;
+        lines.push_back(paragraph.substr(i, k - i));
+        i = k;
+        skipSpaces();
       }
-      if (!line.empty()) lines.push_back(line);
+      if (lineStart != kNone) lines.push_back(paragraph.substr(lineStart, i - lineStart));
     }
     if (end == text.size()) break;
     start = end + 1;
   }
-  return lines;
 }
 
 std::vector<SGlyphQuad> CFont::LayoutLine(std::wstring_view line) const {
   std::vector<SGlyphQuad> quads;
-  if (!mFace) return quads;
+  LayoutLine(line, quads);
+  return quads;
+}
+
+void CFont::LayoutLine(std::wstring_view line, std::vector<SGlyphQuad>& quads) const {
+  quads.clear();
+  if (!mFace) return;
   float pen = 0;
   for (wchar_t ch : line) {
     if (ch == L'\r' || ch == L'\n') continue;
@@ -204,7 +221,6 @@ std::vector<SGlyphQuad> CFont::LayoutLine(std::wstring_view line) const {
     }
     pen += g.mAdvance * mScaleX + static_cast<float>(mIntervalX);
   }
-  return quads;
 }
 
 const CTexture& CFont::GetAtlas() const {

@@ -1014,7 +1014,7 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int he
   return 1;
 }
 
-HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstring>& lines, float left, float top,
+HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top,
                                  float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
   if (!CanDraw("DrawText")) return E_FAIL;
   if (!font.IsCreated()) return E_FAIL;
@@ -1026,17 +1026,16 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
     if (!logged) QIV_INFO(L"Render: font effect pictures (%s) are not drawn by this render system", font.GetEffectFile());
     logged = true;
   }
-  SDrawRecord record;
-  record.mKind = "text";
+  // The record and the buffers are kept between texts: drawing a text allocates nothing once they have room.
+  SDrawRecord& record = StartRecord("text");
   record.mRenderSeting = font.GetRenderSeting();
-  record.mAlpha = 0;
-  std::wstring all;
+  std::wstring& all = record.mName;
   const Mat4 savedWorld = mWorld;
   const bool savedWorld2D = mWorld2D;
   mWorld = Mat4{};
   mScratch.clear();
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring& line = lines[i];
+    const std::wstring_view line = lines[i];
     if (!all.empty()) all += L'\n';
     all += line;
     const float lineWidth = font.GetTextWidth(line);
@@ -1044,7 +1043,8 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
     if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
     else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
     const float lineTop = top - static_cast<float>(i) * font.GetLineHeight();
-    for (const SGlyphQuad& q : font.LayoutLine(line)) {
+    font.LayoutLine(line, mGlyphs);
+    for (const SGlyphQuad& q : mGlyphs) {
       const SDrawVertex a{x + q.mX0, 0, lineTop - q.mY0, color, q.mU0, q.mV0};
       const SDrawVertex b{x + q.mX1, 0, lineTop - q.mY0, color, q.mU1, q.mV0};
       const SDrawVertex c{x + q.mX0, 0, lineTop - q.mY1, color, q.mU0, q.mV1};
@@ -1052,10 +1052,10 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
       mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
     }
   }
-  record.mName = all;
   STextureData* atlas = font.GetAtlas().GetData().get();
   if (flags & TEXT_SHADOW) {
-    std::vector<SDrawVertex> shadow = mScratch;
+    std::vector<SDrawVertex>& shadow = mShadowScratch;
+    shadow.assign(mScratch.begin(), mScratch.end());
     SRenderState shadowSeting = seting;
     if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
     for (SDrawVertex& v : shadow) {
@@ -1063,8 +1063,10 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
       v.z -= 2;
       v.color = color & 0xFF000000u;
     }
-    SDrawRecord ignored;
-    Emit(D3DPT_TRIANGLELIST, shadow, atlas, shadowSeting, true, false, ignored);
+    mShadowRecord.mPrimitiveCount = 0;  // the shadow's record is not kept: only the text's is
+    mShadowRecord.mRect = {};
+    mShadowRecord.mAlpha = 0;
+    Emit(D3DPT_TRIANGLELIST, shadow, atlas, shadowSeting, true, false, mShadowRecord);
   }
   Emit(D3DPT_TRIANGLELIST, mScratch, atlas, seting, true, false, record);
   mWorld = savedWorld;
@@ -1075,12 +1077,14 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
 
 HRESULT CRenderSystem::DrawText(const CFont& font, std::wstring_view text, float x, float z, D3DCOLOR color,
                                 uint32_t flags) {
-  return DrawLines(font, font.BreakLines(text, 0), x, z, 0, false, color, flags);
+  font.BreakLines(text, 0, mTextLines);
+  return DrawLines(font, mTextLines, x, z, 0, false, color, flags);
 }
 
 HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width,
                                    float height, D3DCOLOR color, uint32_t flags) {
-  const auto lines = font.BreakLines(text, (flags & TEXT_WORDBREAK) ? width : 0);
+  std::vector<std::wstring_view>& lines = mTextLines;
+  font.BreakLines(text, (flags & TEXT_WORDBREAK) ? width : 0, lines);
   float z = top;
   if (flags & TEXT_ALIGN_VCENTER) {
     const float total = lines.empty() ? 0 : lines.size() * font.GetLineHeight() - font.GetIntervalY();

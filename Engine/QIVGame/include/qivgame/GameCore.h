@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "qivgame/InputState.h"
@@ -88,7 +89,16 @@ private:
   std::unique_ptr<IInputState> mPlatformInput;
   const IInputState* mInputState = nullptr;
   CCamera* mCamera = nullptr;  // not owned
-  std::map<std::pair<std::wstring, int>, std::unique_ptr<qivcore::CFont>> mFonts;  // null: could not be made
+  // Fonts by resource name and height, looked up without building a key (texts are drawn every frame).
+  struct SFontKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const std::wstring_view an = a.first, bn = b.first;
+      return an < bn || (an == bn && a.second < b.second);
+    }
+  };
+  std::map<std::pair<std::wstring, int>, std::unique_ptr<qivcore::CFont>, SFontKeyLess> mFonts;  // null: could not be made
   SDisplayInfo mDisplay;
 };
 

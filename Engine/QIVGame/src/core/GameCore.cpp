@@ -93,11 +93,11 @@ void CGameCore::SetInputState(const IInputState* state) {
 qivcore::CFont* CGameCore::GetGuiFont(const std::wstring& name, int height) {
   if (!mRender || !mRender->IsInit()) return nullptr;
   const SInitInfoFont& def = GetDefInitFont();
-  const std::wstring resource = name.empty() ? def.Name : name;
+  const std::wstring& resource = name.empty() ? def.Name : name;
   const int size = height > 0 ? height : (def.Height > 0 ? def.Height : 20);
-  auto key = std::make_pair(resource, size);
-  auto it = mFonts.find(key);
+  auto it = mFonts.find(std::pair<std::wstring_view, int>(resource, size));
   if (it != mFonts.end()) return it->second.get();
+  auto key = std::make_pair(resource, size);
   auto font = std::make_unique<qivcore::CFont>();
   if (qivcore::Failed(mRender->CreateFontW(*font, resource, size, def.Bold, def.Dynamic, def.Resource, def.MaxChar,
                                            0))) {

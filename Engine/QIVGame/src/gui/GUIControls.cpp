@@ -499,7 +499,7 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
 }
 
 HRESULT CGUILabel::Draw(std::wstring_view text, const qivmath::Rect2& rect) const {
-  render::DrawText(mGameCore, std::wstring(text), rect, GetRenderAlpha(), static_cast<uint32_t>(mAlign), mFont,
+  render::DrawText(mGameCore, text, rect, GetRenderAlpha(), static_cast<uint32_t>(mAlign), mFont,
                    mFontHeight, mColor);
   return 0;
 }
@@ -532,7 +532,7 @@ HRESULT CGUILabel::RenderSymbol(int index) {
   const std::wstring_view letter = line.substr(static_cast<size_t>(index), 1);
   const float letterWidth = font->GetTextWidth(letter) + 2.0f;  // a little room, so the box never breaks it
   const qivmath::Rect2 box{x, rect.top, x + letterWidth, rect.bottom};
-  render::DrawText(mGameCore, std::wstring(letter), box, GetRenderAlpha(),
+  render::DrawText(mGameCore, letter, box, GetRenderAlpha(),
                    static_cast<uint32_t>(mAlign) & qivcore::TEXT_ALIGN_VCENTER, mFont, mFontHeight, mColor);
   return 0;
 }

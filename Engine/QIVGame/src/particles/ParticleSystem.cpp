@@ -515,7 +515,8 @@ HRESULT CParticleSystem::Render() {
 
   qivcore::CRenderSystem* render = GetRenderSystem();
   if (render && render->IsInFrame()) {
-    if (mDeclaration == -2) mDeclaration = render->GetDeclarationID(L"XYZDiffuseTex1");
+    static const std::wstring kDeclaration = L"XYZDiffuseTex1";  // made once, not at every system's first draw
+    if (mDeclaration == -2) mDeclaration = render->GetDeclarationID(kDeclaration);
     if (mDeclaration < 0 || qivcore::Failed(render->BindDeclaration(mDeclaration))) render->SetFVF(kFvf);
     render->SetVertexBuffer(0, mVertices);
     for (const SEmiter& e : mEmiters) {

@@ -57,7 +57,7 @@ void Draw(CGameCore* core, const SDrawItem& item) {
   qivcore::TraceDraw(item.mKind, item.mName, item.mFile, ItemRect(core, item), item.mAlpha);
 }
 
-void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
+void DrawText(CGameCore* core, std::wstring_view text, const qivmath::Rect2& sceneRect, float alpha,
               uint32_t align, const std::wstring& fontName, int height, uint32_t color) {
   if (text.empty()) return;
   qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;

@@ -3,6 +3,7 @@
 // without a font), mapped to pixels through the core's camera and 2D space.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "qivgame/GameCore.h"
 #include "qivmath/Math.h"
@@ -18,8 +19,8 @@ void FieldOfViewFor2D(const SDisplayInfo& info, float distance, float& fovX, flo
 
 struct SDrawItem {
   const char* mKind = "mesh";        // trace kind: "mesh", "sprite", "cursor", "form"
-  std::wstring mName;                // the model's or the control's name
-  std::wstring mFile;
+  std::wstring_view mName;           // the model's or the control's name (seen only during the call)
+  std::wstring_view mFile;
   qivmath::AABBox mBox{};            // the item's box in its own space
   qivmath::Mat4 mWorld;              // node space to scene
   float mAlpha = 1.0f;
@@ -37,7 +38,7 @@ void Draw(CGameCore* core, const SDrawItem& item);
 // Draws a text in a rectangle of the 2D space (left, top = upper z, right, bottom = lower z) with the GUI
 // font of that name and height (ETextAlign flags in `align`) in a colour (0xAARRGGBB, its alpha times
 // `alpha`); recorded in the trace when no render system draws it.
-void DrawText(CGameCore* core, const std::wstring& text, const qivmath::Rect2& sceneRect, float alpha,
+void DrawText(CGameCore* core, std::wstring_view text, const qivmath::Rect2& sceneRect, float alpha,
               uint32_t align = 0, const std::wstring& font = {}, int height = 0, uint32_t color = 0xFFFFFFFFu);
 
 }  // namespace qivgame::render

@@ -61,6 +61,7 @@ private:
   int mDefaultVolumeIndex = 0;
   float mVolumes[kVolumeCount] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::vector<IVideoStream*> mStreams;
+  std::vector<IVideoStream*> mWalk;  // the streams an update walks
 };
 
 }  // namespace qivvideo

@@ -1,0 +1,216 @@
+// The game benchmark: the real program on the headless device, its figures printed (nothing is asserted).
+//   start        wall time from the program's entry to the first frame of the main menu's start screen
+//   frames       the road's busiest scene (the lake: its particle effects, object kinds and the panel) for
+//                --frames frames after it has settled: update and render-submission time per frame
+//                (median, p99, max) and heap allocations per frame, without and with the frame trace
+//   peak         the peak resident memory of the whole road, played by the real program
+// Every run is a child process with a fresh save folder: the game's globals live once per process.
+//   GameBench [--frames N] [--where]   (--where prints the call stacks of the first 40 allocations of the
+//                                       measured frames to stderr)
+#include <execinfo.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "GameApp.h"
+#include "Globals.h"
+#include "Levels/BaseBack.h"
+#include "Logic/BaseEpisod.h"
+#include "Logic/Logic.h"
+#include "WinMain.h"
+
+#include "../AllocationCounter.h"
+#include "../Scenarios/RoadScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SProbe {
+  Clock::time_point mStart;
+  double mStartSeconds = -1;
+  int mFrames = 3000;
+  int mSettle = 120;             // frames in the scene before measuring
+  const void* mBack = nullptr;   // the back of the frames counted
+  int mInBack = 0;
+  std::size_t mAllocBefore = 0;
+  std::vector<double> mUpdate, mRender;
+  std::vector<std::size_t> mAllocs;
+  bool mWhere = false;  // print the call stacks of the allocations of one measured frame
+};
+SProbe gProbe;
+
+void PrintStack(std::size_t size) {
+  static bool inside = false;
+  static int printed = 0;
+  if (inside || ++printed > 40) return;
+  inside = true;
+  void* frames[24];
+  const int n = ::backtrace(frames, 24);
+  std::fprintf(stderr, "-- allocation of %zu bytes in measured frame %zu\n", size, gProbe.mAllocs.size());
+  std::fflush(stderr);
+  ::backtrace_symbols_fd(frames + 1, n - 1, 2);
+  inside = false;
+}
+
+// The lake: its water, reeds, leaves, fireflies and glint run under the panel.
+bool IsBusiestScene(const CBaseBack& back) {
+  const std::wstring& file = back.GetFileRender();
+  return file.size() >= 14 && file.compare(file.size() - 14, 14, L"Back_Lake.qivm") == 0;
+}
+
+void OnFrame(double update, double render) {
+  SProbe& p = gProbe;
+  const std::size_t allocs = gAllocations - p.mAllocBefore;
+  if (p.mStartSeconds < 0 && gGameState == GS_MAIN_MENU_START)
+    p.mStartSeconds = std::chrono::duration<double>(Clock::now() - p.mStart).count();
+  CBaseEpisod* episode = gLogic ? gLogic->GetEpisod() : nullptr;
+  const void* back = episode && episode->GetMode() == EM_BACK ? episode->GetBack() : nullptr;
+  if (back && back == p.mBack) {
+    ++p.mInBack;
+  } else {
+    p.mInBack = 0;
+    p.mBack = back;
+  }
+  if (back && p.mInBack > p.mSettle && static_cast<int>(p.mUpdate.size()) < p.mFrames &&
+      IsBusiestScene(*episode->GetBack())) {
+    p.mUpdate.push_back(update);
+    p.mRender.push_back(render);
+    p.mAllocs.push_back(allocs);
+  }
+  const bool measuring = !p.mAllocs.empty() && static_cast<int>(p.mAllocs.size()) < p.mFrames;
+  gAllocationHook = p.mWhere && measuring ? PrintStack : nullptr;
+  p.mAllocBefore = gAllocations;
+}
+
+struct SFigures {
+  double mMedian = 0, mP99 = 0, mMax = 0;
+};
+SFigures Figures(std::vector<double> v) {
+  SFigures f;
+  if (v.empty()) return f;
+  std::sort(v.begin(), v.end());
+  f.mMedian = v[v.size() / 2];
+  f.mP99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+  f.mMax = v.back();
+  return f;
+}
+
+std::string TempFolder(const char* tag) {
+  const fs::path path = fs::temp_directory_path() / ("qivbench-" + std::to_string(::getpid()) + "-" + tag);
+  fs::remove_all(path);
+  fs::create_directories(path);
+  return path.string();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+}
+
+// The environment of a headless run in a fresh save folder, in the demo game's folder.
+void PrepareRun(const std::string& folder, const std::string& script, bool trace) {
+  ::setenv("XDG_DATA_HOME", (folder + "/home").c_str(), 1);
+  ::setenv("QIV_BACKEND", "headless", 1);
+  ::setenv("QIV_SEED", "1000", 1);
+  WriteText(folder + "/script.txt", script);
+  ::setenv("QIV_SCRIPT", (folder + "/script.txt").c_str(), 1);
+  if (trace) ::setenv("QIV_TRACE", (folder + "/trace.jsonl").c_str(), 1);
+  else ::unsetenv("QIV_TRACE");
+  if (::chdir(QIV_GAME_DIR) != 0) std::_Exit(127);
+}
+
+// The busiest scene in a child process: prints its figures.
+void MeasureFrames(int frames, bool trace) {
+  const std::string folder = TempFolder(trace ? "frames-trace" : "frames");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    gProbe.mStart = Clock::now();
+    gProbe.mFrames = frames;
+    PrepareRun(folder, road::BusiestSceneScript(frames + gProbe.mSettle + 60), trace);
+    // The figures' room is made first: the probe must not allocate in the frames it counts.
+    gProbe.mUpdate.reserve(static_cast<size_t>(frames));
+    gProbe.mRender.reserve(static_cast<size_t>(frames));
+    gProbe.mAllocs.reserve(static_cast<size_t>(frames));
+    gFrameProbe = OnFrame;
+    void* warm[2];
+    (void)::backtrace(warm, 2);  // its first call loads what it needs
+    const int code = WinMain();
+    const SProbe& p = gProbe;
+    const SFigures u = Figures(p.mUpdate), r = Figures(p.mRender);
+    std::vector<double> total(p.mUpdate.size());
+    for (size_t i = 0; i < total.size(); ++i) total[i] = p.mUpdate[i] + p.mRender[i];
+    const SFigures t = Figures(total);
+    std::size_t allocs = 0, worst = 0;
+    for (std::size_t a : p.mAllocs) {
+      allocs += a;
+      worst = std::max(worst, a);
+    }
+    const double perFrame = p.mAllocs.empty() ? 0.0 : static_cast<double>(allocs) / p.mAllocs.size();
+    std::printf("%-12s frames %zu (exit %d)\n", trace ? "scene+trace" : "scene", p.mUpdate.size(), code);
+    std::printf("  update  median %8.1f us  p99 %8.1f us  max %8.1f us\n", u.mMedian * 1e6, u.mP99 * 1e6,
+                u.mMax * 1e6);
+    std::printf("  render  median %8.1f us  p99 %8.1f us  max %8.1f us\n", r.mMedian * 1e6, r.mP99 * 1e6,
+                r.mMax * 1e6);
+    std::printf("  frame   median %8.1f us  p99 %8.1f us  max %8.1f us   (target p99 < 1000 us)\n",
+                t.mMedian * 1e6, t.mP99 * 1e6, t.mMax * 1e6);
+    std::printf("  heap allocations per frame %.2f (most in one frame %zu)   (target 0)\n", perFrame, worst);
+    if (!trace)
+      std::printf("start to first main-menu frame %.3f s   (target < 0.5 s)\n", p.mStartSeconds);
+    std::fflush(stdout);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// The whole road by the real program: its peak resident memory.
+void MeasureRoad() {
+  const std::string folder = TempFolder("road");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    PrepareRun(folder, road::WholeRoadScript(), false);
+    ::execl(QIV_PROGRAM, QIV_PROGRAM, static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  const bool done = fs::exists(folder + "/home/BrenvikEntertainment/Users/" + std::string(road::kPlayer) + ".dat");
+  std::printf("road (exit %d%s): peak resident memory %.1f MB   (target < 150 MB)\n",
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1, done ? "" : ", no profile written",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 3000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--where") gProbe.mWhere = true;
+  std::printf("Varrowmere game benchmark, headless, %d frames of the busiest scene\n", frames);
+  std::fflush(stdout);
+  MeasureFrames(frames, false);
+  MeasureFrames(frames, true);
+  MeasureRoad();
+  return 0;
+}

@@ -1,0 +1,50 @@
+// What the tests of the third set of concrete scenes add to the shared pieces: a scene that also notes the
+// sounds its script plays (the completion's win sound), and the play of a click as a press and a release.
+#pragma once
+#include <string>
+
+#include "ConcretePlay.h"
+
+namespace concretetest {
+
+template <typename TScene>
+class CHeard : public CNoted<TScene> {
+ public:
+  void PlaySound(const std::wstring& name, float volume, float fadeIn, int restart) override {
+    gHeard.push_back(name);
+    TScene::PlaySound(name, volume, fadeIn, restart);
+  }
+};
+
+// The player's hand with the button held down after the frame it went down (the shared hand reports every
+// frame of a press as the button going down).
+class CHeldInput : public qivgame::IInputState {
+ public:
+  explicit CHeldInput(const scenetest::CPlayerInput& hand) : mHand(hand) {}
+  bool IsButton(int button, int state) const override {
+    return mHand.IsButton(button, state) || (button == 0 && (state & 2) && mHeld);
+  }
+  bool IsVKey(int key, int state) const override { return mHand.IsVKey(key, state); }
+  bool GetMousePixel(float& x, float& y) const override { return mHand.GetMousePixel(x, y); }
+  std::wstring GetTypedText() const override { return mHand.GetTypedText(); }
+  const scenetest::CPlayerInput& mHand;
+  bool mHeld = false;
+};
+
+class Concrete3Play : public ConcretePlay {
+ protected:
+  void SetUp() override {
+    ConcretePlay::SetUp();
+    mEngine.core->SetInputState(&mHeldInput);
+  }
+  CHeldInput mHeldInput{mInput};
+
+  // A click at (x, z): the button goes down in one frame and comes up in the next; then `after` frames.
+  void Tap(qivgame::CBaseObject& scene, float x, float z, int after = 0) {
+    Click(scene, x, z);
+    Frames(scene, 1 + after);
+  }
+  void Tap(qivgame::CBaseObject& scene, const qivmath::Vec3& p, int after = 0) { Tap(scene, p.x, p.z, after); }
+};
+
+}  // namespace concretetest

@@ -1,0 +1,92 @@
+// The cube blocks of back 39 played through its demo back: the scramble undone button by button, four turns
+// of one block, a press during a turn, and the skip, whose animation ends whatever the frame times.
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include "Concrete3Play.h"
+#include "Levels/Level_39_MG24.h"
+#include "qivgame/TriangleObject3D.h"
+
+namespace concretetest {
+namespace {
+
+class CubeBlocks : public Concrete3Play {
+ protected:
+  void SetUp() override {
+    Concrete3Play::SetUp();
+    mLevel = std::make_unique<CHeard<CLevel_39_MG24>>();
+    Enter(*mLevel, L"Back_39_MG24");
+    mLevel->RunAction(L"B39_MG24_start", 0, nullptr, -1);
+    Frames(*mLevel, 1);
+  }
+  void Press(int button, int after = 16) {  // a quarter turn lasts half a second
+    Tap(*mLevel, mLevel->GetTriangleObject(fmt::format(L"T_Knopka_{:02d}", button + 1))->GetPosition3D(), after);
+  }
+  bool Sorted() const {
+    for (int s = 0; s < CLevel_39_MG24::kSlots; ++s) {
+      if (mLevel->ValueAt(s) != s % 3) return false;
+    }
+    return true;
+  }
+  std::unique_ptr<CHeard<CLevel_39_MG24>> mLevel;
+};
+
+TEST_F(CubeBlocks, TheSevenScrambleTurnsUndoneInReverseSolveTheGridAndGlowOnce) {
+  // The start turns the blocks of buttons 5, 8, 3, 7, 4, 1, 0 one way; a player's turn goes the other way.
+  ASSERT_FALSE(Sorted());
+  for (int button : {0, 1, 4, 7, 3, 8}) Press(button);
+  EXPECT_FALSE(Sorted());
+  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kPlaying);
+  Press(5);
+  EXPECT_TRUE(Sorted());
+  for (int s = 0; s < CLevel_39_MG24::kSlots; ++s) EXPECT_EQ(mLevel->CubeAt(s), s) << s;
+  EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 0);  // the glow: in and out in two thirds of a second
+  Frames(*mLevel, 20);
+  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kDone);
+  EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 1);
+  EXPECT_EQ(Heard(L"Back_39_MG24_win"), 1);
+  EXPECT_EQ(Heard(L"39_Nazhimaem_na_knopku"), 7);
+  EXPECT_EQ(Finished(L"B39_MG24"), 1);
+  mLevel->RunAction(L"a_skip", 0, nullptr, -1);  // solved: the skip changes nothing
+  Frames(*mLevel, 60);
+  EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 1);
+}
+
+TEST_F(CubeBlocks, FourTurnsOfABlockGoFullCircleAndAPressDuringATurnIsIgnored) {
+  std::array<int, CLevel_39_MG24::kSlots> start{};
+  for (int s = 0; s < CLevel_39_MG24::kSlots; ++s) start[static_cast<size_t>(s)] = mLevel->CubeAt(s);
+  Press(2);
+  EXPECT_NE(mLevel->CubeAt(2), start[2]);
+  for (int i = 0; i < 3; ++i) Press(2);
+  for (int s = 0; s < CLevel_39_MG24::kSlots; ++s) EXPECT_EQ(mLevel->CubeAt(s), start[static_cast<size_t>(s)]) << s;
+  Press(6, 2);
+  ASSERT_TRUE(mLevel->IsTurning());
+  Press(9, 16);  // still turning when pressed: not read
+  EXPECT_EQ(Heard(L"39_Nazhimaem_na_knopku"), 5);
+  EXPECT_EQ(mLevel->CubeAt(16), start[16]);
+}
+
+TEST_F(CubeBlocks, TheSkipDuringATurnWaitsForItThenShrinksRearrangesAndGrowsTheCubes) {
+  Press(4, 2);
+  mLevel->RunAction(L"a_skip", 0, nullptr, -1);
+  EXPECT_EQ(Finished(L"B39_MG24"), 1);  // recorded at once
+  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kPlaying);
+  Frames(*mLevel, 16);
+  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kSkipping);
+  // Slow frames while the cubes shrink, quick ones while they grow: the growing still ends.
+  int frames = 0;
+  for (; frames < 2000 && mLevel->GetMode() == CLevel_39_MG24::kSkipping; ++frames) {
+    Frames(*mLevel, 1, frames < 3 ? 0.05f : 0.001f);
+  }
+  EXPECT_LT(frames, 2000);
+  EXPECT_TRUE(Sorted());
+  Frames(*mLevel, 20);
+  EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 1);
+  EXPECT_EQ(Finished(L"B39_MG24"), 1);
+  SetStory(L"find", L"B39_MG24_not_complite", 3);  // done in the story: nothing to play, nothing drawn
+  ASSERT_EQ(mLevel->Start(1), 1);
+  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kDone);
+}
+
+}  // namespace
+}  // namespace concretetest

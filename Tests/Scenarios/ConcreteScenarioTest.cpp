@@ -1,0 +1,274 @@
+// The concrete puzzles reached through the bonus chapter's hall as a player reaches them, each played to its
+// win with a solution worked out from the puzzle's rules, a wrong move, the skip, and a visit left half
+// solved: the completion (its mark drawn, its "_win" sound), the finished-list entry in the profile file and
+// the way back to the hall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "HallScenario.h"
+#include "Profiles/UserInfo.h"
+#include "qivcore/Strings.h"
+
+namespace {
+
+using hall::SEvent;
+
+// The skip button of the panel in its mini-game mode, ready once its first minute has passed.
+const char* const kSkip = "wait 3640\nclick 488 -338\nwait 200\n";
+
+std::string Click(double x, double z, int frames) {
+  return fmt::format("click {:.0f} {:.0f}\nwait {}\n", x, z, frames);
+}
+
+constexpr double kPi = 3.14159265358979;
+
+// A board of places with one free place: a click on a chip next to it slides the chip there. `mBoard` holds
+// the chip on each place (`mFree` for the free one); Moves gives the clicks on the listed chips in turn.
+struct SFreeBoard {
+  std::vector<std::pair<double, double>> mPlaces;
+  std::vector<int> mBoard;
+  int mFree;
+  int mFrames;  // the wait after a click, while the chip slides
+  std::string Moves(const std::vector<int>& chips) {
+    std::string out;
+    for (int chip : chips) {
+      const size_t from = static_cast<size_t>(std::find(mBoard.begin(), mBoard.end(), chip) - mBoard.begin());
+      const size_t to = static_cast<size_t>(std::find(mBoard.begin(), mBoard.end(), mFree) - mBoard.begin());
+      out += Click(mPlaces[from].first, mPlaces[from].second, mFrames);
+      std::swap(mBoard[from], mBoard[to]);
+    }
+    return out;
+  }
+};
+
+// Back 1: six chips round a ring and the centre place; the chips 3 5 1 6 2 4 stand on the ring places 0..5.
+SFreeBoard ChipSlide() {
+  SFreeBoard b{{}, {3, 5, 1, 6, 2, 4, 0}, 0, 20};
+  for (int k = 0; k < 6; ++k) {
+    const double a = (90.0 - 60.0 * k) * kPi / 180.0;
+    b.mPlaces.emplace_back(std::round(160 * std::cos(a)), std::round(48 + 160 * std::sin(a)));
+  }
+  b.mPlaces.emplace_back(0, 48);
+  return b;
+}
+
+// Back 10: sixteen coloured chips on a four by four graph and a seventeenth node off its right side, free.
+SFreeBoard NodeGraph() {
+  SFreeBoard b{{}, {1, 0, 15, 11, 14, 13, 3, 7, 9, 8, 12, 6, 10, 5, 4, 2, -1}, -1, 16};
+  for (int n = 0; n < 16; ++n) b.mPlaces.emplace_back(-177 + 120 * (n % 4), 176 - 120 * (n / 4));
+  b.mPlaces.emplace_back(311, 58);
+  return b;
+}
+
+// A drag with the button held from (x, z) by (dx, dz), in steps of at most 10 units, then `frames` of wait.
+std::string Drag(double x, double z, double dx, double dz, int frames) {
+  std::string out = fmt::format("move {:.0f} {:.0f}\nwait 1\ndown {:.0f} {:.0f}\n", x, z, x, z);
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dz) / 10)));
+  for (int i = 1; i <= steps; ++i) out += fmt::format("move {:.0f} {:.0f}\n", x + dx * i / steps, z + dz * i / steps);
+  return out + fmt::format("up {:.0f} {:.0f}\nwait {}\n", x + dx, z + dz, frames);
+}
+
+// Back 11: a disc grabbed at that radius from the centre (0, 49) and turned round it by `turn`.
+std::string TurnDisc(double radius, double turn) {
+  const double start = 0.8;
+  auto at = [&](double a) { return std::pair{radius * std::cos(a), 49 + radius * std::sin(a)}; };
+  auto [x, z] = at(start);
+  std::string out = fmt::format("move {:.1f} {:.1f}\nwait 1\ndown {:.1f} {:.1f}\n", x, z, x, z);
+  const int steps = static_cast<int>(std::ceil(std::fabs(turn) / 0.1));
+  for (int i = 1; i <= steps; ++i) {
+    std::tie(x, z) = at(start + turn * i / steps);
+    out += fmt::format("move {:.1f} {:.1f}\n", x, z);
+  }
+  return out + fmt::format("up {:.1f} {:.1f}\nwait 40\n", x, z);
+}
+
+// Back 10's shelf: book i of seven (i = 0..6) stands at x = -330 + 110 i.
+std::string DragBook(int book, double dz) { return Drag(-330 + 110 * book, 57, 0, dz, 64); }
+
+// The jigsaw's piece n (1..28) has its home in a grid of seven by four 100-unit cells from (-350, 200).
+std::pair<double, double> JigsawHome(int piece) {
+  return {-300 + 100 * ((piece - 1) % 7), 150 - 100 * ((piece - 1) / 7)};
+}
+// Two pieces that stand on each other's homes swapped: a click on each.
+std::string SwapPieces(int a, int b) {
+  const auto [xa, za] = JigsawHome(b);  // piece a stands on b's home
+  const auto [xb, zb] = JigsawHome(a);
+  return Click(xa, za, 4) + Click(xb, zb, 50);
+}
+
+// Back 23's candles k = 1..12 along an arc; the carried candlestick's flame is held 60 left of and 90 above
+// the cursor, so the cursor goes that far right of and below the candle.
+std::pair<double, double> Flame(int candle) {
+  const int k = candle - 1;
+  return {std::round(-330 + 60 * k) + 60, std::round(120 + 60 * std::sin(kPi * k / 11)) - 90};
+}
+std::string LightCandle(int candle) {
+  const auto [x, z] = Flame(candle);
+  return fmt::format("move {:.0f} {:.0f}\nwait 2\n", x, z) + Click(x, z, 4);
+}
+
+// Back 4's magnet, held after a click, follows the cursor moved in steps of at most 10 units.
+std::string MoveMagnet(double x0, double z0, double x1, double z1) {
+  std::string out;
+  const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, z1 - z0) / 10));
+  for (int i = 1; i <= steps; ++i) {
+    out += fmt::format("move {:.0f} {:.0f}\n", x0 + (x1 - x0) * i / steps, z0 + (z1 - z0) * i / steps);
+  }
+  return out;
+}
+
+struct SPuzzle {
+  const char* mBack;
+  const char* mId;    // the finished-list entry; empty for the puzzles that keep none
+  const char* mMark;  // the sprite the completion shows
+  std::string mWin;   // the moves that solve it, from the scene's start
+  std::string mWrong; // one wrong move
+  const char* mStill; // a sprite the wrong move leaves where it was (null: none to watch)
+  std::string mMove;  // a first right move
+  const char* mMoved; // a sprite it moves
+};
+
+std::vector<SPuzzle> Puzzles() {
+  std::vector<SPuzzle> out;
+  // Each click slides the chip next to the free place into it: the chips go home round the ring.
+  out.push_back({"Back_1_MG", "B1_MG", "S_Board_done", ChipSlide().Moves({3, 2, 6, 5, 3, 2, 6, 5, 2, 4, 1, 3, 2, 4, 6, 1, 6}),
+                 ChipSlide().Moves({2}), "A_Fishka_02", ChipSlide().Moves({3}), "A_Fishka_03"});  // chip 2 has no free place next to it
+  // Every colour into its column, worked out on the graph with its one free node.
+  out.push_back({"Back_10_MG", "B10_MG", "S_Graph_done",
+                 NodeGraph().Moves({7, 3, 12, 4, 5, 10, 9, 8, 4, 5, 10, 9, 8, 4, 13, 14, 1, 0, 14, 12, 15, 14, 12, 1,
+                                    0, 12, 1, 13, 5, 6, 3, 15, 6, 10, 2, 3, 15, 7}),
+                 NodeGraph().Moves({0}), "S_Blue_01", NodeGraph().Moves({7}), "S_Yelow_02"});  // chip 0 (the first blue) is far from the free node
+  // The books 5 and 12 up (17), 1, 7 and 11 down (19); a drag of 8 units is too short to move a book.
+  out.push_back({"Back_10_MG2", "B10_MG2", "S_Shelf_done",
+                 DragBook(2, 30) + DragBook(6, 30) + DragBook(0, -30) + DragBook(3, -30) + DragBook(5, -30),
+                 DragBook(1, 8), "S_Book4", DragBook(2, 30), "S_Book5"});
+  // Each disc turned from its start to its solution: blue -0.4 pi to -1.9 pi, green -1.3 pi to -0.7 pi, red
+  // -1.8 pi to -1.2 pi; a turn by a third snaps to another tenth.
+  out.push_back({"Back_11_MG", "B11_MG", "S_Discs_done",
+                 TurnDisc(30, -1.5 * kPi) + TurnDisc(80, 0.6 * kPi) + TurnDisc(170, 0.6 * kPi),
+                 TurnDisc(170, 0.33 * kPi), "S_KrygBlue", {}, nullptr});  // a turned disc keeps its centre: nothing to watch
+  // The candlestick taken from its stand, the candles lit in their order; a wrong candle brings the wind.
+  out.push_back({"Back_23MG16", "B23_MG16", "S_Candles_done", [] {
+                   std::string s = Click(300, -220, 4);
+                   for (int c : {7, 8, 9, 1, 2, 3, 10, 11, 12, 4, 5, 6}) s += LightCandle(c);
+                   return s;
+                 }(),
+                 Click(300, -220, 4) + LightCandle(1), "S_EffectSvechka_01", {}, nullptr});  // the Esc menu waits while the candlestick is carried
+  // The magnet grabbed and carried along the top to the coin and down onto it; the spring only sticks.
+  out.push_back({"Back_4_MG", "", "S_Coin_found",
+                 Click(0, 200, 2) + MoveMagnet(0, 200, 300, 200) + MoveMagnet(300, 200, 300, -60) + "wait 30\n",
+                 Click(0, 200, 2) + MoveMagnet(0, 200, -300, 200) + MoveMagnet(-300, 200, -300, -20) + "wait 30\n",
+                 nullptr, Click(0, 200, 2) + MoveMagnet(0, 200, 100, 200), "A_Magnit"});
+  // Every start pair swapped back.
+  out.push_back({"MG_Puzzles_100", "", "S_Jigsaw_done", [] {
+                   std::string s;
+                   for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 4}, {2, 6}, {3, 23}, {7, 12}, {8, 14},
+                                                                      {9, 13}, {10, 11}, {15, 21}, {16, 25}, {18, 24},
+                                                                      {20, 5}, {17, 28}, {19, 26}, {22, 27}}) {
+                     s += SwapPieces(a, b);
+                   }
+                   return s;
+                 }(),
+                 Click(JigsawHome(4).first, JigsawHome(4).second, 4) + Click(JigsawHome(2).first, JigsawHome(2).second, 50),
+                 "Puzzle_03", SwapPieces(1, 4), "Puzzle_01"});
+  return out;
+}
+
+void ExpectFinished(const SUserInfo& user, const std::string& id) {
+  if (id.empty()) {
+    EXPECT_TRUE(user.mFinishedMiniGames.empty());
+  } else {
+    EXPECT_EQ(std::count(user.mFinishedMiniGames.begin(), user.mFinishedMiniGames.end(), qivcore::FromUtf8(id)), 1);
+  }
+}
+
+void PrintTo(const SPuzzle& p, std::ostream* os) { *os << p.mBack; }
+
+class ConcreteScenario : public ::testing::TestWithParam<SPuzzle> {};
+
+int LastFrameDrawing(const SScenarioResult& r, const std::string& mesh) {
+  for (int f = static_cast<int>(r.mTrace.size()) - 1; f >= 0; --f) {
+    if (hall::Drawn(r.mTrace[f], mesh)) return f;
+  }
+  return -1;
+}
+
+TEST_P(ConcreteScenario, PlayedToItsWinItCompletesOnceAndTheHallComesBack) {
+  const SPuzzle& p = GetParam();
+  const std::string win = std::string(p.mBack) + "_win";
+  const SScenarioResult r = hall::Play(hall::ToScene(p.mBack) + p.mWin + "wait 300\nclose\n");
+  const std::vector<SEvent> events = hall::Events(r);
+  const int won = hall::FrameOf(events, "sound_start", win);
+  ASSERT_GT(won, hall::kInScene) << hall::Problems(r);
+  EXPECT_EQ(hall::Count(events, "sound_start", win), 1);
+  ASSERT_LT(static_cast<size_t>(won + 5), r.mTrace.size());
+  EXPECT_TRUE(hall::Drawn(r.mTrace[won + 5], p.mMark));
+  EXPECT_FALSE(hall::Drawn(r.mTrace[hall::kInScene], p.mMark));
+  // After the win the scene stays a moment, then the hall comes back.
+  const int out = hall::FrameOf(events, "episod_mode", "back_fade_out", won);
+  EXPECT_GT(out, won + 100);
+  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
+  const SUserInfo user = hall::Profile(r);
+  ExpectFinished(user, p.mId);
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+TEST_P(ConcreteScenario, AWrongMoveWinsNothingAndTheSkipFinishesIt) {
+  const SPuzzle& p = GetParam();
+  const std::string win = std::string(p.mBack) + "_win";
+  const SScenarioResult r = hall::Play(hall::ToScene(p.mBack) + p.mWrong + kSkip + "wait 100\nclose\n");
+  const std::vector<SEvent> events = hall::Events(r);
+  if (p.mStill) {
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], p.mStill, x0, z0)) << hall::Problems(r);
+    ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene + 60], p.mStill, x1, z1));
+    EXPECT_NEAR(x0, x1, 0.5);
+    EXPECT_NEAR(z0, z1, 0.5);
+  }
+  // Nothing is won before the skip button is ready, a minute into the scene.
+  const int skipReady = hall::kInScene + 3600;
+  const int won = hall::FrameOf(events, "sound_start", win);
+  EXPECT_TRUE(won < 0 || won > skipReady) << won;
+  for (int f = hall::kInScene; f < skipReady && f < static_cast<int>(r.mTrace.size()); ++f) {
+    ASSERT_FALSE(hall::Drawn(r.mTrace[f], p.mMark)) << f;
+  }
+  // The skip ends the puzzle (some puzzles show their solution and complete): it goes into the finished list
+  // and the hall comes back.
+  EXPECT_LE(hall::Count(events, "sound_start", win), 1);
+  const int out = hall::FrameOf(events, "episod_mode", "back_fade_out", skipReady);
+  EXPECT_GT(out, 0);
+  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
+  const SUserInfo user = hall::Profile(r);
+  ExpectFinished(user, p.mId);
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+TEST_P(ConcreteScenario, LeftHalfSolvedThroughTheEscMenuItStartsAfreshWhenPlayGoesOn) {
+  const SPuzzle& p = GetParam();
+  if (!p.mMoved) GTEST_SKIP() << "no sprite shows the move";
+  const SScenarioResult r =
+      hall::Play(hall::ToScene(p.mBack) + p.mMove + "key esc\nwait 5\nkey x\nwait 200\nkey p\nwait 200\nclose\n");
+  const std::vector<SEvent> events = hall::Events(r);
+  const int left = hall::FrameOf(events, "episod_mode", "esc_menu");
+  ASSERT_GT(left, hall::kInScene);
+  const int again = hall::FrameOf(events, "story_step", "Step_005", left);
+  ASSERT_GT(again, left) << "play did not go on";
+  const int back = hall::FrameOf(events, "episod_mode", "back", again) + 30;
+  ASSERT_LT(static_cast<size_t>(back), r.mTrace.size());
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0, x2 = 0, z2 = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], p.mMoved, x0, z0));
+  const bool shownMoved = hall::MeshCentre(r.mTrace[left - 1], p.mMoved, x1, z1);
+  EXPECT_TRUE(!shownMoved || std::hypot(x1 - x0, z1 - z0) > 5) << "the move moved nothing";
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[back], p.mMoved, x2, z2)) << hall::Problems(r);
+  EXPECT_NEAR(x2, x0, 0.5);
+  EXPECT_NEAR(z2, z0, 0.5);
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.mBackName, qivcore::FromUtf8(std::string(p.mBack) + ".xml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, ConcreteScenario, ::testing::ValuesIn(Puzzles()),
+                         [](const ::testing::TestParamInfo<SPuzzle>& info) { return std::string(info.param.mBack); });
+
+}  // namespace

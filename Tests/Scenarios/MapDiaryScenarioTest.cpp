@@ -1,0 +1,101 @@
+// The travel map and the diary through the real program on the headless device: the returning player of
+// PanelScenarioUtil.h on the demo lake opens them from the panel. Every place clicked is read from the demo
+// game's models.
+#include "PanelScenarioUtil.h"
+
+namespace {
+
+using namespace panelscenario;
+
+SUserInfo OnSpread(int page) {
+  SUserInfo u = LakeProfile();
+  u.mPage = page;
+  return u;
+}
+
+TEST(MapScenario, TheMapOpensFromThePanelAndTravelsToTheGateAfterItsFade) {
+  const SScenarioResult r = Resume(LakeProfile(), PanelClick("b_map") + "wait 60\n" +
+                                       Click(Centre("Zelquax_map.QIVT", "map_gate_T")) + "wait 120\n");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "map_open");
+  const std::vector<int> shown = EventFrames(r, "episod_mode", "map");
+  const std::vector<int> closing = EventFrames(r, "episod_mode", "map_close");
+  ASSERT_EQ(open.size(), 1u) << r.mLog;
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(closing.size(), 1u);
+  // A quarter of a second to open; then the locations are drawn, the lake with the feet of the player.
+  EXPECT_NEAR(shown[0] - open[0], 15, 2);
+  const std::string& map = r.mTrace[static_cast<size_t>(shown[0]) + 5];
+  for (const char* mesh : {"S_Back", "map_lake", "map_gate", "map_shed", "map_lake_nogiBack"}) {
+    EXPECT_TRUE(Draws(map, mesh)) << mesh;
+  }
+  EXPECT_FALSE(Draws(map, "map_night"));  // the bonus chapter's location
+  EXPECT_FALSE(Draws(map, "boat"));       // the paused lake is not drawn under the open map
+  EXPECT_EQ(EventFrames(r, "sound_start", "I_Perehod_na_kartu").size(), 1u);
+  EXPECT_EQ(EventFrames(r, "sound_start", "I_Perehod_na_bek").size(), 1u);
+  // The travel action runs once the half-second closing fade has ended: the lake fades out, the gate in.
+  const std::vector<int> fadeOut = EventFrames(r, "episod_mode", "back_fade_out");
+  ASSERT_FALSE(fadeOut.empty());
+  EXPECT_NEAR(fadeOut.back() - closing[0], 30, 3);
+  EXPECT_EQ(ReadProfile(r).mEpisodeState.mBackName, L"Back_Gate.xml");
+  EXPECT_EQ(ReadProfile(r).mMapLevel, L"Back_Gate");
+  EXPECT_EQ(ReadProfile(r).mMapOpened, 1);
+}
+
+// The right edge (pixels) of a drawn text that begins with `start`; -1 when it is not drawn.
+double TextRight(const std::string& frame, const std::string& start) {
+  const size_t at = frame.find("{\"text\":\"" + start);
+  if (at == std::string::npos) return -1;
+  size_t p = frame.find("\"rect\":[", at) + 8;
+  for (int i = 0; i < 2; ++i) p = frame.find(',', p) + 1;
+  return std::stod(frame.substr(p));
+}
+
+TEST(MapScenario, NamesTheLocationUnderTheCursorAndAClickOnTheCurrentOneOnlyCloses) {
+  const SPoint shed = Centre("Zelquax_map.QIVT", "map_shed_T");
+  const SScenarioResult r =
+      Resume(LakeProfile(), PanelClick("b_map") + "wait 40\nmove " + std::to_string(shed.x) + " " + std::to_string(shed.z) +
+                 "\nwait 30\n" + Click(Centre("Zelquax_map.QIVT", "map_lake_T")) + "wait 60\n");
+  const std::vector<int> shown = EventFrames(r, "episod_mode", "map");
+  ASSERT_EQ(shown.size(), 1u) << r.mLog;
+  // The shed lies near the right edge: its name plate is moved to end 12 units inside the screen (on the
+  // 1024-pixel screen one unit is a pixel).
+  double right = -1;
+  for (size_t i = static_cast<size_t>(shown[0]); i < r.mTrace.size() && right < 0; ++i) {
+    right = TextRight(r.mTrace[i], "The old shed by the lake");
+  }
+  EXPECT_GT(right, 980);
+  EXPECT_LE(right, 1013);
+  EXPECT_EQ(EventFrames(r, "episod_mode", "map_close").size(), 1u);
+  EXPECT_TRUE(EventFrames(r, "sound_start", "I_Perehod_na_bek").empty());
+  EXPECT_TRUE(EventFrames(r, "episod_mode", "back_fade_out").empty());
+  EXPECT_EQ(ReadProfile(r).mEpisodeState.mBackName, L"Back_Lake.xml");
+}
+
+TEST(DiaryScenario, OpensOnTheSavedSpreadTurnsBackAndKeepsThePage) {
+  // Saved on spread 7 of three: the diary opens on the last one, turning back shows spread 2.
+  const SPoint left = Centre("Zelquax_dnevnik.QIVM", "dn_left");
+  const SScenarioResult r = Resume(OnSpread(7), PanelClick("b_dnevnik") + "wait 80\n" + Click(left) + "wait 20\n" +
+                                       Click(Centre("Zelquax_dnevnik.QIVM", "dn_close")) + "wait 90\n");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "dnevnik_open");
+  const std::vector<int> shown = EventFrames(r, "episod_mode", "dnevnik");
+  const std::vector<int> closing = EventFrames(r, "episod_mode", "dnevnik_close");
+  ASSERT_EQ(open.size(), 1u) << r.mLog;
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(closing.size(), 1u);
+  EXPECT_NEAR(shown[0] - open[0], 60, 2);  // one second to open
+  const std::string& last = r.mTrace[static_cast<size_t>(shown[0]) + 2];
+  EXPECT_TRUE(Shows(last, "Something of mine")) << last;
+  EXPECT_TRUE(Shows(last, "5\""));
+  EXPECT_TRUE(Draws(last, "dn_right_dis"));  // the last spread: nothing further
+  const std::string& turned = r.mTrace[static_cast<size_t>(closing[0]) - 2];
+  EXPECT_TRUE(Shows(turned, "Three lamps guard")) << turned;
+  EXPECT_FALSE(Shows(turned, "Something of mine"));
+  // Closing takes a second; the scene then goes on.
+  const std::vector<int> back = EventFrames(r, "episod_mode", "back");
+  ASSERT_FALSE(back.empty());
+  EXPECT_NEAR(back.back() - closing[0], 61, 3);
+  EXPECT_EQ(EventFrames(r, "sound_start", "I_Zakrytie_dnevnika").size(), 1u);
+  EXPECT_EQ(ReadProfile(r).mPage, 2);
+}
+
+}  // namespace

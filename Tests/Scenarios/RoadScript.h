@@ -1,0 +1,219 @@
+// The demo game's road as a scripted player plays it: through the menus' buttons from an empty save folder
+// (or from a saved game), the opening cut-scene, the lake with its close-up and the hint, the gate's lamps
+// and lock, the shed's hidden objects, the letter and the main menu again. Every place clicked is read from
+// the demo data: the scenes' click zones from their zone models, the buttons from their form files. The
+// game runs on the virtual clock (60 frames a second), so a stage takes the same frames on every run; each
+// stage notes the frame at which it is done, for the checks of the trace. Shared by the road scenarios and
+// the game benchmark.
+#pragma once
+#include <tinyxml.h>
+
+#include <map>
+#include <string>
+
+#include "qivcore/Mesh.h"
+#include "qivcore/Strings.h"
+
+namespace road {
+
+inline const std::string kGame = QIV_GAME_DIR;
+// The name the name entry offers; the road keeps it.
+inline const char* const kPlayer = "Player";
+
+struct SPoint {
+  float x = 0, z = 0;
+};
+
+// The centre of a click zone of a zone model file of the demo (scene units), or (0, 0) when it is missing.
+inline SPoint ZoneCentre(const std::string& file, const std::string& zone) {
+  qivcore::CMesh mesh;
+  if (mesh.Load(qivcore::FromUtf8(kGame + "/" + file), qivcore::FromUtf8(zone)) != 1) return {};
+  const auto centre = mesh.GetBox().Center();
+  return {centre.x, centre.z};
+}
+
+// A form control's design place, from its X and Z or the centre of its Rect, moved by `rest` (where the
+// form comes to rest on screen).
+inline SPoint FormControl(const std::string& file, const std::string& name, SPoint rest = {}) {
+  TiXmlDocument doc;
+  if (!doc.LoadFile((kGame + "/" + file).c_str())) return {};
+  const TiXmlElement* controls = doc.RootElement() ? doc.RootElement()->FirstChildElement("Controls") : nullptr;
+  for (const TiXmlElement* e = controls ? controls->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    if (!e->Attribute("Name") || name != e->Attribute("Name")) continue;
+    SPoint p;
+    if (const char* rect = e->Attribute("Rect")) {
+      float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+      if (std::sscanf(rect, "%f %f %f %f", &x0, &z0, &x1, &z1) == 4) p = {(x0 + x1) / 2, (z0 + z1) / 2};
+    } else {
+      e->QueryFloatAttribute("X", &p.x);
+      e->QueryFloatAttribute("Z", &p.z);
+    }
+    return {p.x + rest.x, p.z + rest.z};
+  }
+  return {};
+}
+
+// Where the forms come to rest: the main menu's buttons 13 units below their design place, the other forms
+// 4 units right of and above theirs. A close-up's content is drawn 50 units above its own place. The panel's
+// side pieces stand at the edges of a 1280-unit layout, 128 units beyond the scene's.
+inline constexpr SPoint kMainMenuRest{0, -13};
+inline constexpr SPoint kFormRest{4, 4};
+inline constexpr SPoint kRegionLift{0, 50};
+inline constexpr SPoint kPanelRightSide{128, 0};
+
+// The places of the road.
+struct SPlaces {
+  SPoint mMainPlay = FormControl("Data/Interface/MainMenu.xml", "B_play", kMainMenuRest);
+  SPoint mMainQuit = FormControl("Data/Interface/MainMenu.xml", "B_quit", kMainMenuRest);
+  SPoint mNameOk = FormControl("Data/Interface/UserNameMenu.xml", "BOk", kFormRest);
+  SPoint mExitYes = FormControl("Data/Interface/ExitMenu.xml", "BYes", kFormRest);
+  SPoint mPlayMain = FormControl("Data/Interface/PlayMenu.xml", "B1");  // the play menu rests where it is drawn
+  SPoint mPlayClose = FormControl("Data/Interface/PlayMenu.xml", "B3");
+  SPoint mEscExit = FormControl("Data/Interface/EscMenu.xml", "BExit", kFormRest);
+  SPoint mLantern = ZoneCentre("Data/Level/Back_Lake.qivt", "T_lantern");
+  SPoint mJetty = ZoneCentre("Data/Level/Back_Lake.qivt", "T_jetty");
+  SPoint mPath = ZoneCentre("Data/Level/Back_Lake.qivt", "T_path");
+  SPoint mKnot = Lifted(ZoneCentre("Data/Regions/Back_Lake_reg_1.qivt", "T_knot"));
+  SPoint mRegionClose = FormControl("Data/Regions/FormRegion.xml", "B_Close");
+  SPoint mLamps[3] = {ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_1"),
+                      ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_2"),
+                      ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_3")};
+  SPoint mFrameClose = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BClose");
+  SPoint mHint = PanelRight(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_hint"));
+
+  static SPoint Lifted(SPoint p) { return {p.x + kRegionLift.x, p.z + kRegionLift.z}; }
+  static SPoint PanelRight(SPoint p) { return {p.x + kPanelRightSide.x, p.z + kPanelRightSide.z}; }
+};
+inline const SPlaces& Places() {
+  static const SPlaces places;
+  return places;
+}
+
+inline constexpr int kShedPieces = 17;
+inline SPoint ShedPiece(int n) {
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "T_HK_shed_%02d", n);
+  return ZoneCentre("Data/Level/Back_Shed_Hog.qivt", zone);
+}
+
+// A script of input commands, frame by frame, with the frames at which the stages are done.
+class CScript {
+public:
+  CScript& Wait(int frames) {
+    if (frames > 0) {
+      mText += "wait " + std::to_string(frames) + "\n";
+      mFrame += frames;
+    }
+    return *this;
+  }
+  CScript& Click(SPoint p) { return Command("click " + Number(p.x) + " " + Number(p.z)); }
+  CScript& Move(SPoint p) { return Command("move " + Number(p.x) + " " + Number(p.z)); }
+  CScript& Key(const std::string& key) { return Command("key " + key); }
+  CScript& Close() { return Command("close"); }
+  // The stage `name` is done at the current frame.
+  CScript& Mark(const std::string& name) {
+    mMarks[name] = mFrame;
+    return *this;
+  }
+  int Frame() const { return mFrame; }
+  int MarkOf(const std::string& name) const {
+    const auto it = mMarks.find(name);
+    return it == mMarks.end() ? -1 : it->second;
+  }
+  const std::string& Text() const { return mText; }
+
+private:
+  CScript& Command(const std::string& command) {
+    mText += command + "\n";
+    ++mFrame;  // every command takes a frame
+    return *this;
+  }
+  static std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
+  std::string mText;
+  int mFrame = 0;
+  std::map<std::string, int> mMarks;
+};
+
+// Loading ends before frame 400; the start screen takes a click after half a second on it.
+inline constexpr int kLoaded = 400;
+inline constexpr int kStartClick = 45;
+inline constexpr int kMenuIntro = 60 + 966 + 20;  // the start screen's fade, the menu's intro, its panel sliding in
+inline constexpr int kFormOpen = 45;
+inline constexpr int kFormClosed = 35;
+inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute after the chapter starts
+
+// From an empty save folder: the start screen, the whole menu intro (no player yet, so it cannot be skipped),
+// Play, the name entry's OK with the offered name; the story starts.
+inline void FirstStart(CScript& s) {
+  const SPlaces& p = Places();
+  s.Wait(kLoaded).Mark("loaded").Wait(kStartClick).Click({0, 0}).Wait(kMenuIntro).Mark("menu");
+  s.Click(p.mMainPlay).Wait(kFormOpen).Mark("name_entry").Click(p.mNameOk).Wait(kFormClosed + 10).Mark("play");
+}
+
+// With the player's profile: the start screen, the menu intro skipped, Play and the play menu's main story.
+inline void Continue(CScript& s) {
+  const SPlaces& p = Places();
+  s.Wait(kLoaded).Mark("loaded").Wait(kStartClick).Click({0, 0}).Wait(60 + 40).Click({0, 0}).Wait(120).Mark("menu");
+  s.Click(p.mMainPlay).Wait(kFormOpen).Mark("play_menu").Click(p.mPlayMain).Wait(10).Mark("play");
+}
+
+// The opening cut-scene plays to its end (3 s and its fades); the lake fades in.
+inline void Intro(CScript& s) { s.Wait(285).Mark("intro"); }
+
+// The lake: the jetty's close-up gives the rope, its frame's cross closes it; once the hint has charged it
+// points at the lantern, which is taken; the path leads on to the gate.
+inline void Lake(CScript& s, int hintWait = kHintCharge) {
+  const SPlaces& p = Places();
+  s.Click(p.mJetty).Wait(90).Mark("region").Click(p.mKnot).Wait(30).Mark("rope");
+  s.Click(p.mRegionClose).Wait(90).Mark("region_closed");
+  s.Move(p.mHint).Wait(hintWait).Mark("hint_ready").Click(p.mHint).Wait(60).Mark("hint").Move({0, 0}).Wait(10);
+  s.Click(p.mLantern).Wait(30).Mark("lantern").Click(p.mPath).Wait(150).Mark("gate");
+}
+
+// The gate: the lamps in order, the lock's frame opens (its fades, then its rules) and its cross closes it;
+// the gate opens and the shed fades in.
+inline void Gate(CScript& s) {
+  const SPlaces& p = Places();
+  for (const SPoint& lamp : p.mLamps) s.Click(lamp).Wait(10);
+  s.Mark("lamps").Wait(140).Mark("frame").Click(p.mFrameClose).Wait(200).Mark("shed");
+}
+
+// The shed: every hidden object of the list; the letter plays and the chapter ends into the main menu.
+inline void Shed(CScript& s) {
+  for (int n = 1; n <= kShedPieces; ++n) s.Click(ShedPiece(n)).Wait(8);
+  s.Mark("searched").Wait(400).Mark("end");
+}
+
+// Back in the main menu with the story done: the play menu shows the bonus chapter open; it is closed again.
+inline void AfterTheEnd(CScript& s) {
+  const SPlaces& p = Places();
+  s.Wait(200).Click(p.mMainPlay).Wait(kFormOpen + 20).Mark("bonus_open").Click(p.mPlayClose).Wait(kFormClosed + 10);
+}
+
+inline CScript WholeRoad() {
+  CScript s;
+  FirstStart(s);
+  Intro(s);
+  Lake(s);
+  Gate(s);
+  Shed(s);
+  AfterTheEnd(s);
+  s.Close();
+  return s;
+}
+inline std::string WholeRoadScript() { return WholeRoad().Text(); }
+
+// From an empty save folder to the lake, which then runs `frames` frames untouched.
+inline std::string BusiestSceneScript(int frames) {
+  CScript s;
+  FirstStart(s);
+  Intro(s);
+  s.Wait(frames).Close();
+  return s.Text();
+}
+
+}  // namespace road

@@ -1,0 +1,245 @@
+"""The demo game's bonus chapter: a hall whose doors open every scene built so far (the object kinds scenes, the
+concrete puzzles whose episode parts the concrete modules wrote as DataLoc/Episodes/Concrete_<back>.xml, the
+adventure and hidden-object demo scenes with the close-up region, and the plain mini-game frame), each scene's
+actions merged into the bonus episode, and a way back to the hall after a win, a skip or, in the scenes without
+a puzzle, a click on nothing. The door of the hall's scene X runs the episode action "a_open_E2_X", which the
+extras gallery's replay runs through step "Step_007" too. story_data calls write_bonus after the concrete
+modules have run."""
+import glob
+import os
+import xml.etree.ElementTree as ET
+
+import assets
+import scenes
+
+HALL = "Back_Hall"
+# The scenes of the other modules the hall opens besides the concrete ones: (back, its episode part or None).
+KINDS = ["Back_Kinds", "Back_Kinds2"]
+DEMO = [("Back_Demo", "Demo_Back.xml")]
+MINI_GAME = "MG_Plain"
+# The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
+# door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
+COLUMNS = 8
+
+
+def door_place(i):
+    return (-420 + 120 * (i % COLUMNS), 310 - 72 * (i // COLUMNS))
+
+
+EXIT_PLACE = (440, -190)
+# What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
+# starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once).
+STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
+               ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
+ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+# Steps the kinds scenes run on entry: the imported animation plays in a loop.
+KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
+BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def concrete_backs(game):
+    """The backs whose episode part a concrete module has written, in name order."""
+    files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Concrete_*.xml"))
+    return sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
+
+
+def hall_scenes(game):
+    """Every back behind a door of the hall, in door order."""
+    return KINDS + concrete_backs(game) + [b for b, _ in DEMO]
+
+
+def step(name, kind, **attrs):
+    e = ET.Element(name, {"Type": kind})
+    for key, value in attrs.items():
+        e.set(key, str(value))
+    return e
+
+
+def action(name, *steps):
+    a = ET.Element("Action", {"Name": name})
+    a.extend(steps)
+    return a
+
+
+def counters_as_children(element):
+    """The counters of a back or region as the story reads them: End and Beg child elements with a Value
+    (the episode parts of the other modules write them as attributes). No scene behind a door holds the
+    chapter's end: End is 0, so the exit ends the chapter whatever was played."""
+    for key in ("End", "Beg"):
+        value = element.attrib.pop(key, None)
+        if value is not None and element.find(key) is None:
+            element.insert(0, ET.Element(key, {"Value": value}))
+    end = element.find("End")
+    if end is None:
+        end = ET.Element("End")
+        element.insert(0, end)
+    end.set("Value", "0")
+    for region in element.findall("Region"):
+        counters_as_children(region)
+
+
+def find_action(actions, name):
+    for a in actions.findall("Action"):
+        if a.get("Name", "").lower() == name.lower():
+            return a
+    return None
+
+
+def back_to_hall_after(a):
+    a.append(step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS))
+
+
+def concrete_part(game, back):
+    """A concrete scene's part of its episode, ready for the bonus episode: the panel in its mini-game mode
+    (with the skip button) on entry, and the way back to the hall after the completion action (the one that
+    plays the scene's "_win" sound) and after a skip; the scene's start actions (those of its part that are
+    neither the entry, the skip nor the completion) run just after the entry, once the scene has built its
+    puzzle. Only steps are added, never branches, so every action still reaches the scene's own code."""
+    root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
+    out = []
+    for b in root.findall("Back"):
+        counters_as_children(b)
+        actions = b.find("Actions")
+        if actions is None:
+            actions = ET.SubElement(b, "Actions")
+        start = find_action(actions, "a_back_start")
+        if start is None:
+            start = action("a_back_start")
+            actions.append(start)
+        start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
+        won = [a for a in actions.findall("Action")
+               if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
+        if not won:
+            print("bonus_hall: %s has no completion action playing a _win sound; no way back after its win" % back)
+        for a in won:
+            back_to_hall_after(a)
+        starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
+                  a.get("Name", "").lower() != "a_skip"]
+        for name in starts + ENTRY_ACTIONS.get(back, []):
+            start.append(step("Run", "Pause", par1=name, par_i1=1))
+        skip = find_action(actions, "a_skip")
+        if skip is not None:
+            back_to_hall_after(skip)
+        actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+        out.append(b)
+    return out
+
+
+def plain_part(back, file, game):
+    """A scene without a puzzle: its own episode part (if any), the panel in its normal mode, and a click on
+    nothing going back to the hall (after the scene's own answer to it)."""
+    if file:
+        root = ET.parse(os.path.join(game, "DataLoc", "Episodes", file)).getroot()
+        b = root.find("Back")
+    else:
+        b = ET.Element("Back", {"Name": back + ".xml"})
+    counters_as_children(b)
+    actions = b.find("Actions")
+    if actions is None:
+        actions = ET.SubElement(b, "Actions")
+    start = find_action(actions, "a_back_start")
+    if start is None:
+        start = action("a_back_start")
+        actions.append(start)
+    start.insert(0, step("Visible", "GamePanel", par1="push"))
+    for name, kind, attrs in KIND_ENTRY_STEPS.get(back, []):
+        start.append(step(name, kind, **attrs))
+    empty = find_action(actions, "mc_empty")
+    if empty is None:
+        empty = action("mc_empty")
+        actions.append(empty)
+    empty.append(step("Run", "Action", par1="e_to_hall"))
+    return b
+
+
+def hall_part(backs):
+    """The hall's own part: a door a scene, the mini-game frame's door and the exit that ends the chapter."""
+    b = ET.Element("Back", {"Name": HALL + ".xml"})
+    b.append(ET.Element("End", {"Value": "0"}))
+    actions = ET.SubElement(b, "Actions")
+    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push")))
+    for back in backs:
+        actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
+    actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
+    actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    return b
+
+
+def episode(game, backs):
+    root = ET.Element("Episode", {"Name": "Bonus"})
+    root.append(ET.Comment(" The bonus chapter: a hall with a door to every scene built so far. Written by "
+                           "tools/demo/bonus_hall.py. "))
+    root.append(ET.Element("End", {"Value": "1"}))
+    actions = ET.SubElement(root, "Actions")
+    actions.append(action("a_init", step("Open", "Sadanie_simple", par1="push", par2="hall"),
+                          *[step("Open", "Sadanie_simple", par1=g, par2=t) for g, t in STORY_TASKS]))
+    start = ET.Element("if", {"Ret": "1"})
+    start.append(step("NoVisible", "Sadanie_simple", par1="push", par2="started"))
+    then = ET.SubElement(start, "Actions")
+    then.extend([step("Open", "Sadanie_simple", par1="push", par2="started"),
+                 step("Open", "Level", par1=HALL + ".xml")])
+    actions.append(action("a_episod_start", start))
+    for back in backs:
+        actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+    actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
+    actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
+    actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
+                          step("Run", "End")))
+    root.append(hall_part(backs))
+    concrete = set(concrete_backs(game))
+    for back in backs:
+        if back in concrete:
+            root.extend(concrete_part(game, back))
+        else:
+            root.append(plain_part(back, dict(DEMO).get(back), game))
+    ET.indent(root, space="  ")
+    return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
+
+
+def hall_files(game, backs):
+    level = os.path.join(game, "Data", "Level")
+    assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
+    doors = list(backs) + [MINI_GAME]
+    places = [door_place(i) for i in range(len(doors))]
+    sprites = [("fon", (-512, -384, 512, 384))]
+    zones = []
+    for name, (x, z) in list(zip(doors, places)) + [("exit", EXIT_PLACE)]:
+        sprites.append(("S_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), "centred"))
+        zones.append(("T_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), 0, 0.0, "centred"))
+    scenes.models(os.path.join(level, HALL + ".qivm"), sprites, texture="back_hall.png")
+    scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
+    records = ['    <Object NameModel="fon"/>']
+    records += ['    <Object NameModel="%s" TriangleModel="%s"/>' % (s[0], z[0]) for s, z in zip(sprites[1:], zones)]
+    write(os.path.join(level, HALL + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
+          '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n  <RenderObject>\n%s\n'
+          '  </RenderObject>\n</Level>\n' % (HALL, HALL, "\n".join(records)))
+    write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
+
+
+def add_entries(path, closing, entries, header):
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else header + closing + "\n"
+    for line in entries:
+        if line.strip() not in text:
+            text = text.replace(closing, "  " + line + "\n" + closing, 1)
+    write(path, text)
+
+
+def write_bonus(game):
+    """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
+    backs = hall_scenes(game)
+    hall_files(game, backs)
+    add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
+                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    assets.wav(os.path.join(sounds, "hall_win.wav"), 0.4, 523.0, volume=0.2)
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="%s_win" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % b
+                 for b in concrete_backs(game)], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+    write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), episode(game, backs))

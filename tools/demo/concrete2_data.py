@@ -1,0 +1,464 @@
+"""The demo game's second set of concrete scenes: each back's models, click zones and scene file from the
+shared routines of concrete_data (numbered series on one pivot, the back writer), and each scene's episode
+file: a first visit that hides the pieces the scene draws itself and opens the story items that make the
+puzzle playable, the start and skip actions without branches (they reach the scene's code), the completion
+action that shows a mark and plays the scene's win sound. A region's script lives in its level's entry. The
+sounds the scenes play join the game's sound table through add_lists, run after the table is written."""
+import math
+import os
+
+import assets
+from assets import wav
+from concrete_data import back, series, square, write
+
+FON = ("fon", (-512, -384, 512, 384))
+REGION_FON = ("fon", (-300, -200, 300, 200))
+SOUNDS = set()
+
+
+def mark(name, z=330):
+    return (name, (-60, z - 15, 60, z + 15), "centred")
+
+
+def visible(name, value, effect=None):
+    return '<Visible Type="Obj" par1="%s" par_i1="%d"%s/>' % (name, value, ' par2="%s"' % effect if effect else "")
+
+
+def episode(game, name, actions, parent=None):
+    """The scene's episode file; `actions` is a list of (action, steps). A region's actions sit in the entry of
+    its level `parent`, under the region's name."""
+    body = "\n".join('      <Action Name="%s">\n%s      </Action>' % (a, "".join("        %s\n" % s for s in steps))
+                     for a, steps in actions)
+    if parent:
+        inner = ('  <Back Name="%s.xml" End="0" Beg="0">\n    <Actions>\n    </Actions>\n'
+                 '    <Region Name="%s.xml" End="1" Beg="0">\n      <Actions>\n%s\n      </Actions>\n    </Region>\n'
+                 '  </Back>\n' % (parent, name, body.replace("\n      ", "\n        ").replace("      <Action", "        <Action", 1)))
+    else:
+        inner = '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n' % (name, body)
+    write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
+          '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
+
+
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=()):
+    """The scene's actions: the first visit hides `hidden` (drawn by the scene) and the mark `done` and opens
+    the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
+    shows the mark and plays "<name>_win"; `extra` adds actions of the scene's own script."""
+    first = [visible(h, 0) for h in hidden] + [visible(done, 0)]
+    first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
+    actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
+    actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
+    actions += list(extra)
+    episode(game, name, actions, parent)
+    SOUNDS.update(sounds)
+    SOUNDS.add(name + "_win")
+
+
+# ---- back 1: the clock hands ----
+
+def clock_hands(game):
+    # Both hands turn about the clock's centre; the angel hand reaches further out than the heart hand.
+    centre = (0, 40)
+    sprites = [FON, ("S_Back", square(centre[0], centre[1], 180), "centred"),
+               ("S_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 6, centre[0] + 130, centre[1] + 6), "centred"),
+               ("S_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 9, centre[0] + 70, centre[1] + 9), "centred"),
+               mark("S_Clock_done")]
+    zones = [("TM_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 8, centre[0] + 130, centre[1] + 8), 0, 0.0,
+              "centred"),
+             ("TM_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 10, centre[0] + 70, centre[1] + 10), 0, 0.0,
+              "centred")]
+    records = [("fon", None), ("S_Back", None), ("S_B1_1StrelkaSerdze", "TM_B1_1StrelkaSerdze"),
+               ("S_B1_1StrelkaAngel", "TM_B1_1StrelkaAngel"), ("S_Clock_done", None)]
+    back(game, "Back_1_1", sprites, zones, records)
+    script(game, "Back_1_1", ["a_can_rotate_arrows_b1_1", "a_can_win_arr_b1_1", "a_isAngelPlase_B1",
+                              "a_isHeartPlase_B1"], "a_final_clock_minigame_b1_1", "S_Clock_done",
+           items=["B1CanRotate", "B1CanWinArrows", "isAngelPlase_B1", "isHeartPlase_B1"],
+           extra=[("a_show_text_b1_1mg_no", [])],
+           sounds=["01_Beremsya_za_strelku", "01_Otpuskaem_strelku", "01_Mini-igra_proidena"])
+
+
+# ---- back 5: the rope order ----
+
+ROPES_5 = ["01", "03", "04", "06", "08"]
+
+
+def ropes(game):
+    points = [(-200 + 100 * i, 100) for i in range(5)]
+    sprites, zones = [], []
+    for n, (x, z) in zip(ROPES_5, points):
+        sprites.append(("A_Kanat_" + n, (x - 10, z - 90, x + 10, z + 90), "centred"))
+        zones.append(("T_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), 0, 0.0, "centred"))
+    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites
+    records = [("fon", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    records += [("A_PuhLetaet_02", None), ("S_Ropes_done", None)]
+    back(game, "Back_5", sprites, zones, records)
+    script(game, "Back_5", ["a_run_minigame_b5"], "a_win_mg_kanat_b5", "S_Ropes_done",
+           hidden=["A_Kanat_" + n for n in ROPES_5],
+           sounds=["05_Tyanem_za_verevku", "05_Verevka_zafiksirovalas", "05_Verevki_vozvraschayutsya"])
+
+
+# ---- the code close-ups of backs 12, 24 and 9 ----
+
+def button_row(names, points, half):
+    """Per button its sprites (all on one pivot) and its zone."""
+    sprites, zones = [], []
+    for k, (x, z) in enumerate(points):
+        sprites += [(s % (k + 1), square(x, z, half), "centred") for s in names[:-1]]
+        zones.append((names[-1] % (k + 1), square(x, z, half), 0, 0.0, "centred"))
+    return sprites, zones
+
+
+def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds):
+    buttons, zones = button_row(names, points, half)
+    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), mark("S_Code_done", 150)] + buttons
+    records = [("fon", None), (anchor, None)] + [(None, z[0]) for z in zones] + [(b[0], None) for b in buttons]
+    records += [("S_Code_done", None)]
+    back(game, name, sprites, zones, records, folder="Regions")
+    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons], items=items,
+           extra=extra, parent=parent, sounds=sounds)
+
+
+def code_regions(game):
+    six = [(-200 + 80 * k, 0) for k in range(6)]
+    code_region(game, "Back_12_reg_2", "Back_12", "A_Pil",
+                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
+                ["a_run_minigame_b12_reg2", "a_skip_buttons_b12_reg2"], "a_win_game_b12r2",
+                ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [("a_dont_nowmgb12", [])],
+                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
+    wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
+    code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
+                ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
+                ["a_run_minigame_b24r1", "a_skip_buttons_b24r1"], "a_win_game_b24r1",
+                ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [("a_test_text_b24r1", [])],
+                ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"])
+    code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
+                ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
+                ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1", "a_visible_b9_reg1",
+                 "a_novisible_b9_reg1", "a_skip_buttons_b9_reg1"], "a_win_game_b9r1",
+                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"],
+                [("a_dont_now_text1_b9r1", []), ("a_dont_now_text2_b9r1", [])],
+                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"])
+
+
+# ---- back 27: the sliding slats ----
+
+# Each slat's home lies on the grid -202 + 33 k, and its start (8 steps left, 3 and 6 right) too.
+SLAT_HOMES_27 = [95, -70, -37]
+
+
+def slats(game):
+    points = [(x, 100 - 100 * i) for i, x in enumerate(SLAT_HOMES_27)]
+    sprites, zones = [], []
+    for i, (x, z) in enumerate(points):
+        sprites.append(("S_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), "centred"))
+        zones.append(("T_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), 0, 0.0, "centred"))
+    sprites = [FON, ("Model_Name", (-20, -300, 20, -280), "centred"), mark("S_Slats_done")] + sprites
+    records = [("fon", None), ("Model_Name", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    records += [("S_Slats_done", None)]
+    back(game, "Back_27_MG14", sprites, zones, records)
+    script(game, "Back_27_MG14", ["a_starto_27_mg_14"], "a_Back_27_MG14_complete", "S_Slats_done",
+           extra=[("a_flash_b27mg14_%02d" % (i + 1), []) for i in range(3)] +
+           [("a_ya_ne_znayu_chto_delat_b27mg14", [])],
+           sounds=["27_Beremsya_za_reiku", "27_Otpuskaem_reiku"])
+
+
+# ---- back 32: the levers and jets ----
+
+def levers(game):
+    sprites, zones, records, extra = [FON, ("Model_Name", (-20, -300, 20, -280), "centred"), mark("S_Jets_done")], [], [], []
+    for i in range(14):
+        n = i + 1
+        x, z = -330 + 110 * (i % 7), 40 - 220 * (i // 7)
+        for pos, dz in (("P1", 30), ("P5", -30)):
+            sprites.append(("S_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), "centred"))
+            zones.append(("TM_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), 0, 0.0, "centred"))
+            records.append(("S_Klyuch%d%s" % (n, pos), "TM_Klyuch%d%s" % (n, pos)))
+        extra.append(("a_kranik%d_open" % n, [visible("S_Klyuch%dP1" % n, 0), visible("S_Klyuch%dP5" % n, 1)]))
+        extra.append(("a_kranik%d_close" % n, [visible("S_Klyuch%dP1" % n, 1), visible("S_Klyuch%dP5" % n, 0)]))
+    for k in range(1, 10):
+        x = -360 + 90 * (k - 1)
+        sprites += [("S_Strua_%02d" % k, (x - 6, 150, x + 6, 250), "centred"),
+                    ("A_dim_effect_%02d" % k, square(x, 270, 10), "centred")]
+        records += [("S_Strua_%02d" % k, None), ("A_dim_effect_%02d" % k, None)]
+        extra.append(("a_strua%d_open" % k, [visible("S_Strua_%02d" % k, 1)]))
+        extra.append(("a_strua%d_close" % k, [visible("S_Strua_%02d" % k, 0)]))
+    records = [("fon", None), ("Model_Name", None)] + records + [("S_Jets_done", None)]
+    back(game, "Back_32_MG21", sprites, zones, records)
+    # The taps start at position 1 and every jet runs; the dim effects wait for the start.
+    hidden = ["S_Klyuch%dP5" % (i + 1) for i in range(14)] + ["A_dim_effect_%02d" % k for k in range(1, 10)]
+    script(game, "Back_32_MG21", ["a_start_mgplay_b3221", "a_pause_mgplay_b3221", "a_unpause_mgplay_b3221"],
+           "a_mg32_21_win", "S_Jets_done", hidden=hidden, extra=extra, sounds=["32_Povorachivaem_rychag"])
+
+
+# ---- back 29: the water tanks ----
+
+TANKS_29 = [30, 20, 40, 20, 30]  # capacities
+START_29 = [22, 2, 22, 7, 17]
+BOTTOM_29 = -330
+
+
+def pivoted_models(path, entries, colours=None):
+    """Models whose node stands on a pivot of its own (the water grows up from the tank's bottom):
+    (name, rect, pivot); the others as the back writer places them; `colours` by name."""
+    g = assets.Gltf()
+    for i, entry in enumerate(entries):
+        name, (x0, z0, x1, z1) = entry[:2]
+        px, pz = entry[2] if len(entry) > 2 and isinstance(entry[2], tuple) else \
+            (((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0))
+        pos, uvs, idx = assets.quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(i))
+        colour = (colours or {}).get(name, (1, 1, 1, 1))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}],
+                        translation=(px, 0, pz))
+    g.write(path)
+
+
+def frame_zones(path, frames):
+    """Click zones shaped as square frames about a centre, so nested rings each take only their own band:
+    (name, centre, outer half, inner half)."""
+    g = assets.Gltf()
+    for name, (cx, cz), outer, inner in frames:
+        bands = [(-outer, inner, outer, outer), (-outer, -outer, outer, -inner), (-outer, -inner, -inner, inner),
+                 (inner, -inner, outer, inner)] if inner > 0 else [(-outer, -outer, outer, outer)]
+        parts = []
+        for x0, z0, x1, z1 in bands:
+            pos, _, idx = assets.quad(x0, z0, x1, z1)
+            parts.append({"positions": pos, "indices": idx})
+        g.add_mesh_node(name, parts, translation=(cx, 0, cz))
+    g.write(path)
+
+
+def tanks(game):
+    sprites, zones, records = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"), mark("S_Tanks_done")], [], []
+    for i, (capacity, start) in enumerate(zip(TANKS_29, START_29)):
+        x = -320 + 160 * i
+        sprites += [("S_Voda_%02d" % (i + 1), (x - 40, BOTTOM_29, x + 40, BOTTOM_29 + 10 * capacity), (x, BOTTOM_29)),
+                    ("S_Uroven_%02d" % (i + 1), (x - 48, BOTTOM_29 + 10 * start - 2, x + 48, BOTTOM_29 + 10 * start + 2),
+                     "centred")]
+        zones.append(("TM_B29MG18Kran%d" % (i + 1), square(x, BOTTOM_29 - 30, 18), 0, 0.0, "centred"))
+        records += [(None, zones[-1][0])]
+    button = square(400, 200, 30)
+    sprites += [("S_PushKnopka", button, "centred"), ("S_Knopka", button, "centred"), ("S_SelKnopka", button, "centred")]
+    zones.append(("TM_B29MG18Knopka", button, 0, 0.0, "centred"))
+    records = [("fon", None)] + records + [(None, "TM_B29MG18Knopka")]
+    records += [(s[0], None) for s in sprites[3:]] + [("A_final_effect", None), ("S_Tanks_done", None)]
+    back(game, "Back_29_MG18", sprites, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites)
+    script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
+           extra=[("a_Kran%d_mg29" % (i + 1), []) for i in range(5)],
+           sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
+
+
+# ---- back 16: the two dials and the spear ----
+
+def spear(game):
+    pieces = []
+    for i in range(10):
+        x, z = -40 + 80 * (i // 5), 200 - 60 * (i % 5)
+        pieces.append(("S_PolKopja%d_%02d" % (i // 5 + 1, i % 5 + 1), (x - 30, z - 25, x + 30, z + 25), "centred"))
+    arrows = []
+    for side, cx in (("L", -300), ("R", 300)):
+        for n in range(8):
+            a = math.pi / 2 - n * math.pi / 4
+            x, z = cx + 50 * math.cos(a), -150 + 50 * math.sin(a)
+            arrows.append(("S_Strelka%s_%02d" % (side, n + 1), square(round(x), round(z), 10), "centred"))
+    zones = [("TM_B16LClick", square(-300, -150, 70), 0, 0.0, "centred"),
+             ("TM_B16RClick", square(300, -150, 70), 0, 0.0, "centred")]
+    sprites = [FON, mark("S_Spear_done")] + pieces + arrows
+    records = [("fon", None), (None, "TM_B16LClick"), (None, "TM_B16RClick")] + [(p[0], None) for p in pieces + arrows]
+    records += [("S_Spear_done", None)]
+    back(game, "Back_16", sprites, zones, records)
+    script(game, "Back_16", ["a_activate_rotate_b16"], "a_Back_16_complete", "S_Spear_done",
+           hidden=[a[0] for a in arrows if not a[0].endswith("_01")],
+           items=["B16KrutilkiActive", "B16KrutilkiCanWin"], sounds=["16_Povorachivaem_strelku"])
+
+
+# ---- back 27: the bone swap ----
+
+def bones(game):
+    homes = [(-280 + 140 * (k % 5), 120 - 200 * (k // 5)) for k in range(10)]
+    sprites, zones = [], []
+    for k, (x, z) in enumerate(homes):
+        sprites += [("S_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), "centred"),
+                    ("S_SelKost_%02d" % (k + 1), (x - 54, z - 24, x + 54, z + 24), "centred")]
+        zones.append(("T_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), 0, 0.0, "centred"))
+    sprites = [FON, ("S_Kusok_01", (-330, -260, 330, -240), "centred"), mark("S_Bones_done")] + sprites
+    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(s[0], None) for s in sprites[3:]]
+    records += [("S_Kusok_01", None), ("S_Bones_done", None)]
+    back(game, "Back_27_MG17", sprites, zones, records)
+    script(game, "Back_27_MG17", ["a_start_render_ex_b27mg17", "a_stop_render_ex_b27mg"], "a_Back_27_MG17_complete",
+           "S_Bones_done", hidden=[s[0] for s in sprites[3:]], items=["B27MG17IsActiveNow"],
+           sounds=["27_Vydelyaem_pervuyu_kost", "27_Vydelyaem_vtoruyu_kost", "27_Fiksatciya"])
+
+
+# ---- back 30: the colour mosaic ----
+
+WORDS_30 = ["Red", "Orange", "Yellow", "Blue", "Violet"]
+# The snake's parts: sprite prefix, zone prefix, cells; its required colour is the mosaic's business.
+PARTS_30 = [("S_Ogon_1_", "T_Ogon_1_", 11), ("S_Ogon_2_", "T_Ogon_2_", 8), ("S_Telo_1_", "T_Telo_1_", 17),
+            ("S_Telo_2_", "T_Telo_2_", 18), ("S_Puzo_1_", "T_Puzo_1_", 3)]
+
+
+def mosaic(game):
+    cells, zones, i = [], [], 0
+    for sprite, zone, count in PARTS_30:
+        for k in range(count):
+            x, z = -400 + 48 * (i % 16), 230 - 48 * (i // 16)
+            for word in WORDS_30:
+                name = "%s%02d" % (sprite, k + 1) if sprite == "S_Puzo_1_" and word == "Red" else \
+                    "%s%s_%02d" % (sprite, word, k + 1)
+                cells.append((name, square(x, z, 22), "centred"))
+            zones.append(("%s%02d" % (zone, k + 1), square(x, z, 22), 0, 0.0, "centred"))
+            i += 1
+    piles, held, effects = [], [], []
+    for c, word in enumerate(WORDS_30):
+        x = -300 + 150 * c
+        piles += [("S_Kucha_%s_%02d" % (word, n), square(x, -250 + 10 * (4 - n), 30), "centred") for n in (4, 3, 2, 1)]
+        zones.append(("T_%s_OnCursor" % word, square(x, -235, 40), 0, 0.0, "centred"))
+        held.append(("S_%s_OnCursor" % word, square(x, -235, 20), "centred"))
+        effects.append(("A_EffectZmiy%s" % word, square(-420 + 40 * c, 330, 6), "centred"))
+    button = square(400, -250, 35)
+    buttons = [(n, button, "centred") for n in ("S_B30MG20ButtonDown", "S_B30MG20ButtonDisable", "S_B30MG20ButtonSel")]
+    zones.append(("TM_B30MG20ButtonRestart", button, 0, 0.0, "centred"))
+    own = cells + piles + held + buttons
+    sprites = [FON, ("S_PodlojkaB", (-420, -300, 420, -290), "centred"), mark("S_Mosaic_done")] + effects + own
+    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
+    records += [(o[0], None) for o in own] + [("S_PodlojkaB", None), ("S_Mosaic_done", None)]
+    back(game, "Back_30_MG20", sprites, zones, records)
+    script(game, "Back_30_MG20", ["a_hide_all_b30mg20", "a_stop_render_ex_b30mg20", "a_pause_update_mg_b30mg20",
+                                  "a_resume_update_mg_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
+           hidden=[o[0] for o in own], items=["B30MGActiveNow"],
+           sounds=["30_Berem_mozaiku", "30_Vstavlyaem_mozaiku", "12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
+
+
+# ---- back 22: the five rings ----
+
+RING_HALVES_22 = [300, 240, 180, 120, 60]  # ring 01 outermost
+CENTRE_22 = (2, 70)
+
+
+def five_rings(game):
+    rings = [("A_B22MG11Krug_%02d" % (k + 1), square(CENTRE_22[0], CENTRE_22[1], h), "centred")
+             for k, h in enumerate(RING_HALVES_22)]
+    frames = [("TM_B22MG11_%02d" % (k + 1), CENTRE_22, h, RING_HALVES_22[k + 1] if k + 1 < 5 else 0)
+              for k, h in enumerate(RING_HALVES_22)]
+    zones = [(name, square(c[0], c[1], outer), 0, 0.0, "centred") for name, c, outer, _ in frames]
+    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
+    sprites += rings
+    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), ("S_Rings_done", None)]
+    back(game, "Back_22MG11", sprites, zones, records)
+    shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)
+    frame_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
+    # Rings 02 to 05 and the shadow are drawn with ring 01 while the puzzle runs, by the base once it is done.
+    own = [r[0] for r in rings[1:]] + ["S_Ten"]
+    script(game, "Back_22MG11", ["a_start_minigame_b22mg11"], "a_Back_22MG11_complete", "S_Rings_done", hidden=own,
+           extra=[("a_pause_for_half_second_b4mg", [])],
+           sounds=["22_Berem_lyuboi_iz_diskov", "22_Otpuskaem_lyuboi_iz_diskov", "22_Disk_zafiksirovalsya"])
+    # The completion hands the rings back to the base's drawing.
+    path = os.path.join(game, "DataLoc", "Episodes", "Concrete_Back_22MG11.xml")
+    text = open(path, encoding="utf-8").read()
+    text = text.replace('<Play Type="Sound" par1="Back_22MG11_win"',
+                        "".join(visible(o, 1) + "\n        " for o in own) + '<Play Type="Sound" par1="Back_22MG11_win"')
+    write(path, text)
+
+
+# ---- back 3: the snake ring ----
+
+CENTRE_3 = (16, 88)
+RING_3 = 150
+
+
+def place_3(p):
+    """Place p of the ring: numbered clockwise from the left, place 3 at the top."""
+    a = math.pi - p * math.pi / 6
+    return (CENTRE_3[0] + RING_3 * math.cos(a), CENTRE_3[1] + RING_3 * math.sin(a))
+
+
+def snake_ring(game):
+    cx, cz = CENTRE_3
+    chips, places = [], []
+    for i in range(12):
+        x, z = (round(v, 2) for v in place_3(i))
+        chips.append(("S_fishka_%02d" % (i + 1), square(x, z, 20), "centred"))
+        places += [("S_tenFishki_%02d" % (i + 1), square(x + 4, z - 4, 22), "centred"),
+                   ("S_stenkaFishki_%02d" % (i + 1), square(x, z, 24), "centred")]
+    # Drawn as the scene file has them, each snake lies at its base angle less a quarter turn: the straight
+    # one along x through the centre, the curved one's handle to the right.
+    straight, handle = (-115, -10, 115, 10), (40, -15, 140, 15)
+    bodies = []
+    for n, rect in (("01", straight), ("02", handle)):
+        for prefix in ("A_podlojka_", "A_tenZmeya_", "A_zmeya_"):
+            x0, z0, x1, z1 = rect
+            bodies.append((prefix + n, (cx + x0, cz + z0, cx + x1, cz + z1), (cx, cz)))
+    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + bodies + chips
+    zones = [("TM_MG3fishka%02d" % (i + 1), c[1], 0, 0.0, "centred") for i, c in enumerate(chips)]
+    records = [("fon", None)] + [(p[0], None) for p in places] + [(b[0], None) for b in bodies]
+    records += [(c[0], z[0]) for c, z in zip(chips, zones)]
+    records += [(None, "TM_MG3zmeya1"), (None, "TM_MG3zmeya2"), ("WS_Back", None), ("S_Snakes_done", None)]
+    back(game, "Back_3_MG3", sprites, zones + [("TM_MG3zmeya1", square(cx, cz, 10), 0, 0.0, "centred"),
+                                               ("TM_MG3zmeya2", square(cx, cz, 10), 0, 0.0, "centred")], records)
+    level = os.path.join(game, "Data", "Level")
+    pivoted_models(os.path.join(level, "Back_3_MG3.qivm"), sprites,
+                   {"A_zmeya_01": (0.3, 0.6, 0.3, 1), "A_zmeya_02": (0.6, 0.5, 0.2, 1)})
+    # The zones file: the chips' squares and the snakes' bodies about the centre.
+    g = assets.Gltf()
+    for name, (x0, z0, x1, z1), *_ in zones:
+        mx, mz = (x0 + x1) / 2, (z0 + z1) / 2
+        pos, _, idx = assets.quad(x0 - mx, z0 - mz, x1 - mx, z1 - mz)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(mx, 0, mz))
+    for name, rect in (("TM_MG3zmeya1", straight), ("TM_MG3zmeya2", handle)):
+        pos, _, idx = assets.quad(*rect)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
+    g.write(os.path.join(level, "Back_3_MG3.qivt"))
+    # The splines about the centre at the snakes' angle 0: the straight one from place 9 up to place 3, the
+    # curved one from place 9 round to place 5.
+    models = os.path.join(game, "Data", "Models")
+    os.makedirs(models, exist_ok=True)
+    p9 = (0.0, -RING_3)
+    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
+    straight_points = [(0.0, 0.0, -RING_3 + 2 * RING_3 * t / 8) for t in range(9)]
+    ctrl = (-40.0, 10.0)
+    curved_points = []
+    for i in range(9):
+        t = i / 8
+        x = (1 - t) ** 2 * p9[0] + 2 * (1 - t) * t * ctrl[0] + t * t * p5[0]
+        z = (1 - t) ** 2 * p9[1] + 2 * (1 - t) * t * ctrl[1] + t * t * p5[1]
+        curved_points.append((x, 0.0, z))
+    for file, node, points in (("Back_3_MG3_zmeyaRovnaya.QIVP", "P_zmeyaRovnaya", straight_points),
+                               ("Back_3_MG3_zmeyaKrivaya.QIVP", "P_zmeyaKrivaya", curved_points)):
+        g = assets.Gltf()
+        g.add_points_node(node, points)
+        g.write(os.path.join(models, file))
+    script(game, "Back_3_MG3", ["a_start_mg_b3mg"], "a_Back_3_MG3_complete", "S_Snakes_done",
+           sounds=["03_Beremsya_za_zmeyu", "03_Otpuskaem_zmeyu", "03_Klikaem_po_fishke", "03_Klikaem_po_fishke2"])
+
+
+def generate(game):
+    SOUNDS.clear()
+    clock_hands(game)
+    ropes(game)
+    code_regions(game)
+    slats(game)
+    levers(game)
+    tanks(game)
+    spear(game)
+    bones(game)
+    mosaic(game)
+    five_rings(game)
+    snake_ring(game)
+
+
+def add_lists(game):
+    """The scenes' sounds in the game's sound table; run after the modules that write the table."""
+    import panel_data
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    wav(os.path.join(sounds, "concrete2_move.wav"), 0.1, 520.0, volume=0.2)
+    wav(os.path.join(sounds, "concrete2_win.wav"), 0.6, 784.0, volume=0.2)
+    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                         ['<Sound Name="%s" File="%s" Group="2" Loop="0" Volume="0.7"/>'
+                          % (s, "concrete2_win.wav" if s.endswith("_win") else "concrete2_move.wav")
+                          for s in sorted(SOUNDS)])
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    generate(os.path.join(os.path.dirname(os.path.dirname(here)), "Game"))
