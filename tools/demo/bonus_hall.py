@@ -46,7 +46,9 @@ def write(path, text):
 def concrete_backs(game):
     """The backs whose episode part a concrete module has written, in name order."""
     files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Concrete_*.xml"))
-    return sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
+    backs = sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
+    # A close-up region has no level file of its own: it opens inside a level, not behind a door.
+    return [b for b in backs if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
 
 
 def hall_scenes(game):
