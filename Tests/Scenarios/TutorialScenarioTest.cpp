@@ -46,7 +46,7 @@ TEST(TutorialScenario, ANewPlayerChoosesTheDifficultyInTheFirstLevelAndTheHintFo
   SScenario s;
   s.mWorkDir = GameStartingInTheTutorial();
   // Through the intro into the first level; the choice's casual button, then the hint and the way on.
-  s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 330\nclick -116 -76\nwait 300\nclose\n";  // casual
+  s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 430\nclick -116 -76\nwait 300\nclose\n";  // casual
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
