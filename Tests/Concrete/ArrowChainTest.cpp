@@ -33,6 +33,7 @@ TEST_F(ArrowChain, TheChainThroughEveryChipWinsOnce) {
   EXPECT_EQ(Heard(L"50_Nazhimaem_na_fishku"), 24);
   EXPECT_EQ(Heard(L"50_Fishki_sbrasyvayutsya"), 0);
   EXPECT_EQ(Level().Count(L"a_Back_50_MG_complete"), 1);
+  EXPECT_EQ(Heard(L"Back_50_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Chain_done"));
   EXPECT_EQ(Finished(L"B50_MG"), 1);
   EXPECT_FALSE(Level().IsActive());

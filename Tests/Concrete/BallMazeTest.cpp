@@ -55,6 +55,7 @@ TEST_F(BallMaze, TheProgramAlongTheCorridorRunsTheBallToItsEndAndWinsOnce) {
   EXPECT_EQ(Heard(L"36_Sharik_kosnulsya_stenki"), 0);
   EXPECT_EQ(Heard(L"36_Mini-igra_proidena"), 1);
   EXPECT_EQ(Level().Count(L"B36_MG_complite"), 1);
+  EXPECT_EQ(Heard(L"Back_36_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Maze_done"));
   EXPECT_EQ(Finished(L"B36_MG"), 1);
   Frames(Level(), 5);

@@ -44,6 +44,7 @@ TEST_F(Gears, EveryGearOnTheAxleOfItsSizeCompletesOnceAndTheGearsTurn) {
   EXPECT_TRUE(Level().IsSolved());
   EXPECT_EQ(Heard(L"52_Vstavlyaem_shesterenku"), 7);
   EXPECT_EQ(Level().Count(L"a_Back_52_MG_complete"), 1);
+  EXPECT_EQ(Heard(L"Back_52_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Gears_done"));
   EXPECT_EQ(Finished(L"B52_MG"), 1);
   SetStory(L"find", L"B52MGOpenGame", 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Concrete3Play.h"
 #include "ConcretePlay.h"
 
 #include "qivcore/RenderSystem.h"
@@ -31,16 +32,17 @@ inline bool Has(const std::vector<std::string>& names, const char* name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The scene of a test, made in SetUp: the scene classes take the game core when they are constructed.
+// The scene of a test, made in SetUp (the scene classes take the game core when they are constructed), with
+// the actions it ran and the sounds it and its script played noted.
 template <typename TScene>
 class SceneFixture : public ConcretePlay {
  protected:
   void SetUp() override {
     ConcretePlay::SetUp();
-    mScene = std::make_unique<CNoted<TScene>>();
+    mScene = std::make_unique<CHeard<TScene>>();
   }
-  CNoted<TScene>& Level() { return *mScene; }
-  std::unique_ptr<CNoted<TScene>> mScene;
+  CHeard<TScene>& Level() { return *mScene; }
+  std::unique_ptr<CHeard<TScene>> mScene;
 };
 
 }  // namespace concretetest

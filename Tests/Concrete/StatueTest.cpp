@@ -41,6 +41,7 @@ TEST_F(Statue, EveryPieceBroughtHomeCompletesTheStatueOnce) {
   for (int p = 0; p < CLevel_55_MG::kPieces; ++p) EXPECT_EQ(Level().PieceOn(p), p);
   EXPECT_EQ(Heard(L"55_Chast_statui"), 17);
   EXPECT_EQ(Level().Count(L"a_Back_55_MG_complete"), 1);
+  EXPECT_EQ(Heard(L"Back_55_MG_win"), 1);
   EXPECT_EQ(Finished(L"B55_MG"), 1);
   EXPECT_TRUE(Level().IsSolved());
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Statue_done"));

@@ -54,7 +54,7 @@ def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()
     parts += ['      <Action Name="%s">\n      </Action>' % a for a in actions]
     if complete:
         parts.append('      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
-                     '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
+                     '        <Play Type="Sound" par1="%s_win" par_i1="100"/>\n      </Action>'
                      % (complete, mark, name))
         SOUNDS.append(name + "_win")
     SOUNDS.extend(sounds)
