@@ -10,6 +10,7 @@
 #include "Levels/Level_11_MG.h"
 #include "Levels/Level_14_MG.h"
 #include "Levels/Level_1_MG.h"
+#include "Levels/Level_55_MG.h"
 #include "Levels/Level_36_MG.h"
 #include "Levels/Level_52_MG.h"
 #include "Levels/Level_50_MG.h"
@@ -115,6 +116,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_4_hog.xml", Make<CBaseLevel, CLevel_4_Hog>},
     {L"back_50_mg.xml", Make<CBaseLevel, CLevel_50_MG>},
     {L"back_52_mg.xml", Make<CBaseLevel, CLevel_52_MG>},
+    {L"back_55_mg.xml", Make<CBaseLevel, CLevel_55_MG>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {
