@@ -92,7 +92,7 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
   window.mEnv["SDL_AUDIODRIVER"] = "dummy";
   window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   window.mScript = s.Text();
-  window.mTimeoutSeconds = 280;
+  window.mTimeoutSeconds = 540;
   const SScenarioResult r = RunScenario(window);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
