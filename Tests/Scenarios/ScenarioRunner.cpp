@@ -161,7 +161,13 @@ int StartScenario(const SScenario& scenario, SScenarioResult& result) {
 
 void WaitScenario(int pid, const SScenario& scenario, SScenarioResult& result) {
   const std::string runDir = result.mStdErr;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(scenario.mTimeoutSeconds);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kSlowdown = 4;  // the sanitizer build of the game runs several times slower
+#else
+  constexpr int kSlowdown = 1;
+#endif
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(scenario.mTimeoutSeconds * kSlowdown);
   int status = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
