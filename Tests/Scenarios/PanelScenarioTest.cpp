@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PanelScenarioUtil.h"
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 namespace {
@@ -146,11 +147,16 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLetter) {
-  // A game quit while the shed is searched, come back to with its wait over.
+  // A game quit while the shed is searched (the lake and the gate played as the road plays them).
   const SScenarioResult first = [] {
+    road::CScript script;
+    script.Wait(400).Key("1").Wait(2).Key("p").Wait(345);
+    road::Lake(script, 10);
+    road::Gate(script);
+    script.Close();
     SScenario s;
     s.mDataHome = MakeTempFolder("panel_shed");
-    s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 680\nclose\n";
+    s.mScript = script.Text();
     return RunScenario(s);
   }();
   SUserInfo u = ReadProfile(first);
