@@ -41,7 +41,9 @@ struct SProbe {
   Clock::time_point mStart;
   double mStartSeconds = -1;
   int mFrames = 3000;
-  int mSettle = 120;             // frames in the scene before measuring
+  // Frames in the scene before measuring: its fade-in and its opening events (the diary's new page flies in
+  // with a sound that is read on its first play) are over by then.
+  int mSettle = 300;
   const void* mBack = nullptr;   // the back of the frames counted
   int mInBack = 0;
   std::size_t mAllocBefore = 0;

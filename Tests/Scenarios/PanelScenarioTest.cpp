@@ -147,22 +147,20 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLetter) {
-  // A game played to the shed (the hint not waited for) and quit there.
+  // A game quit while the shed is searched (the lake and the gate played as the road plays them).
   const SScenarioResult first = [] {
-    road::CScript road;
-    road::FirstStart(road);
-    road::Intro(road);
-    road::Lake(road, 10);
-    road::Gate(road);
-    road.Wait(30).Close();
+    road::CScript script;
+    script.Wait(400).Key("1").Wait(2).Key("p").Wait(345);
+    road::Lake(script, 10);
+    road::Gate(script);
+    script.Close();
     SScenario s;
     s.mDataHome = MakeTempFolder("panel_shed");
-    s.mScript = road.Text();
+    s.mScript = script.Text();
     return RunScenario(s);
   }();
-  SUserInfo u = ReadProfile(first, L"Player");  // the name the name entry offers
+  SUserInfo u = ReadProfile(first);
   ASSERT_EQ(u.mEpisodeState.mBackName, L"Back_Shed_Hog.xml") << first.mLog;
-  u.mName = L"Player 1";  // resumed as the stand-in key's player
   ASSERT_TRUE(u.mEpisodeState.DeleteSadanie(L"push", L"shed"));
   u.mTutorial = 0;
   const SPoint nail = Centre(fs::path(QIV_GAME_DIR) / "Data" / "Level" / "Back_Shed_Hog.qivt", "T_HK_shed_02");
