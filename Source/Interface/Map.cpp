@@ -203,6 +203,12 @@ bool CMap::HasActionInside(const std::wstring& name) const {
 
 void CMap::ComputeStates(CBaseEpisod* episod) {
   const bool main = IsMainPart();
+  // The arrow to Back_41 belongs to the player who opened it: another player, or one whose progress was
+  // reset (no place known), starts without it.
+  if (gUser.mName != mBack41User || gUser.mMapLevels.empty()) {
+    mBack41Open = 0;
+    mBack41User = gUser.mName;
+  }
   for (SMapLocation& l : mLocations) {
     l.mOpen = l.mHasAction = l.mCurrent = l.mHasMorf = 0;
     l.mShown = main ? (l.mBonus == 0) : (gUser.mGamePart != 2 || l.mBonus != 0);

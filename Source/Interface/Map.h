@@ -134,6 +134,7 @@ class CMap : public qivgame::CGUIForm {
   float mFeetTime = 0, mMorfTime = 0;
   std::vector<SMapLocation> mLocations;  // at most kMaxLocations
   int mBack41Open = 0;
+  std::wstring mBack41User;  // the player the flag belongs to
   float mAlpha = 1;
   std::wstring mPendingAction;
   int mHintOn = 0;

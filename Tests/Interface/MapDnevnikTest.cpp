@@ -154,6 +154,25 @@ TEST_F(MapTest, NoWayFromASceneWithoutOpenNeighboursOrNotOnTheMap) {
   }
 }
 
+TEST_F(MapTest, TheArrowToBack41StaysForItsPlayerOnlyUntilTheProgressIsReset) {
+  LoadLevels("<Level Name=\"Back_41\"/>\n<Level Name=\"A\"/>\n");
+  gUser.mName = L"Anna";
+  gUser.mMapLevels = {L"Back_41"};
+  map.ComputeStates(&scene);
+  EXPECT_EQ(map.IsBack41Open(), 1);
+  gUser.mMapLevels = {L"A"};  // closed again by the story: the arrow stays
+  map.ComputeStates(&scene);
+  EXPECT_EQ(map.IsBack41Open(), 1);
+  gUser.mName = L"Bob";
+  map.ComputeStates(&scene);
+  EXPECT_EQ(map.IsBack41Open(), 0);
+  gUser.mMapLevels = {L"Back_41"};
+  map.ComputeStates(&scene);
+  gUser.ResetProgress();
+  map.ComputeStates(&scene);
+  EXPECT_EQ(map.IsBack41Open(), 0);
+}
+
 TEST_F(MapTest, KeepsAHundredLocationsAndLogsTheRest) {
   std::string levels;
   for (int i = 0; i < 105; ++i) levels += "<Level Name=\"L" + std::to_string(i) + "\"/>\n";
