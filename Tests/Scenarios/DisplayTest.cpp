@@ -34,7 +34,7 @@ bool FileExists(const std::string& path) {
 
 TEST(Display, AFreshSaveFolderGetsTheVideoSettings) {
   SScenario s;
-  s.mScript = "wait 250\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::string ini = ReadFileText(r.mSaveFolder + "/game.ini");
@@ -114,7 +114,7 @@ TEST(Display, AClosedWindowDuringLoadingEndsCleanlyWithoutTheLoadTimes) {
 
 TEST(Display, ALoadedRunLeavesTheLoadTimesForTheNextOne) {
   SScenario s;
-  s.mScript = "wait 250\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   const SScenarioResult first = RunScenario(s);
   ASSERT_EQ(first.mExitCode, 0);
   const std::string times = ReadFileText(first.mSaveFolder + "/progressInfo");

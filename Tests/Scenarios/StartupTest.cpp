@@ -33,7 +33,7 @@ const std::vector<std::string> kStartupLines = {
 
 TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
   SScenario s;
-  s.mScript = "# start, run two seconds, close the window\nwait 120\nclose\n";
+  s.mScript = "# start, run past the loading, close the window\nwait 900\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -43,7 +43,7 @@ TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
 
 TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {
   SScenario s;
-  s.mScript = "wait 250\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   s.mWorkDir = MakeTempFolder("elsewhere");
   const SScenarioResult r = RunScenario(s);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -54,7 +54,7 @@ TEST(Startup, AMissingDataFolderIsCreatedWithItsParentsBeforeTheLogOpens) {
   // A fresh account: the application-data folder and its parents do not exist yet.
   SScenario s;
   s.mDataHome = MakeTempFolder("fresh") + "/not/yet/there";
-  s.mScript = "wait 250\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   const SScenarioResult r = RunScenario(s);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("WinMain. Beg.")) << r.mStdErr;
