@@ -126,7 +126,7 @@ TEST(Hostile, ASaveFolderNameTooLongInBytesFallsBackToTheCompanyFolder) {
   config.replace(config.find(empty), empty.size(), "<SaveDir Value=\"" + name + "\"/>");
   SScenario s;
   s.mWorkDir = MakeGameFolder("longname", config);
-  s.mScript = "wait 120\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -143,7 +143,7 @@ TEST(Hostile, ADamagedGameIniComesBackValid) {
   ASSERT_TRUE(WriteFileText(save + "/game.ini",
                             "[Video]\nAntialising=-5\nFullScreen=7\nWide=99999999999\n"
                             "[Game]\nSoundVolume=nan\nMusikVolume=inf\nEffectVolume=1e30\n"));
-  s.mScript = "wait 120\nclose\n";
+  s.mScript = "wait 900\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

@@ -39,7 +39,7 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   // Clicks skip the logos; past the loading screen the main menu's start screen shows.
-  s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 150\nscreenshot " + shot +
+  s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 450\nscreenshot " + shot +
               "\nwait 2\nclose\n";
   s.mTimeoutSeconds = 240;
   const SScenarioResult r = RunScenario(s);
