@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PanelScenarioUtil.h"
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 namespace {
@@ -146,15 +147,22 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLetter) {
-  // A game quit while the shed is searched, come back to with its wait over.
+  // A game played to the shed (the hint not waited for) and quit there.
   const SScenarioResult first = [] {
+    road::CScript road;
+    road::FirstStart(road);
+    road::Intro(road);
+    road::Lake(road, 10);
+    road::Gate(road);
+    road.Wait(30).Close();
     SScenario s;
     s.mDataHome = MakeTempFolder("panel_shed");
-    s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 680\nclose\n";
+    s.mScript = road.Text();
     return RunScenario(s);
   }();
-  SUserInfo u = ReadProfile(first);
+  SUserInfo u = ReadProfile(first, L"Player");  // the name the name entry offers
   ASSERT_EQ(u.mEpisodeState.mBackName, L"Back_Shed_Hog.xml") << first.mLog;
+  u.mName = L"Player 1";  // resumed as the stand-in key's player
   ASSERT_TRUE(u.mEpisodeState.DeleteSadanie(L"push", L"shed"));
   u.mTutorial = 0;
   const SPoint nail = Centre(fs::path(QIV_GAME_DIR) / "Data" / "Level" / "Back_Shed_Hog.qivt", "T_HK_shed_02");

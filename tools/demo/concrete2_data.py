@@ -39,11 +39,13 @@ def episode(game, name, actions, parent=None):
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
 
 
-def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=()):
-    """The scene's actions: the first visit hides `hidden` (drawn by the scene) and the mark `done` and opens
-    the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
-    shows the mark and plays "<name>_win"; `extra` adds actions of the scene's own script."""
-    first = [visible(h, 0) for h in hidden] + [visible(done, 0)]
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=()):
+    """The scene's actions: the first visit hides `hidden` (drawn by the scene), shows `shown`, hides the mark
+    `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
+    shows the mark and plays "<name>_win"; `extra` adds actions with steps of the scene's own script. Only
+    start actions are listed besides those: a hall that opens the scene runs every other listed action on
+    entry, and the scene's other actions reach its code without an entry."""
+    first = [visible(h, 0) for h in hidden] + [visible(s, 1) for s in shown] + [visible(done, 0)]
     first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
     actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
     actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
@@ -72,7 +74,6 @@ def clock_hands(game):
     script(game, "Back_1_1", ["a_can_rotate_arrows_b1_1", "a_can_win_arr_b1_1", "a_isAngelPlase_B1",
                               "a_isHeartPlase_B1"], "a_final_clock_minigame_b1_1", "S_Clock_done",
            items=["B1CanRotate", "B1CanWinArrows", "isAngelPlase_B1", "isHeartPlase_B1"],
-           extra=[("a_show_text_b1_1mg_no", [])],
            sounds=["01_Beremsya_za_strelku", "01_Otpuskaem_strelku", "01_Mini-igra_proidena"])
 
 
@@ -121,21 +122,19 @@ def code_regions(game):
     six = [(-200 + 80 * k, 0) for k in range(6)]
     code_region(game, "Back_12_reg_2", "Back_12", "A_Pil",
                 ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
-                ["a_run_minigame_b12_reg2", "a_skip_buttons_b12_reg2"], "a_win_game_b12r2",
-                ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [("a_dont_nowmgb12", [])],
+                ["a_run_minigame_b12_reg2"], "a_win_game_b12r2",
+                ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [],
                 ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
     wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
     code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
                 ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
-                ["a_run_minigame_b24r1", "a_skip_buttons_b24r1"], "a_win_game_b24r1",
-                ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [("a_test_text_b24r1", [])],
+                ["a_run_minigame_b24r1"], "a_win_game_b24r1",
+                ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [],
                 ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"])
     code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
                 ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
-                ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1", "a_visible_b9_reg1",
-                 "a_novisible_b9_reg1", "a_skip_buttons_b9_reg1"], "a_win_game_b9r1",
-                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"],
-                [("a_dont_now_text1_b9r1", []), ("a_dont_now_text2_b9r1", [])],
+                ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1"], "a_win_game_b9r1",
+                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"], [],
                 ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"])
 
 
@@ -156,8 +155,6 @@ def slats(game):
     records += [("S_Slats_done", None)]
     back(game, "Back_27_MG14", sprites, zones, records)
     script(game, "Back_27_MG14", ["a_starto_27_mg_14"], "a_Back_27_MG14_complete", "S_Slats_done",
-           extra=[("a_flash_b27mg14_%02d" % (i + 1), []) for i in range(3)] +
-           [("a_ya_ne_znayu_chto_delat_b27mg14", [])],
            sounds=["27_Beremsya_za_reiku", "27_Otpuskaem_reiku"])
 
 
@@ -172,6 +169,7 @@ def levers(game):
             sprites.append(("S_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), "centred"))
             zones.append(("TM_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), 0, 0.0, "centred"))
             records.append(("S_Klyuch%d%s" % (n, pos), "TM_Klyuch%d%s" % (n, pos)))
+        # Listed open before close, as a replay of every action in order leaves the tap at position 1.
         extra.append(("a_kranik%d_open" % n, [visible("S_Klyuch%dP1" % n, 0), visible("S_Klyuch%dP5" % n, 1)]))
         extra.append(("a_kranik%d_close" % n, [visible("S_Klyuch%dP1" % n, 1), visible("S_Klyuch%dP5" % n, 0)]))
     for k in range(1, 10):
@@ -179,13 +177,13 @@ def levers(game):
         sprites += [("S_Strua_%02d" % k, (x - 6, 150, x + 6, 250), "centred"),
                     ("A_dim_effect_%02d" % k, square(x, 270, 10), "centred")]
         records += [("S_Strua_%02d" % k, None), ("A_dim_effect_%02d" % k, None)]
-        extra.append(("a_strua%d_open" % k, [visible("S_Strua_%02d" % k, 1)]))
         extra.append(("a_strua%d_close" % k, [visible("S_Strua_%02d" % k, 0)]))
+        extra.append(("a_strua%d_open" % k, [visible("S_Strua_%02d" % k, 1)]))
     records = [("fon", None), ("Model_Name", None)] + records + [("S_Jets_done", None)]
     back(game, "Back_32_MG21", sprites, zones, records)
     # The taps start at position 1 and every jet runs; the dim effects wait for the start.
     hidden = ["S_Klyuch%dP5" % (i + 1) for i in range(14)] + ["A_dim_effect_%02d" % k for k in range(1, 10)]
-    script(game, "Back_32_MG21", ["a_start_mgplay_b3221", "a_pause_mgplay_b3221", "a_unpause_mgplay_b3221"],
+    script(game, "Back_32_MG21", ["a_start_mgplay_b3221"],
            "a_mg32_21_win", "S_Jets_done", hidden=hidden, extra=extra, sounds=["32_Povorachivaem_rychag"])
 
 
@@ -243,7 +241,6 @@ def tanks(game):
     back(game, "Back_29_MG18", sprites, zones, records)
     pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites)
     script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
-           extra=[("a_Kran%d_mg29" % (i + 1), []) for i in range(5)],
            sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
 
 
@@ -267,7 +264,7 @@ def spear(game):
     records += [("S_Spear_done", None)]
     back(game, "Back_16", sprites, zones, records)
     script(game, "Back_16", ["a_activate_rotate_b16"], "a_Back_16_complete", "S_Spear_done",
-           hidden=[a[0] for a in arrows if not a[0].endswith("_01")],
+           hidden=[a[0] for a in arrows if not a[0].endswith("_01")], shown=["S_StrelkaL_01", "S_StrelkaR_01"],
            items=["B16KrutilkiActive", "B16KrutilkiCanWin"], sounds=["16_Povorachivaem_strelku"])
 
 
@@ -284,7 +281,7 @@ def bones(game):
     records = [("fon", None)] + [(None, z[0]) for z in zones] + [(s[0], None) for s in sprites[3:]]
     records += [("S_Kusok_01", None), ("S_Bones_done", None)]
     back(game, "Back_27_MG17", sprites, zones, records)
-    script(game, "Back_27_MG17", ["a_start_render_ex_b27mg17", "a_stop_render_ex_b27mg"], "a_Back_27_MG17_complete",
+    script(game, "Back_27_MG17", ["a_start_render_ex_b27mg17"], "a_Back_27_MG17_complete",
            "S_Bones_done", hidden=[s[0] for s in sprites[3:]], items=["B27MG17IsActiveNow"],
            sounds=["27_Vydelyaem_pervuyu_kost", "27_Vydelyaem_vtoruyu_kost", "27_Fiksatciya"])
 
@@ -323,8 +320,7 @@ def mosaic(game):
     records = [("fon", None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
     records += [(o[0], None) for o in own] + [("S_PodlojkaB", None), ("S_Mosaic_done", None)]
     back(game, "Back_30_MG20", sprites, zones, records)
-    script(game, "Back_30_MG20", ["a_hide_all_b30mg20", "a_stop_render_ex_b30mg20", "a_pause_update_mg_b30mg20",
-                                  "a_resume_update_mg_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
+    script(game, "Back_30_MG20", ["a_hide_all_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
            hidden=[o[0] for o in own], items=["B30MGActiveNow"],
            sounds=["30_Berem_mozaiku", "30_Vstavlyaem_mozaiku", "12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
 
@@ -351,7 +347,6 @@ def five_rings(game):
     # Rings 02 to 05 and the shadow are drawn with ring 01 while the puzzle runs, by the base once it is done.
     own = [r[0] for r in rings[1:]] + ["S_Ten"]
     script(game, "Back_22MG11", ["a_start_minigame_b22mg11"], "a_Back_22MG11_complete", "S_Rings_done", hidden=own,
-           extra=[("a_pause_for_half_second_b4mg", [])],
            sounds=["22_Berem_lyuboi_iz_diskov", "22_Otpuskaem_lyuboi_iz_diskov", "22_Disk_zafiksirovalsya"])
     # The completion hands the rings back to the base's drawing.
     path = os.path.join(game, "DataLoc", "Episodes", "Concrete_Back_22MG11.xml")
@@ -432,6 +427,36 @@ def snake_ring(game):
            sounds=["03_Beremsya_za_zmeyu", "03_Otpuskaem_zmeyu", "03_Klikaem_po_fishke", "03_Klikaem_po_fishke2"])
 
 
+# ---- back 9: the four snakes ----
+
+CORNERS_9 = [(-127, 207), (131, 207), (-127, -50), (131, -50)]
+# Each button between the two corners it exchanges: 1 and 3, 2 and 3, 0 and 2, 0 and 1.
+BUTTONS_9 = [(131, 78), (2, -50), (-127, 78), (2, 207)]
+
+
+def four_snakes(game):
+    chips, zones = [], []
+    for k, (cx, cz) in enumerate(CORNERS_9):
+        for j in range(9):
+            x, z = cx + 70 * (j % 3 - 1), cz + 70 * (1 - j // 3)
+            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred"))
+            zones.append(("T_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), 0, 0.0, "centred"))
+    buttons, glows = [], []
+    for b, (x, z) in enumerate(BUTTONS_9):
+        buttons.append(("B_%d_def" % (b + 1), square(x, z, 18), "centred"))
+        glows.append(("B_%d_sel" % (b + 1), square(x, z, 22), "centred"))
+        zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
+    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips
+    records = [("fon", None)] + [(b[0], None) for b in buttons] + [(None, z[0]) for z in zones]
+    records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
+    back(game, "Back_9_MG", sprites, zones, records)
+    # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".
+    script(game, "Back_9_MG", ["b9_mg_start"], "B9_MG_final_effect", "S_Snakes9_done",
+           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]], items=["B9_MG_is_active"],
+           sounds=["09_Vydelyaem_fishku", "09_Snimaetsya_vydelenie", "09_Fishki_zafiksirovalis",
+                   "09_Fishki_menyayutsya", "09_Klikaem_po_knopke"])
+
+
 def generate(game):
     SOUNDS.clear()
     clock_hands(game)
@@ -445,6 +470,7 @@ def generate(game):
     mosaic(game)
     five_rings(game)
     snake_ring(game)
+    four_snakes(game)
 
 
 def add_lists(game):
