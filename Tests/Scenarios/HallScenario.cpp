@@ -110,6 +110,8 @@ SScenarioResult Play(const std::string& script, const std::string& home) {
   SScenario s;
   s.mScript = script;
   s.mDataHome = home;
+  // A few seconds on a plain build; the skip's minute of play takes long under the sanitizers.
+  s.mTimeoutSeconds = 280;
   SScenarioResult r = RunScenario(s);
   EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

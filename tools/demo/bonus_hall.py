@@ -57,15 +57,19 @@ def write(path, text):
 def concrete_backs(game):
     """The backs whose episode part a concrete module has written, in name order."""
     files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Concrete_*.xml"))
-    backs = sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
-    # A close-up region has no level file of its own: it opens inside a level, not behind a door.
-    return [b for b in backs if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+    return sorted(os.path.basename(f)[len("Concrete_"):-len(".xml")] for f in files)
+
+
+def concrete_levels(game):
+    """The concrete backs with a level file of their own: each behind a door of the hall."""
+    return [b for b in concrete_backs(game) if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
 
 
 def concrete_regions(game):
     """The concrete backs that are close-ups (their scene file is under Data/Regions): regions of the hall."""
-    return [b for b in concrete_backs(game) if os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))
-            and not os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+    levels = set(concrete_levels(game))
+    return [b for b in concrete_backs(game) if b not in levels and
+            os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))]
 
 
 def hall_regions(game):
@@ -74,7 +78,7 @@ def hall_regions(game):
 
 def hall_scenes(game):
     """Every back behind a door of the hall, in door order."""
-    return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG] + [r for r, _, _, _ in REGIONS]
+    return KINDS + concrete_levels(game) + [b for b, _ in DEMO] + [b for b, _ in HOG] + hall_regions(game)
 
 
 def step(name, kind, **attrs):
@@ -116,6 +120,18 @@ def find_action(actions, name):
     return None
 
 
+# The words of the actions that start a puzzle once its scene has built it (the story runs them on entry); the
+# actions that skip, stop or pause never run on their own.
+START_WORDS = ("start", "run_", "can_rotate", "activate", "open_mg")
+NOT_START_WORDS = ("skip", "stop", "pause")
+
+
+def is_start_action(name):
+    n = name.lower()
+    return (n not in ("a_back_start", "a_back_beg") and any(w in n for w in START_WORDS) and
+            not any(w in n for w in NOT_START_WORDS))
+
+
 def back_to_hall_after(a, region=False):
     a.append(step("Run", "Pause", par1="a_close" if region else "a_to_hall", par_i1=BACK_TO_HALL_MS))
 
@@ -129,10 +145,15 @@ def concrete_part(game, back, region=False):
     close-up's part becomes a region of the hall that closes after its win (the panel's skip waits while a
     region is open)."""
     root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
-    out = []
-    for b in root.findall("Back"):
-        if region:
+    parts = root.findall("Back")
+    if region:
+        # A close-up's part is the Region of its level's Back (or, in an older form, a Back of its own).
+        nested = [r for b in parts for r in b.findall("Region") if r.get("Name", "").lower() == (back + ".xml").lower()]
+        for b in parts if not nested else []:
             b.tag = "Region"
+        parts = nested or parts
+    out = []
+    for b in parts:
         counters_as_children(b, region=region)
         actions = b.find("Actions")
         if actions is None:
@@ -151,7 +172,7 @@ def concrete_part(game, back, region=False):
         for a in won:
             back_to_hall_after(a, region)
         starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
-                  a.get("Name", "").lower() != "a_skip"]
+                  is_start_action(a.get("Name", ""))]
         for name in starts + ENTRY_ACTIONS.get(back, []):
             start.append(step("Run", "Pause", par1=name, par_i1=1))
         skip = find_action(actions, "a_skip")
