@@ -442,6 +442,18 @@ void CExtrasMenuExt::StartReplay(const std::wstring& backName) {
   gNextGameState = GS_GAME;
   gUser.mStepName = L"Step_007";
   gUser.mExtrasBackName = backName;
+  // The replay plays on this copy with the replay step's episode fresh from its file: the player's place in
+  // the story (kept in the backup) neither leaks into the replay nor makes its episode count as finished.
+  if (gLogic) {
+    for (const SLogicStep& step : gLogic->GetSteps()) {
+      const SEpisodeInfo* info = step.mNameStep == gUser.mStepName ? gLogic->FindEpisode(step.mValue) : nullptr;
+      if (!info) continue;
+      gUser.mEpisodeName = info->mName;
+      gUser.mEpisodeState = info->mState;
+      gUser.mBackSaveInfos.clear();
+      gUser.mPredmets.clear();
+    }
+  }
   SetVisible(0);
   qivcore::TraceEvent("extras_replay", backName);
 }

@@ -33,6 +33,12 @@ qivgame::HRESULT CBaseLevel::Release(int /*flags*/) {
 
 qivgame::HRESULT CBaseLevel::UnLoad(qivgame::DWORD flags) {
   for (auto& [name, region] : mRegions) region->CBaseBack::UnLoad(3);
+  // The ghost's catch sound does not outlast its scene: it fades out over two seconds.
+  if (qivgame::CGameSoundSystem* sound = GetGameCore() ? GetGameCore()->GetSound() : nullptr) {
+    if (sound->GetState(L"I_Vzyatie_prizrachnogo_obekta") == qivgame::SS_PLAYING) {
+      sound->Stop(L"I_Vzyatie_prizrachnogo_obekta", 2.0f);
+    }
+  }
   return CBaseBack::UnLoad(flags);
 }
 

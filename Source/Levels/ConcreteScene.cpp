@@ -10,6 +10,7 @@
 #include "Levels/Level_11_MG.h"
 #include "Levels/Level_14_MG.h"
 #include "Levels/Level_1_MG.h"
+#include "Levels/Level_55_MG.h"
 #include "Levels/Level_36_MG.h"
 #include "Levels/Level_52_MG.h"
 #include "Levels/Level_50_MG.h"
@@ -28,6 +29,7 @@
 #include "Levels/Level_38_MG.h"
 #include "Levels/Level_38_MG22.h"
 #include "Levels/Level_39_MG24.h"
+#include "Levels/Level_40_MG25.h"
 #include "Levels/Level_44MG4.h"
 #include "Levels/Level_47_MG.h"
 #include "Levels/Level_4_MG.h"
@@ -86,6 +88,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_38_mg.xml", Make<CBaseLevel, CLevel_38_MG>},
     {L"back_38_mg22.xml", Make<CBaseLevel, CLevel_38_MG22>},
     {L"back_39_mg24.xml", Make<CBaseLevel, CLevel_39_MG24>},
+    {L"back_40_mg25.xml", Make<CBaseLevel, CLevel_40_MG25>},
     {L"back_44mg4.xml", Make<CBaseLevel, CLevel_44MG4>},
     {L"back_47_mg.xml", Make<CBaseLevel, CLevel_47_MG>},
     {L"back_4_mg.xml", Make<CBaseLevel, CLevel_4_MG>},
@@ -113,6 +116,7 @@ const SConcreteRow<CBaseLevel> kConcreteLevels[] = {
     {L"back_4_hog.xml", Make<CBaseLevel, CLevel_4_Hog>},
     {L"back_50_mg.xml", Make<CBaseLevel, CLevel_50_MG>},
     {L"back_52_mg.xml", Make<CBaseLevel, CLevel_52_MG>},
+    {L"back_55_mg.xml", Make<CBaseLevel, CLevel_55_MG>},
 };
 
 const SConcreteRow<CBaseRegion> kConcreteRegions[] = {

@@ -625,50 +625,37 @@ void CBaseEpisod::UpdateOverlay(float dt, qivgame::CMouseCursor* cursor) {
   UpdateAmbient(dt);
   UpdateMusic(dt);
   if (mBack) mBack->UpdateSounds(dt);
-  switch (mMode) {
-    case EM_DNEVNIK_OPEN:
-      if (!gDnevnik || gDnevnik->UpdateFade(dt) != 0) mPendingMode = EM_DNEVNIK;
-      break;
-    case EM_DNEVNIK:
-      if (!gDnevnik || gDnevnik->Update(dt, cursor) != 0) {
-        mPendingMode = EM_DNEVNIK_CLOSE;
+  // One overlay's three modes: the opening fade, the open form, the closing fade; true when it has closed.
+  auto step = [&](auto* overlay, int opening, int shown, int closing) {
+    if (mMode == opening) {
+      if (!overlay || overlay->UpdateFade(dt) != 0) mPendingMode = shown;
+      return false;
+    }
+    if (mMode == shown) {
+      if (!overlay || overlay->Update(dt, cursor) != 0) {
+        mPendingMode = closing;
         ApplyMode();
       }
-      break;
-    case EM_DNEVNIK_CLOSE: {
-      const int r = gDnevnik ? gDnevnik->UpdateFade(dt) : 1;
-      if (r == 1 || r == 2) {
-        mPendingMode = EM_BACK;
-        if (gDnevnik && gDnevnik->mOpenMap) OpenMap();
-        else UnPause();
-      }
-      break;
+      return false;
     }
-    case EM_MAP_OPEN:
-      if (!gMap || gMap->UpdateFade(dt) != 0) mPendingMode = EM_MAP;
-      break;
-    case EM_MAP:
-      if (!gMap || gMap->Update(dt, cursor) != 0) {
-        mPendingMode = EM_MAP_CLOSE;
-        ApplyMode();
-      }
-      break;
-    case EM_MAP_CLOSE: {
-      const int r = gMap ? gMap->UpdateFade(dt) : 1;
-      if (r == 1 || r == 2) {
-        mPendingMode = EM_BACK;
-        if (gMap) (void)gMap->RunPendingAction();
-        if (gMap && gMap->mOpenDnevnik) {
-          OpenDnevnik();
-          if (gGameCore && gGameCore->GetSound()) (void)gGameCore->GetSound()->Play(L"Otkrytie_dnevnika", 0.0f, 1);
-        } else {
-          UnPause();
-        }
-      }
-      break;
+    const int r = overlay ? overlay->UpdateFade(dt) : 1;
+    if (r != 1 && r != 2) return false;
+    mPendingMode = EM_BACK;
+    return true;
+  };
+  if (mMode <= EM_DNEVNIK_CLOSE) {
+    if (step(gDnevnik, EM_DNEVNIK_OPEN, EM_DNEVNIK, EM_DNEVNIK_CLOSE)) {
+      if (gDnevnik && gDnevnik->mOpenMap) OpenMap();
+      else UnPause();
     }
-    default:
-      break;
+  } else if (step(gMap, EM_MAP_OPEN, EM_MAP, EM_MAP_CLOSE)) {
+    if (gMap) (void)gMap->RunPendingAction();
+    if (gMap && gMap->mOpenDnevnik) {
+      OpenDnevnik();
+      if (gGameCore && gGameCore->GetSound()) (void)gGameCore->GetSound()->Play(L"Otkrytie_dnevnika", 0.0f, 1);
+    } else {
+      UnPause();
+    }
   }
   if (gGamePanel) (void)gGamePanel->Update(dt, cursor);
 }

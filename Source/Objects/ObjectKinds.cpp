@@ -1,5 +1,6 @@
 // The keyword table of the scene object kinds and the creation of one object-file entry.
 #include "Objects/ObjectKinds.h"
+#include "qivgame/VideoObject3D.h"
 
 #include "Levels/BackParts.h"
 #include "Objects/AnimObject3D.h"
@@ -79,7 +80,7 @@ const std::vector<SObjectKind> kKinds = {
     {L"PLAVAET", L"Load object ROPlavaet name = %s", K, CreateKind<CROPlavaet>, nullptr, false, false, false},
     {L"LISTOPAD", L"Load object ROListopad name = %s", K, CreateKind<CROListopad>, nullptr, false, false, false},
     {L"MAX_ANIM", L"Load object MaxAnim name = %s", K, CreateKind<CMaxAnim>, nullptr, false, false, false},
-    {L"VIDEO_OBJ", L"Load object video name = %s", K, nullptr, nullptr, false, true, true},
+    {L"VIDEO_OBJ", L"Load object video name = %s", K, CreateKind<qivgame::CVideoObject3D>, nullptr, false, true, true},
     {L"PARTICLE_EFFECT", L"Load object particle effecto name = %s", EObjectKind::ParticleEffect,
      CreateParticleEffect, nullptr,
      false, true, false},

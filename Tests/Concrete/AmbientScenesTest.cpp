@@ -1,7 +1,7 @@
 // The scenes without a puzzle played through their demo backs: what they draw and what they move (the
 // floating cache's riders, the flyers on their lines, the watching pupil, the plain hook backs).
 #include "ConcretePlay.h"
-#include "SceneDraws.h"
+#include "SceneFixture.h"
 #include "Levels/Level_10MG3.h"
 #include "Levels/Level_33.h"
 #include "Levels/Level_37.h"
@@ -56,6 +56,23 @@ TEST_F(AmbientScenes, TheCachesGearAndTheStonesGlowRideOnTheirFloatersAndTheBack
   EXPECT_FALSE(Has(drawn, "S_Back"));
   level.RunAction(L"a_skip", 0, nullptr, -1);
   EXPECT_TRUE(gUser.mFinishedMiniGames.empty());
+}
+
+TEST_F(AmbientScenes, ObjectsOfAnotherKindThanTheFloatersAreLeftAlone) {
+  // The cache's record is of another kind here: the gear and the first glow stay, the stone's glow rides on.
+  struct SPlainCache : CLevel_51 {
+    qivgame::CBaseObject* GetObject(const std::wstring& name) const override {
+      return CLevel_51::GetObject(name == L"S_TainikOtkrit2" ? std::wstring(L"S_Shesterenka") : name);
+    }
+  } level;
+  Enter(level, L"Back_51");
+  const qivmath::Vec3 gear = level.GetStaticObject(L"S_Shesterenka")->GetPosition3D();
+  Frames(level, 5, 0.05f);
+  auto* stoneGlow = dynamic_cast<CROLuchi*>(level.GetObject(L"A_Svechenie2"));
+  ASSERT_NE(stoneGlow, nullptr);
+  ExpectNear(stoneGlow->GetModel()->GetPosition3D(), Follow(level.GetObject(L"A_Kamen_27")) + qivmath::Vec3{-4, 0, 3});
+  level.OnUpdateFadeIn(0.05f);
+  ExpectNear(level.GetStaticObject(L"S_Shesterenka")->GetPosition3D(), gear);
 }
 
 TEST_F(AmbientScenes, TheFlyersStartWithTheThirdLineAloneAndCrossAgainAfterARandomPause) {

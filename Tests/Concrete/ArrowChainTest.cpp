@@ -1,17 +1,16 @@
 // The arrow chip chain of back 50 played through its demo back: the one chain that lights every chip, the
 // resets of a wrong code or a chip away from the chain, the markers and arrows, the skip.
-#include "ConcretePlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_50_MG.h"
 
 namespace concretetest {
 namespace {
 
-class ArrowChain : public ConcretePlay {
+class ArrowChain : public SceneFixture<CLevel_50_MG> {
  protected:
   void SetUp() override {
-    ConcretePlay::SetUp();
+    SceneFixture::SetUp();
     SetStory(L"find", L"B50MG_ActiveNow", 1);
-    mScene = std::make_unique<CNoted<CLevel_50_MG>>();  // made once the engine is there
     Enter(Level(), L"Back_50_MG");
   }
   // A click on the chip numbered as in its names (1..24): the press, and the release a frame later.
@@ -20,8 +19,6 @@ class ArrowChain : public ConcretePlay {
     Click(Level(), p.x, p.z);
     Frames(Level(), 1);
   }
-  CNoted<CLevel_50_MG>& Level() { return *mScene; }
-  std::unique_ptr<CNoted<CLevel_50_MG>> mScene;
 };
 
 // Worked out on the board: from the only code-0 chip whose chain reaches every chip, neighbour by neighbour
@@ -36,6 +33,7 @@ TEST_F(ArrowChain, TheChainThroughEveryChipWinsOnce) {
   EXPECT_EQ(Heard(L"50_Nazhimaem_na_fishku"), 24);
   EXPECT_EQ(Heard(L"50_Fishki_sbrasyvayutsya"), 0);
   EXPECT_EQ(Level().Count(L"a_Back_50_MG_complete"), 1);
+  EXPECT_EQ(Heard(L"Back_50_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Chain_done"));
   EXPECT_EQ(Finished(L"B50_MG"), 1);
   EXPECT_FALSE(Level().IsActive());

@@ -1,21 +1,19 @@
 // The programmed ball maze of back 36 played through its demo back: the program that runs the corridor, a
 // first move into the wall (straight back to the start), a last move into the wall (rolled back, the nine
 // moves kept), buttons that enter nothing while a failure shows, the skip, a back without its path.
-#include "ConcretePlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_36_MG.h"
 
 namespace concretetest {
 namespace {
 
-class BallMaze : public ConcretePlay {
+class BallMaze : public SceneFixture<CLevel_36_MG> {
  protected:
   void SetUp() override {
-    ConcretePlay::SetUp();
+    SceneFixture::SetUp();
     SetStory(L"find", L"B36_MG_in_work", 1);  // the story started the game: the very first click counts
-    mScene = std::make_unique<CNoted<CLevel_36_MG>>();
     Enter(Level(), L"Back_36_MG");
   }
-  CNoted<CLevel_36_MG>& Level() { return *mScene; }
   // A press and a release over the button (1 up, 2 right, 3 down, 4 left).
   void Press(int button) {
     const qivmath::Vec3 p = Level().ButtonPoint(button);
@@ -28,7 +26,6 @@ class BallMaze : public ConcretePlay {
   void RunUntil(bool (*done)(const CLevel_36_MG&), int frames = 900) {
     for (int i = 0; i < frames && !done(Level()); ++i) Frames(Level(), 1);
   }
-  std::unique_ptr<CNoted<CLevel_36_MG>> mScene;
 };
 
 // Worked out on the corridor (from its start: up, right, up, right, down, right, up, right, down, right).
@@ -47,12 +44,18 @@ TEST_F(BallMaze, TheProgramAlongTheCorridorRunsTheBallToItsEndAndWinsOnce) {
   EXPECT_EQ(Heard(L"36_Berem_levuyu_strelku"), 10);
   EXPECT_EQ(Heard(L"36_Otpuskaem_levuyu_strelku"), 10);
   EXPECT_EQ(Level().QueueState(), 1);
+  // The first leg is measured from the points (100 long): ten frames of 200 per second (the first ran with
+  // the tenth move's release) leave the ball on it, 67 from its start.
+  Frames(Level(), 9);
+  EXPECT_EQ(Level().LegStart(), 0);
+  EXPECT_NEAR(Level().BallPoint().z, -200 + 10 * 200.0f / 30, 1e-2f);
   RunUntil(Won);
   ASSERT_EQ(Level().Mode(), 2);
   EXPECT_FLOAT_EQ(Level().BallPoint().x, 200);
   EXPECT_EQ(Heard(L"36_Sharik_kosnulsya_stenki"), 0);
   EXPECT_EQ(Heard(L"36_Mini-igra_proidena"), 1);
   EXPECT_EQ(Level().Count(L"B36_MG_complite"), 1);
+  EXPECT_EQ(Heard(L"Back_36_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Maze_done"));
   EXPECT_EQ(Finished(L"B36_MG"), 1);
   Frames(Level(), 5);
@@ -113,6 +116,15 @@ TEST_F(BallMaze, TheSkipRollsTheBallToTheEndAndAVisitStartsAfresh) {
   EXPECT_EQ(Level().Mode(), 2);
   EXPECT_FLOAT_EQ(Level().BallPoint().x, 200);
   EXPECT_EQ(Level().Count(L"B36_MG_complite"), 1);
+}
+
+TEST_F(BallMaze, AReloadFreesTheOldPathAndReadsTheNewOne) {
+  ASSERT_EQ(Level().Load(0), 1);
+  ASSERT_EQ(Level().Load(0), 1);
+  EXPECT_EQ(Level().PointCount(), 11);
+  Level().UnLoad(0);
+  ASSERT_EQ(Level().Load(0), 1);
+  EXPECT_EQ(Level().PointCount(), 11);
 }
 
 TEST_F(ConcretePlay, WithoutItsPathTheMazeStaysStillAndNoMoveCompletes) {

@@ -1,20 +1,14 @@
 // The gears and axles of back 52 played through their demo back: every gear on the axle of its size, a gear
 // too big for its room flying back, a gear sent from an axle to the table, the skip, a scene opened solved.
-#include "ConcretePlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_52_MG.h"
-#include "SceneDraws.h"
 #include "qivgame/StaticObject3D.h"
 
 namespace concretetest {
 namespace {
 
-class Gears : public ConcretePlay {
+class Gears : public SceneFixture<CLevel_52_MG> {
  protected:
-  void SetUp() override {
-    ConcretePlay::SetUp();
-    mScene = std::make_unique<CNoted<CLevel_52_MG>>();
-  }
-  CNoted<CLevel_52_MG>& Level() { return *mScene; }
   void Start() {
     Enter(Level(), L"Back_52_MG");
     Level().RunAction(L"a_B52_MG_start_game", 0, nullptr, -1);
@@ -35,7 +29,6 @@ class Gears : public ConcretePlay {
   void Land() {
     for (int i = 0; i < 20 && Level().IsReturning(); ++i) Frames(Level(), 1);
   }
-  std::unique_ptr<CNoted<CLevel_52_MG>> mScene;
 };
 
 TEST_F(Gears, EveryGearOnTheAxleOfItsSizeCompletesOnceAndTheGearsTurn) {
@@ -51,6 +44,7 @@ TEST_F(Gears, EveryGearOnTheAxleOfItsSizeCompletesOnceAndTheGearsTurn) {
   EXPECT_TRUE(Level().IsSolved());
   EXPECT_EQ(Heard(L"52_Vstavlyaem_shesterenku"), 7);
   EXPECT_EQ(Level().Count(L"a_Back_52_MG_complete"), 1);
+  EXPECT_EQ(Heard(L"Back_52_MG_win"), 1);
   EXPECT_TRUE(Level().IsObjectVisible(L"S_Gears_done"));
   EXPECT_EQ(Finished(L"B52_MG"), 1);
   SetStory(L"find", L"B52MGOpenGame", 1);

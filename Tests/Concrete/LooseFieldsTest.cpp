@@ -82,6 +82,11 @@ TEST_F(Raking, FlickedOffTheSpotTheItemsSlideAwayAndTheUncoveredSpotIsReportedOn
   LetGo(*mLevel);
 }
 
+TEST_F(Raking, EveryItemIsDrawnOnceInTheEntryOfTheFirst) {
+  std::map<std::wstring, int> drawn = Drawn(*mLevel);
+  for (int n = 1; n <= CLevel_38_MG::kItems; ++n) EXPECT_EQ(drawn[L"S_Predmet" + std::to_wstring(n)], 1) << n;
+}
+
 TEST_F(Raking, AShortMoveShovesNothingPushesAreLimitedAndTheSkipThrowsTheSpotClear) {
   struct SCase {
     int mItem;
@@ -162,6 +167,16 @@ TEST_F(Pool, EveryChipClickedInTheGapsFliesToTheCornerAndWinsOnce) {
   mLevel->RunAction(L"a_skip", 0, nullptr, -1);  // won: the skip changes nothing
   Frames(*mLevel, 40);
   EXPECT_EQ(mLevel->Count(L"a_Back_36Hog_complete"), 1);
+}
+
+TEST_F(Pool, ATakenChipIsDrawnOverTheItemsAndAWaitingOneInItsPlaceOnceEach) {
+  const qivmath::Vec3 c = ChipAt(2);
+  Tap(*mLevel, c.x, c.z);
+  std::map<std::wstring, int> drawn = Drawn(*mLevel);
+  for (int n = 1; n <= CLevel_36_Hog::kChips; ++n) {
+    EXPECT_EQ(drawn[L"S_Fishka_" + std::wstring(n < 10 ? L"0" : L"") + std::to_wstring(n)], 1) << n;
+  }
+  EXPECT_EQ(drawn[L"S_Predmet_01"], 1);
 }
 
 TEST_F(Pool, AShoveMovesTheItemAndAtMostSevenNeighboursAndACoveredChipIsNotTaken) {

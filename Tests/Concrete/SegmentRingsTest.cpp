@@ -120,6 +120,19 @@ TEST_F(SegmentRings, ParkingAndTurningExchangeEveryScrambledPairAndWin) {
   EXPECT_EQ(mLevel->Count(L"a_Back_47_MG_complete"), 1);
 }
 
+TEST_F(SegmentRings, EachSegmentIsDrawnOnceWithTheAnchorUntilSolved) {
+  for (bool solved : {false, true}) {
+    if (solved) mLevel->RunAction(L"a_skip", 0, nullptr, -1);
+    std::map<std::wstring, int> drawn = Drawn(*mLevel);
+    for (int n = 1; n <= CLevel_47_MG::kSegments; ++n) {
+      const std::wstring number = (n < 10 ? L"0" : L"") + std::to_wstring(n);
+      EXPECT_EQ(drawn[L"S_SegBig_" + number], 1) << n << solved;
+      EXPECT_EQ(drawn[L"S_SegSmall_" + number], 1) << n << solved;
+    }
+    EXPECT_EQ(drawn[L"A_PuhLetaet_01"], 1);
+  }
+}
+
 TEST_F(SegmentRings, TheCentreTurnsNothingZoneLessSegmentsAreLeftOutAndTheSkipCompletesOnce) {
   const float from = GrabAngle(true);
   const qivmath::Vec3 grab = OnRing(kOuter, from);

@@ -120,6 +120,47 @@ std::string MoveMagnet(double x0, double z0, double x1, double z1) {
   return out;
 }
 
+// Back 25: eighteen plates on a closed ring of 15 spots and an open line of 9, sharing one spot (ring spot 0
+// is line spot 4). Dragging a plate of a track towards a neighbouring spot shifts every plate of the track one
+// spot on; a shift hands the shared spot's plate to the shifted track.
+struct SPlates {
+  static constexpr int kRing = 0, kLine = 1;
+  std::vector<std::pair<double, double>> mRingPlaces{{27, -61},   {-25, -126}, {-97, -164}, {-184, -168}, {-261, -139},
+                                                     {-321, -79}, {-351, -1},  {-345, 83},  {-307, 157},  {-242, 209},
+                                                     {-161, 231}, {-79, 218},  {-8, 171},   {36, 102},    {49, 18}};
+  std::vector<std::pair<double, double>> mLinePlaces{{357, -64},  {280, -64},  {204, -64},  {129, -64}, {18, -64},
+                                                     {-51, -23},  {-121, 11},  {-191, 43},  {-256, 77}};
+  std::vector<int> mRing{-1, 8, 9, 10, 11, 12, 13, 7, 6, 4, 3, 0, 1, 2, -1};
+  std::vector<int> mLine{-1, -1, -1, -1, 16, 5, 15, 14, 17};
+  std::string Shift(int track, bool back) {
+    const bool ring = track == kRing;
+    std::vector<int>& plates = ring ? mRing : mLine;
+    const auto& places = ring ? mRingPlaces : mLinePlaces;
+    const int count = static_cast<int>(plates.size()), junction = ring ? 0 : 4;
+    (ring ? mRing[0] : mLine[4]) = ring ? mLine[4] : mRing[0];  // the shared spot's plate
+    int spot = -1;
+    for (int i = 0; i < count && spot < 0; ++i) {
+      if (i != junction && plates[static_cast<size_t>(i)] >= 0) spot = i;
+    }
+    const int before = ring ? (spot + count - 1) % count : spot - 1, after = ring ? (spot + 1) % count : spot + 1;
+    const auto here = places[static_cast<size_t>(spot)];
+    std::pair<double, double> d = before >= 0 ? std::pair{places[static_cast<size_t>(before)].first - here.first,
+                                                          places[static_cast<size_t>(before)].second - here.second}
+                                              : std::pair{here.first - places[static_cast<size_t>(after)].first,
+                                                          here.second - places[static_cast<size_t>(after)].second};
+    if (!back) d = {-d.first, -d.second};
+    const double length = std::hypot(d.first, d.second);
+    std::vector<int> moved(plates.size(), -1);
+    for (int i = 0; i < count; ++i) {
+      const int to = ring ? ((back ? i - 1 : i + 1) + count) % count : (back ? i - 1 : i + 1);
+      if (plates[static_cast<size_t>(i)] >= 0 && to >= 0 && to < count) moved[static_cast<size_t>(to)] = plates[static_cast<size_t>(i)];
+    }
+    plates = moved;
+    (ring ? mLine[4] : mRing[0]) = plates[static_cast<size_t>(junction)];
+    return Drag(here.first, here.second, 30 * d.first / length, 30 * d.second / length, 40);
+  }
+};
+
 struct SPuzzle {
   const char* mBack;
   const char* mId;    // the finished-list entry; empty for the puzzles that keep none
@@ -162,6 +203,33 @@ std::vector<SPuzzle> Puzzles() {
                  Click(0, 200, 2) + MoveMagnet(0, 200, 300, 200) + MoveMagnet(300, 200, 300, -60) + "wait 30\n",
                  Click(0, 200, 2) + MoveMagnet(0, 200, -300, 200) + MoveMagnet(-300, 200, -300, -20) + "wait 30\n",
                  nullptr, Click(0, 200, 2) + MoveMagnet(0, 200, 100, 200), "A_Magnit"});
+  // Back 14: each note dragged from its start height to its right one (58 units a height, note k at x = -250 +
+  // 100 k, height 0 at z = 150; a drag may stop a little off, it snaps), then the lever (a click on nothing).
+  out.push_back({"Back_14_MG", "B14_MG", "S_Notes_done", [] {
+                   const int start[] = {4, 1, 3, 2, 4, 0}, right[] = {0, 3, 1, 4, 1, 2};
+                   std::string s;
+                   for (int k = 0; k < 6; ++k) {
+                     s += Drag(-250 + 100 * k, 150 - 58 * start[k], 0, 58.0 * (start[k] - right[k]) + (k == 0 ? -10 : 0), 40);
+                   }
+                   return s + Click(500, 370, 10);
+                 }(),
+                 Drag(-250, 150 - 58 * 4, 0, 5 * 58, 40) + Click(500, 370, 400), "A_Nota_02", Drag(-250, 150 - 58 * 4, 0, 58, 40), "A_Nota_01"});
+  // Line back four times, ring back, line forward four times, ring forward, line back, ring back, line back
+  // three times: the four key plates 17, 16, 15, 14 in order on the line's first spots.
+  out.push_back({"Back_25_MG13", "B25_MG13", "S_Zasov_open", [] {
+                   SPlates p;
+                   std::string s;
+                   for (const auto& [track, back] : std::vector<std::pair<int, bool>>{
+                            {SPlates::kLine, true},  {SPlates::kLine, true},  {SPlates::kLine, true},
+                            {SPlates::kLine, true},  {SPlates::kRing, true},  {SPlates::kLine, false},
+                            {SPlates::kLine, false}, {SPlates::kLine, false}, {SPlates::kLine, false},
+                            {SPlates::kRing, false}, {SPlates::kLine, true},  {SPlates::kRing, true},
+                            {SPlates::kLine, true},  {SPlates::kLine, true},  {SPlates::kLine, true}}) {
+                     s += p.Shift(track, back);
+                   }
+                   return s;
+                 }(),
+                 Click(357, -64, 30), "S_Tarelka_17", SPlates().Shift(SPlates::kLine, true), "S_Tarelka_18"});
   // Every start pair swapped back.
   out.push_back({"MG_Puzzles_100", "", "S_Jigsaw_done", [] {
                    std::string s;

@@ -199,7 +199,10 @@ TEST(ExtrasScenario, TheGalleryPagesWithWrapLocksWhatIsNotEarnedAndSavesAConcept
 }
 
 TEST(ExtrasScenario, AnEarnedPuzzleIsReplayedThroughTheStoryAndTheGalleryComesBackWithThePlayer) {
-  SScenario s = WithAnna([](SUserInfo& u) { u.mGhostsMax = 30; });
+  SScenario s = WithAnna([](SUserInfo& u) {
+    u.mGhostsMax = 30;
+    u.mDifficulty = 1;  // chosen long ago: the first scene asks no more
+  });
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -217,12 +220,17 @@ TEST(ExtrasScenario, AnEarnedPuzzleIsReplayedThroughTheStoryAndTheGalleryComesBa
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
 
-  const int replay = EventFrame(r, "extras_replay", "Back_Lake", play);
+  // The third puzzle of the demo's gallery is the bonus hall's scene "Back_1".
+  const int replay = EventFrame(r, "extras_replay", "Back_1", play);
   ASSERT_GT(replay, 0);
   const int game = FirstFrameOfState(r, 8, replay);
   ASSERT_GT(game, 0);
   EXPECT_LE(game, replay + 2);
-  EXPECT_GT(EventFrame(r, "story_step", "Step_007", game), 0);
+  const int step = EventFrame(r, "story_step", "Step_007", game);
+  ASSERT_GT(step, 0);
+  // The bonus episode is asked to open the scene, and it does.
+  EXPECT_EQ(EventFrame(r, "extras_open", "a_open_E2_Back_1", game), step);
+  EXPECT_GT(FirstFrameWith(r, "\"name\":\"back\",\"detail\":\"Bonus\"", step), step);
   // Back in the main menu the gallery shows again in the puzzles, on the third.
   const int home = FirstFrameOfState(r, 0, game);
   ASSERT_GT(home, 0);

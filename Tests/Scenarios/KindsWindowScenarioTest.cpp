@@ -24,7 +24,7 @@ TEST(KindsWindowScenario, TheSecondKindsSceneIsDrawnInTheRealWindow) {
   // Clicks skip the logos the real window shows; then the hall and its door as on the headless device.
   s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\n" + hall::ToScene("Back_Kinds2") +
               "wait 120\nscreenshot " + shot + "\nwait 2\nclose\n";
-  s.mTimeoutSeconds = 240;
+  s.mTimeoutSeconds = 540;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;

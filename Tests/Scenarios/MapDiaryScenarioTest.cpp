@@ -87,6 +87,9 @@ TEST(DiaryScenario, OpensOnTheSavedSpreadTurnsBackAndKeepsThePage) {
   EXPECT_TRUE(Shows(last, "Something of mine")) << last;
   EXPECT_TRUE(Shows(last, "5\""));
   EXPECT_TRUE(Draws(last, "dn_right_dis"));  // the last spread: nothing further
+  // The open diary holds the panel closed though the cursor still rests on its diary button.
+  ASSERT_EQ(MeshRect(last, "gp_verh").size(), 4u);
+  EXPECT_NEAR(MeshRect(last, "gp_verh")[1], 384 + 288 + 83, 1.0);
   const std::string& turned = r.mTrace[static_cast<size_t>(closing[0]) - 2];
   EXPECT_TRUE(Shows(turned, "Three lamps guard")) << turned;
   EXPECT_FALSE(Shows(turned, "Something of mine"));
@@ -96,6 +99,18 @@ TEST(DiaryScenario, OpensOnTheSavedSpreadTurnsBackAndKeepsThePage) {
   EXPECT_NEAR(back.back() - closing[0], 61, 3);
   EXPECT_EQ(EventFrames(r, "sound_start", "I_Zakrytie_dnevnika").size(), 1u);
   EXPECT_EQ(ReadProfile(r).mPage, 2);
+}
+
+TEST(DiaryScenario, TheMapButtonInTheOpenDiaryClosesItAndOpensTheMap) {
+  const SPoint map = Centre("Zelqua_GP.qivm", "b_map");
+  const SScenarioResult r = Resume(LakeProfile(), PanelClick("b_dnevnik") + "wait 80\n" + Click(map) + "wait 120\n");
+  const std::vector<int> closing = EventFrames(r, "episod_mode", "dnevnik_close");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "map_open");
+  ASSERT_EQ(closing.size(), 1u) << r.mLog;
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_NEAR(open[0] - closing[0], 61, 3);  // the diary's second of fading out first
+  EXPECT_EQ(EventFrames(r, "episod_mode", "map").size(), 1u);
+  EXPECT_EQ(EventFrames(r, "episod_mode", "back").size(), 1u);  // the scene does not come back in between
 }
 
 }  // namespace

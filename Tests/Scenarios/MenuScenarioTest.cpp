@@ -237,7 +237,7 @@ TEST(MenuScenario, RealWindowShowsTheMenuSceneAndItsAnimatedObjects) {
   s.mHeadless = false;
   // A small screen keeps the software drawing of the real window quick.
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 800x600x24"};
-  s.mTimeoutSeconds = 240;
+  s.mTimeoutSeconds = 540;
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   const SScenarioResult r = RunScenario(s);

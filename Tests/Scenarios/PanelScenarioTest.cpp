@@ -4,10 +4,12 @@
 // cursor and takes it back; in the shed the word list shows its lines and a found name flies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PanelScenarioUtil.h"
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 namespace {
@@ -128,6 +130,60 @@ TEST(PanelScenario, TheStripShowsSevenScrollsBackAndOnAndLendsAnItemToTheCursor)
   const SPoint home = MeshCentre(t.mTrace[taken + 95], "lamp_oil");
   EXPECT_NEAR(home.x, slot.x, 1.0);
   EXPECT_NEAR(home.z, slot.z - 83, 1.0);
+}
+
+// The texts drawn in a frame, in order.
+std::vector<std::string> Texts(const std::string& frame) {
+  std::vector<std::string> out;
+  for (size_t at = frame.find("{\"text\":\""); at != std::string::npos; at = frame.find("{\"text\":\"", at + 1)) {
+    const size_t start = at + 9, end = frame.find('"', start);
+    out.push_back(frame.substr(start, end - start));
+  }
+  return out;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLetter) {
+  // A game played to the shed (the hint not waited for) and quit there.
+  const SScenarioResult first = [] {
+    road::CScript road;
+    road::FirstStart(road);
+    road::Intro(road);
+    road::Lake(road, 10);
+    road::Gate(road);
+    road.Wait(30).Close();
+    SScenario s;
+    s.mDataHome = MakeTempFolder("panel_shed");
+    s.mScript = road.Text();
+    return RunScenario(s);
+  }();
+  SUserInfo u = ReadProfile(first, L"Player");  // the name the name entry offers
+  ASSERT_EQ(u.mEpisodeState.mBackName, L"Back_Shed_Hog.xml") << first.mLog;
+  u.mName = L"Player 1";  // resumed as the stand-in key's player
+  ASSERT_TRUE(u.mEpisodeState.DeleteSadanie(L"push", L"shed"));
+  u.mTutorial = 0;
+  const SPoint nail = Centre(fs::path(QIV_GAME_DIR) / "Data" / "Level" / "Back_Shed_Hog.qivt", "T_HK_shed_02");
+  const SScenarioResult r = Resume(u, "move 0 100\nwait 30\n" + Click(nail) + "wait 90\n");
+  const size_t before = 560 + 30, after = before + 4 + 90;
+  ASSERT_GT(r.mTrace.size(), after + 2);
+  const std::vector<std::string> list = Texts(r.mTrace[before]);
+  for (const char* line : {"Hammer", "Nail (2)", "Saw", "Chain"}) EXPECT_TRUE(Has(list, line)) << line;
+  EXPECT_FALSE(Has(list, "Feather"));  // the sixteenth word waits for a free line
+  // The panel stays open over a hidden-object scene although the cursor is far from it.
+  const double top = MeshRect(r.mTrace[before], "gp_verh").at(1);
+  EXPECT_NEAR(top, 384 + 288, 1.0);
+  // One nail found: the line counts one, and the name flies off letter by letter.
+  EXPECT_TRUE(Has(Texts(r.mTrace[after]), "Nail"));
+  EXPECT_FALSE(Has(Texts(r.mTrace[after]), "Nail (2)"));
+  int lettersSeen = 0;
+  for (size_t f = before + 4; f < after; ++f) {
+    const std::vector<std::string> texts = Texts(r.mTrace[f]);
+    if (Has(texts, "N") && Has(texts, "l")) ++lettersSeen;
+  }
+  EXPECT_GT(lettersSeen, 5);
 }
 
 }  // namespace

@@ -79,11 +79,11 @@ inline SUserInfo LakeProfile() {
   return u;
 }
 
-inline SUserInfo ReadProfile(const SScenarioResult& r) {
+inline SUserInfo ReadProfile(const SScenarioResult& r, const wchar_t* name = L"Player 1") {
   CUserList list(qivcore::FromUtf8(r.mSaveFolder));
   list.Load();
   SUserInfo user;
-  EXPECT_GE(list.Find(L"Player 1", user), 0);
+  EXPECT_GE(list.Find(name, user), 0) << qivcore::ToUtf8(name);
   return user;
 }
 

@@ -28,7 +28,7 @@ struct SPoint {
 inline SPoint ZoneCentre(const std::string& file, const std::string& zone) {
   qivcore::CMesh mesh;
   if (mesh.Load(qivcore::FromUtf8(kGame + "/" + file), qivcore::FromUtf8(zone)) != 1) return {};
-  const auto centre = mesh.GetBox().Center();
+  const qivmath::Vec3 centre = qivmath::TransformCoord(mesh.GetBox().Center(), mesh.GetTransform());
   return {centre.x, centre.z};
 }
 
@@ -53,6 +53,21 @@ inline SPoint FormControl(const std::string& file, const std::string& name, SPoi
   return {};
 }
 
+// The centre of row `row` of a list box of a form file, moved by `rest`.
+inline SPoint ListRow(const std::string& file, const std::string& name, int row, SPoint rest = {}) {
+  TiXmlDocument doc;
+  if (!doc.LoadFile((kGame + "/" + file).c_str())) return {};
+  const TiXmlElement* controls = doc.RootElement() ? doc.RootElement()->FirstChildElement("Controls") : nullptr;
+  for (const TiXmlElement* e = controls ? controls->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    if (!e->Attribute("Name") || name != e->Attribute("Name") || !e->Attribute("Rect")) continue;
+    float x0 = 0, top = 0, x1 = 0, bottom = 0, height = 0;
+    if (std::sscanf(e->Attribute("Rect"), "%f %f %f %f", &x0, &top, &x1, &bottom) != 4) return {};
+    e->QueryFloatAttribute("ItemHeight", &height);
+    return {(x0 + x1) / 2 + rest.x, top - height * (static_cast<float>(row) + 0.5f) + rest.z};
+  }
+  return {};
+}
+
 // Where the forms come to rest: the main menu's buttons 13 units below their design place, the other forms
 // 4 units right of and above theirs. A close-up's content is drawn 50 units above its own place. The panel's
 // side pieces stand at the edges of a 1280-unit layout, 128 units beyond the scene's.
@@ -60,14 +75,20 @@ inline constexpr SPoint kMainMenuRest{0, -13};
 inline constexpr SPoint kFormRest{4, 4};
 inline constexpr SPoint kRegionLift{0, 50};
 inline constexpr SPoint kPanelRightSide{128, 0};
+inline constexpr SPoint kPanelLeftSide{-128, 0};
 
 // The places of the road.
 struct SPlaces {
   SPoint mMainPlay = FormControl("Data/Interface/MainMenu.xml", "B_play", kMainMenuRest);
   SPoint mMainQuit = FormControl("Data/Interface/MainMenu.xml", "B_quit", kMainMenuRest);
+  SPoint mMainChange = FormControl("Data/Interface/MainMenu.xml", "B_changePlayer", kMainMenuRest);
+  SPoint mListCreate = FormControl("Data/Interface/UserMenu.xml", "BCreate", kFormRest);
+  SPoint mListOk = FormControl("Data/Interface/UserMenu.xml", "BOk", kFormRest);
+  SPoint mListCancel = FormControl("Data/Interface/UserMenu.xml", "BCancel", kFormRest);
   SPoint mNameOk = FormControl("Data/Interface/UserNameMenu.xml", "BOk", kFormRest);
   SPoint mExitYes = FormControl("Data/Interface/ExitMenu.xml", "BYes", kFormRest);
   SPoint mPlayMain = FormControl("Data/Interface/PlayMenu.xml", "B1");  // the play menu rests where it is drawn
+  SPoint mPlayBonus = FormControl("Data/Interface/PlayMenu.xml", "B2");
   SPoint mPlayClose = FormControl("Data/Interface/PlayMenu.xml", "B3");
   SPoint mEscExit = FormControl("Data/Interface/EscMenu.xml", "BExit", kFormRest);
   SPoint mLantern = ZoneCentre("Data/Level/Back_Lake.qivt", "T_lantern");
@@ -79,10 +100,12 @@ struct SPlaces {
                       ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_2"),
                       ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_3")};
   SPoint mFrameClose = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BClose");
-  SPoint mHint = PanelRight(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_hint"));
+  SPoint mHallExit = ZoneCentre("Data/Level/Back_Hall.qivt", "T_Door_exit");  // the bonus chapter's way out
+  SPoint mHint = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_hint"), kPanelRightSide);
+  SPoint mPanelMenu = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_menu"), kPanelLeftSide);
 
-  static SPoint Lifted(SPoint p) { return {p.x + kRegionLift.x, p.z + kRegionLift.z}; }
-  static SPoint PanelRight(SPoint p) { return {p.x + kPanelRightSide.x, p.z + kPanelRightSide.z}; }
+  static SPoint Moved(SPoint p, SPoint by) { return {p.x + by.x, p.z + by.z}; }
+  static SPoint Lifted(SPoint p) { return Moved(p, kRegionLift); }
 };
 inline const SPlaces& Places() {
   static const SPlaces places;
@@ -110,6 +133,12 @@ public:
   CScript& Move(SPoint p) { return Command("move " + Number(p.x) + " " + Number(p.z)); }
   CScript& Key(const std::string& key) { return Command("key " + key); }
   CScript& Close() { return Command("close"); }
+  // Any other command of the script language ("text S", "rclick X Z", ...); it takes a frame.
+  CScript& Command(const std::string& command) {
+    mText += command + "\n";
+    ++mFrame;
+    return *this;
+  }
   // The stage `name` is done at the current frame.
   CScript& Mark(const std::string& name) {
     mMarks[name] = mFrame;
@@ -123,11 +152,6 @@ public:
   const std::string& Text() const { return mText; }
 
 private:
-  CScript& Command(const std::string& command) {
-    mText += command + "\n";
-    ++mFrame;  // every command takes a frame
-    return *this;
-  }
   static std::string Number(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
@@ -154,15 +178,49 @@ inline void FirstStart(CScript& s) {
   s.Click(p.mMainPlay).Wait(kFormOpen).Mark("name_entry").Click(p.mNameOk).Wait(kFormClosed + 10).Mark("play");
 }
 
-// With the player's profile: the start screen, the menu intro skipped, Play and the play menu's main story.
-inline void Continue(CScript& s) {
-  const SPlaces& p = Places();
+// With a player's profile: the start screen, the menu intro skipped; the main menu takes clicks.
+inline void Menu(CScript& s) {
   s.Wait(kLoaded).Mark("loaded").Wait(kStartClick).Click({0, 0}).Wait(60 + 40).Click({0, 0}).Wait(120).Mark("menu");
-  s.Click(p.mMainPlay).Wait(kFormOpen).Mark("play_menu").Click(p.mPlayMain).Wait(10).Mark("play");
+}
+
+// From the main menu: Play and the play menu's main story (or its bonus chapter).
+inline void PlayMain(CScript& s, bool bonus = false) {
+  const SPlaces& p = Places();
+  s.Click(p.mMainPlay).Wait(kFormOpen).Mark("play_menu").Click(bonus ? p.mPlayBonus : p.mPlayMain).Wait(10).Mark("play");
+}
+
+// The saved game goes on: the menu, then Play and the main story.
+inline void Continue(CScript& s) {
+  Menu(s);
+  PlayMain(s);
+}
+
+// From the main menu: the player list, a new player of that name (the name entry's offered text wiped
+// first), back to the list and out by its cancel; the new player is the current one.
+inline void NewPlayer(CScript& s, const std::string& name) {
+  const SPlaces& p = Places();
+  s.Click(p.mMainChange).Wait(kFormOpen).Click(p.mListCreate).Wait(kFormClosed + kFormOpen);
+  for (int i = 0; i < 8; ++i) s.Key("backspace").Wait(1);
+  s.Command("text " + name).Wait(2).Click(p.mNameOk).Wait(kFormClosed + kFormOpen);
+  s.Click(p.mListCancel).Wait(kFormClosed + 10).Mark("new_player");
+}
+
+// From the main menu: the player of row `row` of the list (sorted by name) becomes the current one.
+inline void ChoosePlayer(CScript& s, int row) {
+  const SPlaces& p = Places();
+  s.Click(p.mMainChange).Wait(kFormOpen).Click(ListRow("Data/Interface/UserMenu.xml", "ListName", row, kFormRest));
+  s.Wait(5).Click(p.mListOk).Wait(kFormClosed + 10).Mark("chosen");
+}
+
+// During play: the panel's menu button opens the Esc menu, whose exit leads back to the main menu.
+inline void EscToMainMenu(CScript& s) {
+  const SPlaces& p = Places();
+  s.Move(p.mPanelMenu).Wait(40).Click(p.mPanelMenu).Wait(kFormOpen).Mark("esc_menu").Click(p.mEscExit);
+  s.Wait(kFormClosed + 60).Mark("left");
 }
 
 // The opening cut-scene plays to its end (3 s and its fades); the lake fades in.
-inline void Intro(CScript& s) { s.Wait(285).Mark("intro"); }
+inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
 // The lake: the jetty's close-up gives the rope, its frame's cross closes it; once the hint has charged it
 // points at the lantern, which is taken; the path leads on to the gate.
@@ -175,11 +233,11 @@ inline void Lake(CScript& s, int hintWait = kHintCharge) {
 }
 
 // The gate: the lamps in order, the lock's frame opens (its fades, then its rules) and its cross closes it;
-// the gate opens and the shed fades in.
+// the gate opens, the shed fades in and its list fills.
 inline void Gate(CScript& s) {
   const SPlaces& p = Places();
-  for (const SPoint& lamp : p.mLamps) s.Click(lamp).Wait(10);
-  s.Mark("lamps").Wait(140).Mark("frame").Click(p.mFrameClose).Wait(200).Mark("shed");
+  for (const SPoint& lamp : p.mLamps) s.Click(lamp).Wait(20);
+  s.Mark("lamps").Wait(130).Mark("frame").Click(p.mFrameClose).Wait(280).Mark("shed");
 }
 
 // The shed: every hidden object of the list; the letter plays and the chapter ends into the main menu.

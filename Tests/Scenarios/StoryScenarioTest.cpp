@@ -1,6 +1,5 @@
-// The demo story through the real program on the headless device. Until the front-end menus exist, keys
-// stand for their buttons: a digit chooses (or makes) "Player N", P is Play, B the bonus chapter, Escape
-// opens the Esc menu during play and X there leaves for the main menu. Loading ends before frame 400.
+// The demo story through the real program on the headless device, played through the menus' buttons and
+// the scenes' click zones as the road's scripted player plays it (RoadScript.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,63 +8,50 @@
 #include <set>
 #include <sstream>
 
-#include "Profiles/UserList.h"
+#include "RoadScript.h"
+#include "RoadTrace.h"
 #include "ScenarioRunner.h"
-#include "qivcore/Strings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using road::Events;
+using road::First;
+using road::Names;
+using road::Profile;
+using road::SEvent;
+
 const fs::path kGame = QIV_GAME_DIR;
-const char* const kPlay = "wait 400\nkey 1\nwait 2\nkey p\n";  // Play runs on frame 403
+const std::wstring kFirst = L"Player";
 
-// One event of the trace.
-struct SEvent {
-  int mFrame = 0;
-  double mTime = 0;
-  std::string mType, mName;
-};
-
-std::string JsonText(const std::string& line, size_t at) {
-  std::string out;
-  for (size_t i = at; i < line.size() && line[i] != '"'; ++i) {
-    if (line[i] == '\\' && i + 1 < line.size()) ++i;
-    out += line[i];
-  }
-  return out;
+// A new player's first start: the menus, Play, the name entry; the story runs.
+std::string NewGame() {
+  road::CScript s;
+  road::FirstStart(s);
+  return s.Text();
 }
 
-std::vector<SEvent> Events(const SScenarioResult& r) {
-  std::vector<SEvent> out;
-  for (const std::string& line : r.mTrace) {
-    SEvent base;
-    base.mFrame = std::stoi(line.substr(line.find("\"frame\":") + 8));
-    base.mTime = std::stod(line.substr(line.find("\"time\":") + 7));
-    for (size_t at = line.find("{\"type\":\""); at != std::string::npos; at = line.find("{\"type\":\"", at + 1)) {
-      SEvent e = base;
-      e.mType = JsonText(line, at + 9);
-      const size_t name = line.find("\"name\":\"", at);
-      if (name != std::string::npos) e.mName = JsonText(line, name + 8);
-      out.push_back(e);
-    }
-  }
-  return out;
+// The opening cut-scene, then `frames` frames in the lake.
+std::string ToTheLake(int frames = 0) {
+  road::CScript s;
+  road::FirstStart(s);
+  road::Intro(s);
+  s.Wait(frames).Close();
+  return s.Text();
 }
 
-std::vector<std::string> Names(const std::vector<SEvent>& events, const std::string& type) {
-  std::vector<std::string> out;
-  for (const SEvent& e : events) {
-    if (e.mType == type) out.push_back(e.mName);
-  }
-  return out;
-}
-
-const SEvent* First(const std::vector<SEvent>& events, const std::string& type, const std::string& name = {}) {
-  for (const SEvent& e : events) {
-    if (e.mType == type && (name.empty() || e.mName == name)) return &e;
-  }
-  return nullptr;
+// The saved game continued from the menus and played on in its scenes up to the end of the shed's search;
+// then `frames` frames.
+std::string PlayOnToTheLetter(int frames) {
+  road::CScript s;
+  road::Continue(s);
+  s.Wait(150);
+  road::Lake(s, 10);
+  road::Gate(s);
+  for (int n = 1; n <= road::kShedPieces; ++n) s.Click(road::ShedPiece(n)).Wait(8);
+  s.Wait(frames).Close();
+  return s.Text();
 }
 
 // The meshes drawn in the last frame that drew any.
@@ -74,20 +60,11 @@ std::set<std::string> LastMeshes(const SScenarioResult& r) {
     std::set<std::string> names;
     for (size_t at = it->find("{\"kind\":\"mesh\",\"name\":\""); at != std::string::npos;
          at = it->find("{\"kind\":\"mesh\",\"name\":\"", at + 1)) {
-      names.insert(JsonText(*it, at + 23));
+      names.insert(road::JsonText(*it, at + 23));
     }
     if (names.size() > 1) return names;
   }
   return {};
-}
-
-// A profile of the run's save folder read as the game reads it.
-SUserInfo Profile(const SScenarioResult& r, const std::wstring& name) {
-  CUserList list(qivcore::FromUtf8(r.mSaveFolder));
-  list.Load();
-  SUserInfo user;
-  EXPECT_GE(list.Find(name.c_str(), user), 0) << qivcore::ToUtf8(name);
-  return user;
 }
 
 // A UTF-16 text field of the profile file.
@@ -129,7 +106,7 @@ std::string GameWith(const std::string& tag, const std::map<std::string, std::st
 
 TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
   const std::string home = MakeTempFolder("story_new");
-  const SScenarioResult r = Play(home, std::string(kPlay) + "wait 345\nclose\n");
+  const SScenarioResult r = Play(home, ToTheLake());
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::vector<SEvent> events = Events(r);
   EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_001", "Step_002", "Step_003"}));
@@ -155,10 +132,10 @@ TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) 
   EXPECT_EQ(Names(events, "episod_mode").back(), "back");
   EXPECT_TRUE(LastMeshes(r).count("boat"));
   EXPECT_FALSE(LastMeshes(r).count("rope"));  // its first visit hid it
-  const std::string bytes = ReadFileText(r.mSaveFolder + "/Users/Player 1.dat");
+  const std::string bytes = ReadFileText(r.mSaveFolder + "/Users/Player.dat");
   EXPECT_EQ(FileText(bytes, 4 + 520, 100), "Step_003");
   EXPECT_EQ(FileText(bytes, 4 + 520 + 100, 100), "Chapter1");
-  const SUserInfo user = Profile(r, L"Player 1");
+  const SUserInfo user = Profile(r, kFirst);
   EXPECT_TRUE(user.mPredmets.empty());
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
   EXPECT_EQ(user.mSeenRoliki, std::vector<std::wstring>{L"Intro"});
@@ -167,8 +144,16 @@ TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) 
 
 TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   const std::string home = MakeTempFolder("story_continue");
-  (void)Play(home, std::string(kPlay) + "wait 345\nclose\n");
-  const SScenarioResult r = Play(home, "wait 400\nkey p\nwait 960\nclose\n");
+  (void)Play(home, ToTheLake());
+  road::CScript rest;
+  road::Continue(rest);
+  rest.Wait(150);
+  road::Lake(rest, 10);
+  road::Gate(rest);
+  road::Shed(rest);
+  road::AfterTheEnd(rest);
+  rest.Close();
+  const SScenarioResult r = Play(home, rest.Text());
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::vector<SEvent> events = Events(r);
   EXPECT_EQ(Names(events, "story_step"), (std::vector<std::string>{"Step_003"}));
@@ -180,7 +165,7 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_EQ(modes, expected);
   ASSERT_NE(First(events, "story_end"), nullptr);
   EXPECT_EQ(First(events, "story_end")->mName, "Step_004");
-  const SUserInfo user = Profile(r, L"Player 1");
+  const SUserInfo user = Profile(r, kFirst);
   EXPECT_EQ(user.mStoryDone, 1);
   // Back in the main menu the play menu announced the first completion once.
   EXPECT_EQ(user.mStoryDoneCount, 2);
@@ -189,36 +174,45 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mBackSaveInfos.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
-  // The bonus chapter from its step: the hall, its exit door, the end.
-  const SScenarioResult bonus = Play(home, "wait 400\nkey b\nwait 200\nclick 440 -190\nwait 300\nclose\n");
+  // The bonus chapter from the play menu's bonus button: the hall, its exit door, the end.
+  road::CScript bonusRun;
+  road::Menu(bonusRun);
+  road::PlayMain(bonusRun, true);
+  bonusRun.Wait(200).Click(road::Places().mHallExit).Wait(300).Close();
+  const SScenarioResult bonus = Play(home, bonusRun.Text());
   const std::vector<SEvent> b = Events(bonus);
   EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
   ASSERT_NE(First(b, "story_end"), nullptr);
   EXPECT_EQ(First(b, "story_end")->mName, "Step_007");
-  const SUserInfo after = Profile(bonus, L"Player 1");
+  const SUserInfo after = Profile(bonus, kFirst);
   EXPECT_EQ(after.mStoryDoneCount, 3);
   EXPECT_EQ(after.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));  // seen once each
 }
 
 TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   const std::string home = MakeTempFolder("story_rolik");
-  const SScenarioResult first = Play(home, std::string(kPlay) + "wait 100\nclose\n");
+  const SScenarioResult first = Play(home, NewGame() + "wait 100\nclose\n");
   ASSERT_NE(First(Events(first), "rolik_start", "Intro"), nullptr);
   EXPECT_EQ(First(Events(first), "rolik_seen"), nullptr);
-  EXPECT_EQ(Profile(first, L"Player 1").mStepName, L"Step_001");
-  const SScenarioResult again = Play(home, "wait 400\nkey p\nwait 360\nclose\n");
-  const std::vector<SEvent> events = Events(again);
+  EXPECT_EQ(Profile(first, kFirst).mStepName, L"Step_001");
+  road::CScript again;
+  road::Continue(again);
+  again.Wait(300).Close();
+  const SScenarioResult second = Play(home, again.Text());
+  const std::vector<SEvent> events = Events(second);
   EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
   EXPECT_NE(First(events, "rolik_seen", "Intro"), nullptr);
-  EXPECT_EQ(Profile(again, L"Player 1").mSeenRoliki, std::vector<std::wstring>{L"Intro"});
+  EXPECT_EQ(Profile(second, kFirst).mSeenRoliki, std::vector<std::wstring>{L"Intro"});
 
   // The chapter's own cut-scene, broken off, plays again when the chapter goes on.
-  const SScenarioResult letter = Play(home, "wait 400\nkey p\nwait 560\nclose\n");
+  const SScenarioResult letter = Play(home, PlayOnToTheLetter(100));
   ASSERT_NE(First(Events(letter), "rolik_start", "Letter"), nullptr);
   EXPECT_EQ(First(Events(letter), "rolik_seen", "Letter"), nullptr);
-  EXPECT_EQ(Profile(letter, L"Player 1").mRolikName, L"Letter");
-  const SScenarioResult end = Play(home, "wait 400\nkey p\nwait 400\nclose\n");
-  const std::vector<SEvent> e = Events(end);
+  EXPECT_EQ(Profile(letter, kFirst).mRolikName, L"Letter");
+  road::CScript end;
+  road::Continue(end);
+  end.Wait(400).Close();
+  const std::vector<SEvent> e = Events(Play(home, end.Text()));
   ASSERT_NE(First(e, "rolik_start", "Letter"), nullptr);
   EXPECT_EQ(First(e, "rolik_start", "Letter")->mFrame, First(e, "story_step")->mFrame);  // before anything else
   EXPECT_NE(First(e, "story_end"), nullptr);
@@ -226,29 +220,51 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
 
 TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {
   const std::string home = MakeTempFolder("story_esc");
-  const SScenarioResult left = Play(home, std::string(kPlay) + "wait 345\nkey esc\nwait 5\nkey x\nwait 200\nclose\n");
+  road::CScript leave;
+  road::FirstStart(leave);
+  road::Intro(leave);
+  road::EscToMainMenu(leave);
+  leave.Wait(200).Close();
+  const SScenarioResult left = Play(home, leave.Text());
   EXPECT_EQ(left.mExitCode, 0) << left.mStdErr;
-  const std::string file = left.mSaveFolder + "/Users/Player 1.dat";
+  EXPECT_NE(First(Events(left), "game_state", "10"), nullptr) << "the panel's menu button opened the Esc menu";
+  EXPECT_NE(First(Events(left), "game_state", "0", leave.MarkOf("esc_menu")), nullptr) << "back in the main menu";
+  const std::string file = left.mSaveFolder + "/Users/Player.dat";
   const std::string saved = ReadFileText(file);
-  const SUserInfo user = Profile(left, L"Player 1");
+  const SUserInfo user = Profile(left, kFirst);
   EXPECT_EQ(user.mStepName, L"Step_003");
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
 
-  const SScenarioResult other = Play(home, "wait 400\nkey 2\nwait 2\nkey p\nwait 560\nclose\n");
+  road::CScript second;
+  road::Menu(second);
+  road::NewPlayer(second, "Second");
+  road::PlayMain(second);
+  second.Wait(500).Close();
+  const SScenarioResult other = Play(home, second.Text());
   EXPECT_EQ(ReadFileText(file), saved);
   EXPECT_EQ(Names(Events(other), "story_step").front(), "Step_001");  // a new player starts the story
-  EXPECT_EQ(Profile(other, L"Player 2").mEpisodeName, L"Chapter1");
+  EXPECT_EQ(Profile(other, L"Second").mEpisodeName, L"Chapter1");
 
-  // The first player goes on where the Esc menu left.
-  const SScenarioResult back = Play(home, "wait 400\nkey 1\nwait 2\nkey p\nwait 60\nclose\n");
-  EXPECT_EQ(Names(Events(back), "story_step"), (std::vector<std::string>{"Step_003"}));
+  // The first player, chosen again in the list, goes on where the Esc menu left.
+  road::CScript back;
+  road::Menu(back);
+  road::ChoosePlayer(back, 0);  // "Player" before "Second"
+  road::PlayMain(back);
+  back.Wait(60).Close();
+  EXPECT_EQ(Names(Events(Play(home, back.Text())), "story_step"), (std::vector<std::string>{"Step_003"}));
 }
 
 TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   // 17 pieces with 16 texts (pieces 2 and 3 are both nails) on 15 lines; quit while searching the shed.
-  const SScenarioResult r = Play(MakeTempFolder("story_hog"), std::string(kPlay) + "wait 740\nclose\n");
+  road::CScript search;
+  road::FirstStart(search);
+  road::Intro(search);
+  road::Lake(search, 10);
+  road::Gate(search);
+  search.Close();
+  const SScenarioResult r = Play(MakeTempFolder("story_hog"), search.Text());
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  const SUserInfo user = Profile(r, L"Player 1");
+  const SUserInfo user = Profile(r, kFirst);
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Shed_Hog.xml");
   const auto lists = user.mEpisodeState.mComplexSadanies.find(L"hog");
   ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
@@ -288,8 +304,7 @@ TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
       {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
   };
   for (const auto& c : cases) {
-    const SScenarioResult r = Play(MakeTempFolder(c.tag), std::string(kPlay) + "wait 360\nclose\n",
-                                  GameWith(c.tag, c.files));
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameWith(c.tag, c.files));
     for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
     const std::vector<SEvent> events = Events(r);
     if (c.starts) {

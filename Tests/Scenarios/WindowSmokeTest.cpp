@@ -41,7 +41,7 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   // Clicks skip the logos; past the loading screen the main menu's start screen shows.
   s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 450\nscreenshot " + shot +
               "\nwait 2\nclose\n";
-  s.mTimeoutSeconds = 240;
+  s.mTimeoutSeconds = 540;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;

@@ -16,6 +16,14 @@ HALL = "Back_Hall"
 # The scenes of the other modules the hall opens besides the concrete ones: (back, its episode part or None).
 KINDS = ["Back_Kinds", "Back_Kinds2"]
 DEMO = [("Back_Demo", "Demo_Back.xml")]
+# Hidden-object scenes: (back, the list of the group "hog" it is searched for). The first chapter's shed keeps
+# one entry parked until a line of the panel's list is free.
+HOG = [("Back_Shed_Hog", "shed")]
+# The close-ups of back 10 open as regions of the hall: (region, the action that starts its puzzle, the action
+# its win runs, the sprite the win shows; None for the mouth, which has no puzzle and closes on a click on
+# nothing). The board game closes a moment after its win.
+REGIONS = [("Back_10_reg_1", "a_run_nardi_game_b10", "a_win_nardi_game_b10", "S_Board_won"),
+           ("Back_10_1_reg_1", None, None, None)]
 MINI_GAME = "MG_Plain"
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
@@ -32,6 +40,9 @@ EXIT_PLACE = (440, -190)
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
                ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
 ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+# Actions a puzzle's part gets in the bonus episode, standing in for what the rest of its story does: the pipe
+# notes' lever (elsewhere in its scene) is pulled by a click on nothing, and once more after the skip's moves.
+PUZZLE_ACTIONS = {"Back_14_MG": [("mc_empty", "a_richag_cpp"), ("a_richag_for_skip", "a_richag_cpp")]}
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
@@ -51,9 +62,19 @@ def concrete_backs(game):
     return [b for b in backs if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
 
 
+def concrete_regions(game):
+    """The concrete backs that are close-ups (their scene file is under Data/Regions): regions of the hall."""
+    return [b for b in concrete_backs(game) if os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))
+            and not os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+
+
+def hall_regions(game):
+    return [r for r, _, _, _ in REGIONS] + concrete_regions(game)
+
+
 def hall_scenes(game):
     """Every back behind a door of the hall, in door order."""
-    return KINDS + concrete_backs(game) + [b for b, _ in DEMO]
+    return KINDS + concrete_backs(game) + [b for b, _ in DEMO] + [b for b, _ in HOG] + [r for r, _, _, _ in REGIONS]
 
 
 def step(name, kind, **attrs):
@@ -69,21 +90,23 @@ def action(name, *steps):
     return a
 
 
-def counters_as_children(element):
+def counters_as_children(element, region=False):
     """The counters of a back or region as the story reads them: End and Beg child elements with a Value
     (the episode parts of the other modules write them as attributes). No scene behind a door holds the
-    chapter's end: End is 0, so the exit ends the chapter whatever was played."""
+    chapter's end: a back's End is 0, so the exit ends the chapter whatever was played. A region keeps its
+    End (1 when it has none): a region with nothing left to do closes as finished."""
     for key in ("End", "Beg"):
         value = element.attrib.pop(key, None)
         if value is not None and element.find(key) is None:
             element.insert(0, ET.Element(key, {"Value": value}))
     end = element.find("End")
     if end is None:
-        end = ET.Element("End")
+        end = ET.Element("End", {"Value": "1"})
         element.insert(0, end)
-    end.set("Value", "0")
-    for region in element.findall("Region"):
-        counters_as_children(region)
+    if not region:
+        end.set("Value", "0")
+    for r in element.findall("Region"):
+        counters_as_children(r, region=True)
 
 
 def find_action(actions, name):
@@ -93,20 +116,24 @@ def find_action(actions, name):
     return None
 
 
-def back_to_hall_after(a):
-    a.append(step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS))
+def back_to_hall_after(a, region=False):
+    a.append(step("Run", "Pause", par1="a_close" if region else "a_to_hall", par_i1=BACK_TO_HALL_MS))
 
 
-def concrete_part(game, back):
+def concrete_part(game, back, region=False):
     """A concrete scene's part of its episode, ready for the bonus episode: the panel in its mini-game mode
     (with the skip button) on entry, and the way back to the hall after the completion action (the one that
     plays the scene's "_win" sound) and after a skip; the scene's start actions (those of its part that are
     neither the entry, the skip nor the completion) run just after the entry, once the scene has built its
-    puzzle. Only steps are added, never branches, so every action still reaches the scene's own code."""
+    puzzle. Only steps are added, never branches, so every action still reaches the scene's own code. A
+    close-up's part becomes a region of the hall that closes after its win (the panel's skip waits while a
+    region is open)."""
     root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
     out = []
     for b in root.findall("Back"):
-        counters_as_children(b)
+        if region:
+            b.tag = "Region"
+        counters_as_children(b, region=region)
         actions = b.find("Actions")
         if actions is None:
             actions = ET.SubElement(b, "Actions")
@@ -114,23 +141,39 @@ def concrete_part(game, back):
         if start is None:
             start = action("a_back_start")
             actions.append(start)
-        start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
+        if not region:
+            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
         won = [a for a in actions.findall("Action")
                if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
-        if not won:
-            print("bonus_hall: %s has no completion action playing a _win sound; no way back after its win" % back)
+        if not won and not region and find_action(actions, "mc_empty") is None:
+            # A scene without a completion of its own goes back on a click on nothing.
+            actions.append(action("mc_empty", step("Run", "Action", par1="e_to_hall")))
         for a in won:
-            back_to_hall_after(a)
+            back_to_hall_after(a, region)
         starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
                   a.get("Name", "").lower() != "a_skip"]
         for name in starts + ENTRY_ACTIONS.get(back, []):
             start.append(step("Run", "Pause", par1=name, par_i1=1))
         skip = find_action(actions, "a_skip")
-        if skip is not None:
+        if skip is not None and not region:
             back_to_hall_after(skip)
-        actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+        if region:
+            actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+        else:
+            actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+        for name, then in PUZZLE_ACTIONS.get(back, []):
+            actions.append(action(name, step("Run", "ActionE", par1=then)))
         out.append(b)
     return out
+
+
+def hog_part(back):
+    """A hidden-object scene: the panel shows its list; the search is left through the Esc menu."""
+    b = ET.Element("Back", {"Name": back + ".xml"})
+    counters_as_children(b)
+    actions = ET.SubElement(b, "Actions")
+    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="hog")))
+    return b
 
 
 def plain_part(back, file, game):
@@ -160,16 +203,36 @@ def plain_part(back, file, game):
     return b
 
 
-def hall_part(backs):
+def hall_part(game, backs):
     """The hall's own part: a door a scene, the mini-game frame's door and the exit that ends the chapter."""
     b = ET.Element("Back", {"Name": HALL + ".xml"})
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push")))
+    regions = set(hall_regions(game))
     for back in backs:
-        actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
+        if back in regions:  # a region of the hall opens over it
+            actions.append(action("mc_T_Door_%s" % back, step("Run", "Region", par1=back + ".xml")))
+        else:
+            actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    for region, start, win, mark in REGIONS:
+        r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
+        r.append(ET.Element("End", {"Value": "1"}))
+        region_actions = ET.SubElement(r, "Actions")
+        if not start:
+            region_actions.append(action("mc_empty", step("Close", "Region", par_i1=1)))
+        else:
+            region_actions.append(action("a_back_start", step("Visible", "Obj", par1=mark, par_i1=0),
+                                         step("Run", "Pause", par1=start, par_i1=1)))
+            region_actions.append(action(start))
+            region_actions.append(action(win, step("Visible", "Obj", par1=mark, par_i1=1),
+                                         step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
+                                         step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
+            region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+    for region in concrete_regions(game):
+        b.extend(concrete_part(game, region, region=True))
     return b
 
 
@@ -188,18 +251,30 @@ def episode(game, backs):
                  step("Open", "Level", par1=HALL + ".xml")])
     actions.append(action("a_episod_start", start))
     for back in backs:
-        actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+        hog = dict(HOG).get(back)
+        if back in hall_regions(game):
+            # A region opens over the hall: the hall's door does it when the hall is the scene on screen.
+            actions.append(action("a_open_E2_%s" % back, step("Run", "Action", par1="mc_T_Door_%s" % back,
+                                                            par2=HALL + ".xml")))
+        elif hog:
+            # The list is opened on every visit through the door.
+            actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
+                                  step("Open", "Level", par1=back + ".xml", par2="hog")))
+        else:
+            actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
                           step("Run", "End")))
-    root.append(hall_part(backs))
+    root.append(hall_part(game, backs))
     concrete = set(concrete_backs(game))
     for back in backs:
+        if back in hall_regions(game):
+            continue  # its part lives in the hall's
         if back in concrete:
             root.extend(concrete_part(game, back))
         else:
-            root.append(plain_part(back, dict(DEMO).get(back), game))
+            root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
@@ -208,6 +283,8 @@ def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
     doors = list(backs) + [MINI_GAME]
+    if len(doors) > 7 * COLUMNS:
+        print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
     sprites = [("fon", (-512, -384, 512, 384))]
     zones = []
@@ -236,12 +313,15 @@ def write_bonus(game):
     """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
     backs = hall_scenes(game)
     hall_files(game, backs)
+    regions = hall_regions(game)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
-                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs],
+                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+    add_entries(os.path.join(game, "Data", "Regions", "Regions.xml"), "</Regions>",
+                ['<Region Xml="%s.xml"/>' % r for r in regions], '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "hall_win.wav"), 0.4, 523.0, volume=0.2)
     add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
                 ['<Sound Name="%s_win" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % b
-                 for b in concrete_backs(game)], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+                 for b in concrete_backs(game) + [r for r, _, win, _ in REGIONS if win]], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
     write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), episode(game, backs))

@@ -16,13 +16,14 @@ def done_mark(name):
     return ("S_%s_done" % name, (-60, 330, 60, 360), "centred")
 
 
-def action_lines(scene, mark, actions, indent):
-    """The script actions of a scene: "a_back_start" (first visit and every later one) hides the mark; every
+def action_lines(scene, mark, actions, indent, hide=()):
+    """The script actions of a scene: "a_back_start" (first visit and every later one) hides the mark and the
+    records in `hide` (those the scene draws itself, so the base draws none of them before it does); every
     named action has no branches, so it reaches the scene's code; the completion (steps True) shows the mark
     and plays the scene's win sound."""
     pad = " " * indent
-    lines = ['%s<Action Name="a_back_start">\n%s  <Visible Type="Obj" par1="%s" par_i1="0"/>\n%s</Action>'
-             % (pad, pad, mark, pad)]
+    lines = ['%s<Action Name="a_back_start">\n%s%s</Action>' % (pad, "".join(
+        '%s  <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % (pad, m) for m in [mark] + list(hide)), pad)]
     for action, steps in actions:
         if steps is True:
             steps = ('%s  <Visible Type="Obj" par1="%s" par_i1="1"/>\n%s  <Play Type="Sound" par1="%s_win" '
@@ -31,16 +32,16 @@ def action_lines(scene, mark, actions, indent):
     return "\n".join(lines)
 
 
-def episode(game, name, mark, actions, sounds=(), parent=None):
-    """The back's part of its episode file Concrete_<back>.xml, with its sounds for the table; a close-up's
-    part lives in its parent level's entry."""
-    SOUND_NAMES.extend([name + "_win"] + list(sounds))
+def episode(game, name, mark, actions, sounds=(), parent=None, hide=()):
+    """The back's part of its episode file Concrete_<back>.xml, with its sounds for the table (the bonus hall
+    adds every concrete scene's win sound); a close-up's part lives in its parent level's entry."""
+    SOUND_NAMES.extend(sounds)
     if parent:
         body = ('  <Back Name="%s.xml" End="1" Beg="0">\n    <Region Name="%s.xml" End="1" Beg="0">\n      <Actions>\n'
-                '%s\n      </Actions>\n    </Region>\n  </Back>\n' % (parent, name, action_lines(name, mark, actions, 8)))
+                '%s\n      </Actions>\n    </Region>\n  </Back>\n' % (parent, name, action_lines(name, mark, actions, 8, hide)))
     else:
         body = ('  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n'
-                % (name, action_lines(name, mark, actions, 6)))
+                % (name, action_lines(name, mark, actions, 6, hide)))
     write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % body)
 
@@ -236,6 +237,37 @@ def disc_swap(game):
             ["44_Klikaem_po_disku", "44_Dva_diska_menyayutsya", "44_Mini-igra_proidena"])
 
 
+# ---- back 40: parts and sockets ----
+
+PART_NUMBERS_40 = [7, 8, 6, 3, 4, 5, 12, 2, 11, 1, 10]
+
+
+def parts_and_sockets(game):
+    name = "Back_40_MG25"
+    sprites = [FON, ("A_Murashka_01", square(200, -300, 6), "centred"), ("S_Mechanism", (40, -200, 460, 250), "centred"),
+               done_mark(name)]
+    zones, records, hidden = [], [("fon", None), ("S_Mechanism", None)], []
+    for k, n in enumerate(PART_NUMBERS_40):
+        home = (-420 + 90 * (k % 4), 180 - 110 * (k // 4))
+        socket = (100 + 100 * (k % 4), 190 - 110 * (k // 4))
+        sprites += [("K_B_%02d" % n, square(home[0], home[1], 28), "centred"),
+                    ("K_Sel_%02d" % n, square(home[0], home[1], 32), "centred"),
+                    ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred")]
+        zones += [zone("TK_B_%02d" % n, home[0], home[1], 28), zone("TK_F_%02d" % n, socket[0], socket[1], 30)]
+        records += [("K_Sel_%02d" % n, None), ("K_B_%02d" % n, None), ("K_F_%02d" % n, None)]
+        hidden += ["K_Sel_%02d" % n, "K_F_%02d" % n]
+        if k in (6, 5, 4, 3):
+            extra = "S_Kusok_%02d" % (7 - k)
+            sprites.append((extra, square(socket[0], socket[1] - 40, 10), "centred"))
+            records.append((extra, None))
+            hidden.append(extra)
+    records += [(None, z[0]) for z in zones] + [("A_Murashka_01", None), (done_mark(name)[0], None)]
+    back(game, name, sprites, zones, records)
+    episode(game, name, done_mark(name)[0], [("a_skip", None), ("B40_MG_25_start", None)]
+            + [("B40_MG25_used_part_%02d" % (k + 1), None) for k in range(11)] + [("B40_MG25_complete", True)],
+            ["40_Berem_detal", "40_Vstavlyaem_detal", "40_Detal_padaet"], hide=hidden)
+
+
 def generate(game):
     del SOUND_NAMES[:]
     chip_sorting(game)
@@ -245,3 +277,4 @@ def generate(game):
     symbol_region(game)
     cube_grid(game)
     disc_swap(game)
+    parts_and_sockets(game)

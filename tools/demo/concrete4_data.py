@@ -42,8 +42,9 @@ def back(game, name, sprites, zones, records, folder="Level", info=None, kinds=N
 
 
 def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()):
-    """The back's episode part. "a_back_start", "a_skip" and `actions` have no branches, so they reach the
-    scene's code; the first visit hides the records the scene draws itself; the completion action (when the
+    """The back's episode part. "a_back_start", "a_skip" and the scene's start actions (`actions`, which the
+    bonus hall runs on entry) have no branches, so they reach the scene's code, as every action without a
+    script does; the first visit hides the records the scene draws itself; the completion action (when the
     scene has one) shows the mark and plays "<back>_win"."""
     beg = "".join('        <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % h for h in hide)
     if mark:
@@ -53,7 +54,7 @@ def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()
     parts += ['      <Action Name="%s">\n      </Action>' % a for a in actions]
     if complete:
         parts.append('      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
-                     '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
+                     '        <Play Type="Sound" par1="%s_win" par_i1="100"/>\n      </Action>'
                      % (complete, mark, name))
         SOUNDS.append(name + "_win")
     SOUNDS.extend(sounds)
@@ -147,7 +148,7 @@ def tutorial_scenes(game):
     back(game, "Back_1", sprites, zones, records_of(sprites, {"B1Ruchka": "TF_B1Ruchka", "B1Svecha": "TF_B1Svecha",
                                                                "B1R1": "TR_B1R1"}),
          info={"find": [("B1Ruchka", 2), ("B1Svecha", 3)], "region": [("B1R1", 4)]})
-    episode(game, "Back_1", actions=["a_hint_Find", "a_hint_Region"])
+    episode(game, "Back_1", actions=["a_hint_Find"])
     # The close-up of back 1: the handle to click.
     sprites = [("fon", (-300, -200, 300, 200)), ("B1Ruchka", square(-130, 35, 25), "centred"),
                ("B1Zamok", square(100, 50, 25), "centred")]
@@ -163,7 +164,7 @@ def tutorial_scenes(game):
     back(game, "Back_2", sprites, zones, records_of(sprites, {"B2HogDivan": "TH_B2HogDivan", "B2Tovanna": "TM_B2Tovanna",
                                                                "B2Dver": "TM_B2Dver"}),
          info={"hog": [("B2HogDivan", 2)], "mouse": [("B2Tovanna", 3), ("B2Dver", 4)]})
-    episode(game, "Back_2", actions=["a_hint_HogScene", "a_hint_Man", "a_hint_HogScene_done"])
+    episode(game, "Back_2", actions=["a_hint_HogScene"])
     # Back 2's hidden-object scene: a magnet in pieces, the car to find and use.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"),
                ("Magnit_05", square(150, 330, 20), "centred"), ("H2Car", square(20, -30, 25), "centred"),
@@ -173,8 +174,7 @@ def tutorial_scenes(game):
     back(game, "Back_2_Hog", sprites, zones, records_of(sprites, {"Magnit_05": "THK_Magnit_05", "H2Car": "TSF_H2Car",
                                                                    "H2CarPlace": "TSP_H2Car"}),
          info={"hog": [("Magnit", [(2, 5)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]})
-    episode(game, "Back_2_Hog", actions=["a_HintHogSpisok", "a_HintRed", "a_HintNoj", "a_rehint_panel_H2Car",
-                                         "a_end_hint_red_hog2", "a_clear_Noj_from_cursor"])
+    episode(game, "Back_2_Hog", actions=["a_HintHogSpisok"])
     # Back 4's hidden-object scene: the bow to use, a close-up spot.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("H4R", square(300, 100, 40), "centred"),
                ("H4BantPlace", square(-120, 200, 25), "centred"), ("H4Vaza", square(-300, -100, 25), "centred")]
@@ -183,8 +183,7 @@ def tutorial_scenes(game):
     back(game, "Back_4_Hog", sprites, zones, records_of(sprites, {"H4R": "TR_H4R", "H4BantPlace": "THP_H4Bant",
                                                                    "H4Vaza": "TM_H4Vaza"}),
          info={"region": [("H4R", 2)], "hpush": [("H4Bant", 3)], "mouse": [("H4Vaza", 4)]})
-    episode(game, "Back_4_Hog", actions=["a_HintPredmPanel", "a_rehint_panel_H4Bant", "a_on_cursor_H4Bant",
-                                         "a_return_hfind_H4Bant_testing2"])
+    episode(game, "Back_4_Hog", actions=["a_HintPredmPanel"])
     LEVELS.append("Back_1.xml")
 
 
@@ -238,7 +237,7 @@ def gears_and_axles(game):
     own = [s[0] for s in lying + hanging]
     records += [(n, None) for n in own] + [("S_Tenj", None), ("A_PuhLetaet_01", None), ("S_Gears_done", None)]
     back(game, "Back_52_MG", sprites, table_zones + axle_zones, records)
-    episode(game, "Back_52_MG", actions=["a_B52_MG_start_game", "del_push_B52Detal", "del_mouse_B52MGRuchka"],
+    episode(game, "Back_52_MG", actions=["a_B52_MG_start_game"],
             hide=own + ["S_meblya"], complete="a_Back_52_MG_complete", mark="S_Gears_done",
             sounds=["52_Vstavlyaem_shesterenku", "52_Shesterenka_padaet"])
 
@@ -280,9 +279,37 @@ def ball_maze(game):
     points = assets.Gltf()
     points.add_points_node("P_B36MGgranicy", [(x, 0, z) for x, z in reversed(CORRIDOR_36)])
     points.write(os.path.join(game, "Data", "Models", "P_B36MGgranicy.QIVP"))
-    episode(game, "Back_36_MG", actions=["B36_MG_start", "B36_MG_skip_pause"], hide=own, complete="B36_MG_complite",
+    episode(game, "Back_36_MG", actions=["B36_MG_start"], hide=own, complete="B36_MG_complite",
             mark="S_Maze_done", sounds=["36_Berem_levuyu_strelku", "36_Otpuskaem_levuyu_strelku",
                                         "36_Sharik_kosnulsya_stenki", "36_Mini-igra_proidena"])
+
+
+# ---- back 55: the statue ----
+
+def statue(game):
+    xs = [-250, 0, 250, 430]  # columns 1 to 3 and the post; index 0 of a stack is its top
+    place = lambda s, i: (xs[s], 100 - 100 * i)
+    marks, zones, pieces, own = [], [], [], []
+    for s in range(4):
+        for i in range(3):
+            x, z = place(s, i)
+            zone = "T_KusokKol%d_%02d" % (s + 1, i + 1) if s < 3 else "T_KusokPost_%02d" % (i + 1)
+            marks.append(("S_Mesto%d_%d" % (s + 1, i + 1), square(x, z, 46), "centred"))
+            zones.append((zone, square(x, z, 46), 0, 0.0, "centred"))
+    for k in range(9):
+        c, n = k // 3 + 1, k % 3 + 1
+        x, z = place(c - 1, n - 1)
+        pieces += [("S_TenjKol%d_%02d" % (c, n), square(x + 6, z - 6, 42), "centred"),
+                   ("S_TenjPost%d_%02d" % (c, n), square(xs[3] + 6, -106, 42), "centred"),
+                   ("S_KusokKol%d_%02d" % (c, n), square(x, z, 40), "centred")]
+    own = [p[0] for p in pieces]
+    sprites = [("fon", FULL), ("A_PuhLetaet_01", square(0, -360, 4), "centred"),
+               ("S_Statue_done", (-250, 150, 250, 180), "centred")] + marks + pieces
+    records = [("fon", None)] + [(m[0], z[0]) for m, z in zip(marks, zones)] + [(n, None) for n in own]
+    records += [("A_PuhLetaet_01", None), ("S_Statue_done", None)]
+    back(game, "Back_55_MG", sprites, zones, records)
+    episode(game, "Back_55_MG", actions=["a_start_mg_b55mg"], hide=own, complete="a_Back_55_MG_complete",
+            mark="S_Statue_done", sounds=["55_Chast_statui"])
 
 
 def add_lists(game):
@@ -290,9 +317,12 @@ def add_lists(game):
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
     sounds = os.path.join(loc, "Sounds")
     assets.wav(os.path.join(sounds, "concrete4_chime.wav"), 0.1, 1200.0, volume=0.2)
-    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                ['<Sound Name="%s" File="concrete4_chime.wav" Group="2" Loop="0" Volume="0.6"/>' % s
-                 for s in SOUNDS], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+    # A name the table has already (the hall gives every concrete back its "_win") is not listed twice.
+    table = os.path.join(sounds, "Sounds.xml")
+    text = open(table, encoding="utf-8").read() if os.path.exists(table) else ""
+    add_entries(table, "</Sounds>", ['<Sound Name="%s" File="concrete4_chime.wav" Group="2" Loop="0" Volume="0.6"/>'
+                                     % s for s in SOUNDS if 'Name="%s"' % s not in text],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
     hints = os.path.join(data, "Interface", "HintMenu.xml")
     if os.path.exists(hints):
         text = open(hints, encoding="utf-8").read()
@@ -313,3 +343,4 @@ def generate(game):
     arrow_chain(game)
     gears_and_axles(game)
     ball_maze(game)
+    statue(game)

@@ -6,6 +6,7 @@ import math
 import os
 import sys
 
+import bonus_hall
 from assets import Gltf, png, quad, tga
 
 TEXTS = {
@@ -429,11 +430,16 @@ EXTRAS_COMMANDS = {"Wallpapers": "ExtrMExt_OpenWallpapers", "Concept": "ExtrMExt
 EXTRAS_TITLES = {"Wallpapers": "t_extr_menu_ext_wallpapers", "Concept": "t_extr_menu_ext_concept",
                  "Video": "t_extr_menu_ext_cut_scene", "Music": "t_extr_menu_ext_music",
                  "Minigames": "t_extr_menu_ext_minigames", "Puzzles": "t_extr_menu_ext_puzzles"}
-# The gallery's items: the demo's cut-scenes; the scenes replayed through the bonus episode (its action
-# "a_open_E2_<scene>" opens each); three music tracks.
+# The gallery's items: the demo's cut-scenes; three music tracks; and the scenes behind the bonus hall's
+# doors, replayed through the bonus episode (its action "a_open_E2_<scene>" opens each): the mini-games
+# among them (at most the gallery's 20) and four others as the puzzles earned by ghosts.
 EXTRAS_CUTSCENES = ["Intro", "Letter"]
-EXTRAS_MINIGAMES = ["Back_Lake"]
-EXTRAS_PUZZLES = ["Back_Lake", "Back_Lake", "Back_Lake", "Back_Lake"]
+
+
+def gallery_scenes(game):
+    """(mini-games, puzzles) of the gallery: scenes of the bonus hall."""
+    hall = bonus_hall.hall_scenes(game)
+    return [b for b in hall if "MG" in b][:20], [b for b in hall if "MG" not in b][:4]
 MUSIC_TRACKS = [("track01", "t_track_01", 40, 330.0), ("track02", "t_track_02", 30, 392.0), ("track03", "t_track_03", 25, 262.0)]
 SMALL = 'Model="mn_small" ModelHover="mn_small_hover" ModelPressed="mn_small_pressed" ModelDisabled="mn_small_disabled"'
 
@@ -442,7 +448,8 @@ def small_btn(name, x, z, key, command):
     return '<Button Name="%s" X="%d" Z="%d" %s Key="%s" Command="%s"/>' % (name, x, z, SMALL, key, command)
 
 
-def extras_form():
+def extras_form(game):
+    minigames, puzzles = gallery_scenes(game)
     c = ['<Model Name="ExtrMExt_Back" Model="mn_panel_large"/>',
          '<Model Name="ExtrMExt_BgSubstrateBtns" Model="ex_column" X="-400" Z="0"/>',
          '<Model Name="ExtrMExt_BgTopLogo" Model="ex_logo"/>',
@@ -471,9 +478,9 @@ def extras_form():
           small_btn("ExtrMExt_BtStop", 280, 200, "t_stop_track", "ExtrMExt_StopTrack")]
     lines = ["    <Cutscenes>"] + ['      <Cutscene Number="%d" NameCutscene="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_CUTSCENES)]
     lines += ["    </Cutscenes>", "    <Minigames>"]
-    lines += ['      <Minigame Number="%d" NameMinigame="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_MINIGAMES)]
+    lines += ['      <Minigame Number="%d" NameMinigame="%s"/>' % (i + 1, n) for i, n in enumerate(minigames)]
     lines += ["    </Minigames>", "    <Puzzles>"]
-    lines += ['      <Puzzle Number="%d" PuzzleFileName="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_PUZZLES)]
+    lines += ['      <Puzzle Number="%d" PuzzleFileName="%s"/>' % (i + 1, n) for i, n in enumerate(puzzles)]
     lines += ["    </Puzzles>", "    <MusicTracks>"]
     lines += ['      <MusicTrack Number="%d" MTrackLoadName="%s" MTrackTitleName="%s" MTrackDuration="%d"/>' % (i + 1, n, t, d)
               for i, (n, t, d, _) in enumerate(MUSIC_TRACKS)]
@@ -511,7 +518,6 @@ def guide_form():
 
 
 EXTRA_FORMS = {
-    "ExtrasMenuExt.xml": extras_form(),
     "GameMessageWindow.xml": form("k_gmsgwnd", [
         '<Model Name="GameMsgWnd_Back" Model="mn_panel_small"/>',
         label("GameMsgWnd_LTitleWnd", "-240 110 240 70", None, text="", height=28),
@@ -682,7 +688,9 @@ def generate(game):
     for name, (w, h, pixel) in PICTURES.items():
         png(os.path.join(textures, name), w, h, pixel)
     tga(os.path.join(textures, "MM_Start_Screenline.tga"), 64, 4, line)
-    for name, text in list(FORMS.items()) + list(EXTRA_FORMS.items()):
+    forms_of_game = dict(FORMS, **EXTRA_FORMS)
+    forms_of_game["ExtrasMenuExt.xml"] = extras_form(game)
+    for name, text in forms_of_game.items():
         write(os.path.join(game, "Data", "Interface", name), text)
     write(os.path.join(game, "Data", "Interface", "main_menu_anim.xml"), ANIM)
     write(os.path.join(game, "DataLoc", "Text", "Menus.xml"), texts("en"))

@@ -71,10 +71,15 @@ def region(game):
     write(os.path.join(regions, "Regions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Regions>\n  <Region Xml="Region_Demo.xml"/>\n</Regions>\n')
     # The frame every region shares: its border and the close cross "B_Close" in the top right corner.
+    # The border is drawn over the region's picture, so it is four strips around the 600 x 400 picture
+    # and leaves the picture itself to be seen.
     frame = assets.Gltf()
-    for name, rect, y in [("region_frame", (-320, -220, 320, 220), 0.0), ("region_close", (270, 170, 310, 210), 1.0)]:
-        pos, uvs, idx = assets.quad(*rect, y=y)
-        frame.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.4, 0.3, 0.2, 1)}])
+    strips = [(-320, -220, 320, -200), (-320, 200, 320, 220), (-320, -200, -300, 200), (300, -200, 320, 200)]
+    border = [assets.quad(*rect) for rect in strips]
+    frame.add_mesh_node("region_frame", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.4, 0.3, 0.2, 1)}
+                                         for pos, uvs, idx in border])
+    pos, uvs, idx = assets.quad(270, 170, 310, 210, y=1.0)
+    frame.add_mesh_node("region_close", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.4, 0.3, 0.2, 1)}])
     frame.write(os.path.join(game, "Data", "Models", "FormRegion.qivm"))
     write(os.path.join(regions, "FormRegion.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Form Name="FormRegion" FileModel="FormRegion.qivm">\n  <Controls>\n'

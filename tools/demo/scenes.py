@@ -130,6 +130,9 @@ def demo(root):
             anim.append('  <Object Type="ROTATE" NameObj="kind_rotate">\n    <Properties Speed="1.5"/>\n  </Object>')
         elif k == "PARTICLE":
             anim.append(psys_data.SCENE_OBJECT)
+        elif k == "VIDEO_OBJ":  # a clip of the story's cut-scenes, waiting for a script to play it
+            anim.append('  <Object Type="VIDEO_OBJ" NameObj="kind_video_obj">\n'
+                        '    <Properties File="Data\\Roliki\\story_intro.ogv" Width="60" Height="34"/>\n  </Object>')
         elif k == "PARTICLE_EFFECT":
             anim.append('  <Object Type="PARTICLE_EFFECT" NameObj="kind_particle_effect">\n'
                         '    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>\n  </Object>')

@@ -41,12 +41,19 @@ def add_section(path, section, texts):
 
 # ---- scenes ----
 
-# name, colour of its background, models (name, rectangle), click zones (name, rectangle)
+# name, colour of its background, models (name, rectangle), click zones (name, rectangle). A zone without a
+# model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
+# water, reeds, leaves, fireflies and a glint run while the player looks around.
 SCENES = {
     "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("boat", (-300, -200, -100, -100)),
-                                  ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220))],
+                                  ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220)),
+                                  ("water", (-512, -384, 512, -150)), ("reflect", (-320, -230, -80, -200)),
+                                  ("reeds", (-480, -160, -400, 0)), ("leaf_a", (-8, -8, 8, 8)),
+                                  ("leaf_b", (-8, -8, 8, 8)), ("leaves", (-512, 200, 512, 384)),
+                                  ("lamp_glow", (180, -70, 260, 40)), ("fireflies", (-300, 0, 0, 150)),
+                                  ("glint", (190, -60, 250, 30))],
                   [("T_boat", (-300, -200, -100, -100)), ("T_lantern", (200, -50, 240, 20)),
-                   ("T_jetty", (50, -300, 250, -200))]),
+                   ("T_jetty", (50, -300, 250, -200)), ("T_path", (400, -100, 500, 100))]),
     "Back_Gate": ((90, 70, 50), [("fon", (-512, -384, 512, 384)), ("gate", (-150, -300, 150, 200)),
                                  ("lamp_1", (-300, 250, -250, 300)), ("lamp_2", (-25, 250, 25, 300)),
                                  ("lamp_3", (250, 250, 300, 300))],
@@ -59,15 +66,69 @@ SCENES = {
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
           [("T_knot", (-40, -40, 40, 40))])
 
+# The colours of the scenes' plain models (white when not listed): the lake's water, reeds and boat, the
+# gate's wood and lamps.
+MODEL_COLOURS = {
+    "water": (0.2, 0.35, 0.55, 1), "reflect": (0.45, 0.55, 0.7, 0.6), "reeds": (0.3, 0.45, 0.22, 1),
+    "leaf_a": (0.8, 0.5, 0.15, 1), "leaf_b": (0.6, 0.3, 0.1, 1), "boat": (0.45, 0.3, 0.18, 1),
+    "lamp_glow": (1, 0.9, 0.5, 0.35), "rope": (0.7, 0.6, 0.4, 1),
+    "gate": (0.4, 0.28, 0.15, 1), "lamp_1": (1, 0.85, 0.4, 1), "lamp_2": (1, 0.85, 0.4, 1),
+    "lamp_3": (1, 0.85, 0.4, 1),
+}
 
-def scene_files(folder, name, colour, named, zones, prefix):
+# The object kinds of the lake (its _anim.xml).
+LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
+<Objects>
+  <Object Type="MOVE_TEXTURE" NameObj="water">
+    <Properties NameModel="water" Vu="0.05" Vv="0" Dx="0.25"/>
+  </Object>
+  <Object Type="OTRAGENIE" NameObj="reflect">
+    <Properties NameModel="reflect" Amplituda="4" Skorost="3.1415927"/>
+  </Object>
+  <Object Type="PLAVAET" NameObj="boat">
+    <Properties NameModel="boat"><PropertiesX Amplituda="3" Chastota="0.5" dAlpha="0"/><PropertiesZ Amplituda="2" Chastota="1" dAlpha="0"/></Properties>
+  </Object>
+  <Object Type="KACHANIE" NameObj="reeds">
+    <Properties NameModel="reeds" Chastota="1" dAlpha="0"/>
+  </Object>
+  <Object Type="LISTOPAD" NameObj="leaves">
+    <Properties Num="12" M1="leaf_a" M2="leaf_b" vx="20" vy="-60" dAngle="0.4"/>
+  </Object>
+  <Object Type="LAMPA" NameObj="lamp_glow">
+    <Properties NameModel="lamp_glow" TVisible="1" TimeVis="1" TimeUnVis="0.5" MaxAlpha="0.8" MinAlpha="0.2"/>
+  </Object>
+  <Object Type="PARTICLE" NameObj="fireflies">
+    <Properties MaxParticles="64" X="-150" Y="60" Z="75" Infinity="1">
+      <Emiter Name="dust_motes" Rect="-150 -80 150 80" Seed="11"/>
+    </Properties>
+  </Object>
+  <Object Type="PARTICLE_EFFECT" NameObj="glint">
+    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>
+  </Object>
+</Objects>
+"""
+
+# The groups of the scenes' records (the Info element): which record is found, taken or searched.
+def scene_info(name, records):
+    at = {r: i for i, r in enumerate(records)}
+    if name == "Back_Lake":
+        return '    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n' % at["lantern"]
+    if name == "Back_Lake_reg_1":
+        return '    <find>\n      <Object Name="rope" ind="%d"/>\n    </find>\n' % at["knot"]
+    if name == "Back_Shed_Hog":
+        pieces = "".join('        <Kusok ind="%d" num="%d"/>\n' % (at["HK_shed_%02d" % i], i) for i in range(1, 18))
+        return '    <hog>\n      <Object Name="shed">\n' + pieces + '      </Object>\n    </hog>\n'
+    return ""
+
+
+def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     os.makedirs(folder, exist_ok=True)
     picture = name.lower() + ".png"
     png(os.path.join(folder, picture), 16, 16, lambda x, y: (colour[0] + 4 * x, colour[1] + 3 * y, colour[2], 255))
     g = Gltf()
     for i, (model, (x0, z0, x1, z1)) in enumerate(named):
         pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
-        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
+        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
         if model == "fon":
             part["texture"] = picture
         g.add_mesh_node(model, [part])
@@ -77,19 +138,23 @@ def scene_files(folder, name, colour, named, zones, prefix):
         pos, _, idx = quad(x0, z0, x1, z1)
         t.add_mesh_node(zone, [{"positions": pos, "indices": idx}])
     t.write(os.path.join(folder, name + ".qivt"))
-    objects = []
-    zone_names = {z for z, _ in zones}
+    objects, records = [], []
+    zone_names = [z for z, _ in zones]
     for model, _ in named:
         tri = "T_" + model if "T_" + model in zone_names else ""
         objects.append('    <Object NameModel="%s"%s/>' % (model, ' TriangleModel="%s"' % tri if tri else ""))
-    info = ""
-    if name == "Back_Shed_Hog":
-        pieces = "".join('        <Kusok ind="%d" num="%d"/>\n' % (i, i) for i in range(1, 18))
-        info = '  <Info>\n    <hog>\n      <Object Name="shed">\n' + pieces + '      </Object>\n    </hog>\n  </Info>\n'
+        records.append(model)
+    models = {m for m, _ in named}
+    for zone in zone_names:
+        if zone[2:] not in models:
+            objects.append('    <Object TriangleModel="%s"/>' % zone)
+            records.append(zone)
+    info = scene_info(name, records)
+    info = "  <Info>\n%s  </Info>\n" % info if info else ""
     write(os.path.join(folder, name + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="%s\\%s.qivm" FileTriangle="%s\\%s.qivt">\n  <RenderObject>\n%s\n  </RenderObject>\n'
           '%s</Level>\n' % (prefix, name, prefix, name, "\n".join(objects), info))
-    write(os.path.join(folder, name + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
+    write(os.path.join(folder, name + "_anim.xml"), kinds or '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
     write(os.path.join(folder, name + "_path.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Level/>\n')
 
 
@@ -118,34 +183,21 @@ LOGIC = """<?xml version="1.0" encoding="utf-8"?>
 </Logic>
 """
 
-# The first chapter: the lake (an item handed out, a task listed), the gate with its lamp puzzle, the shed
-# searched for hidden objects, the letter cut-scene, the end. The lamps light in order or go dark again.
-def waits_while_open(group, task, action, ms, then, inside="", before=""):
-    """A back's start script: while the simple task is open, `inside`, then a wait (as a player would take)
-    of `ms` milliseconds, then the episode action `then`; `before` runs first in any case. Quitting during
-    the wait loses nothing: the scene starts its wait again."""
-    return ('      <Action Name="a_back_start">\n%s'
-            '        <if Ret="1">\n'
-            '          <Open Type="Sadanie_simple" par1="%s" par2="%s"/>\n'
-            '          <Actions>\n%s'
-            '            <Run Type="Pause" par1="%s" par_i1="%d"/>\n'
-            '          </Actions>\n'
-            '        </if>\n'
-            '      </Action>\n'
-            '      <Action Name="%s">\n'
-            '        <Run Type="Action" par1="%s"/>\n'
-            '      </Action>') % (before, group, task, inside, action, ms, action, then)
-
-
+# The first chapter, played by the player: at the lake the lantern is found (the hint button points at it)
+# and the jetty's close-up gives the rope; the path leads to the gate once both are found. At the gate the
+# lamps are lit in order (a wrong lamp puts them out again), then the lock's frame is opened and closed and
+# the rope ties the gate back: it leaves the inventory. In the shed the hidden objects of the list are
+# searched; the letter cut-scene ends the chapter. The simple tasks remember what is done, so a resumed game
+# goes on where it was.
 CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
-<!-- The first chapter. Its End counter falls once the gate is open and once the letter is read. The simple
-     tasks of the group "push" remember what is done, so a resumed game goes on where it was. -->
+<!-- The first chapter. Its End counter falls once the gate is open and once the letter is read. -->
 <Episode Name="Chapter1">
   <End Value="2"/>
   <Level File="Chapter1_Sounds.xml"/>
   <Actions>
     <Action Name="a_init">
       <Open Type="Sadanie_simple" par1="find" par2="lantern" key_tips="t_lantern"/>
+      <Open Type="Sadanie_simple" par1="find" par2="rope"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
     </Action>
@@ -166,15 +218,20 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Level" par1="Back_Lake.xml"/>
     </Action>
     <Action Name="e_to_gate">
-      <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
-      <Open Type="Level" par1="Back_Gate.xml"/>
+      <if Ret="1">
+        <Delete Type="Sadanie_simple" par1="find" par2="lantern"/>
+        <Delete Type="Sadanie_simple" par1="find" par2="rope"/>
+        <Actions>
+          <Open Type="Level" par1="Back_Gate.xml"/>
+        </Actions>
+      </if>
     </Action>
     <Action Name="e_gate_open">
       <if Ret="1">
         <Open Type="Sadanie_simple" par1="push" par2="gate"/>
         <Actions>
           <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
-          <Add Type="Predmet" par1="rope"/>
+          <Delete Type="Predmet" par1="rope"/>
           <Run Type="End" par1="Episode"/>
           <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
           <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
@@ -182,7 +239,10 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       </if>
       <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
     </Action>
-    <Action Name="e_shed_done">
+    <Action Name="del_find_rope">
+      <Add Type="Predmet" par1="rope" par2="knot"/>
+    </Action>
+    <Action Name="del_hog_shed">
       <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
       <Run Type="Rolik" par1="Letter"/>
     </Action>
@@ -218,6 +278,9 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <End Value="0"/>
     <Beg Value="1"/>
     <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
+      </Action>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
         <Open Type="MapLevel" par1="Back_Lake"/>
@@ -225,7 +288,17 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Open Type="Page" par1="page_lake" par_i1="1"/>
         <Run Type="Action" par1="a_OpenMap"/>
       </Action>
-{lake}
+      <Action Name="mc_T_jetty">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="find" par2="rope"/>
+          <Actions>
+            <Run Type="Region" par1="Back_Lake_reg_1.xml"/>
+          </Actions>
+        </if>
+      </Action>
+      <Action Name="mc_T_path">
+        <Run Type="Action" par1="e_to_gate"/>
+      </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
       <End Value="0"/>
@@ -236,14 +309,10 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <End Value="0"/>
     <Actions>
       <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
-        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="300"/>
-        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
-        <Run Type="Pause" par1="mc_T_lamp_1" par_i1="200"/>
-        <Run Type="Pause" par1="mc_T_lamp_2" par_i1="200"/>
-        <Run Type="Pause" par1="mc_T_lamp_3" par_i1="200"/>
       </Action>
       <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
@@ -265,23 +334,27 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
             <Visible Type="Obj" par1="gate" par_i1="0"/>
             <Open Type="MapLevel" par1="Back_Shed_Hog"/>
             <Open Type="Page" par1="page_gate" par_i1="1"/>
-            <Run Type="Action" par1="e_gate_open"/>
+            <Run Type="MiniGame" par1="MG_Plain"/>
           </Actions>
         </if>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
+      </Action>
+      <Action Name="close_mini_MG_Plain">
+        <Run Type="Action" par1="e_gate_open"/>
       </Action>
     </Actions>
   </Back>
   <Back Name="Back_Shed_Hog.xml">
     <End Value="0"/>
     <Actions>
-{shed}
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="hog"/>
+      </Action>
     </Actions>
   </Back>
 </Episode>
-""".format(lake=waits_while_open("find", "lantern", "lake_done", 3000, "e_to_gate"),
-           shed=waits_while_open("push", "shed", "shed_done", 1000, "e_shed_done"))
+"""
 
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
@@ -394,7 +467,7 @@ def generate(game):
     data, loc = os.path.join(game, "Data"), os.path.join(game, "DataLoc")
     level, regions = os.path.join(data, "Level"), os.path.join(data, "Regions")
     for name, (colour, named, zones) in SCENES.items():
-        scene_files(level, name, colour, named, zones, "Data\\Level")
+        scene_files(level, name, colour, named, zones, "Data\\Level", LAKE_KINDS if name == "Back_Lake" else None)
     scene_files(regions, REGION[0], REGION[1], REGION[2], REGION[3], "Data\\Regions")
     add_entries(os.path.join(level, "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % n for n in SCENES],

@@ -1,8 +1,13 @@
-// What a scene draws in one frame on the headless device: the names of the meshes, in drawing order.
+// The pieces the tests of one concrete scene share: a fixture that makes the scene once the engine is there,
+// and what a scene draws in one frame on the headless device.
 #pragma once
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Concrete3Play.h"
+#include "ConcretePlay.h"
 
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
@@ -26,5 +31,18 @@ inline std::vector<std::string> Drawn(qivgame::CGameCore& core, qivgame::CBaseOb
 inline bool Has(const std::vector<std::string>& names, const char* name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+// The scene of a test, made in SetUp (the scene classes take the game core when they are constructed), with
+// the actions it ran and the sounds it and its script played noted.
+template <typename TScene>
+class SceneFixture : public ConcretePlay {
+ protected:
+  void SetUp() override {
+    ConcretePlay::SetUp();
+    mScene = std::make_unique<CHeard<TScene>>();
+  }
+  CHeard<TScene>& Level() { return *mScene; }
+  std::unique_ptr<CHeard<TScene>> mScene;
+};
 
 }  // namespace concretetest

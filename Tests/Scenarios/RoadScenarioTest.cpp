@@ -1,0 +1,263 @@
+// The demo game played as a player plays it, through the menus' buttons from an empty save folder to the
+// story's end, with the checks of each stage in the trace (what was drawn, texts, sounds) and the profile;
+// and the same road broken off by SIGKILL at seeded random moments and started again each time, continuing
+// from the last saved place with a whole profile.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "RoadScript.h"
+#include "RoadTrace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using road::Drew;
+using road::DrewKind;
+using road::First;
+using road::Wrote;
+
+const std::wstring kPlayer = qivcore::FromUtf8(road::kPlayer);
+
+// A text of the demo's texts by its key.
+std::string DemoText(const std::string& file, const std::string& key) {
+  TiXmlDocument doc;
+  if (!doc.LoadFile((road::kGame + "/" + file).c_str())) return {};
+  for (const TiXmlElement* s = doc.RootElement() ? doc.RootElement()->FirstChildElement() : nullptr; s;
+       s = s->NextSiblingElement()) {
+    for (const TiXmlElement* t = s->FirstChildElement("Text"); t; t = t->NextSiblingElement("Text"))
+      if (t->Attribute("Key") && key == t->Attribute("Key") && t->GetText()) return t->GetText();
+  }
+  return {};
+}
+
+TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheEnd) {
+  const road::CScript script = road::WholeRoad();
+  SScenario s;
+  s.mScript = script.Text();
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), script.Frame()) << "the run ended early";
+  const std::vector<road::SEvent> events = road::Events(r);
+  auto at = [&](const char* stage) { return script.MarkOf(stage); };
+
+  // The menus: the main menu after its intro, the name entry offering a name, the story after OK.
+  const road::SEvent* menu = First(events, "game_state", "0");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_LE(menu->mFrame, at("menu"));
+  EXPECT_NE(First(events, "game_state", "7", at("menu")), nullptr) << "Play without a player opens the name entry";
+  EXPECT_TRUE(Wrote(r, at("name_entry"), road::kPlayer));
+  const road::SEvent* game = First(events, "game_state", "8", at("name_entry"));
+  ASSERT_NE(game, nullptr);
+  EXPECT_LE(game->mFrame, at("play"));
+
+  // The opening cut-scene with its subtitles, then the lake with its kinds, its particles and its ambience.
+  EXPECT_EQ(road::Names(events, "story_step"), (std::vector<std::string>{"Step_001", "Step_002", "Step_003"}));
+  ASSERT_NE(First(events, "rolik_text", "The lake was quiet that autumn."), nullptr);
+  const int lake = at("intro");
+  EXPECT_TRUE(Drew(r, lake, "fon", "Back_Lake.qivm"));
+  for (const char* kind : {"water", "reflect", "reeds", "leaf_a", "lamp_glow", "boat", "lantern"})
+    EXPECT_TRUE(Drew(r, lake, kind, "Back_Lake.qivm")) << kind;
+  EXPECT_TRUE(DrewKind(r, lake, "particles", "dust_motes"));
+  EXPECT_NE(First(events, "sound_start", "amb_lake"), nullptr);
+  EXPECT_TRUE(Drew(r, lake, "gp_verh")) << "the panel over the scene";
+
+  // The jetty's close-up: the knot taken, the rope goes to the inventory, the frame's cross closes it.
+  EXPECT_TRUE(Drew(r, at("region"), "knot", "Back_Lake_reg_1.qivm"));
+  EXPECT_FALSE(Drew(r, at("rope"), "knot"));
+  EXPECT_TRUE(Drew(r, at("rope"), "rope", "rope.qivm")) << "the rope in the panel";
+  EXPECT_FALSE(Drew(r, at("region_closed"), "region_frame"));
+  // The hint charges, is used and points out the lantern; the lantern is found.
+  const road::SEvent* ready = First(events, "sound_start", "I_Podskazka_gotova", lake);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_LE(ready->mFrame, at("hint_ready"));
+  const road::SEvent* hint = First(events, "sound_start", "I_Poyavlenie_podskazki_1", at("hint_ready"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_LE(hint->mFrame, at("hint"));
+  EXPECT_TRUE(Drew(r, at("hint_ready") - 1, "lantern"));
+  EXPECT_FALSE(Drew(r, at("lantern"), "lantern", "Back_Lake.qivm"));
+
+  // The gate, the rope still carried; the lamps lit in order, the lock's frame, its close; the shed.
+  EXPECT_TRUE(Drew(r, at("gate"), "fon", "Back_Gate.qivm"));
+  EXPECT_TRUE(Drew(r, at("gate"), "rope", "rope.qivm"));
+  EXPECT_FALSE(Drew(r, at("gate"), "lamp_1"));
+  for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
+  EXPECT_TRUE(Drew(r, at("frame"), "mg_close")) << "the mini-game frame with its buttons";
+  EXPECT_TRUE(Drew(r, at("shed"), "fon", "Back_Shed_Hog.qivm"));
+  EXPECT_FALSE(Drew(r, at("shed"), "rope", "rope.qivm")) << "the rope was used at the gate";
+  bool listed = false;  // the hidden-object list types itself in while the search goes on
+  for (int f = at("shed"); f < at("searched"); ++f) listed = listed || Wrote(r, f, "Hammer");
+  EXPECT_TRUE(listed) << "the hidden-object list";
+
+  // Every hidden object found: the letter with its subtitle, the story's end, the main menu.
+  const road::SEvent* letter = First(events, "rolik_start", "Letter", at("shed"));
+  ASSERT_NE(letter, nullptr);
+  EXPECT_LE(letter->mFrame, at("searched") + 60);
+  EXPECT_NE(First(events, "rolik_text", "A letter, pinned inside the shed door.", letter->mFrame), nullptr);
+  const road::SEvent* end = First(events, "story_end", "", letter->mFrame);
+  ASSERT_NE(end, nullptr);
+  EXPECT_LE(end->mFrame, at("end"));
+  EXPECT_NE(First(events, "game_state", "0", end->mFrame), nullptr);
+  // The play menu shows the bonus chapter open.
+  EXPECT_TRUE(Wrote(r, at("bonus_open"), DemoText("DataLoc/Text/Menus.xml", "t_bonus_on")));
+
+  // The profile: the story done (announced once by the play menu), its progress reset, both cut-scenes seen.
+  const SUserInfo user = road::Profile(r, kPlayer);
+  EXPECT_EQ(user.mStoryDone, 1);
+  EXPECT_EQ(user.mStoryDoneCount, 2);
+  EXPECT_TRUE(user.mStepName.empty());
+  EXPECT_TRUE(user.mPredmets.empty());
+  EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
+}
+
+// Where a saved profile stands on the road.
+enum class EPlace { Start, Intro, Lake, Gate, Shed, Letter, Done };
+
+EPlace PlaceOf(const SUserInfo& user) {
+  if (user.mStoryDone) return EPlace::Done;
+  if (user.mStepName.empty() || user.mStepName == L"Step_001") return EPlace::Intro;
+  if (!user.mRolikName.empty()) return EPlace::Letter;
+  const std::wstring& back = user.mEpisodeState.mBackName;
+  if (back == L"Back_Gate.xml") return EPlace::Gate;
+  if (back == L"Back_Shed_Hog.xml") return EPlace::Shed;
+  return EPlace::Lake;
+}
+
+// The first scene a run drew (the model file of its background), or "" when it drew none.
+std::string FirstScene(const SScenarioResult& r) {
+  const std::string key = "{\"kind\":\"mesh\",\"name\":\"fon\",\"file\":\"Data\\\\Level\\\\";
+  for (const std::string& line : r.mTrace) {
+    const size_t at = line.find(key);
+    if (at != std::string::npos) return road::JsonText(line, at + key.size());
+  }
+  return {};
+}
+
+std::string SceneFile(EPlace place) {
+  switch (place) {
+    case EPlace::Lake: return "Back_Lake.qivm";
+    case EPlace::Gate: return "Back_Gate.qivm";
+    case EPlace::Shed: return "Back_Shed_Hog.qivm";
+    default: return {};
+  }
+}
+
+// The rest of the road from a saved place, through the main menu's Play and the play menu.
+std::string RestOfTheRoad(EPlace place) {
+  road::CScript s;
+  if (place == EPlace::Start) {
+    road::FirstStart(s);
+  } else {
+    road::Continue(s);
+  }
+  if (place <= EPlace::Intro) road::Intro(s);
+  else s.Wait(150);  // the play fade, then the saved scene fades in
+  if (place <= EPlace::Lake) road::Lake(s);
+  if (place <= EPlace::Gate) road::Gate(s);
+  if (place <= EPlace::Shed) road::Shed(s);
+  if (place == EPlace::Letter) s.Wait(400);
+  s.Wait(60).Close();
+  return s.Text();
+}
+
+// The profile file is always whole: loaded by the game's own reader, with the player's name, and no file
+// but the profiles in the folder (nothing half-written left beside them).
+void ExpectWholeProfile(const SScenarioResult& r, SUserInfo& user) {
+  ASSERT_TRUE(road::ReadProfile(r, kPlayer, user)) << "the profile is damaged or missing";
+  EXPECT_EQ(user.mName, kPlayer);
+  for (const auto& entry : fs::directory_iterator(r.mSaveFolder + "/Users"))
+    EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
+}
+
+TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAWholeProfile) {
+  // How long the whole road takes on this machine, and when its profile is first written, so that the kill
+  // moments fall along all of it.
+  SScenario timing;
+  timing.mScript = road::WholeRoadScript();
+  timing.mTrace = false;
+  SScenarioResult whole;
+  const auto t0 = std::chrono::steady_clock::now();
+  const int timed = StartScenario(timing, whole);
+  ASSERT_GT(timed, 0);
+  const std::string firstProfile = whole.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat";
+  while (!fs::exists(firstProfile) && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const double profileAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  WaitScenario(timed, timing, whole);
+  ASSERT_EQ(whole.mExitCode, 0) << whole.mStdErr;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  const std::string home = MakeTempFolder("road_kill");
+  std::mt19937 random(20261218);
+  // From an empty folder the first kill falls after the name entry has written the profile, up to the middle
+  // of the road; a continued run is killed anywhere along what is left of its road.
+  std::uniform_real_distribution<double> afterProfile(0.0, std::max(0.01, seconds * 0.6 - profileAt));
+  std::uniform_real_distribution<double> moment(0.03 * seconds, 0.7 * seconds);
+  EPlace place = EPlace::Start;
+  std::vector<EPlace> reached;
+  for (int kill = 0; kill < 6 && place != EPlace::Done; ++kill) {
+    SScenario s;
+    s.mDataHome = home;
+    s.mScript = RestOfTheRoad(place);
+    SScenarioResult r;
+    const int pid = StartScenario(s, r);
+    ASSERT_GT(pid, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string profileFile = r.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat";
+    double at = 0;
+    if (place == EPlace::Start) {
+      while (!fs::exists(profileFile) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      at = afterProfile(random);
+    } else {
+      at = moment(random);
+    }
+    std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(at)));
+    ::kill(pid, SIGKILL);
+    WaitScenario(pid, s, r);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " s from place " + std::to_string(static_cast<int>(place)));
+    // The run went on in the saved scene: the first scene it drew is the one the profile held (when it
+    // lived long enough to draw one); a cut-scene broken off plays again first.
+    const std::string scene = FirstScene(r);
+    if (!scene.empty() && !SceneFile(place).empty()) {
+      EXPECT_EQ(scene, SceneFile(place));
+    }
+    const road::SEvent* rolik = First(road::Events(r), "rolik_start");
+    if (place == EPlace::Letter && rolik) {
+      EXPECT_EQ(rolik->mName, "Letter");
+    }
+    if (!fs::exists(profileFile)) {
+      EXPECT_EQ(place, EPlace::Start) << "a profile once written is never lost";
+      continue;
+    }
+    SUserInfo user;
+    ExpectWholeProfile(r, user);
+    const EPlace now = PlaceOf(user);
+    EXPECT_GE(now, place) << "the saved place never goes back";
+    place = now;
+    reached.push_back(now);
+  }
+  // Started once more, the road runs to its end from wherever it was left.
+  SScenario last;
+  last.mDataHome = home;
+  last.mScript = RestOfTheRoad(place);
+  const SScenarioResult r = RunScenario(last);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  SUserInfo user;
+  ExpectWholeProfile(r, user);
+  EXPECT_EQ(user.mStoryDone, 1) << "from place " << static_cast<int>(place);
+  EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
+  EXPECT_FALSE(reached.empty());
+}
+
+}  // namespace

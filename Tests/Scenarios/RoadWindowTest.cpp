@@ -1,0 +1,119 @@
+// The first stretch of the road in the real window under a virtual X display: a saved game (made by a
+// headless run to the lake) is continued through the menus, with screenshots at the main menu, in the lake
+// and in the jetty's close-up, each checked for its picture. The real window runs on the real clock, so the
+// script waits as if every frame were a sixtieth of a second (slower frames only let more time pass) and
+// clicks the start screen again and again until the menu is there.
+#include <gtest/gtest.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdlib>
+
+#include "RoadScript.h"
+#include "ScenarioRunner.h"
+
+namespace {
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct SShot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // The pixel at a scene point (the 1024 x 768 scene fills the picture's height, centred).
+  const unsigned char* At(road::SPoint p) const {
+    const float scale = static_cast<float>(height) / 768.0f;
+    const int x = static_cast<int>(static_cast<float>(width) / 2 + p.x * scale);
+    const int y = static_cast<int>(static_cast<float>(height) / 2 - p.z * scale);
+    return &rgb[(static_cast<size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * 3];
+  }
+  // How much the picture varies: the spread of the grey values of a coarse grid of its pixels.
+  int Spread() const {
+    int lo = 255 * 3, hi = 0;
+    for (int y = 0; y < height; y += height / 16 + 1) {
+      for (int x = 0; x < width; x += width / 16 + 1) {
+        const unsigned char* c = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        lo = std::min(lo, c[0] + c[1] + c[2]);
+        hi = std::max(hi, c[0] + c[1] + c[2]);
+      }
+    }
+    return hi - lo;
+  }
+};
+
+bool Load(const std::string& file, SShot& out) {
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
+  if (!data) return false;
+  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+std::string Colour(const unsigned char* c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+// The lake's and the close-up's backgrounds are painted in blues: blue well above red.
+bool Bluish(const unsigned char* c) { return c[2] > c[0] + 30 && c[2] >= c[1] && c[2] > 90; }
+// The lantern (under its warm glow) and the knot are drawn bright.
+bool Bright(const unsigned char* c) { return c[0] + c[1] + c[2] > 500; }
+
+TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // The saved game: the headless road up to the lake.
+  const std::string home = MakeTempFolder("road_window");
+  {
+    road::CScript s;
+    road::FirstStart(s);
+    road::Intro(s);
+    s.Close();
+    SScenario saved;
+    saved.mDataHome = home;
+    saved.mScript = s.Text();
+    saved.mTrace = false;
+    const SScenarioResult r = RunScenario(saved);
+    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  }
+  const std::string folder = MakeTempFolder("road_window_shots");
+  const std::string menu = folder + "/menu.png", lake = folder + "/lake.png", region = folder + "/region.png";
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  s.Wait(300);
+  for (int i = 0; i < 30; ++i) s.Click({0, 0}).Wait(20);  // the logos, the start screen, the intro skipped
+  s.Wait(200).Command("screenshot " + menu);
+  s.Click(p.mMainPlay).Wait(road::kFormOpen + 20).Click(p.mPlayMain).Wait(300).Command("screenshot " + lake);
+  s.Click(p.mJetty).Wait(150).Command("screenshot " + region).Wait(2).Close();
+
+  SScenario window;
+  window.mDataHome = home;
+  window.mHeadless = false;
+  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  window.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  window.mScript = s.Text();
+  window.mTimeoutSeconds = 540;
+  const SScenarioResult r = RunScenario(window);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+
+  SShot atMenu, atLake, inRegion;
+  ASSERT_TRUE(Load(menu, atMenu)) << "no screenshot " << menu << "\n" << r.mStdErr;
+  ASSERT_TRUE(Load(lake, atLake)) << "no screenshot " << lake;
+  ASSERT_TRUE(Load(region, inRegion)) << "no screenshot " << region;
+  // The main menu: a picture, not a blank or black screen, and not the lake.
+  EXPECT_GT(atMenu.Spread(), 60);
+  EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && Bright(atMenu.At(p.mLantern)))
+      << "the menu shot shows the lake";
+  // The lake: its blue sky around the bright lantern.
+  EXPECT_GT(atLake.Spread(), 60);
+  EXPECT_TRUE(Bluish(atLake.At({100, 150}))) << Colour(atLake.At({100, 150}));
+  EXPECT_TRUE(Bright(atLake.At(p.mLantern))) << Colour(atLake.At(p.mLantern));
+  // The close-up over it: its own blue picture in its frame, the bright knot in the middle.
+  EXPECT_TRUE(Bright(inRegion.At(p.mKnot))) << Colour(inRegion.At(p.mKnot));
+  const road::SPoint inside{-200, 150};
+  EXPECT_TRUE(Bluish(inRegion.At(inside))) << Colour(inRegion.At(inside));
+  EXPECT_FALSE(Bright(atLake.At(p.mKnot))) << "the knot belongs to the close-up only";
+}
+
+}  // namespace
