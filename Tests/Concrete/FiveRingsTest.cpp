@@ -61,6 +61,11 @@ TEST_F(FiveRings, AMiddleRingLocksOnlyBesideALockedOneTheCentreIsNoGripAndTheSki
   const qivmath::Vec3 c = CLevel_22MG11::Centre();
   DragThrough(*mLevel, {c + qivmath::Vec3{3, 0, 0}, c + qivmath::Vec3{0, 0, 150}});  // within 10 of the centre
   EXPECT_EQ(Heard(L"22_Berem_lyuboi_iz_diskov"), 4);
+  // A drag of ring 01 through the centre itself: that frame gives no direction and turns nothing.
+  const float before = mLevel->RingAngle(0);
+  DragThrough(*mLevel, {c + qivmath::Vec3{kGrab[0], 0, 0}, c + qivmath::Vec3{0.3f, 0, 0.2f}, c});
+  EXPECT_FALSE(std::isnan(mLevel->RingAngle(0)));
+  EXPECT_NEAR(mLevel->RingAngle(0), before, 1e-4f);
   // Ring 02 is held when the skip comes: the drag ends and the spin takes it.
   Hover(c.x + kGrab[1], c.z);
   Step(*mLevel);

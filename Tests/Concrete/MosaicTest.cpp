@@ -90,7 +90,13 @@ TEST_F(Mosaic, AnOverwriteGivesThePieceBackAndStopsItsLightTheHeldColourGoesBack
   EXPECT_EQ(mLevel->Count(L"a_Back_30_MG20_complete"), 0);  // the story's skip completes it, not the scene
 }
 
-TEST_F(Mosaic, APauseSendsTheHeldColourBackAndNothingMovesUntilTheResume) {
+TEST_F(Mosaic, TheRestartDarkensALitPartAndAPauseSendsTheHeldColourBack) {
+  Take(1);
+  for (int k = 0; k < 3; ++k) Place(kParts[4], k);
+  ASSERT_TRUE(mLevel->IsLit(1));
+  ClickZone(*mLevel, L"TM_B30MG20ButtonRestart");
+  Step(*mLevel);
+  EXPECT_FALSE(mLevel->IsLit(1));
   Take(4);
   mLevel->RunAction(L"a_pause_update_mg_b30mg20", 0, nullptr, -1);
   Step(*mLevel, 11);
