@@ -28,6 +28,7 @@ constexpr const char* kWallpapers = "-464 200";
 constexpr const char* kConcept = "-464 140";
 constexpr const char* kVideo = "-464 80";
 constexpr const char* kMusic = "-464 20";
+constexpr const char* kMiniGames = "-464 -40";
 constexpr const char* kPuzzles = "-464 -100";
 constexpr const char* kPrev = "-120 -230";
 constexpr const char* kNext = "320 -230";
@@ -241,6 +242,31 @@ TEST(ExtrasScenario, AnEarnedPuzzleIsReplayedThroughTheStoryAndTheGalleryComesBa
   EXPECT_TRUE(user.mStepName.empty()) << qivcore::ToUtf8(user.mStepName);
   EXPECT_TRUE(user.mExtrasBackName.empty());
   EXPECT_EQ(user.mGhostsMax, 30);
+}
+
+TEST(ExtrasScenario, AMiniGameWonInPlayIsUnlockedAndReplayedByTheIdItRecorded) {
+  SScenario s = WithAnna([](SUserInfo& u) {
+    u.mFinishedMiniGames = {L"B10_MG"};  // what the board game adds to the profile when it is won
+    u.mDifficulty = 1;
+  });
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainExtras);
+  t.At(menu + 5, std::string("click ") + kMiniGames);
+  const int play = menu + 10;
+  t.At(play, std::string("click ") + kAction);
+  s.mScript = t.Script(play + 200);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  // The gallery's first mini-game is the board game; the bonus episode opens its scene by that id.
+  const int replay = EventFrame(r, "extras_replay", "B10_MG", play);
+  ASSERT_GT(replay, 0) << r.mLog;
+  const int step = EventFrame(r, "story_step", "Step_007", replay);
+  ASSERT_GT(step, 0);
+  EXPECT_EQ(EventFrame(r, "extras_open", "a_open_E2_B10_MG", replay), step);
+  EXPECT_GT(FirstFrameWith(r, "Back_10_MG.qivm", step), step);
 }
 
 TEST(ExtrasScenario, TheMusicPlayerStepsThroughItsTracksWithWrapAndAWallpaperGoesOnTheDesktop) {

@@ -7,6 +7,7 @@ extras gallery's replay runs through step "Step_007" too. story_data calls write
 modules have run."""
 import glob
 import os
+import re
 import xml.etree.ElementTree as ET
 
 import assets
@@ -52,6 +53,19 @@ def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
+
+
+# The concrete scenes that add an id of their own to the profile's finished mini-games when won.
+FINISHED_BACKS = ["Back_1_MG", "Back_3_MG3", "Back_9_MG", "Back_10_MG", "Back_10_MG2", "Back_11_MG", "Back_14_MG",
+                  "Back_22MG11", "Back_23MG16", "Back_25_MG13", "Back_27_MG17", "Back_29_MG18", "Back_30_MG20",
+                  "Back_32_MG21", "Back_36_Hog", "Back_36_MG", "Back_38_MG22", "Back_39_MG24", "Back_44MG4",
+                  "Back_47_MG", "Back_50_MG", "Back_52_MG", "Back_55_MG"]
+
+
+def finished_id(back):
+    """The id that scene records: "B", its number and name in capitals, "MG" always after an underscore
+    (Back_22MG11 records B22_MG11). The extras gallery names its mini-games by these ids."""
+    return "B" + re.sub(r"(?<!_)MG", "_MG", back[len("Back_"):]).upper()
 
 
 def concrete_backs(game):
@@ -283,6 +297,9 @@ def episode(game, backs):
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
         else:
             actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+        if back in FINISHED_BACKS:
+            # The gallery replays a mini-game by the id it records.
+            actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),

@@ -432,14 +432,16 @@ EXTRAS_TITLES = {"Wallpapers": "t_extr_menu_ext_wallpapers", "Concept": "t_extr_
                  "Minigames": "t_extr_menu_ext_minigames", "Puzzles": "t_extr_menu_ext_puzzles"}
 # The gallery's items: the demo's cut-scenes; three music tracks; and the scenes behind the bonus hall's
 # doors, replayed through the bonus episode (its action "a_open_E2_<scene>" opens each): the mini-games
-# among them (at most the gallery's 20) and four others as the puzzles earned by ghosts.
+# among them by the ids they record when won (at most the gallery's 20) and four others as the puzzles earned
+# by ghosts.
 EXTRAS_CUTSCENES = ["Intro", "Letter"]
 
 
 def gallery_scenes(game):
     """(mini-games, puzzles) of the gallery: scenes of the bonus hall."""
     hall = bonus_hall.hall_scenes(game)
-    return [b for b in hall if "MG" in b][:20], [b for b in hall if "MG" not in b][:4]
+    minigames = [bonus_hall.finished_id(b) for b in hall if b in bonus_hall.FINISHED_BACKS]
+    return minigames[:20], [b for b in hall if "MG" not in b][:4]
 MUSIC_TRACKS = [("track01", "t_track_01", 40, 330.0), ("track02", "t_track_02", 30, 392.0), ("track03", "t_track_03", 25, 262.0)]
 SMALL = 'Model="mn_small" ModelHover="mn_small_hover" ModelPressed="mn_small_pressed" ModelDisabled="mn_small_disabled"'
 
