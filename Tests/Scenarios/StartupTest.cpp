@@ -69,10 +69,18 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   SScenarioResult firstResult;
   const int pid = StartScenario(first, firstResult);
   ASSERT_GT(pid, 0);
-  // Wait until the first one runs its main loop.
-  for (int i = 0; i < 400; ++i) {
-    if (ReadFileText(firstResult.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // Wait until the first one runs its main loop (a loaded machine can take long to get there; a second
+  // instance started before the first holds the lock would simply be the first).
+  bool running = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (!running && std::chrono::steady_clock::now() < until) {
+    running = ReadFileText(firstResult.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos;
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!running) {
+    ::kill(pid, SIGKILL);
+    WaitScenario(pid, first, firstResult);
+    FAIL() << "the first instance never reached its main loop";
   }
   SScenario second;
   second.mScript = "wait 5\nclose\n";
@@ -80,6 +88,7 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   const SScenarioResult r = RunScenario(second);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
+  EXPECT_NE(r.mLog.find("to come to the front"), std::string::npos) << r.mLog;
 
   // A termination request is a close request: the first one still shuts down in order.
   ::kill(pid, SIGTERM);
