@@ -102,7 +102,7 @@ struct M {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(r, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
-// The quads of the eight slots from a group's start whose lanes hold in `given` (live and given a quad): the
+// The quads of the eight slots from a group's start or middle whose lanes hold in `given` (live and given a quad): the
 // k-th of them takes quad firstQuad + k, at depth depth[lane].
 [[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const SGroupFields& g, const int32_t* c,
                                                    const int32_t* cOffset, std::size_t firstQuad, const float* depth,
@@ -269,16 +269,18 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
   const std::size_t slots = v.slots;
   // Groups are taken a run at a time: first each live lane in turn takes the next quad and depth, while there
   // are quads; then the run's quads are written (its depths read back well after they were stored one by one).
-  constexpr std::size_t kRun = 16;
-  alignas(32) float depths[kRun][S::kGroup];
+  // Eight slots at a time (half a group).
+  constexpr std::size_t kRun = 16, kEight = 8;
+  static_assert(S::kGroup % kEight == 0);
+  alignas(32) float depths[kRun][kEight];
   int given[kRun];
   std::size_t first[kRun];
   std::size_t quad = firstQuad;
   float d = depth;
-  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * S::kGroup) {
-    const std::size_t groups = std::min(kRun, (slots - run) / S::kGroup);
+  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * kEight) {
+    const std::size_t groups = std::min(kRun, (slots - run) / kEight);
     for (std::size_t k = 0; k < groups; ++k) {
-      const int32_t* st = state + run + k * S::kGroup;
+      const int32_t* st = state + run + k * kEight;
       const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(st)),
                                               _mm256_set1_epi32(S::kSlotLive));
       const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(live));
@@ -302,7 +304,7 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
     }
     for (std::size_t k = 0; k < groups; ++k) {
       if (given[k] == 0) continue;
-      const std::size_t i = run + k * S::kGroup;
+      const std::size_t i = run + k * kEight;
       wide::WriteEightQuads(q, v.At(i), v.cadr + i, v.cadrOffset + i, first[k], depths[k], given[k]);
     }
   }
@@ -319,7 +321,7 @@ FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 
 #else
 
-// Without AVX2 code in the build WideStreams() is false and these are never called.
+// Without AVX2 code in the build StreamsLanes() is never 8 and these are never called.
 namespace Flickerix {
 SAdvanced AdvanceStreamsAvx2(bool, bool, const SStreamsView&, float, float) { return {}; }
 std::size_t WriteQuadsAvx2(const SQuadBatch&, const SStreamsView&, std::size_t, std::size_t, float&) { return 0; }

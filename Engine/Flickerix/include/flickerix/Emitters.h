@@ -35,9 +35,10 @@ struct SParticleVertex {
 static_assert(sizeof(SParticleVertex) == 20);
 inline constexpr int kVerticesPerQuad = 6;
 
-// Whether emitters may run their passes over eight particles at a time where the processor has AVX2 (on by
-// default). The results are the same bit for bit either way; tests compare the two.
-FLICKERIX_API void UseWideStreams(bool on);
+// The most particles emitters may run their passes over at a time: 16 (the default) lets them use sixteen
+// where the processor has AVX-512 and eight where it has AVX2; 8 at most eight; 4 (or less) four. The results
+// are the same bit for bit at every width; tests compare them.
+FLICKERIX_API void UseStreamsLanes(int lanes);
 
 class FLICKERIX_API CBasicEmitter : public qivgame::CBaseGeometryObject {
 public:
