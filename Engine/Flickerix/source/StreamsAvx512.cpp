@@ -110,30 +110,92 @@ struct M {
 constexpr int kVertexValue[30] = {0, 1, 2, 12, 14, 3, 4, 5, 12, 15, 6, 7, 8, 13, 15,
                                   6, 7, 8, 13, 15, 9, 10, 11, 13, 14, 0, 1, 2, 12, 14};
 
-// The vertex floats of sixteen quads in a row are thirty vectors of sixteen; vector m takes its floats from
-// quads 16m / 30 and the one after it. The choice repeats every fifteen vectors (eight quads).
-struct SQuadPermutes {
-  alignas(64) int32_t vertex[15][16];
-  alignas(64) int32_t color[6][16];  // the six colours of a quad, for vectors of one stream
+// The vertex floats of up to sixteen quads in a row, written from a cache line's start less kShift floats,
+// are up to 31 lines of sixteen floats; line j takes its floats from quads (16j - kShift) / 30 and the one
+// after it (the first from quad 0). Line j + 15 takes them as line j does, eight quads on (j from 1).
+template <std::size_t kShift>
+struct SVertexPicks {
+  alignas(64) int32_t pick[16][16];
 };
-constexpr SQuadPermutes MakePermutes() {
-  SQuadPermutes p{};
-  for (int m = 0; m < 15; ++m) {
-    const int first = 16 * m / 30;
+template <std::size_t kShift>
+constexpr SVertexPicks<kShift> MakeVertexPicks() {
+  SVertexPicks<kShift> p{};
+  for (int j = 0; j < 16; ++j) {
+    const int low = 16 * j - static_cast<int>(kShift), first = low < 0 ? 0 : low / 30;
     for (int e = 0; e < 16; ++e) {
-      const int at = 16 * m + e;
-      p.vertex[m][e] = (at / 30 - first) * 16 + kVertexValue[at % 30];
+      const int at = low + e;
+      p.pick[j][e] = at < 0 ? 0 : (at / 30 - first) * 16 + kVertexValue[at % 30];
     }
   }
-  for (int m = 0; m < 6; ++m)
-    for (int e = 0; e < 16; ++e) p.color[m][e] = (16 * m + e) / 6;
   return p;
 }
-constexpr SQuadPermutes kPermutes = MakePermutes();
+template <std::size_t kShift>
+inline constexpr SVertexPicks<kShift> kVertexPicks = MakeVertexPicks<kShift>();
+
+// The same for the six colours of each quad (one lane of the colour vector): up to seven lines, for each start
+// within a line.
+struct SColorPicks {
+  alignas(64) int32_t pick[16][7][16];
+};
+constexpr SColorPicks MakeColorPicks() {
+  SColorPicks p{};
+  for (int shift = 0; shift < 16; ++shift)
+    for (int j = 0; j < 7; ++j)
+      for (int e = 0; e < 16; ++e) {
+        const int at = 16 * j - shift + e;
+        p.pick[shift][j][e] = at < 0 ? 0 : std::min(at / 6, 15);
+      }
+  return p;
+}
+constexpr SColorPicks kColorPicks = MakeColorPicks();
 
 // The lanes below `count` of a vector.
 [[gnu::always_inline]] inline __mmask16 Lanes(std::size_t count) {
   return static_cast<__mmask16>(count >= 16 ? 0xFFFF : (1u << count) - 1);
+}
+
+// Stores lanes `from` to `to` (below 16) of v at line, a cache line's start: a whole line with one store.
+[[gnu::always_inline]] inline void PutLine(float* line, __m512 v, std::size_t from, std::size_t to) {
+  if (from == 0 && to >= 16) {
+    _mm512_store_ps(line, v);
+  } else {
+    _mm512_mask_storeu_ps(line, static_cast<__mmask16>(Lanes(to) & ~Lanes(from)), v);
+  }
+}
+
+// The `floats` vertex floats of the transposed quads r[0..15] (r[16] any), from line + kShift on. Unrolled, so
+// that every line's quads are known while compiling and the rows stay in registers.
+template <std::size_t kShift>
+[[gnu::always_inline]] inline void PutVertices(float* line, const __m512 (&r)[17], std::size_t floats) {
+  const std::size_t end = floats + kShift;
+#pragma GCC unroll 31
+  for (std::size_t j = 0; j < 31; ++j) {
+    const std::size_t at = 16 * j;
+    if (at >= end) break;
+    const std::size_t first = at < kShift ? 0 : (at - kShift) / 30;
+    const __m512i pick = _mm512_load_si512(kVertexPicks<kShift>.pick[j < 16 ? j : j - 15]);
+    PutLine(line + at, _mm512_permutex2var_ps(r[first], pick, r[first + 1]), j == 0 ? kShift : std::size_t{0}, end - at);
+  }
+}
+template <std::size_t... kShifts>
+[[gnu::always_inline]] inline void PutVerticesFor(std::size_t shift, float* line, const __m512 (&r)[17],
+                                                  std::size_t floats, std::index_sequence<kShifts...>) {
+  ((shift == kShifts ? PutVertices<kShifts>(line, r, floats) : void()), ...);
+}
+
+// The `count` colours of the quads of lanes 0, 1, ... of c (six each) to `to`.
+[[gnu::always_inline]] inline void PutColors(uint32_t* to, __m512i c, std::size_t count) {
+  const std::size_t shift = reinterpret_cast<uintptr_t>(to) / sizeof(uint32_t) % 16;
+  auto* const line = reinterpret_cast<float*>(to - shift);
+  const std::size_t end = count + shift;
+  const auto& picks = kColorPicks.pick[shift];
+#pragma GCC unroll 7
+  for (std::size_t j = 0; j < 7; ++j) {
+    const std::size_t at = 16 * j;
+    if (at >= end) break;
+    const __m512i v = _mm512_permutexvar_epi32(_mm512_load_si512(picks[j]), c);
+    PutLine(line + at, _mm512_castsi512_ps(v), j == 0 ? shift : std::size_t{0}, end - at);
+  }
 }
 
 // The quads of the sixteen slots of a group whose lanes hold in `given` (live and given a quad): the k-th of
@@ -226,35 +288,13 @@ constexpr SQuadPermutes kPermutes = MakePermutes();
   }
   Transpose16(r);
   r[16] = zero;
+  // Written line by line: every whole cache line with one aligned store, the partial lines at either end under
+  // a mask.
   float* const vertices = q.vertices + firstQuad * 30;  // held here: the stores below could otherwise alias q
-  uint32_t* const colorStream = q.colors + firstQuad * 6;
-  uint32_t* const overlayStream = q.overlay + firstQuad * 6;
-  // Unrolled, so that every vector's quads are known while compiling and the rows stay in registers.
-  const std::size_t floats = quads * 30;
-#pragma GCC unroll 30
-  for (std::size_t m = 0; m < 30; ++m) {
-    const std::size_t at = 16 * m;
-    if (at >= floats) break;
-    const __m512i pick = _mm512_load_si512(kPermutes.vertex[m % 15]);
-    const __m512 v = _mm512_permutex2var_ps(r[at / 30], pick, r[at / 30 + 1]);
-    if (floats - at >= 16) _mm512_storeu_ps(vertices + at, v);
-    else _mm512_mask_storeu_ps(vertices + at, Lanes(floats - at), v);
-  }
-  const std::size_t colors = quads * 6;
-#pragma GCC unroll 6
-  for (std::size_t m = 0; m < 6; ++m) {
-    const std::size_t at = 16 * m;
-    if (at >= colors) break;
-    const __m512i pick = _mm512_load_si512(kPermutes.color[m]);
-    const __m512i cv = _mm512_permutexvar_epi32(pick, color), ov = _mm512_permutexvar_epi32(pick, overlay);
-    if (colors - at >= 16) {
-      _mm512_storeu_si512(colorStream + at, cv);
-      _mm512_storeu_si512(overlayStream + at, ov);
-    } else {
-      _mm512_mask_storeu_epi32(colorStream + at, Lanes(colors - at), cv);
-      _mm512_mask_storeu_epi32(overlayStream + at, Lanes(colors - at), ov);
-    }
-  }
+  const std::size_t shift = reinterpret_cast<uintptr_t>(vertices) / sizeof(float) % 16;
+  PutVerticesFor(shift, vertices - shift, r, quads * 30, std::make_index_sequence<16>());
+  PutColors(q.colors + firstQuad * 6, color, quads * 6);
+  PutColors(q.overlay + firstQuad * 6, overlay, quads * 6);
 }
 
 }  // namespace wide16

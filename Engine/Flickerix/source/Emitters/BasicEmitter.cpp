@@ -250,10 +250,10 @@ constexpr std::size_t kPassBlock = 128;
 
 // The passes over a large pool ask for the fields of the block this many slots ahead while they work on one, so
 // that the pool streams from memory at its full rate (the passes jump between the fields of a group, which the
-// processor's own prefetching follows poorly). A pool whose fields stay in the caches from frame to frame (up to
-// kCachedFieldBytes) is not worth the asking.
+// processor's own prefetching follows poorly). A pool whose fields the last-level cache keeps from frame to frame
+// (up to kCachedFieldBytes) is not worth the asking: there the asking costs more than it brings.
 constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
-constexpr std::size_t kCachedFieldBytes = std::size_t{1} << 20;
+constexpr std::size_t kCachedFieldBytes = std::size_t{4} << 20;
 
 // The bytes of float fields a group of the view brings in: its hot part and the parts not held once.
 std::size_t GroupBytes(const SStreamsView& v) {
