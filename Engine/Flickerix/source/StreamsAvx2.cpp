@@ -52,6 +52,10 @@ struct M {
 [[gnu::always_inline]] inline M AllLanes(bool on) { return {_mm256_castsi256_ps(_mm256_set1_epi32(on ? -1 : 0))}; }
 [[gnu::always_inline]] inline F Select(M m, F a, F b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
 [[gnu::always_inline]] inline bool Any(M m) { return _mm256_movemask_ps(m.v) != 0; }
+[[gnu::always_inline]] inline bool SameBits(F a, F b) {
+  const __m256i x = _mm256_xor_si256(_mm256_castps_si256(a.v), _mm256_castps_si256(b.v));
+  return _mm256_testz_si256(x, x) != 0;
+}
 [[gnu::always_inline]] inline bool All(M m) { return _mm256_movemask_ps(m.v) == 0xFF; }
 [[gnu::always_inline]] inline std::size_t Count(M m) {
   return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(m.v))));

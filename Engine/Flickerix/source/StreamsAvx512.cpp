@@ -51,6 +51,9 @@ struct M {
 [[gnu::always_inline]] inline M AllLanes(bool on) { return {static_cast<__mmask16>(on ? 0xFFFF : 0)}; }
 [[gnu::always_inline]] inline F Select(M m, F a, F b) { return {_mm512_mask_blend_ps(m.v, b.v, a.v)}; }
 [[gnu::always_inline]] inline bool Any(M m) { return m.v != 0; }
+[[gnu::always_inline]] inline bool SameBits(F a, F b) {
+  return _mm512_cmpneq_epi32_mask(_mm512_castps_si512(a.v), _mm512_castps_si512(b.v)) == 0;
+}
 [[gnu::always_inline]] inline bool All(M m) { return m.v == 0xFFFF; }
 [[gnu::always_inline]] inline std::size_t Count(M m) {
   return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(m.v)));
