@@ -71,6 +71,7 @@ struct M {
 }
 
 #include "Emitters/AdvanceKernel.inc"
+#include "Emitters/QuadRuns.inc"
 #include "Modifiers/ModifierSteps.inc"
 
 // --- quads ---------------------------------------------------------------------------------------------
@@ -268,52 +269,16 @@ SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& v, floa
 
 std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size_t firstQuad, std::size_t capacity,
                            float& depth) {
-  using S = SParticleStreams;
-  const int32_t* const state = v.state;
-  const std::size_t slots = v.slots;
-  // Groups are taken a run at a time: first each live lane in turn takes the next quad and depth, while there
-  // are quads; then the run's quads are written (its depths read back well after they were stored one by one).
-  // Eight slots at a time (half a group).
-  constexpr std::size_t kRun = 16, kEight = 8;
-  static_assert(S::kGroup % kEight == 0);
-  alignas(32) float depths[kRun][kEight];
-  int given[kRun];
-  std::size_t first[kRun];
-  std::size_t quad = firstQuad;
-  float d = depth;
-  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * kEight) {
-    const std::size_t groups = std::min(kRun, (slots - run) / kEight);
-    for (std::size_t k = 0; k < groups; ++k) {
-      const int32_t* st = state + run + k * kEight;
-      const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(st)),
-                                              _mm256_set1_epi32(S::kSlotLive));
-      const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(live));
-      float* dk = depths[k];
-      first[k] = quad;
-      if (lanes == 0xFF && quad + 8 <= capacity) {
-        for (std::size_t j = 0; j < 8; ++j, d += 0.01f) dk[j] = d;
-        given[k] = 0xFF;
-        quad += 8;
-        continue;
-      }
-      int g = 0;
-      for (int j = 0; j < 8; ++j) {
-        dk[j] = d;
-        if (!(lanes >> j & 1) || quad == capacity) continue;
-        d += 0.01f;
-        g |= 1 << j;
-        ++quad;
-      }
-      given[k] = g;
-    }
-    for (std::size_t k = 0; k < groups; ++k) {
-      if (given[k] == 0) continue;
-      const std::size_t i = run + k * kEight;
-      wide::WriteEightQuads(q, v.At(i), v.cadr + i, v.cadrOffset + i, first[k], depths[k], given[k]);
-    }
-  }
-  depth = d;
-  return quad - firstQuad;
+  auto live = [](const int32_t* state) {
+    const __m256i x = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)),
+                                         _mm256_set1_epi32(SParticleStreams::kSlotLive));
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+  };
+  auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
+                    const float* depths, unsigned given) {
+    wide::WriteEightQuads(q, g, c, cOffset, first, depths, static_cast<int>(given));
+  };
+  return wide::QuadRuns<8, 16>(v, firstQuad, capacity, depth, live, write);
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \

@@ -66,6 +66,7 @@ struct M {
 }
 
 #include "Emitters/AdvanceKernel.inc"
+#include "Emitters/QuadRuns.inc"
 #include "Modifiers/ModifierSteps.inc"
 
 // --- quads ---------------------------------------------------------------------------------------------
@@ -311,48 +312,16 @@ SAdvanced AdvanceStreamsAvx512(bool retire, bool step, const SStreamsView& v, fl
 
 std::size_t WriteQuadsAvx512(const SQuadBatch& q, const SStreamsView& v, std::size_t firstQuad, std::size_t capacity,
                              float& depth) {
-  using S = SParticleStreams;
-  static_assert(S::kGroup == 16);
-  const int32_t* const state = v.state;
-  const std::size_t slots = v.slots;
-  // As the eight-lane writer: a run of groups takes its quads and depths first, then its quads are written.
-  constexpr std::size_t kRun = 8;
-  alignas(64) float depths[kRun][S::kGroup];
-  __mmask16 given[kRun];
-  std::size_t first[kRun];
-  std::size_t quad = firstQuad;
-  float d = depth;
-  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * S::kGroup) {
-    const std::size_t groups = std::min(kRun, (slots - run) / S::kGroup);
-    for (std::size_t k = 0; k < groups; ++k) {
-      const auto lanes = static_cast<unsigned>(
-          _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(state + run + k * S::kGroup), _mm512_set1_epi32(S::kSlotLive)));
-      float* dk = depths[k];
-      first[k] = quad;
-      if (lanes == 0xFFFF && quad + 16 <= capacity) {
-        for (std::size_t j = 0; j < 16; ++j, d += 0.01f) dk[j] = d;
-        given[k] = 0xFFFF;
-        quad += 16;
-        continue;
-      }
-      unsigned g = 0;
-      for (unsigned j = 0; j < 16; ++j) {
-        dk[j] = d;
-        if (!(lanes >> j & 1) || quad == capacity) continue;
-        d += 0.01f;
-        g |= 1u << j;
-        ++quad;
-      }
-      given[k] = static_cast<__mmask16>(g);
-    }
-    for (std::size_t k = 0; k < groups; ++k) {
-      if (given[k] == 0) continue;
-      const std::size_t i = run + k * S::kGroup;
-      wide16::WriteSixteenQuads(q, v.At(i), v.cadr + i, v.cadrOffset + i, first[k], depths[k], given[k]);
-    }
-  }
-  depth = d;
-  return quad - firstQuad;
+  static_assert(SParticleStreams::kGroup == 16);
+  auto live = [](const int32_t* state) {
+    return static_cast<unsigned>(
+        _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(state), _mm512_set1_epi32(SParticleStreams::kSlotLive)));
+  };
+  auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
+                    const float* depths, unsigned given) {
+    wide16::WriteSixteenQuads(q, g, c, cOffset, first, depths, static_cast<__mmask16>(given));
+  };
+  return wide16::QuadRuns<16, 8>(v, firstQuad, capacity, depth, live, write);
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \
