@@ -275,10 +275,20 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
   };
   auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
-                    const float* depths, unsigned given) {
+                    unsigned given) {
+    // Each given lane's depth, the others' any.
+    alignas(32) float lanes[8] = {};
+    const float* depths = q.depths + first;
+    if (given != 0xFF) {
+      for (unsigned j = 0, k = 0; j < 8; ++j)
+        if (given >> j & 1) lanes[j] = depths[k++];
+      depths = lanes;
+    }
     wide::WriteEightQuads(q, g, c, cOffset, first, depths, static_cast<int>(given));
   };
-  return wide::QuadRuns<8, 16>(v, firstQuad, capacity, depth, live, write);
+  const std::size_t quads = wide::QuadRuns<8>(v, firstQuad, capacity, live, write);
+  depth = q.depths[firstQuad + quads];
+  return quads;
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \

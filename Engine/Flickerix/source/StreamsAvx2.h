@@ -48,6 +48,8 @@ struct SQuadBatch {
   int frames = 1;
   bool speedDirection = false;
   bool flip = false;
+  // depths[k] is quad k's depth: the frame's start plus k hundredths, added one at a time (k up to the capacity).
+  const float* depths = nullptr;
 };
 
 // How many lanes the passes run at a time: 16 where the processor (and its system) runs AVX-512 (F, BW, DQ and
@@ -58,8 +60,8 @@ std::size_t StreamsLanes();
 // AdvanceStreams<retire, step> (Emitters/AdvanceKernel.inc) with eight lanes.
 SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& view, float dt, float alpha);
 // The quads of the live slots of the view, eight slots at a time in slot order: the k-th live slot takes quad
-// firstQuad + k (none from `capacity` on) at `depth` plus k hundredths (added one at a time), bit for bit as the
-// emitter's own quad writer gives it. Returns the number of quads written; `depth` becomes the next quad's.
+// firstQuad + k (none from `capacity` on) at depth q.depths[firstQuad + k], bit for bit as the emitter's own
+// quad writer gives it. Returns the number of quads written; `depth` becomes the next quad's.
 std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& view, std::size_t firstQuad, std::size_t capacity,
                            float& depth);
 // The same with sixteen lanes (the streams' groups are sixteen slots).

@@ -203,10 +203,10 @@ template <std::size_t... kShifts>
 }
 
 // The quads of the sixteen slots of a group whose lanes hold in `given` (live and given a quad): the k-th of
-// them takes quad firstQuad + k, at depth depth[lane].
+// them takes quad firstQuad + k, at the depth of its lane.
 [[gnu::always_inline]] inline void WriteSixteenQuads(const SQuadBatch& q, const SGroupFields& g, const int32_t* c,
                                                      const int32_t* cOffset, std::size_t firstQuad,
-                                                     const float* depth, __mmask16 given) {
+                                                     __m512 depth, __mmask16 given) {
   using S = SParticleStreams;
   auto field = [&](S::EField f) { return _mm512_loadu_ps(g.Of(f)); };
   const __m512 sign = _mm512_set1_ps(-0.0f);
@@ -265,7 +265,7 @@ template <std::size_t... kShifts>
   const __m512 woP = _mm512_sub_ps(halfW, pivotX), woM = _mm512_sub_ps(_mm512_xor_ps(halfW, sign), pivotX);
   const __m512 hoP = _mm512_sub_ps(halfH, pivotY), hoM = _mm512_sub_ps(_mm512_xor_ps(halfH, sign), pivotY);
   const __m512 px = field(S::kPositionX), pz = field(S::kPositionZ);
-  const __m512 py = _mm512_add_ps(field(S::kPositionY), _mm512_loadu_ps(depth));
+  const __m512 py = _mm512_add_ps(field(S::kPositionY), depth);
   auto axis = [](__m512 base, __m512 wo, __m512 wk, __m512 ho, __m512 uk) {
     return _mm512_add_ps(_mm512_add_ps(base, _mm512_mul_ps(wo, wk)), _mm512_mul_ps(ho, uk));
   };
@@ -318,10 +318,16 @@ std::size_t WriteQuadsAvx512(const SQuadBatch& q, const SStreamsView& v, std::si
         _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(state), _mm512_set1_epi32(SParticleStreams::kSlotLive)));
   };
   auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
-                    const float* depths, unsigned given) {
-    wide16::WriteSixteenQuads(q, g, c, cOffset, first, depths, static_cast<__mmask16>(given));
+                    unsigned given) {
+    // Each given lane's depth (the others' 0): the next ones of the table, lane after lane.
+    const auto lanes = static_cast<__mmask16>(given);
+    const __m512 depths = lanes == 0xFFFF ? _mm512_loadu_ps(q.depths + first)
+                                          : _mm512_maskz_expandloadu_ps(lanes, q.depths + first);
+    wide16::WriteSixteenQuads(q, g, c, cOffset, first, depths, lanes);
   };
-  return wide16::QuadRuns<16, 8>(v, firstQuad, capacity, depth, live, write);
+  const std::size_t quads = wide16::QuadRuns<16>(v, firstQuad, capacity, live, write);
+  depth = q.depths[firstQuad + quads];
+  return quads;
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \

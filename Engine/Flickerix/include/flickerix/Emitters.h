@@ -179,6 +179,9 @@ protected:
   void CloseGaps();
   void MoveLiveParticles(float x, float y, float z);
   bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
+  // The depths of the frame's first `quads` + 1 quads from `start` (each a hundredth past the one before, added
+  // one at a time), as a table that is kept from frame to frame while the start stays the same.
+  const float* QuadDepths(float start, std::size_t quads);
 
   // The streams while they are locked in Update.
   SParticleVertex* mLockedVertices = nullptr;
@@ -190,6 +193,8 @@ protected:
   // A particle in the live list is not live (its record said so): the frame leaves it as it was, which the
   // passes over the streams do not, so its slot is read back from its record after them.
   bool mIdleListed = false;
+  std::vector<float> mQuadDepths;  // QuadDepths' table, one more than the capacity
+  std::size_t mQuadDepthsKnown = 0;
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

@@ -275,6 +275,7 @@ std::size_t GroupBytes(const SStreamsView& v) {
 // The running state of one frame's walk over the live list.
 struct SFrame {
   float depth = 0;
+  const float* depths = nullptr;  // with the wide quad writers: quad k's depth
   std::size_t capacity = 0;
   std::size_t quad = 0;
   SQuadSetup quads;
@@ -343,6 +344,7 @@ void WriteQuadsWide(SFrame& f, const SStreamsView& range) {
   b.frames = q.frames;
   b.speedDirection = q.speedDirection;
   b.flip = q.flip;
+  b.depths = f.depths;
   if (StreamsLanes() == 16) f.quad += WriteQuadsAvx512(b, range, f.quad, f.capacity, f.depth);
   else f.quad += WriteQuadsAvx2(b, range, f.quad, f.capacity, f.depth);
 }
@@ -482,6 +484,7 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   // A step that changes the scale needs each particle's own.
   if (streams.Shared(SParticleStreams::kLook) && mModifiers->AnyStreamsStepChangesScale())
     streams.Unshare(SParticleStreams::kLook);
+  if (wideQuads) f.depths = QuadDepths(depth, std::min(n, f.capacity));
   const SStreamsView all = streams.View(from, to - from);
   const bool prefetch = (to - from) / kGroup * GroupBytes(all) > kCachedFieldBytes;
   // Many quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
@@ -975,6 +978,8 @@ int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model
 int CBasicEmitter::CreateBuffers() {
   IParticleDevice& device = GetParticleDevice(mGameCore);
   const std::size_t n = mParticles->Capacity();
+  mQuadDepths.assign(n + 1, 0.0f);
+  mQuadDepthsKnown = 0;
   const auto quads = static_cast<uint32_t>(n);
   if (device.CreateVertexBuffer(quads * 120, 20, 0, kFvfXyzTex1, kPoolManaged, mVertexBuffer) < 0 ||
       device.CreateVertexBuffer(quads * 24, 4, 0, kFvfDiffuse, kPoolManaged, mColorBuffer) < 0 ||
@@ -1116,6 +1121,17 @@ void CBasicEmitter::setNewPos(CParticle* particle, int& quadIndex, float& depth)
 
 void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth) {
   PutQuad(QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay), p, quad, depth);
+}
+
+const float* CBasicEmitter::QuadDepths(float start, std::size_t quads) {
+  // The table holds mQuadDepthsKnown depths from its first; another start begins it again.
+  if (mQuadDepthsKnown == 0 || std::memcmp(&mQuadDepths[0], &start, sizeof start) != 0) {
+    mQuadDepths[0] = start;
+    mQuadDepthsKnown = 1;
+  }
+  for (; mQuadDepthsKnown <= quads; ++mQuadDepthsKnown)
+    mQuadDepths[mQuadDepthsKnown] = mQuadDepths[mQuadDepthsKnown - 1] + 0.01f;
+  return mQuadDepths.data();
 }
 
 bool CBasicEmitter::AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit) {
