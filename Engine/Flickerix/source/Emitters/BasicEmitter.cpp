@@ -1124,7 +1124,9 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
 }
 
 const float* CBasicEmitter::QuadDepths(float start, std::size_t quads) {
-  // The table holds mQuadDepthsKnown depths from its first; another start begins it again.
+  // The table holds mQuadDepthsKnown depths from its first; another start begins it again. It is made for the
+  // capacity with the buffers; a pool that grew without them makes it larger once.
+  if (mQuadDepths.size() <= quads) mQuadDepths.resize(quads + 1);
   if (mQuadDepthsKnown == 0 || std::memcmp(&mQuadDepths[0], &start, sizeof start) != 0) {
     mQuadDepths[0] = start;
     mQuadDepthsKnown = 1;
