@@ -36,6 +36,30 @@ SScenarioResult Play(const std::string& script, const std::string& game = {}) {
   return r;
 }
 
+// "Player 1" with a hint button already charged, who starts the bonus chapter anew (P goes on with the chapter
+// the profile holds), into the attic.
+SScenarioResult PlayCharged(const std::string& script) {
+  SUserInfo u;
+  u.mName = L"Player 1";
+  u.ResetProgress();
+  u.mGamePart = 2;
+  u.mStepName = L"Step_004";
+  u.mHintTimer = 100;
+  SScenario s;
+  s.mDataHome = MakeTempFolder("attic_charged");
+  {
+    CUserList list(qivcore::FromUtf8(s.mDataHome + "/BrenvikEntertainment"));
+    EXPECT_TRUE(list.Store(u));
+  }
+  s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 120\n" + hall::Door("Back_Attic") + "wait 74\n" + script + "close\n";
+  s.mEnv["QIV_DESKTOP"] = "1024x768";
+  s.mTimeoutSeconds = 280;  // the minute-long scenes take a while under the sanitizers
+  SScenarioResult r = RunScenario(s);
+  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  return r;
+}
+
 // The opacity of a drawn text of the frame that begins with `start`; -1 when no such text is drawn.
 double TextAlpha(const std::string& frame, const std::string& start) {
   const size_t at = frame.find("{\"text\":\"" + start);
@@ -301,10 +325,9 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
 }
 
 TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayToTheAttic) {
-  // The lantern is left in the attic; the kinds room has nothing to do. Its hint button is ready a minute into
-  // the chapter.
-  const SScenarioResult r = Play(SkipTheDialog() + ClickOn("T_exit") + "wait 100\n" + hall::Door("Back_Kinds") +
-                                 "wait 3600\n" + Click(Centre("Zelqua_GP.qivm", "b_hint")) + "wait 120\n");
+  // The lantern is left in the attic; the kinds room has nothing to do.
+  const SScenarioResult r = PlayCharged(SkipTheDialog() + ClickOn("T_exit") + "wait 100\n" + hall::Door("Back_Kinds") +
+                                        "wait 100\n" + Click(Centre("Zelqua_GP.qivm", "b_hint")) + "wait 120\n");
   const std::vector<int> open = EventFrames(r, "episod_mode", "map_open");
   ASSERT_EQ(open.size(), 1u) << hall::Problems(r);
   const std::vector<int> hint = EventFrames(r, "sound_start", "I_Poyavlenie_podskazki_1");
