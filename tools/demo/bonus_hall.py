@@ -86,6 +86,13 @@ def concrete_regions(game):
             os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))]
 
 
+def own_backs(game):
+    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own way back
+    to the hall), in name order: each has a door after the mini-game frame's."""
+    files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Hall_*.xml"))
+    return sorted(os.path.basename(f)[len("Hall_"):-len(".xml")] for f in files)
+
+
 def hall_regions(game):
     return [r for r, _, _, _ in REGIONS] + concrete_regions(game)
 
@@ -251,6 +258,8 @@ def hall_part(game, backs):
         else:
             actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
+    for back in own_backs(game):
+        actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
     for region, start, win, mark in REGIONS:
         r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
@@ -300,6 +309,8 @@ def episode(game, backs):
         if back in FINISHED_BACKS:
             # The gallery replays a mini-game by the id it records.
             actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))
+    for back in own_backs(game):
+        actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
@@ -313,6 +324,8 @@ def episode(game, backs):
             root.extend(concrete_part(game, back))
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
+    for back in own_backs(game):
+        root.extend(ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"))
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
@@ -320,7 +333,7 @@ def episode(game, backs):
 def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
-    doors = list(backs) + [MINI_GAME]
+    doors = list(backs) + [MINI_GAME] + own_backs(game)
     if len(doors) > 7 * COLUMNS:
         print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
@@ -353,7 +366,7 @@ def write_bonus(game):
     hall_files(game, backs)
     regions = hall_regions(game)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
-                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs if b not in regions],
+                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
     add_entries(os.path.join(game, "Data", "Regions", "Regions.xml"), "</Regions>",
                 ['<Region Xml="%s.xml"/>' % r for r in regions], '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
