@@ -334,10 +334,14 @@ inline CScript WholeRoad() {
 }
 inline std::string WholeRoadScript() { return WholeRoad().Text(); }
 
-// From an empty save folder to the lake, which then runs `frames` frames untouched.
+// From an empty save folder to the lake, which then runs `frames` frames untouched. The lake's one-off
+// events come first: the hint button's first charge (its chime's sound is read on its first play), then the
+// diary opened and closed, so that the lake is entered again and runs on in its steady state.
 inline std::string BusiestSceneScript(int frames) {
   CScript s;
   NewGame(s);
+  s.Wait(kCasualHintCharge);
+  Diary(s);
   s.Wait(frames).Close();
   return s.Text();
 }
