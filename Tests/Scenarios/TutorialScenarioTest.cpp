@@ -119,4 +119,35 @@ TEST(TutorialScenario, AHintBoxRefusesEveryOtherActionUntilItsOwn) {
   EXPECT_TRUE(Drew(r, at("found"), "fon", "Back_1.qivm"));
 }
 
+TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
+  const road::SPlaces& p = road::Places();
+  const std::string home = MakeTempFolder("tutorial_left");
+  road::CScript left;  // the choice made and the handle found, then the program is closed
+  left.Wait(road::kLoaded).Key("1").Wait(2).Key("p");
+  road::Intro(left);
+  left.Wait(road::kTutorialForm).Click(p.mCasual).Wait(road::kTutorialHint).Click(p.mHandle).Wait(20).Close();
+  SScenario first;
+  first.mDataHome = home;
+  first.mScript = left.Text();
+  ASSERT_EQ(RunScenario(first).mExitCode, 0);
+
+  road::CScript again;  // P plays the saved game; the tutorial's clicks again
+  again.Wait(road::kLoaded).Key("1").Wait(2).Key("p").Wait(150);
+  road::Tutorial(again);
+  again.Close();
+  SScenario second;
+  second.mDataHome = home;
+  second.mScript = again.Text();
+  const SScenarioResult r = RunScenario(second);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const int level = FirstDrawn(r, "fon", "Back_1.qivm");
+  ASSERT_GE(level, 0);
+  EXPECT_EQ(FirstDrawn(r, "fon"), level) << "the saved level comes first";
+  EXPECT_EQ(FirstDrawn(r, "mn_button", "", level), -1) << "the choice is not asked again";
+  EXPECT_EQ(FirstDrawn(r, "B1Ruchka", "Back_1.qivm"), -1) << "the handle stays found";
+  EXPECT_TRUE(WroteStarting(r, again.MarkOf("hint_region"), kRegionText)) << "the hint of what is left";
+  EXPECT_TRUE(Drew(r, again.MarkOf("lake"), "fon", "Back_Lake.qivm"));
+  EXPECT_EQ(road::Profile(r, L"Player 1").mDifficulty, 1);
+}
+
 }  // namespace
