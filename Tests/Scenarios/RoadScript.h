@@ -186,7 +186,7 @@ inline constexpr int kTutorialHint = 50;
 inline constexpr int kTutorialHandle = 10;
 inline constexpr int kTutorialHint2 = 35;
 inline constexpr int kTutorialLake = 70;
-inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute after the chapter starts
+inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute with no choice or expert
 inline constexpr int kCasualHintCharge = 30 * 60;  // half a minute for a casual player
 
 // From an empty save folder: the start screen, the whole menu intro (no player yet, so it cannot be skipped),
