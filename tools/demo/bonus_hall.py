@@ -55,17 +55,38 @@ def write(path, text):
         f.write(text)
 
 
-# The concrete scenes that add an id of their own to the profile's finished mini-games when won.
-FINISHED_BACKS = ["Back_1_MG", "Back_3_MG3", "Back_9_MG", "Back_10_MG", "Back_10_MG2", "Back_11_MG", "Back_14_MG",
-                  "Back_22MG11", "Back_23MG16", "Back_25_MG13", "Back_27_MG17", "Back_29_MG18", "Back_30_MG20",
-                  "Back_32_MG21", "Back_36_Hog", "Back_36_MG", "Back_38_MG22", "Back_39_MG24", "Back_44MG4",
-                  "Back_47_MG", "Back_50_MG", "Back_52_MG", "Back_55_MG"]
+# The scenes' sources: the registry names the class that serves each back, the class records its id.
+SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "Source")
+REGISTRY_ROW = re.compile(r'\{L"([^"]+)\.xml", Make<\w+, (\w+)>\}')
+MARK_FINISHED = re.compile(r'concrete::MarkFinished\(L"([^"]+)"\)')
+
+
+def read_finished_ids(source=SOURCE):
+    """The ids the concrete scenes add to the profile's finished mini-games when won, read from their own
+    code: {back in lower case: id}. A back whose class records none is left out; a class that records two
+    different ids stops the generator."""
+    registry = open(os.path.join(source, "Levels", "ConcreteScene.cpp"), encoding="utf-8").read()
+    classes = {cls: back for back, cls in REGISTRY_ROW.findall(registry)}
+    out = {}
+    for path in sorted(glob.glob(os.path.join(source, "Levels", "*.cpp")) + glob.glob(os.path.join(source, "Regions", "*.cpp"))):
+        text = open(path, encoding="utf-8").read()
+        for cls, back in classes.items():
+            if re.search(r"\b%s::" % cls, text):
+                ids = set(MARK_FINISHED.findall(text))
+                if len(ids) > 1:
+                    raise SystemExit("bonus_hall: %s records more than one finished id: %s" % (path, sorted(ids)))
+                if ids:
+                    out[back] = ids.pop()
+    return out
+
+
+FINISHED_IDS = read_finished_ids()
 
 
 def finished_id(back):
-    """The id that scene records: "B", its number and name in capitals, "MG" always after an underscore
-    (Back_22MG11 records B22_MG11). The extras gallery names its mini-games by these ids."""
-    return "B" + re.sub(r"(?<!_)MG", "_MG", back[len("Back_"):]).upper()
+    """The id that back's scene records when won (B22_MG11 for Back_22MG11), or None. The extras gallery
+    names its mini-games by these ids."""
+    return FINISHED_IDS.get(back.lower())
 
 
 def concrete_backs(game):
@@ -297,7 +318,7 @@ def episode(game, backs):
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
         else:
             actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
-        if back in FINISHED_BACKS:
+        if finished_id(back):
             # The gallery replays a mini-game by the id it records.
             actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
@@ -357,9 +378,12 @@ def write_bonus(game):
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
     add_entries(os.path.join(game, "Data", "Regions", "Regions.xml"), "</Regions>",
                 ['<Region Xml="%s.xml"/>' % r for r in regions], '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
+    text = episode(game, backs)
+    # Every "_win" sound a scene's completion plays is listed here, once: the scenes' modules list none.
+    wins = sorted(set(re.findall(r'<Play Type="Sound" par1="([^"]+_win)"', text)))
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "hall_win.wav"), 0.4, 523.0, volume=0.2)
     add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                ['<Sound Name="%s_win" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % b
-                 for b in concrete_backs(game) + [r for r, _, win, _ in REGIONS if win]], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
-    write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), episode(game, backs))
+                ['<Sound Name="%s" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % w for w in wins],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+    write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), text)
