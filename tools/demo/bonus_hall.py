@@ -37,10 +37,11 @@ def door_place(i):
 
 EXIT_PLACE = (440, -190)
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
-# starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once).
+# starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once;
+# back 33's head is up, so its pupil follows the cursor).
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
                ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
-ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"], "Back_33": ["a_golova_be_up_b33"]}
 # Actions a puzzle's part gets in the bonus episode, standing in for what the rest of its story does: the pipe
 # notes' lever (elsewhere in its scene) is pulled by a click on nothing, and once more after the skip's moves.
 PUZZLE_ACTIONS = {"Back_14_MG": [("mc_empty", "a_richag_cpp"), ("a_richag_for_skip", "a_richag_cpp")]}
