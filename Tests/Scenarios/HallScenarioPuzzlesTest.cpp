@@ -466,15 +466,19 @@ struct SCloseUp {
   const char* mRegion;
   const char* mMark;
   std::vector<int> mCode;
+  std::vector<int> mWrong;  // presses that win nothing
   SPoint (*mButton)(int number);
 };
+void PrintTo(const SCloseUp& c, std::ostream* os) { *os << c.mRegion; }
 
 std::vector<SCloseUp> CloseUps() {
-  return {{"Back_12_reg_2", "S_Code_done", {6, 2, 4, 5, 1, 3}, [](int n) { return SPoint{-200 + 80 * (n - 1), 50}; }},
-          {"Back_24_reg_1", "S_Code_done", {8, 4, 7, 5},
+  // A wrong second button, a brick not in the wall's code, the right buttons in a wrong order, a symbol out
+  // of turn.
+  return {{"Back_12_reg_2", "S_Code_done", {6, 2, 4, 5, 1, 3}, {6, 1}, [](int n) { return SPoint{-200 + 80 * (n - 1), 50}; }},
+          {"Back_24_reg_1", "S_Code_done", {8, 4, 7, 5}, {1},
            [](int n) { return SPoint{-180 + 120 * ((n - 1) % 4), 110 - 120 * ((n - 1) / 4)}; }},
-          {"Back_9_reg_1", "S_Code_done", {2, 5, 4}, [](int n) { return SPoint{-200 + 80 * (n - 1), 50}; }},
-          {"Back_40_reg_1", "S_R1_done", {1, 4, 5, 2, 3}, [](int n) { return SPoint{-200 + 100 * (n - 1), 50}; }}};
+          {"Back_9_reg_1", "S_Code_done", {2, 5, 4}, {5, 2, 4}, [](int n) { return SPoint{-200 + 80 * (n - 1), 50}; }},
+          {"Back_40_reg_1", "S_R1_done", {1, 4, 5, 2, 3}, {2}, [](int n) { return SPoint{-200 + 100 * (n - 1), 50}; }}};
 }
 
 TEST(HallCloseUps, EachCodeEnteredInItsOrderWinsOnceAndTheWindowClosesOverTheHall) {
@@ -509,6 +513,34 @@ TEST(HallCloseUps, EachCodeEnteredInItsOrderWinsOnceAndTheWindowClosesOverTheHal
   EXPECT_TRUE(user.mFinishedMiniGames.empty());  // the close-ups keep no finished-list entry
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
 }
+
+class HallCloseUp : public ::testing::TestWithParam<SCloseUp> {};
+
+TEST_P(HallCloseUp, AWrongEntryWinsNothingAndThePanelsSkipSolvesItAndClosesTheWindow) {
+  const SCloseUp& c = GetParam();
+  std::string script = hall::ToScene(c.mRegion);
+  for (int n : c.mWrong) script += ClickAt(c.mButton(n), 20);
+  const SScenarioResult r = hall::Play(script + hall::kSkip + "wait 300\nclose\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const std::string win = std::string(c.mRegion) + "_win";
+  const int skipReady = hall::kInScene + 3600;
+  ASSERT_LT(static_cast<size_t>(skipReady), r.mTrace.size()) << hall::Problems(r);
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(skipReady)], "S_Door_exit"));  // over the hall, still open
+  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(skipReady)], c.mMark));
+  const int won = hall::FrameOf(events, "sound_start", win);
+  ASSERT_GT(won, skipReady) << hall::Problems(r);
+  EXPECT_EQ(hall::Count(events, "sound_start", win), 1);
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], c.mMark));
+  const int gone = hall::LastFrameDrawing(r, c.mMark);
+  EXPECT_GT(gone, won + 100);
+  EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 20);  // the window closed a moment after
+  const SUserInfo user = hall::Profile(r);
+  EXPECT_TRUE(user.mFinishedMiniGames.empty());
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hall, HallCloseUp, ::testing::ValuesIn(CloseUps()),
+                         [](const ::testing::TestParamInfo<SCloseUp>& info) { return std::string(info.param.mRegion); });
 
 // The first frame from `from` on whose line holds the text; -1 when none.
 int FirstFrameShowing(const SScenarioResult& r, const std::string& text, int from) {

@@ -45,6 +45,10 @@ ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"], "Back_33": ["a_golova_be_
 # Actions a puzzle's part gets in the bonus episode, standing in for what the rest of its story does: the pipe
 # notes' lever (elsewhere in its scene) is pulled by a click on nothing, and once more after the skip's moves.
 PUZZLE_ACTIONS = {"Back_14_MG": [("mc_empty", "a_richag_cpp"), ("a_richag_for_skip", "a_richag_cpp")]}
+# The close-ups whose puzzle is skipped by an action of its own: the panel's skip (its mini-game mode while the
+# close-up is open) runs it.
+REGION_SKIPS = {"Back_12_reg_2": "a_skip_buttons_b12_reg2", "Back_24_reg_1": "a_skip_buttons_b24r1",
+                "Back_9_reg_1": "a_skip_buttons_b9_reg1"}
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
@@ -178,8 +182,8 @@ def concrete_part(game, back, region=False):
     plays the scene's "_win" sound) and after a skip; the scene's start actions (those of its part that are
     neither the entry, the skip nor the completion) run just after the entry, once the scene has built its
     puzzle. Only steps are added, never branches, so every action still reaches the scene's own code. A
-    close-up's part becomes a region of the hall that closes after its win (the panel's skip waits while a
-    region is open)."""
+    close-up's part becomes a region of the hall that closes after its win; the panel is in its mini-game
+    mode while it is open, so its skip reaches the close-up."""
     root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
     parts = root.findall("Back")
     if region:
@@ -198,8 +202,7 @@ def concrete_part(game, back, region=False):
         if start is None:
             start = action("a_back_start")
             actions.append(start)
-        if not region:
-            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
+        start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
         won = [a for a in actions.findall("Action")
                if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
         if not won and not region and find_action(actions, "mc_empty") is None:
@@ -214,8 +217,10 @@ def concrete_part(game, back, region=False):
         skip = find_action(actions, "a_skip")
         if skip is not None and not region:
             back_to_hall_after(skip)
+        if skip is not None and back in REGION_SKIPS:
+            skip.append(step("Run", "Action", par1=REGION_SKIPS[back]))
         if region:
-            actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
         for name, then in PUZZLE_ACTIONS.get(back, []):
