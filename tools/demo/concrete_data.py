@@ -4,6 +4,7 @@ script template with the start, skip and completion actions."""
 import math
 import os
 
+import assets
 import scenes
 
 
@@ -292,12 +293,43 @@ def board_regions(game):
 # ---- the gallery's jigsaw ----
 
 def tile_grid(model, columns, rows, left, top, size):
-    """A grid of numbered tiles, row by row from the top left, each sprite centred on its cell."""
+    """A grid of numbered tiles, row by row from the top left, each sprite centred on its cell and showing its
+    cell of a picture laid over the whole grid."""
     return [(model % (r * columns + c + 1), square(left + size * c + size / 2, top - size * r - size / 2, size / 2 - 1),
-             "centred") for r in range(rows) for c in range(columns)]
+             "centred", (c / columns, r / rows, (c + 1) / columns, (r + 1) / rows))
+            for r in range(rows) for c in range(columns)]
+
+
+def jigsaw_picture(n):
+    """Picture n (1..4) of the gallery's jigsaw: a sky over hills with a sun, each in colours of its own, so
+    that every piece shows something of its place."""
+    sky = [(90, 150, 220), (230, 140, 80), (40, 40, 90), (150, 200, 160)][n - 1]
+    hill = [(60, 140, 60), (150, 90, 40), (70, 70, 140), (200, 170, 90)][n - 1]
+    sun_x, sun_y = 30 + 25 * n, 20
+
+    def pixel(x, y):
+        ridge = 56 + 10 * math.sin(x / (6.0 + n)) + 4 * math.sin(x / 2.3)
+        if (x - sun_x) ** 2 + (y - sun_y) ** 2 < 100:
+            return (255, 230, 90, 255)
+        if y > ridge:
+            shade = (y - ridge) / 30.0
+            return tuple(int(c * (1 - 0.4 * shade)) for c in hill) + (255,)
+        return tuple(min(255, int(c + y)) for c in sky) + (255,)
+    return pixel
+
+
+def jigsaw_pictures(game):
+    import menus_data
+    textures = os.path.join(game, "Data", "Textures")
+    tmp = os.path.join(textures, "mg_puzzles_tmp.png")
+    for n in range(1, 5):
+        assets.png(tmp, 140, 80, jigsaw_picture(n))
+        menus_data.jpeg(tmp, os.path.join(textures, "MG_Puzzles_%d.jpg" % n))
+    os.remove(tmp)
 
 
 def jigsaw(game):
+    jigsaw_pictures(game)
     tiles = tile_grid("Puzzle_%02d", 7, 4, -350, 200, 100)
     zones = [(t[0] + "_T", t[1], 0, 0.0, "centred") for t in tiles]
     sprites = [("fon", (-512, -384, 512, 384)), ("S_Jigsaw_done", (-60, 320, 60, 350), "centred")] + tiles
