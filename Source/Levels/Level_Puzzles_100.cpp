@@ -148,7 +148,8 @@ void CLevel_Puzzles_100::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
     if (mActive == 1) {
       mActive = 0;
       RunAction(L"a_final_effect_b15mg3", 0, nullptr, -1);
-      SetObjectFlag(L"Puzzle_01", 0);
+      // Solved: the base draws the pieces again, each in its own entry.
+      for (int i = 0; i < kPieces; ++i) SetObjectFlag(fmt::format(L"Puzzle_{:02d}", i + 1), 0);
     }
     return CBaseLevel::OnUpdate(dt, cursor);
   }

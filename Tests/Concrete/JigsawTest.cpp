@@ -5,6 +5,7 @@
 
 #include "ConcretePlay.h"
 #include "Levels/Level_Puzzles_100.h"
+#include "SceneFixture.h"
 #include "qivcore/Log.h"
 #include "qivgame/StaticObject3D.h"
 
@@ -63,6 +64,11 @@ TEST_F(Jigsaw, SwappingEveryStartPairBackLocksAllPiecesAndFiresTheFinalEffectOnc
   Frames(*mLevel, 2);
   EXPECT_EQ(mLevel->Count(L"a_final_effect_b15mg3"), 1);
   EXPECT_TRUE(mLevel->IsObjectVisible(L"S_Jigsaw_done"));
+  // The whole picture stays on show, each piece drawn once.
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  for (int n = 1; n <= CLevel_Puzzles_100::kPieces; ++n) {
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), fmt::format("Puzzle_{:02d}", n)), 1) << n;
+  }
   mLevel->RunAction(L"a_skip", 0, nullptr, -1);  // solved: nothing more
   Frames(*mLevel, 30);
   EXPECT_EQ(mLevel->Count(L"a_final_effect_b15mg3"), 1);
