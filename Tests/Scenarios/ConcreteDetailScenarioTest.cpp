@@ -98,6 +98,7 @@ TEST(ConcreteDetail, CandlesLeftHalfLitThroughTheEscMenuStartAfresh) {
   EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(left - 1)], "A_B23MGOverNiza_07"));  // lit
   EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(left - 1)], "S_B23PodsvechnikNaKursor"));  // carried
   EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(left - 1)], "S_B23MGSvechPod"));
+  EXPECT_EQ(hall::Count(events, "sound_start", "23_Podpalivaem_svechu"), 1);
   const int again = hall::FrameOf(events, "story_step", "Step_005", left);
   ASSERT_GT(again, left) << "play did not go on";
   const int back = hall::FrameOf(events, "episod_mode", "back", again) + 30;
@@ -138,6 +139,8 @@ TEST(ConcreteDetail, TheBoardGamesRightClickFliesTheCarriedPieceBackToItsPoint) 
   EXPECT_NEAR(xb, xs, 0.5);
   EXPECT_NEAR(zb, zs, 0.5);
   EXPECT_FALSE(hall::Drawn(last, "S_Bel_01"));
+  EXPECT_EQ(hall::Count(events, "sound_start", "10_Berem_nardy"), 1);
+  EXPECT_EQ(hall::Count(events, "sound_start", "10_Stavim_nardy"), 0);
 }
 
 TEST(ConcreteDetail, TheBoardGameHasNoSkipWhileItsWindowIsOpen) {
@@ -151,7 +154,9 @@ TEST(ConcreteDetail, TheBoardGameHasNoSkipWhileItsWindowIsOpen) {
   for (size_t f = hall::kInScene; f + 20 < r.mTrace.size(); f += 50) {
     EXPECT_FALSE(hall::Drawn(r.mTrace[f], "B_skip_def")) << f;
     EXPECT_FALSE(hall::Drawn(r.mTrace[f], "S_Board_won")) << f;
-    if (f < static_cast<size_t>(pressed)) EXPECT_TRUE(hall::Drawn(r.mTrace[f], "S_Bel_01_left")) << f;  // open, unsolved
+    if (f < static_cast<size_t>(pressed)) {
+      EXPECT_TRUE(hall::Drawn(r.mTrace[f], "S_Bel_01_left")) << f;  // open, unsolved
+    }
   }
   EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 0);
 }

@@ -338,6 +338,28 @@ def jigsaw(game):
     script(game, "MG_Puzzles_100", "a_start_minigame_b15mg3", "a_final_effect_b15mg3", "S_Jigsaw_done")
 
 
+# The sounds the scenes play (besides each back's "_win", which the hall adds).
+SOUNDS = ["01_Fishka_peremeschaetsya", "01_Mini-igra_proidena_2", "04_K_magnitu_prikleilos", "10_Berem_nardy", "10_Stavim_nardy", "10_Klikaem_po_fishke",
+          "10_Kniga_peremeschaetsya", "10_Vse_vystavleno_pravilno_1", "11_Beremsya_za_disk", "11_Otpuskaem_disk",
+          "11_Tri_diska_vystavleny", "14_Beremsya_za_notu", "14_Otpuskaem_notu", "23_Berem_podsvechnik",
+          "23_Izo_rtov_duet_vozduh", "23_Podpalivaem_svechu", "23_Podsvechnik_padaet", "25_Fishki_sdvigayutsya"]
+
+
+def add_lists(game):
+    """The scenes' sounds in the game's sound table; the story module runs it once the table is written."""
+    import panel_data
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    assets.wav(os.path.join(sounds, "concrete_move.wav"), 0.1, 440.0, volume=0.2)
+    lines = ['<Sound Name="%s" File="concrete_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s for s in SOUNDS]
+    # Back 14's pipes play their notes: one tone a height, whichever pipe plays it.
+    for height in range(1, 6):
+        assets.wav(os.path.join(sounds, "concrete_note_%d.wav" % height), 0.3, 262.0 * 2 ** ((height - 1) / 4.0),
+                   volume=0.2)
+        lines += ['<Sound Name="14_Igraet_trubka_%d_%d" File="concrete_note_%d.wav" Group="2" Loop="0" Volume="0.7"/>'
+                  % (height, pipe, height) for pipe in range(1, 7)]
+    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>", lines)
+
+
 def generate(game):
     jigsaw(game)
     board_regions(game)

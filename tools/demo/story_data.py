@@ -517,6 +517,8 @@ def generate(game):
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)
+    import concrete_data
+    concrete_data.add_lists(game)
     import concrete2_data
     concrete2_data.add_lists(game)
     import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
