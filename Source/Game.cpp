@@ -324,6 +324,27 @@ bool CGame::ShowsMenuBehind(EGameState state) const {
   }
 }
 
+// The form a menu state updates and draws over the main menu or the paused story; null for the states that
+// have their own handling (loading, the main menu, the game, the Esc menu).
+static CMenuForm* StateForm(EGameState state) {
+  switch (state) {
+    case GS_OPTIONS:
+    case GS_REINIT_DEVICE:
+    case GS_REINIT_LAYOUT:
+    case GS_RESTORING_DISPLAY_MODE: return gOptionsMenu;
+    case GS_CREDITS: return gCreditsMenu;
+    case GS_USER_MENU: return gUserMenu;
+    case GS_USER_NAME_FROM_LIST:
+    case GS_USER_NAME_BEFORE_PLAY:
+    case GS_USER_NAME_FIRST: return gUserNameMenu;
+    case GS_USER_DELETE: return gUserDeleteMenu;
+    case GS_USER_EXIST: return gUserExistMenu;
+    case GS_USER_NAME_MNOGO: return gUserNameMenuMnogo;
+    case GS_SAVE_OPTIONS: return gSaveOptionsMenu;
+    default: return nullptr;
+  }
+}
+
 int CGame::Update(float dt) {
   if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
   if (gMouseCursor) {
@@ -368,9 +389,6 @@ void CGame::UpdateState(float dt) {
   auto background = [&] {
     if (gMainMenu) (void)gMainMenu->UpdateBackground(dt, cursor);
   };
-  auto menuOrStory = [&] {
-    if (gReturnGameState != GS_ESC_MENU) background();
-  };
   switch (gGameState) {
     case GS_LOADING:
       if (gLoadProgress) gLoadProgress->UpdateLogo(dt);
@@ -390,36 +408,6 @@ void CGame::UpdateState(float dt) {
       }
       background();
       if (gMainMenu) (void)gMainMenu->Update(dt, cursor);
-      break;
-    case GS_OPTIONS:
-      menuOrStory();
-      if (gOptionsMenu) (void)gOptionsMenu->Update(dt, cursor);
-      break;
-    case GS_CREDITS:
-      menuOrStory();
-      if (gCreditsMenu) (void)gCreditsMenu->Update(dt, cursor);
-      break;
-    case GS_USER_MENU:
-      background();
-      if (gUserMenu) (void)gUserMenu->Update(dt, cursor);
-      break;
-    case GS_USER_NAME_FROM_LIST:
-    case GS_USER_NAME_BEFORE_PLAY:
-    case GS_USER_NAME_FIRST:
-      background();
-      if (gUserNameMenu) (void)gUserNameMenu->Update(dt, cursor);
-      break;
-    case GS_USER_DELETE:
-      background();
-      if (gUserDeleteMenu) (void)gUserDeleteMenu->Update(dt, cursor);
-      break;
-    case GS_USER_EXIST:
-      background();
-      if (gUserExistMenu) (void)gUserExistMenu->Update(dt, cursor);
-      break;
-    case GS_USER_NAME_MNOGO:
-      background();
-      if (gUserNameMenuMnogo) (void)gUserNameMenuMnogo->Update(dt, cursor);
       break;
     case GS_GAME: {
       const bool difficulty = gSelectDifficultyMenu && gSelectDifficultyMenu->GetVisible();
@@ -470,10 +458,6 @@ void CGame::UpdateState(float dt) {
       StoreDisplayInProfile();
       SetConfig();
       break;
-    case GS_SAVE_OPTIONS:
-      menuOrStory();
-      if (gSaveOptionsMenu) (void)gSaveOptionsMenu->Update(dt, cursor);
-      break;
     case GS_RESTORING_DISPLAY_MODE:
       if (gDisplayChangeResult == 2) {
         ReInit();
@@ -487,22 +471,16 @@ void CGame::UpdateState(float dt) {
       gDisplayChangeResult = 0;
       break;
     default:
+      // A form over the main menu (or over the paused story when it came from the Esc menu).
+      if (CMenuForm* form = StateForm(gGameState)) {
+        if (ShowsMenuBehind(gGameState)) background();
+        (void)form->Update(dt, cursor);
+      }
       break;
   }
 }
 
 void CGame::RenderState() {
-  auto menuOrStory = [] {
-    if (gReturnGameState == GS_ESC_MENU) {
-      if (gLogic) (void)gLogic->Render();
-    } else if (gMainMenu) {
-      (void)gMainMenu->Render();
-    }
-  };
-  auto menuAnd = [](qivgame::CGUIBaseObject* form) {
-    if (gMainMenu) (void)gMainMenu->Render();
-    if (form) (void)form->Render();
-  };
   switch (gGameState) {
     case GS_LOADING:
       if (gLoadProgress) (void)gLoadProgress->Update(1);
@@ -512,21 +490,6 @@ void CGame::RenderState() {
     case GS_MAIN_MENU:
       if (gMainMenu) (void)gMainMenu->Render();
       break;
-    case GS_OPTIONS:
-      menuOrStory();
-      if (gOptionsMenu) (void)gOptionsMenu->Render();
-      break;
-    case GS_CREDITS:
-      menuOrStory();
-      if (gCreditsMenu) (void)gCreditsMenu->Render();
-      break;
-    case GS_USER_MENU: menuAnd(gUserMenu); break;
-    case GS_USER_NAME_FROM_LIST:
-    case GS_USER_NAME_BEFORE_PLAY:
-    case GS_USER_NAME_FIRST: menuAnd(gUserNameMenu); break;
-    case GS_USER_DELETE: menuAnd(gUserDeleteMenu); break;
-    case GS_USER_EXIST: menuAnd(gUserExistMenu); break;
-    case GS_USER_NAME_MNOGO: menuAnd(gUserNameMenuMnogo); break;
     case GS_GAME:
       if (gLogic) (void)gLogic->Render();
       if (gSelectDifficultyMenu) (void)gSelectDifficultyMenu->Render();
@@ -537,17 +500,15 @@ void CGame::RenderState() {
       if (gLogic) (void)gLogic->Render();
       if (gEscMenu) (void)gEscMenu->Render();
       break;
-    case GS_REINIT_DEVICE:
-    case GS_REINIT_LAYOUT:
-    case GS_RESTORING_DISPLAY_MODE:
-      menuOrStory();
-      if (gOptionsMenu) (void)gOptionsMenu->Render();
-      break;
-    case GS_SAVE_OPTIONS:
-      menuOrStory();
-      if (gSaveOptionsMenu) (void)gSaveOptionsMenu->Render();
-      break;
     default:
+      if (CMenuForm* form = StateForm(gGameState)) {
+        if (ShowsMenuBehind(gGameState)) {
+          if (gMainMenu) (void)gMainMenu->Render();
+        } else if (gLogic) {
+          (void)gLogic->Render();
+        }
+        (void)form->Render();
+      }
       break;
   }
 }

@@ -15,6 +15,7 @@
 #include "Levels/BackForm.h"
 #include "Levels/BackParts.h"
 #include "Logic/Action.h"
+#include "Logic/ActionRunning.h"
 #include "qivgame/BaseObject.h"
 #include "qivmath/Math.h"
 
@@ -441,11 +442,7 @@ class CBaseBack : public qivgame::CBaseObject {
   const std::map<std::wstring, std::vector<SInfoObject>>& GetSimpleGroups() const { return mSimpleGroups; }
   const std::map<std::wstring, std::vector<SInfoComplexObject>>& GetComplexGroups() const { return mComplexGroups; }
   const std::vector<SPathObject>& GetPathObjects() const { return mPathObjects; }
-  struct SDelayedStep {
-    SActionStep mStep;
-    unsigned mSerial = 0;  // order of queuing: tells the steps a run appended from those queued before it
-  };
-  const std::vector<SDelayedStep>& GetDelayedSteps() const { return mDelayedSteps; }
+  const CDelayedSteps& GetDelayedSteps() const { return mDelayedSteps; }
   const std::vector<SRunningPath>& GetRunningPaths() const { return mRunningPaths; }
   const std::vector<SWait>& GetWaits() const { return mWaits; }
   int GetBusyCount() const { return mBusyCount; }
@@ -588,8 +585,7 @@ class CBaseBack : public qivgame::CBaseObject {
   int mZoomOverlayOn = 1;
 
   std::vector<std::wstring> mRunningActions;
-  std::vector<SDelayedStep> mDelayedSteps;
-  unsigned mNextDelayedSerial = 1;
+  CDelayedSteps mDelayedSteps;
   // One id per queued mode, parallel to mModes: a pop removes its entry only while that entry is still the
   // front, and the generation tells it when the ending mode emptied the queue meanwhile.
   std::vector<unsigned> mModeIds;

@@ -1,29 +1,17 @@
 #include "Interface/SelectDifficultyMenu.h"
 
-#include "Interface/ExitMenu.h"
 #include "Interface/GamePanel.h"
 #include "Profiles/UserInfo.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/ScriptFunctions.h"
-#include "qivgame/StaticObject3D.h"
 
 CSelectDifficultyMenu* gSelectDifficultyMenu = nullptr;
 
 CSelectDifficultyMenu::CSelectDifficultyMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent)
-    : CMenuForm(core, parent) {
+    : CModalForm(core, parent) {
   if (!core || !core->GetScript()) return;
   (void)core->GetScript()->AddCommand(L"BCasualClick", &OnCasual);
   (void)core->GetScript()->AddCommand(L"BExpertClick", &OnExpert);
-}
-
-CSelectDifficultyMenu::~CSelectDifficultyMenu() { (void)Release(0); }
-
-qivgame::HRESULT CSelectDifficultyMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
-  const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
-  mAnimState = 0;
-  mDimOverlay = LoadDimOverlay(mGameCore);
-  SetVisible(0);
-  return result;
 }
 
 void CSelectDifficultyMenu::Show() {
@@ -31,7 +19,7 @@ void CSelectDifficultyMenu::Show() {
   SetPosition3D({4, 0, 584});
   mAnimPhase = 0;
   mAnimState = 1;
-  if (mDimOverlay) mDimOverlay->SetAlpha(0);
+  SetDim(0);
   SetVisible(1);
   PlaySound(L"I_Otkrytie_okna");
 }
@@ -43,21 +31,10 @@ qivgame::HRESULT CSelectDifficultyMenu::Update(float dt, qivgame::CMouseCursor* 
     m.mOpenFrom = {4, 0, 584};
     m.mCloseTo = {-512, 0, 4};
     (void)AnimateForm(dt, m);
-    if (mDimOverlay) mDimOverlay->SetAlpha(0.7f * mEase);
+    SetDim(kDimAlpha * mEase);
     return 0;
   }
   return qivgame::CGUIForm::Update(dt, cursor);
-}
-
-qivgame::HRESULT CSelectDifficultyMenu::Render() {
-  if (!GetVisible()) return 0;
-  if (mDimOverlay) (void)mDimOverlay->Render();
-  return qivgame::CGUIForm::Render();
-}
-
-qivgame::HRESULT CSelectDifficultyMenu::Release(int flags) {
-  mDimOverlay.reset();
-  return qivgame::CGUIForm::Release(flags);
 }
 
 void CSelectDifficultyMenu::Choose(int difficulty, int tutorial) {

@@ -1,20 +1,14 @@
 #include "Interface/WarningMenu.h"
 
 #include "Game.h"
-#include "Interface/ExitMenu.h"
 #include "Profiles/UserInfo.h"
-#include "qivgame/StaticObject3D.h"
 
 CWarningMenu* gWarningMenu = nullptr;
 
-CWarningMenu::CWarningMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : CMenuForm(core, parent) {}
-CWarningMenu::~CWarningMenu() { (void)Release(0); }
+CWarningMenu::CWarningMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : CModalForm(core, parent) {}
 
 qivgame::HRESULT CWarningMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
-  const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
-  mAnimState = 0;
-  mOverlay = LoadDimOverlay(mGameCore);
-  SetVisible(0);
+  const HRESULT result = CModalForm::LoadProperty(element, flags, flags1, flags2);
   mBtnYes = GetChild(L"BYes");
   mBtnNo = GetChild(L"BNo");
   mLblToBonus = GetChild(L"Text1");
@@ -24,7 +18,7 @@ qivgame::HRESULT CWarningMenu::LoadProperty(TiXmlElement* element, int flags, DW
 
 void CWarningMenu::Show() {
   BeginOpen(1);
-  if (mOverlay) mOverlay->SetAlpha(0);
+  SetDim(0);
   gPendingGameState = gGameState;
   SetVisible(1);
   if (gUser.mGamePart == 1 || gUser.mGamePart == 2) {
@@ -38,7 +32,7 @@ qivgame::HRESULT CWarningMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
     SMotion m;
     m.mHandOff = true;
     if (AnimateForm(dt, m) == kClosed) SetVisible(0);
-    if (mOverlay) mOverlay->SetAlpha(0.7f * mEase);
+    SetDim(kDimAlpha * mEase);
     return 0;
   }
   if (UpdateClicked(mBtnYes, dt, cursor)) {
@@ -55,14 +49,4 @@ qivgame::HRESULT CWarningMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   }
   if (UpdateClicked(mBtnNo, dt, cursor)) (void)Hide();
   return 0;
-}
-
-qivgame::HRESULT CWarningMenu::Render() {
-  if (mOverlay) (void)mOverlay->Render();
-  return qivgame::CGUIForm::Render();
-}
-
-qivgame::HRESULT CWarningMenu::Release(int flags) {
-  mOverlay.reset();
-  return qivgame::CGUIForm::Release(flags);
 }

@@ -11,34 +11,6 @@
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
-namespace {
-
-const wchar_t* const kBranchSuffixes[15] = {L"_if1",  L"_if2",  L"_if3",  L"_if4",  L"_if5",
-                                            L"_if6",  L"_if7",  L"_if8",  L"_if9",  L"_if10",
-                                            L"_if11", L"_if12", L"_if13", L"_if14", L"_if15"};
-
-std::wstring BranchName(const std::wstring& action, size_t position) {
-  return action + kBranchSuffixes[std::min<size_t>(position, 14)];
-}
-
-// Pushes a name on the running list for the life of the guard.
-class CRunningGuard {
- public:
-  CRunningGuard(std::vector<std::wstring>& list, const std::wstring& name) : mList(list) { mList.push_back(name); }
-  ~CRunningGuard() { mList.pop_back(); }
-  CRunningGuard(const CRunningGuard&) = delete;
-  CRunningGuard& operator=(const CRunningGuard&) = delete;
-
- private:
-  std::vector<std::wstring>& mList;
-};
-
-bool AnyStepMatches(const std::vector<SActionStep>& steps, const SActionStep& step, int mask) {
-  return std::any_of(steps.begin(), steps.end(), [&](const SActionStep& s) { return s.Match(step, mask); });
-}
-
-}  // namespace
-
 bool CBaseBack::IsActionRunning(const std::wstring& name) const {
   return std::find(mRunningActions.begin(), mRunningActions.end(), name) != mRunningActions.end();
 }
@@ -153,11 +125,7 @@ int CBaseBack::RunIfRef(const SActionIf& branch, SAction& action, const std::wst
   return 1;
 }
 
-bool CBaseBack::CheckRef(const SActionCondition& c, const SAction& action) {
-  if (c.mName == AI_REF_QUAL) return action.mRef == c.mParI1;
-  if (c.mName == AI_REF_NO_QUAL) return action.mRef != c.mParI1;
-  return false;
-}
+bool CBaseBack::CheckRef(const SActionCondition& c, const SAction& action) { return CheckRefCondition(c, action); }
 
 bool CBaseBack::CheckCondition(const SActionCondition& c, const SAction& action) {
   // Object conditions: another scene of the episode, this scene's region, or this scene.
@@ -234,54 +202,12 @@ bool CBaseBack::CheckCondition(const SActionCondition& c, const SAction& action)
 
 // ---- delayed steps ----
 
-void CBaseBack::QueueDelayedStep(const SActionStep& step) { mDelayedSteps.push_back({step, mNextDelayedSerial++}); }
+void CBaseBack::QueueDelayedStep(const SActionStep& step) { mDelayedSteps.Queue(step); }
 
 void CBaseBack::UpdateDelayedSteps(float dt) {
-  std::vector<SDelayedStep> due;
-  for (size_t i = 0; i < mDelayedSteps.size();) {
-    mDelayedSteps[i].mStep.mDelay -= dt;
-    if (mDelayedSteps[i].mStep.mDelay <= 0) {
-      due.push_back(std::move(mDelayedSteps[i]));
-      mDelayedSteps.erase(mDelayedSteps.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  std::stable_sort(due.begin(), due.end(),
-                   [](const SDelayedStep& a, const SDelayedStep& b) { return a.mStep.mDelay < b.mStep.mDelay; });
-  bool appended = false;
-  for (SDelayedStep& d : due) {
-    const unsigned firstNew = mNextDelayedSerial;
-    ExecuteStep(d.mStep, AC_RUN, 0);
-    // What this step queued is as overdue as the step itself. The serials find those steps even when the
-    // step flushed or emptied the queue meanwhile.
-    for (SDelayedStep& q : mDelayedSteps) {
-      if (q.mSerial >= firstNew) {
-        q.mStep.mDelay += d.mStep.mDelay;
-        appended = true;
-      }
-    }
-  }
-  if (appended) UpdateDelayedSteps(0);
+  mDelayedSteps.Update(dt, [this](SActionStep& step, int call) { ExecuteStep(step, call, 0); });
 }
 
 void CBaseBack::FlushDelayedSteps() {
-  std::vector<std::wstring> seen;
-  while (!mDelayedSteps.empty()) {
-    auto next = std::min_element(mDelayedSteps.begin(), mDelayedSteps.end(),
-                                 [](const SDelayedStep& a, const SDelayedStep& b) {
-                                   return a.mStep.mDelay < b.mStep.mDelay;
-                                 });
-    if (next->mStep.mDelay >= 10000) break;
-    SActionStep step = std::move(next->mStep);
-    mDelayedSteps.erase(next);
-    step.mDelay = step.mTime = step.mTimeRange = 0;
-    int call = AC_FLUSH;
-    if (step.mName == AN_RUN && (step.mType == AT_ACTION || step.mType == AT_ACTION_E)) {
-      if (std::find(seen.begin(), seen.end(), step.mPar1) != seen.end()) call = AC_FLUSH_AGAIN;
-      else seen.push_back(step.mPar1);
-    }
-    ExecuteStep(step, call, 0);
-  }
-  mDelayedSteps.clear();
+  mDelayedSteps.Flush([this](SActionStep& step, int call) { ExecuteStep(step, call, 0); });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Logic/Action.h"
+#include "Logic/ActionRunning.h"
 #include "Logic/Fade.h"
 #include "qivmath/Math.h"
 
@@ -306,7 +307,7 @@ class CBaseEpisod {
   std::unique_ptr<qivgame::CGManagerAmbientSound> mMusicManager;
   std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientManager;
   std::unique_ptr<qivgame::CGManagerSound> mSoundManager;
-  std::vector<SActionStep> mDelayedSteps;
+  CDelayedSteps mDelayedSteps;
   std::vector<std::wstring> mGlobalAmbients;
   float mAmbientFrom = 1.0f, mAmbientTo = 1.0f, mAmbientDuration = 1.0f, mAmbientElapsed = 1.0f;
   std::wstring mPendingAction;

@@ -11,29 +11,6 @@
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
-namespace {
-
-std::wstring BranchName(const std::wstring& action, size_t position) {
-  return action + L"_if" + std::to_wstring(std::min<size_t>(position, 14) + 1);
-}
-
-class CRunningGuard {
- public:
-  CRunningGuard(std::vector<std::wstring>& list, const std::wstring& name) : mList(list) { mList.push_back(name); }
-  ~CRunningGuard() { mList.pop_back(); }
-  CRunningGuard(const CRunningGuard&) = delete;
-  CRunningGuard& operator=(const CRunningGuard&) = delete;
-
- private:
-  std::vector<std::wstring>& mList;
-};
-
-bool AnyStepMatches(const std::vector<SActionStep>& steps, const SActionStep& step, int mask) {
-  return std::any_of(steps.begin(), steps.end(), [&](const SActionStep& s) { return s.Match(step, mask); });
-}
-
-}  // namespace
-
 bool CBaseEpisod::IsActionRunning(const std::wstring& name) const {
   return std::find(mRunningActions.begin(), mRunningActions.end(), name) != mRunningActions.end();
 }
@@ -178,11 +155,7 @@ int CBaseEpisod::RunIfRef(const SActionIf& branch, SAction& action, const std::w
   return 1;
 }
 
-bool CBaseEpisod::CheckRef(const SActionCondition& c, const SAction& action) {
-  if (c.mName == AI_REF_QUAL) return action.mRef == c.mParI1;
-  if (c.mName == AI_REF_NO_QUAL) return action.mRef != c.mParI1;
-  return false;
-}
+bool CBaseEpisod::CheckRef(const SActionCondition& c, const SAction& action) { return CheckRefCondition(c, action); }
 
 bool CBaseEpisod::CheckCondition(const SActionCondition& c, const SAction& action) {
   // Object conditions always name a scene of the episode in par2.
@@ -240,45 +213,9 @@ bool CBaseEpisod::CheckCondition(const SActionCondition& c, const SAction& actio
 // ---- delayed steps ----
 
 void CBaseEpisod::UpdateDelayedSteps(float dt) {
-  std::vector<SActionStep> due;
-  for (size_t i = 0; i < mDelayedSteps.size();) {
-    mDelayedSteps[i].mDelay -= dt;
-    if (mDelayedSteps[i].mDelay <= 0) {
-      due.push_back(std::move(mDelayedSteps[i]));
-      mDelayedSteps.erase(mDelayedSteps.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-  std::stable_sort(due.begin(), due.end(),
-                   [](const SActionStep& a, const SActionStep& b) { return a.mDelay < b.mDelay; });
-  bool appended = false;
-  for (SActionStep& d : due) {
-    const size_t before = mDelayedSteps.size();
-    ExecuteStep(d, AC_RUN, 0);
-    for (size_t i = before; i < mDelayedSteps.size(); ++i) {
-      mDelayedSteps[i].mDelay += d.mDelay;
-      appended = true;
-    }
-  }
-  if (appended) UpdateDelayedSteps(0);
+  mDelayedSteps.Update(dt, [this](SActionStep& step, int call) { ExecuteStep(step, call, 0); });
 }
 
 void CBaseEpisod::FlushDelayedSteps() {
-  std::vector<std::wstring> seen;
-  while (!mDelayedSteps.empty()) {
-    auto next = std::min_element(mDelayedSteps.begin(), mDelayedSteps.end(),
-                                 [](const SActionStep& a, const SActionStep& b) { return a.mDelay < b.mDelay; });
-    if (next->mDelay >= 10000) break;
-    SActionStep step = std::move(*next);
-    mDelayedSteps.erase(next);
-    step.mDelay = step.mTime = step.mTimeRange = 0;
-    int call = AC_FLUSH;
-    if (step.mName == AN_RUN && (step.mType == AT_ACTION || step.mType == AT_ACTION_E)) {
-      if (std::find(seen.begin(), seen.end(), step.mPar1) != seen.end()) call = AC_FLUSH_AGAIN;
-      else seen.push_back(step.mPar1);
-    }
-    ExecuteStep(step, call, 0);
-  }
-  mDelayedSteps.clear();
+  mDelayedSteps.Flush([this](SActionStep& step, int call) { ExecuteStep(step, call, 0); });
 }

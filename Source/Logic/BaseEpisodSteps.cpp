@@ -19,7 +19,7 @@ int CBaseEpisod::ExecuteStep(SActionStep& s, int call, int randomize) {
   if (call == AC_QUERY) return 1;
   if (randomize) s.mDelay = s.mTimeRange * RandFloat() + s.mTime;
   if ((call == AC_RUN || call == AC_FLUSH) && s.mDelay > 0) {
-    mDelayedSteps.push_back(s);
+    mDelayedSteps.Queue(s);
     return 1;
   }
   const bool flush = IsFlushCall(call);
