@@ -144,19 +144,15 @@ TEST(ConcreteDetail, TheBoardGamesRightClickFliesTheCarriedPieceBackToItsPoint) 
 }
 
 TEST(ConcreteDetail, TheBoardGameHasNoSkipWhileItsWindowIsOpen) {
-  // The panel keeps its skip off while a close-up is open: a minute on, no skip is there to press. The
-  // button in the skip's place is the hall's hint; pressed, it closes the window (the hint is for the hall)
-  // and wins nothing.
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_reg_1") + "wait 3640\nclick 488 -338\nwait 100\nclose\n");
+  // The panel keeps its skip off while a close-up is open: no skip button is drawn at all, ready or not, and
+  // a click where the skip stands in a mini-game wins nothing.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_reg_1") + "wait 60\nclick 488 -338\nwait 100\nclose\n");
   const std::vector<hall::SEvent> events = hall::Events(r);
-  const int pressed = hall::kInScene + 3640;
-  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(pressed + 60)) << hall::Problems(r);
-  for (size_t f = hall::kInScene; f + 20 < r.mTrace.size(); f += 50) {
-    EXPECT_FALSE(hall::Drawn(r.mTrace[f], "B_skip_def")) << f;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 150)) << hall::Problems(r);
+  for (size_t f = hall::kInScene; f + 20 < r.mTrace.size(); f += 10) {
+    for (const char* art : {"B_skip_def", "B_skip_dis", "Alpha_skip"}) EXPECT_FALSE(hall::Drawn(r.mTrace[f], art)) << art << " " << f;
     EXPECT_FALSE(hall::Drawn(r.mTrace[f], "S_Board_won")) << f;
-    if (f < static_cast<size_t>(pressed)) {
-      EXPECT_TRUE(hall::Drawn(r.mTrace[f], "S_Bel_01_left")) << f;  // open, unsolved
-    }
+    EXPECT_TRUE(hall::Drawn(r.mTrace[f], "S_Bel_01_left")) << f;  // open and unsolved
   }
   EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 0);
 }
