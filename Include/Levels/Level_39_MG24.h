@@ -26,7 +26,8 @@ class CLevel_39_MG24 : public CBaseLevel {
   void OnUpdate(float dt, qivgame::CMouseCursor* cursor) override;
   void RenderObject(SBackObject& record) override;
 
-  int GetMode() const { return mMode; }
+  // The puzzle's own mode (EMode), apart from the back's mode queue.
+  int PuzzleMode() const { return mMode; }
   bool IsTurning() const { return mTurning != kNone; }
   // The colour of the cube standing in the slot.
   int ValueAt(int slot) const { return mCubes[mCubeAt[static_cast<size_t>(slot)]].mValue; }

@@ -13,7 +13,8 @@
 //                               colour over life, opacity 1 to 0 and linear gravity: simulation only, and
 //                               with the vertex streams of texture particles
 // Also: BM_LoadFourEmitters (loading a four-emitter effect folder) and BM_PreWarm (an infinite effect's load).
-// With --plain the emitters' passes run four particles at a time even where the processor has AVX2.
+// With --plain the emitters' passes run four particles at a time, with --lanes8 at most eight, even where the
+// processor has wider lanes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -202,10 +203,11 @@ BENCHMARK(BM_PreWarm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   std::filesystem::current_path(std::filesystem::path(QIV_SOURCE_DIR) / "Game");
-  // --plain: the passes four particles at a time (SSE2) even where the processor has AVX2.
+  // --plain: the passes four particles at a time (SSE2); --lanes8: at most eight (AVX2).
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--plain") continue;
-    UseWideStreams(false);
+    const std::string arg = argv[i];
+    if (arg != "--plain" && arg != "--lanes8") continue;
+    UseStreamsLanes(arg == "--plain" ? 4 : 8);
     for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
     --argc;
     break;

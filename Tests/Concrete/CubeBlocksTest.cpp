@@ -1,5 +1,6 @@
 // The cube blocks of back 39 played through its demo back: the scramble undone button by button, four turns
-// of one block, a press during a turn, and the skip, whose animation ends whatever the frame times.
+// of one block, a press during a turn, a scripted wait while the cubes play, and the skip, whose animation
+// ends whatever the frame times.
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -36,13 +37,13 @@ TEST_F(CubeBlocks, TheSevenScrambleTurnsUndoneInReverseSolveTheGridAndGlowOnce) 
   ASSERT_FALSE(Sorted());
   for (int button : {0, 1, 4, 7, 3, 8}) Press(button);
   EXPECT_FALSE(Sorted());
-  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kPlaying);
+  EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kPlaying);
   Press(5);
   EXPECT_TRUE(Sorted());
   for (int s = 0; s < CLevel_39_MG24::kSlots; ++s) EXPECT_EQ(mLevel->CubeAt(s), s) << s;
   EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 0);  // the glow: in and out in two thirds of a second
   Frames(*mLevel, 20);
-  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kDone);
+  EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kDone);
   EXPECT_EQ(mLevel->Count(L"B39_MG24_completed"), 1);
   EXPECT_EQ(Heard(L"Back_39_MG24_win"), 1);
   EXPECT_EQ(Heard(L"39_Nazhimaem_na_knopku"), 7);
@@ -66,16 +67,34 @@ TEST_F(CubeBlocks, FourTurnsOfABlockGoFullCircleAndAPressDuringATurnIsIgnored) {
   EXPECT_EQ(mLevel->CubeAt(16), start[16]);
 }
 
+TEST_F(CubeBlocks, ThePuzzlesModeIsNotTheBacksModeQueueSoAWaitingActionRunsWhileTheCubesPlay) {
+  // The scripts' pauses wait in the back's mode queue: with the cubes playing it still reads empty, and a
+  // wait queued then runs its action (the hall starts the puzzle so).
+  ASSERT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kPlaying);
+  CBaseBack& back = *mLevel;
+  EXPECT_EQ(back.GetMode(), BM_NONE);
+  SActionStep pause;
+  pause.mName = AN_RUN;
+  pause.mType = AT_PAUSE;
+  pause.mPar1 = L"B39_MG24_start";
+  pause.mParI1 = 1;
+  back.ExecuteStep(pause, AC_RUN, 1);
+  EXPECT_EQ(back.GetMode(), BM_WAIT);
+  Frames(*mLevel, 2);
+  EXPECT_EQ(back.GetMode(), BM_NONE);
+  EXPECT_EQ(mLevel->Count(L"B39_MG24_start"), 2);
+}
+
 TEST_F(CubeBlocks, TheSkipDuringATurnWaitsForItThenShrinksRearrangesAndGrowsTheCubes) {
   Press(4, 2);
   mLevel->RunAction(L"a_skip", 0, nullptr, -1);
   EXPECT_EQ(Finished(L"B39_MG24"), 1);  // recorded at once
-  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kPlaying);
+  EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kPlaying);
   Frames(*mLevel, 16);
-  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kSkipping);
+  EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kSkipping);
   // Slow frames while the cubes shrink, quick ones while they grow: the growing still ends.
   int frames = 0;
-  for (; frames < 2000 && mLevel->GetMode() == CLevel_39_MG24::kSkipping; ++frames) {
+  for (; frames < 2000 && mLevel->PuzzleMode() == CLevel_39_MG24::kSkipping; ++frames) {
     Frames(*mLevel, 1, frames < 3 ? 0.05f : 0.001f);
   }
   EXPECT_LT(frames, 2000);
@@ -85,7 +104,7 @@ TEST_F(CubeBlocks, TheSkipDuringATurnWaitsForItThenShrinksRearrangesAndGrowsTheC
   EXPECT_EQ(Finished(L"B39_MG24"), 1);
   SetStory(L"find", L"B39_MG24_not_complite", 3);  // done in the story: nothing to play, nothing drawn
   ASSERT_EQ(mLevel->Start(1), 1);
-  EXPECT_EQ(mLevel->GetMode(), CLevel_39_MG24::kDone);
+  EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kDone);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The rope order of back 5 and the levers and jets of back 32 played through their demo backs: each solved
-// as worked out from its table, a wrong pull, the skip, and a later skip that changes nothing.
+// as worked out from its table, a wrong pull, the skip, a skip while the win is pending, and a later skip
+// that changes nothing.
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
@@ -129,6 +130,22 @@ TEST_F(Levers, TheSevenLeversOfTheSolutionCloseEveryJetAndTheWinFollowsASecondLa
   Step(*mLevel, 40);
   EXPECT_EQ(mLevel->Count(L"a_mg32_21_win"), 1);
   EXPECT_EQ(Finished(L"B32_MG21"), 1);
+}
+
+TEST_F(Levers, ASkipWhileTheWinIsPendingKeepsTheSolvedLeversAndTheWinComesOnce) {
+  for (int lever : {1, 4, 6, 7, 9, 11, 12}) Pull(lever);
+  Step(*mLevel, 5);
+  ASSERT_EQ(mLevel->Count(L"a_mg32_21_win"), 0);  // solved, the win a moment away
+  mLevel->RunAction(L"a_skip", 0, nullptr, -1);
+  EXPECT_EQ(Finished(L"B32_MG21"), 1);
+  Step(*mLevel, 60);
+  EXPECT_EQ(mLevel->Count(L"a_mg32_21_win"), 1);
+  EXPECT_EQ(Finished(L"B32_MG21"), 1);
+  // No solve animation on top: each lever was turned once, by its own pull.
+  EXPECT_EQ(mLevel->Count(L"a_kranik2_open"), 1);
+  EXPECT_EQ(mLevel->Count(L"a_kranik1_open"), 0);
+  for (int jet = 0; jet < CLevel_32_MG21::kJets; ++jet) EXPECT_FALSE(mLevel->IsJetOpen(jet)) << jet;
+  EXPECT_EQ(Heard(L"32_Povorachivaem_rychag"), 7);
 }
 
 TEST_F(Levers, ASecondPullWaitsForTheFirstAndPullingTwiceRestoresItsJets) {

@@ -1,7 +1,10 @@
 // The snake ring of back 3 played through its demo back: the shuffle undone with both snakes as worked out
 // from the end-place rule (pairs six apart for the straight snake, four for the curved one, and the pair of
-// places 6 and 8 through place 12), a release at a stop the other snake holds, a later visit, and the skip.
+// places 6 and 8 through place 12), a release at a stop the other snake holds, a later visit, the skip, and
+// a snake whose spline file has one point or cannot be read.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "ScenePlayer.h"
 #include "Levels/Level_3_MG3.h"
@@ -121,6 +124,63 @@ TEST_F(SnakeRing, AStopTheOtherSnakeHoldsIsPassedOverALaterVisitTurnsItsSplineAf
   EXPECT_EQ(mLevel->Count(L"a_Back_3_MG3_complete"), 0);  // the story's skip completes it
   EXPECT_EQ(CSpinObj::IsAnyDragging(), 0);
 }
+
+// The straight snake's spline replaced by a file of one point, or one that is no model at all, in a folder
+// searched before the game's.
+struct SSplineFile {
+  const char* mName;
+  const char* mText;
+};
+void PrintTo(const SSplineFile& f, std::ostream* os) { *os << f.mName; }
+
+class SnakeRingShortSpline : public ScenePlayer, public ::testing::WithParamInterface<SSplineFile> {
+ protected:
+  void SetUp() override {
+    ScenePlayer::SetUp();
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "short_spline";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Back_3_MG3_zmeyaRovnaya.QIVP") << GetParam().mText;
+    mEngine.files->InsertPath(folder.wstring(), 1, qivfile::FK_MODELS);
+    mLevel = EnterLevel<CLevel_3_MG3>(L"Back_3_MG3");
+    mLevel->RunAction(L"a_start_mg_b3mg", 0, nullptr, -1);
+    Step(*mLevel);
+  }
+  void TearDown() override {
+    mLevel.reset();
+    std::filesystem::remove_all(std::filesystem::path(::testing::TempDir()) / "short_spline");
+    ScenePlayer::TearDown();
+  }
+  std::unique_ptr<CHeard<CLevel_3_MG3>> mLevel;
+};
+
+TEST_P(SnakeRingShortSpline, ItsEndChipsStayWhereTheyAreAndTheOtherSnakeStillCarries) {
+  // The start: the straight snake over places 10 and 4, the curved one over 9 and 5 (0-based).
+  ASSERT_EQ(mLevel->ChipOn(4), 10);
+  for (int place : {4, 10}) {
+    ClickAt(*mLevel, mLevel->ChipPoint(mLevel->ChipOn(place)));
+    Step(*mLevel, 20);
+  }
+  EXPECT_EQ(mLevel->ChipOn(4), 10);
+  EXPECT_FALSE(mLevel->Snake(0).IsCarrying());
+  const int on9 = mLevel->ChipOn(9), on5 = mLevel->ChipOn(5);
+  ClickAt(*mLevel, mLevel->ChipPoint(on9));
+  Step(*mLevel, 20);
+  EXPECT_EQ(mLevel->ChipOn(9), on5);
+  EXPECT_EQ(mLevel->ChipOn(5), on9);
+  EXPECT_EQ(Heard(L"03_Klikaem_po_fishke"), 1);   // the curved snake's carry
+  EXPECT_EQ(Heard(L"03_Klikaem_po_fishke2"), 0);  // the straight snake's
+}
+
+// One point (0, 0, -150) as the demo's spline files store points.
+constexpr const char* kOnePoint =
+    R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"name":"P_zmeyaRovnaya","mesh":0}],)"
+    R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":0}]}],"accessors":[{"bufferView":0,)"
+    R"("componentType":5126,"count":1,"type":"VEC3","min":[0,0,-150],"max":[0,0,-150]}],"bufferViews":[{"buffer":0,)"
+    R"("byteLength":12}],"buffers":[{"byteLength":12,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAABbD"}]})";
+
+INSTANTIATE_TEST_SUITE_P(Spline, SnakeRingShortSpline,
+                         ::testing::Values(SSplineFile{"OnePoint", kOnePoint}, SSplineFile{"Unreadable", "not a model"}),
+                         [](const ::testing::TestParamInfo<SSplineFile>& info) { return std::string(info.param.mName); });
 
 }  // namespace
 }  // namespace concretetest

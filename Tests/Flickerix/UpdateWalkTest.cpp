@@ -1,7 +1,7 @@
 // The emitter's frame walk against its particle-by-particle definition: every surviving particle is reset, run
 // through the modifiers and stepped exactly as one step of its own would do, the dying leave the list in place,
 // and the streams hold each live particle's quad as the plain corner formula gives it, bit for bit - with the
-// frame's passes four lanes wide and, where the processor has AVX2, eight.
+// frame's passes four lanes wide and, where the processor has them, eight (AVX2) and sixteen (AVX-512).
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -178,10 +178,10 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
                          {false, false, kGravity, 8, 9000, 400}, {false, false, kNoMods, 8, 300, 8, false},
                          {true, false, kMix, 8, 300, 8, false}, {false, false, kOwnScale, 8, 300, 8, false},
                          {false, false, kGravity, 8, 9000, 400, false}};
-  for (const bool wide : {true, false})
+  for (const int lanes : {16, 8, 4})
   for (const SCase& cs : cases) {
-    UseWideStreams(wide);
-    SCOPED_TRACE(testing::Message() << "wide " << wide << " mods " << cs.mods << " frames " << cs.frames << " pool "
+    UseStreamsLanes(lanes);
+    SCOPED_TRACE(testing::Message() << "lanes " << lanes << " mods " << cs.mods << " frames " << cs.frames << " pool "
                                       << cs.pool << " varied " << cs.varied);
     SeedRandom(77);
     auto e = fxtest::TextureEmitter(cs.pool, fxtest::kStrip);
@@ -250,20 +250,20 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       }
     }
   }
-  UseWideStreams(true);
+  UseStreamsLanes(16);
 }
 
 // The frame's step over the streams against the particle's own step for the values where lanes could
 // differ from it: drag of either sign of zero, unit, infinite and NaN speeds, particles that die this frame,
-// a particle in the list that is not live (left alone), at both lane widths, with and without modifiers.
+// a particle in the list that is not live (left alone), at every lane width, with and without modifiers.
 TEST(UpdateWalk, StreamsStepEqualsTheParticleStepForEdgeValues) {
   fxtest::UseGameFolder();
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float speeds[][3] = {{0, 0, 0}, {0.6f, 0, 0.8f}, {3, 0, 4}, {inf, 0, 1}, {nan, 0, 0}, {-0.0f, 0, -0.0f}};
   const float resistances[] = {0.0f, -0.0f, 0.1f, -2.0f, inf};
-  for (const bool wide : {true, false})
+  for (const int lanes : {16, 8, 4})
   for (const bool modifiers : {false, true}) {
-    UseWideStreams(wide);
+    UseStreamsLanes(lanes);
     auto e = fxtest::TextureEmitter(64);
     if (modifiers) {
       e->Modifiers().Add(new CDampingModifier);
@@ -301,9 +301,9 @@ TEST(UpdateWalk, StreamsStepEqualsTheParticleStepForEdgeValues) {
     const auto& live = e->LiveParticles();
     ASSERT_EQ(live.size(), expected.size());
     for (std::size_t i = 0; i < live.size(); ++i)
-      EXPECT_TRUE(SameBits(expected[i], *live[i])) << wide << modifiers << " " << i;
+      EXPECT_TRUE(SameBits(expected[i], *live[i])) << lanes << modifiers << " " << i;
   }
-  UseWideStreams(true);
+  UseStreamsLanes(16);
 }
 
 // The drag of a step, against its plain formula (the length is taken only with drag, and counts as 1 without),

@@ -85,7 +85,7 @@ TEST_F(MapTest, TheDemoMapLoadsItsLocationsAndBothArtSets) {
   scenetest::CLogWatch log;
   ASSERT_GE(map.Load(L"Data\\Interface\\Map.xml", 9, 0), 0);
   EXPECT_EQ(paneltest::ErrorCount(log), 0) << log.Text();
-  ASSERT_EQ(map.GetLocationCount(), 5);
+  ASSERT_EQ(map.GetLocationCount(), 8);  // the story's five and the bonus chapter's three around the attic
   EXPECT_EQ(At(L"Back_Gate").mLevelPath, L"Data\\Level\\Back_Gate.xml");
   EXPECT_EQ(At(L"Back_Gate").mActionBackOpen, L"Gate");
   EXPECT_NE(At(L"Back_Gate").mPick, nullptr);
@@ -93,6 +93,8 @@ TEST_F(MapTest, TheDemoMapLoadsItsLocationsAndBothArtSets) {
   EXPECT_EQ(At(L"Back_Lake_reg_1").mIcon, nullptr);
   EXPECT_EQ(At(L"Back_Lake_Night").mBonus, 1);
   EXPECT_NE(At(L"Back_Lake_Night").mIcon, nullptr);  // from the bonus file
+  EXPECT_EQ(At(L"Back_Attic").mBonus, 1);
+  EXPECT_NE(At(L"Back_Attic").mPick, nullptr);
   map.SetCurrentLocation(L"data\\level\\BACK_GATE.xml");
   EXPECT_EQ(gUser.mMapLevel, L"Back_Gate");
   map.SetCurrentLocation(L"Data\\Level\\Back_Lake_reg_1.xml");  // not on the map: no change

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Click(double x, double z, int frames) { return fmt::format("click {:.0f} {:.0f}\nwait {}\n", x, z, frames); }
+using hall::Click;
 
 // How often a mesh is drawn plainly in a frame of the trace (a highlight or a shadow drawn over it as well
 // does not count).

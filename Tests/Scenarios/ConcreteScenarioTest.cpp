@@ -14,14 +14,10 @@
 
 namespace {
 
+using hall::Click;
+using hall::Drag;
 using hall::SEvent;
-
-// The skip button of the panel in its mini-game mode, ready once its first minute has passed.
-const char* const kSkip = "wait 3640\nclick 488 -338\nwait 200\n";
-
-std::string Click(double x, double z, int frames) {
-  return fmt::format("click {:.0f} {:.0f}\nwait {}\n", x, z, frames);
-}
+using hall::SPuzzle;
 
 constexpr double kPi = 3.14159265358979;
 
@@ -61,14 +57,6 @@ SFreeBoard NodeGraph() {
   for (int n = 0; n < 16; ++n) b.mPlaces.emplace_back(-177 + 120 * (n % 4), 176 - 120 * (n / 4));
   b.mPlaces.emplace_back(311, 58);
   return b;
-}
-
-// A drag with the button held from (x, z) by (dx, dz), in steps of at most 10 units, then `frames` of wait.
-std::string Drag(double x, double z, double dx, double dz, int frames) {
-  std::string out = fmt::format("move {:.0f} {:.0f}\nwait 1\ndown {:.0f} {:.0f}\n", x, z, x, z);
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dz) / 10)));
-  for (int i = 1; i <= steps; ++i) out += fmt::format("move {:.0f} {:.0f}\n", x + dx * i / steps, z + dz * i / steps);
-  return out + fmt::format("up {:.0f} {:.0f}\nwait {}\n", x + dx, z + dz, frames);
 }
 
 // Back 11: a disc grabbed at that radius from the centre (0, 49) and turned round it by `turn`.
@@ -161,17 +149,6 @@ struct SPlates {
   }
 };
 
-struct SPuzzle {
-  const char* mBack;
-  const char* mId;    // the finished-list entry; empty for the puzzles that keep none
-  const char* mMark;  // the sprite the completion shows
-  std::string mWin;   // the moves that solve it, from the scene's start
-  std::string mWrong; // one wrong move
-  const char* mStill; // a sprite the wrong move leaves where it was (null: none to watch)
-  std::string mMove;  // a first right move
-  const char* mMoved; // a sprite it moves
-};
-
 std::vector<SPuzzle> Puzzles() {
   std::vector<SPuzzle> out;
   // Each click slides the chip next to the free place into it: the chips go home round the ring.
@@ -245,74 +222,13 @@ std::vector<SPuzzle> Puzzles() {
   return out;
 }
 
-void ExpectFinished(const SUserInfo& user, const std::string& id) {
-  if (id.empty()) {
-    EXPECT_TRUE(user.mFinishedMiniGames.empty());
-  } else {
-    EXPECT_EQ(std::count(user.mFinishedMiniGames.begin(), user.mFinishedMiniGames.end(), qivcore::FromUtf8(id)), 1);
-  }
-}
-
-void PrintTo(const SPuzzle& p, std::ostream* os) { *os << p.mBack; }
-
 class ConcreteScenario : public ::testing::TestWithParam<SPuzzle> {};
 
-int LastFrameDrawing(const SScenarioResult& r, const std::string& mesh) {
-  for (int f = static_cast<int>(r.mTrace.size()) - 1; f >= 0; --f) {
-    if (hall::Drawn(r.mTrace[f], mesh)) return f;
-  }
-  return -1;
-}
-
 TEST_P(ConcreteScenario, PlayedToItsWinItCompletesOnceAndTheHallComesBack) {
-  const SPuzzle& p = GetParam();
-  const std::string win = std::string(p.mBack) + "_win";
-  const SScenarioResult r = hall::Play(hall::ToScene(p.mBack) + p.mWin + "wait 300\nclose\n");
-  const std::vector<SEvent> events = hall::Events(r);
-  const int won = hall::FrameOf(events, "sound_start", win);
-  ASSERT_GT(won, hall::kInScene) << hall::Problems(r);
-  EXPECT_EQ(hall::Count(events, "sound_start", win), 1);
-  ASSERT_LT(static_cast<size_t>(won + 5), r.mTrace.size());
-  EXPECT_TRUE(hall::Drawn(r.mTrace[won + 5], p.mMark));
-  EXPECT_FALSE(hall::Drawn(r.mTrace[hall::kInScene], p.mMark));
-  // After the win the scene stays a moment, then the hall comes back.
-  const int out = hall::FrameOf(events, "episod_mode", "back_fade_out", won);
-  EXPECT_GT(out, won + 100);
-  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
-  const SUserInfo user = hall::Profile(r);
-  ExpectFinished(user, p.mId);
-  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+  hall::ExpectWonOnceAndBackInTheHall(GetParam());
 }
 
-TEST_P(ConcreteScenario, AWrongMoveWinsNothingAndTheSkipFinishesIt) {
-  const SPuzzle& p = GetParam();
-  const std::string win = std::string(p.mBack) + "_win";
-  const SScenarioResult r = hall::Play(hall::ToScene(p.mBack) + p.mWrong + kSkip + "wait 100\nclose\n");
-  const std::vector<SEvent> events = hall::Events(r);
-  if (p.mStill) {
-    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
-    ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], p.mStill, x0, z0)) << hall::Problems(r);
-    ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene + 60], p.mStill, x1, z1));
-    EXPECT_NEAR(x0, x1, 0.5);
-    EXPECT_NEAR(z0, z1, 0.5);
-  }
-  // Nothing is won before the skip button is ready, a minute into the scene.
-  const int skipReady = hall::kInScene + 3600;
-  const int won = hall::FrameOf(events, "sound_start", win);
-  EXPECT_TRUE(won < 0 || won > skipReady) << won;
-  for (int f = hall::kInScene; f < skipReady && f < static_cast<int>(r.mTrace.size()); ++f) {
-    ASSERT_FALSE(hall::Drawn(r.mTrace[f], p.mMark)) << f;
-  }
-  // The skip ends the puzzle (some puzzles show their solution and complete): it goes into the finished list
-  // and the hall comes back.
-  EXPECT_LE(hall::Count(events, "sound_start", win), 1);
-  const int out = hall::FrameOf(events, "episod_mode", "back_fade_out", skipReady);
-  EXPECT_GT(out, 0);
-  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
-  const SUserInfo user = hall::Profile(r);
-  ExpectFinished(user, p.mId);
-  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
-}
+TEST_P(ConcreteScenario, AWrongMoveWinsNothingAndTheSkipFinishesIt) { hall::ExpectWrongMoveThenSkip(GetParam()); }
 
 TEST_P(ConcreteScenario, LeftHalfSolvedThroughTheEscMenuItStartsAfreshWhenPlayGoesOn) {
   const SPuzzle& p = GetParam();

@@ -3,8 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
 
+#include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "qivcore/Strings.h"
 
@@ -74,12 +77,12 @@ std::vector<std::string> Meshes(const std::string& frame) {
   return out;
 }
 
-bool Drawn(const std::string& frame, const std::string& mesh) {
-  return frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"") != std::string::npos;
+bool Drawn(const std::string& frame, const std::string& mesh, const std::string& kind) {
+  return frame.find("{\"kind\":\"" + kind + "\",\"name\":\"" + mesh + "\"") != std::string::npos;
 }
 
-bool MeshCentre(const std::string& frame, const std::string& mesh, double& x, double& y) {
-  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+bool MeshCentre(const std::string& frame, const std::string& mesh, double& x, double& y, const std::string& kind) {
+  const size_t at = frame.find("{\"kind\":\"" + kind + "\",\"name\":\"" + mesh + "\"");
   if (at == std::string::npos) return false;
   const size_t rect = frame.find("\"rect\":[", at);
   if (rect == std::string::npos) return false;
@@ -135,6 +138,82 @@ std::string Problems(const SScenarioResult& r) {
     }
   }
   return out;
+}
+
+std::string Click(double x, double z, int frames) { return fmt::format("click {:.0f} {:.0f}\nwait {}\n", x, z, frames); }
+
+std::string Drag(double x, double z, double dx, double dz, int frames) {
+  std::string out = fmt::format("move {:.0f} {:.0f}\nwait 1\ndown {:.0f} {:.0f}\n", x, z, x, z);
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dz) / 10)));
+  for (int i = 1; i <= steps; ++i) out += fmt::format("move {:.0f} {:.0f}\n", x + dx * i / steps, z + dz * i / steps);
+  return out + fmt::format("up {:.0f} {:.0f}\nwait {}\n", x + dx, z + dz, frames);
+}
+
+int LastFrameDrawing(const SScenarioResult& r, const std::string& mesh) {
+  for (int f = static_cast<int>(r.mTrace.size()) - 1; f >= 0; --f) {
+    if (Drawn(r.mTrace[static_cast<size_t>(f)], mesh)) return f;
+  }
+  return -1;
+}
+
+namespace {
+
+void ExpectFinished(const SUserInfo& user, const std::string& id) {
+  if (id.empty()) {
+    EXPECT_TRUE(user.mFinishedMiniGames.empty());
+  } else {
+    EXPECT_EQ(std::count(user.mFinishedMiniGames.begin(), user.mFinishedMiniGames.end(), qivcore::FromUtf8(id)), 1);
+  }
+}
+
+}  // namespace
+
+void ExpectWonOnceAndBackInTheHall(const SPuzzle& p) {
+  const std::string win = std::string(p.mBack) + "_win";
+  const SScenarioResult r = Play(ToScene(p.mBack) + p.mWin + "wait 300\nclose\n");
+  const std::vector<SEvent> events = Events(r);
+  const int won = FrameOf(events, "sound_start", win);
+  ASSERT_GT(won, kInScene) << Problems(r);
+  EXPECT_EQ(Count(events, "sound_start", win), 1);
+  ASSERT_LT(static_cast<size_t>(won + 5), r.mTrace.size());
+  EXPECT_TRUE(Drawn(r.mTrace[static_cast<size_t>(won + 5)], p.mMark));
+  EXPECT_FALSE(Drawn(r.mTrace[kInScene], p.mMark));
+  // After the win the scene stays a moment, then the hall comes back.
+  const int out = FrameOf(events, "episod_mode", "back_fade_out", won);
+  EXPECT_GT(out, won + 100);
+  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
+  const SUserInfo user = Profile(r);
+  ExpectFinished(user, p.mId);
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+void ExpectWrongMoveThenSkip(const SPuzzle& p) {
+  const std::string win = std::string(p.mBack) + "_win";
+  const SScenarioResult r = Play(ToScene(p.mBack) + p.mWrong + kSkip + "wait 100\nclose\n");
+  const std::vector<SEvent> events = Events(r);
+  if (p.mStill) {
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    ASSERT_TRUE(MeshCentre(r.mTrace[kInScene], p.mStill, x0, z0)) << Problems(r);
+    ASSERT_TRUE(MeshCentre(r.mTrace[kInScene + 60], p.mStill, x1, z1));
+    EXPECT_NEAR(x0, x1, 0.5);
+    EXPECT_NEAR(z0, z1, 0.5);
+  }
+  // Nothing is won before the skip button is ready, a minute into the scene.
+  const int skipReady = kInScene + 3600;
+  const int won = FrameOf(events, "sound_start", win);
+  EXPECT_TRUE(won < 0 || won > skipReady) << won;
+  for (int f = kInScene; f < skipReady && f < static_cast<int>(r.mTrace.size()); ++f) {
+    ASSERT_FALSE(Drawn(r.mTrace[static_cast<size_t>(f)], p.mMark)) << f;
+  }
+  // The skip ends the puzzle (some puzzles show their solution and complete): it goes into the finished list
+  // and the hall comes back.
+  EXPECT_LE(Count(events, "sound_start", win), 1);
+  const int out = FrameOf(events, "episod_mode", "back_fade_out", skipReady);
+  EXPECT_GT(out, 0) << Problems(r);
+  EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
+  const SUserInfo user = Profile(r);
+  ExpectFinished(user, p.mId);
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
 }
 
 }  // namespace hall

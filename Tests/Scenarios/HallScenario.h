@@ -25,9 +25,11 @@ int Count(const std::vector<SEvent>& events, const std::string& type, const std:
 
 // The names of the meshes drawn in a frame of the trace (the frame's line).
 std::vector<std::string> Meshes(const std::string& frame);
-bool Drawn(const std::string& frame, const std::string& mesh);
-// The centre, in pixels, of a mesh drawn in the frame; false when it is not drawn.
-bool MeshCentre(const std::string& frame, const std::string& mesh, double& x, double& y);
+bool Drawn(const std::string& frame, const std::string& mesh, const std::string& kind = "mesh");
+// The centre, in pixels, of the first item of that kind and name drawn in the frame (a mesh unless told; a
+// particle's name is its texture's path as the trace writes it); false when none is drawn.
+bool MeshCentre(const std::string& frame, const std::string& mesh, double& x, double& y,
+                const std::string& kind = "mesh");
 
 // "click X Z" on the hall's door to the back (or "exit", or the mini-game frame's name); the doors stand as
 // the hall's scene file lists them.
@@ -43,5 +45,32 @@ SScenarioResult Play(const std::string& script, const std::string& home = {});
 SUserInfo Profile(const SScenarioResult& r);
 // The log's errors and warnings, one a line, for failure messages.
 std::string Problems(const SScenarioResult& r);
+
+// The skip button of the panel in its mini-game mode, ready once its first minute has passed.
+inline constexpr const char* kSkip = "wait 3640\nclick 488 -338\nwait 200\n";
+// A click at (x, z) and `frames` of wait.
+std::string Click(double x, double z, int frames);
+// A drag with the button held from (x, z) by (dx, dz), in steps of at most 10 units, then `frames` of wait.
+std::string Drag(double x, double z, double dx, double dz, int frames);
+// The last frame that draws the mesh; -1 when none does.
+int LastFrameDrawing(const SScenarioResult& r, const std::string& mesh);
+
+// A puzzle behind a door of the hall, with the moves that solve it from the scene's start.
+struct SPuzzle {
+  const char* mBack;
+  const char* mId;    // the finished-list entry; empty for the puzzles that keep none
+  const char* mMark;  // the sprite the completion shows
+  std::string mWin;   // the moves that solve it, from the scene's start
+  std::string mWrong; // one wrong move
+  const char* mStill; // a sprite the wrong move leaves where it was (null: none to watch)
+  std::string mMove;  // a first right move (empty: no half-solved visit is played)
+  const char* mMoved; // a sprite it moves
+};
+inline void PrintTo(const SPuzzle& p, std::ostream* os) { *os << p.mBack; }
+// The puzzle entered from the hall and played to its win: the "_win" sound once, the mark, the finished-list
+// entry in the profile file, and the hall again a moment later.
+void ExpectWonOnceAndBackInTheHall(const SPuzzle& p);
+// A wrong move wins nothing; the skip, a minute in, ends the puzzle, records it and leads back to the hall.
+void ExpectWrongMoveThenSkip(const SPuzzle& p);
 
 }  // namespace hall

@@ -148,7 +148,9 @@ TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {
   ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
   ASSERT_EQ(lists->second.size(), 1u);
   for (const SKusokInfo& k : lists->second[0].mKuski) {
-    if (k.mNumber == 1) EXPECT_EQ(k.mLeft, 0);
+    if (k.mNumber == 1) {
+      EXPECT_EQ(k.mLeft, 0);
+    }
     if (k.mNumber == 17) {
       EXPECT_EQ(k.mLeft, 1);
       EXPECT_EQ(k.mReserved, 1);

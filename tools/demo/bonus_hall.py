@@ -37,13 +37,18 @@ def door_place(i):
 
 EXIT_PLACE = (440, -190)
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
-# starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once).
+# starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once;
+# back 33's head is up, so its pupil follows the cursor).
 STORY_TASKS = [("find", "B1MGActiveNow"), ("find", "B14MGIncomplete"), ("find", "B10MG2IsActiveNow"),
                ("find", "B23MG6ActiveNow"), ("find", "b4_mg1_magnit_viden"), ("region", "closeup")]
-ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"]}
+ENTRY_ACTIONS = {"Back_11_MG": ["a_can_finish_b11mg"], "Back_33": ["a_golova_be_up_b33"]}
 # Actions a puzzle's part gets in the bonus episode, standing in for what the rest of its story does: the pipe
 # notes' lever (elsewhere in its scene) is pulled by a click on nothing, and once more after the skip's moves.
 PUZZLE_ACTIONS = {"Back_14_MG": [("mc_empty", "a_richag_cpp"), ("a_richag_for_skip", "a_richag_cpp")]}
+# The close-ups whose puzzle is skipped by an action of its own: the panel's skip (its mini-game mode while the
+# close-up is open) runs it.
+REGION_SKIPS = {"Back_12_reg_2": "a_skip_buttons_b12_reg2", "Back_24_reg_1": "a_skip_buttons_b24r1",
+                "Back_9_reg_1": "a_skip_buttons_b9_reg1"}
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
@@ -55,17 +60,38 @@ def write(path, text):
         f.write(text)
 
 
-# The concrete scenes that add an id of their own to the profile's finished mini-games when won.
-FINISHED_BACKS = ["Back_1_MG", "Back_3_MG3", "Back_9_MG", "Back_10_MG", "Back_10_MG2", "Back_11_MG", "Back_14_MG",
-                  "Back_22MG11", "Back_23MG16", "Back_25_MG13", "Back_27_MG17", "Back_29_MG18", "Back_30_MG20",
-                  "Back_32_MG21", "Back_36_Hog", "Back_36_MG", "Back_38_MG22", "Back_39_MG24", "Back_44MG4",
-                  "Back_47_MG", "Back_50_MG", "Back_52_MG", "Back_55_MG"]
+# The scenes' sources: the registry names the class that serves each back, the class records its id.
+SOURCE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "Source")
+REGISTRY_ROW = re.compile(r'\{L"([^"]+)\.xml", Make<\w+, (\w+)>\}')
+MARK_FINISHED = re.compile(r'concrete::MarkFinished\(L"([^"]+)"\)')
+
+
+def read_finished_ids(source=SOURCE):
+    """The ids the concrete scenes add to the profile's finished mini-games when won, read from their own
+    code: {back in lower case: id}. A back whose class records none is left out; a class that records two
+    different ids stops the generator."""
+    registry = open(os.path.join(source, "Levels", "ConcreteScene.cpp"), encoding="utf-8").read()
+    classes = {cls: back for back, cls in REGISTRY_ROW.findall(registry)}
+    out = {}
+    for path in sorted(glob.glob(os.path.join(source, "Levels", "*.cpp")) + glob.glob(os.path.join(source, "Regions", "*.cpp"))):
+        text = open(path, encoding="utf-8").read()
+        for cls, back in classes.items():
+            if re.search(r"\b%s::" % cls, text):
+                ids = set(MARK_FINISHED.findall(text))
+                if len(ids) > 1:
+                    raise SystemExit("bonus_hall: %s records more than one finished id: %s" % (path, sorted(ids)))
+                if ids:
+                    out[back] = ids.pop()
+    return out
+
+
+FINISHED_IDS = read_finished_ids()
 
 
 def finished_id(back):
-    """The id that scene records: "B", its number and name in capitals, "MG" always after an underscore
-    (Back_22MG11 records B22_MG11). The extras gallery names its mini-games by these ids."""
-    return "B" + re.sub(r"(?<!_)MG", "_MG", back[len("Back_"):]).upper()
+    """The id that back's scene records when won (B22_MG11 for Back_22MG11), or None. The extras gallery
+    names its mini-games by these ids."""
+    return FINISHED_IDS.get(back.lower())
 
 
 def concrete_backs(game):
@@ -84,6 +110,13 @@ def concrete_regions(game):
     levels = set(concrete_levels(game))
     return [b for b in concrete_backs(game) if b not in levels and
             os.path.exists(os.path.join(game, "Data", "Regions", b + ".xml"))]
+
+
+def own_backs(game):
+    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own way back
+    to the hall), in name order: each has a door after the mini-game frame's."""
+    files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Hall_*.xml"))
+    return sorted(os.path.basename(f)[len("Hall_"):-len(".xml")] for f in files)
 
 
 def hall_regions(game):
@@ -156,8 +189,8 @@ def concrete_part(game, back, region=False):
     plays the scene's "_win" sound) and after a skip; the scene's start actions (those of its part that are
     neither the entry, the skip nor the completion) run just after the entry, once the scene has built its
     puzzle. Only steps are added, never branches, so every action still reaches the scene's own code. A
-    close-up's part becomes a region of the hall that closes after its win (the panel's skip waits while a
-    region is open)."""
+    close-up's part becomes a region of the hall that closes after its win; the panel is in its mini-game
+    mode while it is open, so its skip reaches the close-up."""
     root = ET.parse(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % back)).getroot()
     parts = root.findall("Back")
     if region:
@@ -176,8 +209,7 @@ def concrete_part(game, back, region=False):
         if start is None:
             start = action("a_back_start")
             actions.append(start)
-        if not region:
-            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
+        start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=back))
         won = [a for a in actions.findall("Action")
                if any(s.get("Type") == "Sound" and s.get("par1", "").endswith("_win") for s in a.findall("Play"))]
         if not won and not region and find_action(actions, "mc_empty") is None:
@@ -192,8 +224,10 @@ def concrete_part(game, back, region=False):
         skip = find_action(actions, "a_skip")
         if skip is not None and not region:
             back_to_hall_after(skip)
+        if skip is not None and back in REGION_SKIPS:
+            skip.append(step("Run", "Action", par1=REGION_SKIPS[back]))
         if region:
-            actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
         for name, then in PUZZLE_ACTIONS.get(back, []):
@@ -251,6 +285,8 @@ def hall_part(game, backs):
         else:
             actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
+    for back in own_backs(game):
+        actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
     for region, start, win, mark in REGIONS:
         r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
@@ -297,9 +333,11 @@ def episode(game, backs):
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
         else:
             actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
-        if back in FINISHED_BACKS:
+        if finished_id(back):
             # The gallery replays a mini-game by the id it records.
             actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))
+    for back in own_backs(game):
+        actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
     actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
@@ -313,6 +351,8 @@ def episode(game, backs):
             root.extend(concrete_part(game, back))
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
+    for back in own_backs(game):
+        root.extend(ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"))
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
@@ -320,7 +360,7 @@ def episode(game, backs):
 def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
-    doors = list(backs) + [MINI_GAME]
+    doors = list(backs) + [MINI_GAME] + own_backs(game)
     if len(doors) > 7 * COLUMNS:
         print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
@@ -353,13 +393,16 @@ def write_bonus(game):
     hall_files(game, backs)
     regions = hall_regions(game)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
-                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs if b not in regions],
+                ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
     add_entries(os.path.join(game, "Data", "Regions", "Regions.xml"), "</Regions>",
                 ['<Region Xml="%s.xml"/>' % r for r in regions], '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
+    text = episode(game, backs)
+    # Every "_win" sound a scene's completion plays is listed here, once: the scenes' modules list none.
+    wins = sorted(set(re.findall(r'<Play Type="Sound" par1="([^"]+_win)"', text)))
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "hall_win.wav"), 0.4, 523.0, volume=0.2)
     add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                ['<Sound Name="%s_win" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % b
-                 for b in concrete_backs(game) + [r for r, _, win, _ in REGIONS if win]], '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
-    write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), episode(game, backs))
+                ['<Sound Name="%s" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % w for w in wins],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
+    write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), text)

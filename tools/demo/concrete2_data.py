@@ -3,7 +3,7 @@ shared routines of concrete_data (numbered series on one pivot, the back writer)
 file: a first visit that hides the pieces the scene draws itself and opens the story items that make the
 puzzle playable, the start and skip actions without branches (they reach the scene's code), the completion
 action that shows a mark and plays the scene's win sound. A region's script lives in its level's entry. The
-sounds the scenes play join the game's sound table through add_lists, run after the table is written."""
+other sounds the scenes play join the game's sound table through add_lists, run after the table is written."""
 import math
 import os
 
@@ -41,10 +41,11 @@ def episode(game, name, actions, parent=None):
 
 def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=()):
     """The scene's actions: the first visit hides `hidden` (drawn by the scene), shows `shown`, hides the mark
-    `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the completion
-    shows the mark and plays "<name>_win"; `extra` adds actions with steps of the scene's own script. Only
-    start actions are listed besides those: a hall that opens the scene runs every other listed action on
-    entry, and the scene's other actions reach its code without an entry."""
+    `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the
+    completion shows the mark and plays "<name>_win" (the bonus hall lists it in the sound table); `extra` adds
+    actions with steps of the scene's own script. Only start actions are listed besides those: a hall that
+    opens the scene runs every other listed action on entry, and the scene's other actions reach its code
+    without an entry."""
     first = [visible(h, 0) for h in hidden] + [visible(s, 1) for s in shown] + [visible(done, 0)]
     first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
     actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
@@ -52,7 +53,6 @@ def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), pa
     actions += list(extra)
     episode(game, name, actions, parent)
     SOUNDS.update(sounds)
-    SOUNDS.add(name + "_win")
 
 
 # ---- back 1: the clock hands ----
@@ -478,10 +478,8 @@ def add_lists(game):
     import panel_data
     sounds = os.path.join(game, "DataLoc", "Sounds")
     wav(os.path.join(sounds, "concrete2_move.wav"), 0.1, 520.0, volume=0.2)
-    wav(os.path.join(sounds, "concrete2_win.wav"), 0.6, 784.0, volume=0.2)
     panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                         ['<Sound Name="%s" File="%s" Group="2" Loop="0" Volume="0.7"/>'
-                          % (s, "concrete2_win.wav" if s.endswith("_win") else "concrete2_move.wav")
+                         ['<Sound Name="%s" File="concrete2_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s
                           for s in sorted(SOUNDS)])
 
 

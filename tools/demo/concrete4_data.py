@@ -45,7 +45,7 @@ def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()
     """The back's episode part. "a_back_start", "a_skip" and the scene's start actions (`actions`, which the
     bonus hall runs on entry) have no branches, so they reach the scene's code, as every action without a
     script does; the first visit hides the records the scene draws itself; the completion action (when the
-    scene has one) shows the mark and plays "<back>_win"."""
+    scene has one) shows the mark and plays "<back>_win", which the bonus hall lists in the sound table."""
     beg = "".join('        <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % h for h in hide)
     if mark:
         beg += '        <Visible Type="Obj" par1="%s" par_i1="0"/>\n' % mark
@@ -56,7 +56,6 @@ def episode(game, name, actions=(), hide=(), complete=None, mark=None, sounds=()
         parts.append('      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
                      '        <Play Type="Sound" par1="%s_win" par_i1="100"/>\n      </Action>'
                      % (complete, mark, name))
-        SOUNDS.append(name + "_win")
     SOUNDS.extend(sounds)
     write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
@@ -317,7 +316,7 @@ def add_lists(game):
     loc, data = os.path.join(game, "DataLoc"), os.path.join(game, "Data")
     sounds = os.path.join(loc, "Sounds")
     assets.wav(os.path.join(sounds, "concrete4_chime.wav"), 0.1, 1200.0, volume=0.2)
-    # A name the table has already (the hall gives every concrete back its "_win") is not listed twice.
+    # A name the table has already is not listed twice.
     table = os.path.join(sounds, "Sounds.xml")
     text = open(table, encoding="utf-8").read() if os.path.exists(table) else ""
     add_entries(table, "</Sounds>", ['<Sound Name="%s" File="concrete4_chime.wav" Group="2" Loop="0" Volume="0.6"/>'

@@ -440,7 +440,7 @@ EXTRAS_CUTSCENES = ["Intro", "Letter"]
 def gallery_scenes(game):
     """(mini-games, puzzles) of the gallery: scenes of the bonus hall."""
     hall = bonus_hall.hall_scenes(game)
-    minigames = [bonus_hall.finished_id(b) for b in hall if b in bonus_hall.FINISHED_BACKS]
+    minigames = [i for i in map(bonus_hall.finished_id, hall) if i]
     return minigames[:20], [b for b in hall if "MG" not in b][:4]
 MUSIC_TRACKS = [("track01", "t_track_01", 40, 330.0), ("track02", "t_track_02", 30, 392.0), ("track03", "t_track_03", 25, 262.0)]
 SMALL = 'Model="mn_small" ModelHover="mn_small_hover" ModelPressed="mn_small_pressed" ModelDisabled="mn_small_disabled"'

@@ -9,6 +9,7 @@ own."""
 import os
 import re
 
+import panel_room_data
 from assets import Gltf, png, quad, tga, wav
 
 
@@ -287,6 +288,7 @@ def add_lists(game):
         pages = [("%s_%d" % (name, i + 1), line) for name, lines in PAGES.items()
                  for i, line in enumerate(lines[0 if language == "en" else 1])]
         set_section(path, "k_dnevnik", pages)
+    panel_room_data.add_lists(game)
 
 
 def set_section(path, section, entries):
@@ -364,6 +366,10 @@ def map_xml():
                '    <Sosed Name="Back_Lake" Portal=""/>\n  </Level>\n'
                '  <Level Name="Back_Lake_Night" AtionBackOpen="Lake">\n    <Bonus Value="1"/>\n'
                '    <Model Name="map_night"/>\n  </Level>\n')
+    for name, model, _, action, neighbours in panel_room_data.MAP_PLACES:
+        levels += '  <Level Name="%s" StrModel="%s" AtionBackOpen="%s">\n    <Bonus Value="1"/>\n' % (name, model, action)
+        levels += "".join('    <Sosed Name="%s" Portal="%s"/>\n' % n for n in neighbours)
+        levels += "  </Level>\n"
     return ('<?xml version="1.0" encoding="utf-8"?>\n'
             '<!-- The travel map: the demo story\'s scenes, the lake\'s close-up inside the lake, the bonus night lake. -->\n'
             '<Form Name="Map" DefaultKeyText="k_map" FileModel="Zelquax_map.QIVM" FileTriangle="Zelquax_map.QIVT">\n'
@@ -382,6 +388,18 @@ def map_xml():
             label("L_counterText", (-480, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
             label("L_counterCifra", (-380, 345, -300, 325), "0/40", "0xffe0e0ff", 14) +
             '  </Controls>\n' + levels + '</Form>\n')
+
+
+def location_art(g, t, model, centre):
+    """A location's icon, its two glows, its marks and its click zone in a map art set."""
+    x, z = centre
+    placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
+    placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
+    placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
+    placed(g, model + "_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
+    placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (0.95, 0.9, 0.8, 1), 4)
+    placed_zone(t, model + "_T", (x, z), (40, 40))
+    placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
 
 
 def map_art(mdl):
@@ -407,14 +425,8 @@ def map_art(mdl):
     placed_zone(t, "PokazivatMorf_T", (250, -225), (10, 10))
     # The dark margin around the parchment closes the map.
     placed_zone(t, "TPO_mapBack", (0, 374), (512, 10))
-    for _, model, (x, z), _, _ in MAP_LOCATIONS:
-        placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
-        placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
-        placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
-        placed(g, model + "_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
-        placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (0.95, 0.9, 0.8, 1), 4)
-        placed_zone(t, model + "_T", (x, z), (40, 40))
-        placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
+    for _, model, centre, _, _ in MAP_LOCATIONS:
+        location_art(g, t, model, centre)
     g.write(os.path.join(mdl, "Zelquax_map.QIVM"))
     t.write(os.path.join(mdl, "Zelquax_map.QIVT"))
     g, t = Gltf(), Gltf()
@@ -429,6 +441,8 @@ def map_art(mdl):
     placed(g, "map_night_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
     placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
     placed_zone(t, "map_night_T", (0, 100), (60, 40))
+    for _, model, centre, _, _ in panel_room_data.MAP_PLACES:
+        location_art(g, t, model, centre)
     g.write(os.path.join(mdl, "Zelquax_mapXE.QIVM"))
     t.write(os.path.join(mdl, "Zelquax_mapXE.QIVT"))
 

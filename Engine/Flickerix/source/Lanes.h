@@ -52,6 +52,10 @@ struct M {
   return {_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))};
 }
 [[gnu::always_inline]] inline bool Any(M m) { return _mm_movemask_ps(m.v) != 0; }
+// Whether every lane of a holds the bits of the same lane of b.
+[[gnu::always_inline]] inline bool SameBits(F a, F b) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v))) == 0xFFFF;
+}
 // Bit k set where lane k holds.
 [[gnu::always_inline]] inline int Bits(M m) { return _mm_movemask_ps(m.v); }
 [[gnu::always_inline]] inline bool All(M m) { return _mm_movemask_ps(m.v) == 0xF; }
@@ -130,6 +134,7 @@ inline F Select(M m, F a, F b) {
   return b;
 }
 inline bool Any(M m) { return m.v[0] || m.v[1] || m.v[2] || m.v[3]; }
+inline bool SameBits(F a, F b) { return std::memcmp(a.v, b.v, sizeof a.v) == 0; }
 inline int Bits(M m) { return m.v[0] | m.v[1] << 1 | m.v[2] << 2 | m.v[3] << 3; }
 inline bool All(M m) { return m.v[0] && m.v[1] && m.v[2] && m.v[3]; }
 inline std::size_t Count(M m) { return std::size_t{m.v[0]} + m.v[1] + m.v[2] + m.v[3]; }

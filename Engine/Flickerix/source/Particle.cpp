@@ -170,7 +170,7 @@ bool SParticleStreams::SameConstants(const CParticle& p) const {
 }
 
 void SParticleStreams::SetSharedValues(const CParticle& p) {
-  const float look[kLookFields] = {p.mScale.x, p.mScale.y, p.mScale.z, 0};
+  const float look[kLookFields] = {p.mScale.x, p.mScale.y, p.mScale.z};
   const SConstants c = ConstantsOf(p);
   const float* constants = c.v;
   for (std::size_t f = 0; f < kLookFields; ++f) std::fill_n(mSharedLook + f * kGroup, kGroup, look[f]);

@@ -232,7 +232,7 @@ int CRecordingParticleDevice::GetMatrixTransform(const std::wstring&, qivmath::M
   return 0;
 }
 
-const std::vector<uint8_t>* CRecordingParticleDevice::BufferData(int buffer) const {
+const BufferBytes* CRecordingParticleDevice::BufferData(int buffer) const {
   if (buffer < 0 || static_cast<std::size_t>(buffer) >= mBuffers.size() || !mBuffers[buffer].live) return nullptr;
   return &mBuffers[buffer].data;
 }

@@ -52,6 +52,10 @@ struct M {
 [[gnu::always_inline]] inline M AllLanes(bool on) { return {_mm256_castsi256_ps(_mm256_set1_epi32(on ? -1 : 0))}; }
 [[gnu::always_inline]] inline F Select(M m, F a, F b) { return {_mm256_blendv_ps(b.v, a.v, m.v)}; }
 [[gnu::always_inline]] inline bool Any(M m) { return _mm256_movemask_ps(m.v) != 0; }
+[[gnu::always_inline]] inline bool SameBits(F a, F b) {
+  const __m256i x = _mm256_xor_si256(_mm256_castps_si256(a.v), _mm256_castps_si256(b.v));
+  return _mm256_testz_si256(x, x) != 0;
+}
 [[gnu::always_inline]] inline bool All(M m) { return _mm256_movemask_ps(m.v) == 0xFF; }
 [[gnu::always_inline]] inline std::size_t Count(M m) {
   return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(m.v))));
@@ -67,6 +71,7 @@ struct M {
 }
 
 #include "Emitters/AdvanceKernel.inc"
+#include "Emitters/QuadRuns.inc"
 #include "Modifiers/ModifierSteps.inc"
 
 // --- quads ---------------------------------------------------------------------------------------------
@@ -102,7 +107,7 @@ struct M {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(r, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
-// The quads of the eight slots from a group's start whose lanes hold in `given` (live and given a quad): the
+// The quads of the eight slots from a group's start or middle whose lanes hold in `given` (live and given a quad): the
 // k-th of them takes quad firstQuad + k, at depth depth[lane].
 [[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const SGroupFields& g, const int32_t* c,
                                                    const int32_t* cOffset, std::size_t firstQuad, const float* depth,
@@ -264,50 +269,26 @@ SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& v, floa
 
 std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size_t firstQuad, std::size_t capacity,
                            float& depth) {
-  using S = SParticleStreams;
-  const int32_t* const state = v.state;
-  const std::size_t slots = v.slots;
-  // Groups are taken a run at a time: first each live lane in turn takes the next quad and depth, while there
-  // are quads; then the run's quads are written (its depths read back well after they were stored one by one).
-  constexpr std::size_t kRun = 16;
-  alignas(32) float depths[kRun][S::kGroup];
-  int given[kRun];
-  std::size_t first[kRun];
-  std::size_t quad = firstQuad;
-  float d = depth;
-  for (std::size_t run = 0; run < slots && quad < capacity; run += kRun * S::kGroup) {
-    const std::size_t groups = std::min(kRun, (slots - run) / S::kGroup);
-    for (std::size_t k = 0; k < groups; ++k) {
-      const int32_t* st = state + run + k * S::kGroup;
-      const __m256i live = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(st)),
-                                              _mm256_set1_epi32(S::kSlotLive));
-      const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(live));
-      float* dk = depths[k];
-      first[k] = quad;
-      if (lanes == 0xFF && quad + 8 <= capacity) {
-        for (std::size_t j = 0; j < 8; ++j, d += 0.01f) dk[j] = d;
-        given[k] = 0xFF;
-        quad += 8;
-        continue;
-      }
-      int g = 0;
-      for (int j = 0; j < 8; ++j) {
-        dk[j] = d;
-        if (!(lanes >> j & 1) || quad == capacity) continue;
-        d += 0.01f;
-        g |= 1 << j;
-        ++quad;
-      }
-      given[k] = g;
+  auto live = [](const int32_t* state) {
+    const __m256i x = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state)),
+                                         _mm256_set1_epi32(SParticleStreams::kSlotLive));
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+  };
+  auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
+                    unsigned given) {
+    // Each given lane's depth, the others' any.
+    alignas(32) float lanes[8] = {};
+    const float* depths = q.depths + first;
+    if (given != 0xFF) {
+      for (unsigned j = 0, k = 0; j < 8; ++j)
+        if (given >> j & 1) lanes[j] = depths[k++];
+      depths = lanes;
     }
-    for (std::size_t k = 0; k < groups; ++k) {
-      if (given[k] == 0) continue;
-      const std::size_t i = run + k * S::kGroup;
-      wide::WriteEightQuads(q, v.At(i), v.cadr + i, v.cadrOffset + i, first[k], depths[k], given[k]);
-    }
-  }
-  depth = d;
-  return quad - firstQuad;
+    wide::WriteEightQuads(q, g, c, cOffset, first, depths, static_cast<int>(given));
+  };
+  const std::size_t quads = wide::QuadRuns<8>(v, firstQuad, capacity, live, write);
+  depth = q.depths[firstQuad + quads];
+  return quads;
 }
 
 #define FLICKERIX_DEFINE_STEP(Class, Step)                                                                  \
@@ -319,7 +300,7 @@ FLICKERIX_STREAMS_STEPS(FLICKERIX_DEFINE_STEP)
 
 #else
 
-// Without AVX2 code in the build WideStreams() is false and these are never called.
+// Without AVX2 code in the build StreamsLanes() is never 8 and these are never called.
 namespace Flickerix {
 SAdvanced AdvanceStreamsAvx2(bool, bool, const SStreamsView&, float, float) { return {}; }
 std::size_t WriteQuadsAvx2(const SQuadBatch&, const SStreamsView&, std::size_t, std::size_t, float&) { return 0; }

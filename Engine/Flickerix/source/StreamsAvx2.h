@@ -1,6 +1,7 @@
-// The passes over the particle streams built for processors with AVX2 (the emitter's frame pass and the
-// modifiers' steps, eight lanes at a time), in a file of their own compiled for them. They are called only
-// where WideStreams() is true.
+// The passes over the particle streams built for wider lanes (the emitter's frame pass, its quad writer and the
+// modifiers' steps): eight lanes for processors with AVX2 and sixteen for those with AVX-512, each in a file of
+// its own compiled for them (StreamsAvx2.cpp, StreamsAvx512.cpp). They are called only where StreamsLanes()
+// gives their width.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -47,22 +48,30 @@ struct SQuadBatch {
   int frames = 1;
   bool speedDirection = false;
   bool flip = false;
+  // depths[k] is quad k's depth: the frame's start plus k hundredths, added one at a time (k up to the capacity).
+  const float* depths = nullptr;
 };
 
-// Whether the passes run eight lanes at a time: the processor (and its system) runs AVX2 code, the build has
-// the AVX2 file, and UseWideStreams has not turned it off.
-bool WideStreams();
+// How many lanes the passes run at a time: 16 where the processor (and its system) runs AVX-512 (F, BW, DQ and
+// VL) code and the build has that file, else 8 where it runs AVX2 code, else 4 (Lanes.h); at most what
+// UseStreamsLanes allows.
+std::size_t StreamsLanes();
 
 // AdvanceStreams<retire, step> (Emitters/AdvanceKernel.inc) with eight lanes.
 SAdvanced AdvanceStreamsAvx2(bool retire, bool step, const SStreamsView& view, float dt, float alpha);
 // The quads of the live slots of the view, eight slots at a time in slot order: the k-th live slot takes quad
-// firstQuad + k (none from `capacity` on) at `depth` plus k hundredths (added one at a time), bit for bit as the
-// emitter's own quad writer gives it. Returns the number of quads written; `depth` becomes the next quad's.
+// firstQuad + k (none from `capacity` on) at depth q.depths[firstQuad + k], bit for bit as the emitter's own
+// quad writer gives it. Returns the number of quads written; `depth` becomes the next quad's.
 std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& view, std::size_t firstQuad, std::size_t capacity,
                            float& depth);
-// The modifiers' steps with eight lanes: Step##Avx2(modifier, dt, view).
+// The same with sixteen lanes (the streams' groups are sixteen slots).
+SAdvanced AdvanceStreamsAvx512(bool retire, bool step, const SStreamsView& view, float dt, float alpha);
+std::size_t WriteQuadsAvx512(const SQuadBatch& q, const SStreamsView& view, std::size_t firstQuad,
+                             std::size_t capacity, float& depth);
+// The modifiers' steps with eight and sixteen lanes: Step##Avx2(modifier, dt, view), Step##Avx512.
 #define FLICKERIX_DECLARE_STEP(Class, Step) \
-  void Step##Avx2(const Class& m, float dt, const SStreamsView& view);
+  void Step##Avx2(const Class& m, float dt, const SStreamsView& view); \
+  void Step##Avx512(const Class& m, float dt, const SStreamsView& view);
 FLICKERIX_STREAMS_STEPS(FLICKERIX_DECLARE_STEP)
 #undef FLICKERIX_DECLARE_STEP
 

@@ -35,9 +35,10 @@ struct SParticleVertex {
 static_assert(sizeof(SParticleVertex) == 20);
 inline constexpr int kVerticesPerQuad = 6;
 
-// Whether emitters may run their passes over eight particles at a time where the processor has AVX2 (on by
-// default). The results are the same bit for bit either way; tests compare the two.
-FLICKERIX_API void UseWideStreams(bool on);
+// The most particles emitters may run their passes over at a time: 16 (the default) lets them use sixteen
+// where the processor has AVX-512 and eight where it has AVX2; 8 at most eight; 4 (or less) four. The results
+// are the same bit for bit at every width; tests compare them.
+FLICKERIX_API void UseStreamsLanes(int lanes);
 
 class FLICKERIX_API CBasicEmitter : public qivgame::CBaseGeometryObject {
 public:
@@ -178,6 +179,9 @@ protected:
   void CloseGaps();
   void MoveLiveParticles(float x, float y, float z);
   bool AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit);
+  // The depths of the frame's first `quads` + 1 quads from `start` (each a hundredth past the one before, added
+  // one at a time), as a table that is kept from frame to frame while the start stays the same.
+  const float* QuadDepths(float start, std::size_t quads);
 
   // The streams while they are locked in Update.
   SParticleVertex* mLockedVertices = nullptr;
@@ -189,6 +193,8 @@ protected:
   // A particle in the live list is not live (its record said so): the frame leaves it as it was, which the
   // passes over the streams do not, so its slot is read back from its record after them.
   bool mIdleListed = false;
+  std::vector<float> mQuadDepths;  // QuadDepths' table, one more than the capacity
+  std::size_t mQuadDepthsKnown = 0;
 };
 
 class FLICKERIX_API CLineEmitter : public CBasicEmitter {

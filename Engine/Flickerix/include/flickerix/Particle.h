@@ -1,7 +1,7 @@
 // Particles and the fixed-capacity pool every emitter owns. Releasing takes a free particle off the pool's
 // stack, a dying particle goes back; nothing is allocated while an effect runs. Besides the particle records
 // the pool holds their fields as streams (one array per field, indexed by the particle's index), which the
-// emitter's per-frame loops run over four particles at a time.
+// emitter's per-frame loops run over four, eight or sixteen particles at a time.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -121,9 +121,9 @@ struct SStreamsView {
 // differs and gives the part its own place in every slot again (Unshare); a part is shared again once the
 // streams hold no particle (Share). The look part is shared only while the constants part is.
 struct FLICKERIX_API SParticleStreams {
-  static constexpr std::size_t kGroup = 8;
+  static constexpr std::size_t kGroup = 16;
   // In each part the fields a frame writes come first, those it only reads after them, so that the cache lines
-  // of the second kind stay clean (a group's part is a whole number of cache lines, two fields to a line).
+  // of the second kind stay clean (a group's field is one cache line).
   enum EField : std::size_t {
     kColorR, kColorG, kColorB,
     kPositionX, kPositionY, kPositionZ,
@@ -135,7 +135,6 @@ struct FLICKERIX_API SParticleStreams {
     kLifeTime,
     // the look part
     kScaleX, kScaleY, kScaleZ,
-    kUnusedLook,  // fills the look part's cache line
     // the constants part
     kBaseScaleX, kBaseScaleY, kBaseScaleZ,
     kImpulseX, kImpulseY, kImpulseZ,

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,20 @@ struct FLICKERIX_API SParticleDraw {
   qivmath::Mat4 world;
 };
 
+// Bytes on a cache line's start, as a device's vertex buffers hold them (the quad writer then stores whole lines).
+template <class T>
+struct SLineAllocator {
+  using value_type = T;
+  SLineAllocator() = default;
+  template <class U>
+  SLineAllocator(const SLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{64}); }
+  template <class U>
+  bool operator==(const SLineAllocator<U>&) const { return true; }
+};
+using BufferBytes = std::vector<uint8_t, SLineAllocator<uint8_t>>;
+
 // The built-in device: textures are sized from their file headers (TGA, PNG), buffers live in memory,
 // models load when their file exists, point objects are read from glTF point files.
 class FLICKERIX_API CRecordingParticleDevice : public IParticleDevice {
@@ -135,7 +150,7 @@ public:
                          const std::wstring& name) override;
 
   // Inspection (tests, benchmarks).
-  const std::vector<uint8_t>* BufferData(int buffer) const;
+  const BufferBytes* BufferData(int buffer) const;
   uint32_t BufferStride(int buffer) const;
   int LiveBufferCount() const;
   int TextureLoadCount() const { return mTextureLoads; }
@@ -154,7 +169,7 @@ private:
     bool loaded = false;
   };
   struct SBuffer {
-    std::vector<uint8_t> data;
+    BufferBytes data;
     uint32_t stride = 0;
     bool live = false;
     bool locked = false;

@@ -227,18 +227,20 @@ struct SSlotLook {
           at(S::kOpacityOverlay)};
 }
 
-// Whether the passes may use eight lanes (tests compare both widths).
-bool gWideStreams = true;
+// The widest lanes the passes may use (tests compare every width).
+std::size_t gMaxStreamsLanes = 16;
 
 namespace plain {
 using namespace lanes;
 #include "AdvanceKernel.inc"
 }  // namespace plain
 
-// The frame's pass over the streams (AdvanceKernel.inc), eight lanes at a time where the processor has AVX2.
+// The frame's pass over the streams (AdvanceKernel.inc), as many lanes at a time as the processor runs.
 template <bool kRetire, bool kStep>
 SAdvanced Advance(const SStreamsView& v, float dt, float alpha) {
-  if (WideStreams()) return AdvanceStreamsAvx2(kRetire, kStep, v, dt, alpha);
+  const std::size_t lanes = StreamsLanes();
+  if (lanes == 16) return AdvanceStreamsAvx512(kRetire, kStep, v, dt, alpha);
+  if (lanes == 8) return AdvanceStreamsAvx2(kRetire, kStep, v, dt, alpha);
   return plain::AdvanceStreams<kRetire, kStep>(v, dt, alpha);
 }
 
@@ -248,10 +250,10 @@ constexpr std::size_t kPassBlock = 128;
 
 // The passes over a large pool ask for the fields of the block this many slots ahead while they work on one, so
 // that the pool streams from memory at its full rate (the passes jump between the fields of a group, which the
-// processor's own prefetching follows poorly). A pool whose fields stay in the caches from frame to frame (up to
-// kCachedFieldBytes) is not worth the asking.
+// processor's own prefetching follows poorly). A pool whose fields the last-level cache keeps from frame to frame
+// (up to kCachedFieldBytes) is not worth the asking: there the asking costs more than it brings.
 constexpr std::size_t kPrefetchAhead = 2 * kPassBlock;
-constexpr std::size_t kCachedFieldBytes = std::size_t{1} << 20;
+constexpr std::size_t kCachedFieldBytes = std::size_t{4} << 20;
 
 // The bytes of float fields a group of the view brings in: its hot part and the parts not held once.
 std::size_t GroupBytes(const SStreamsView& v) {
@@ -273,6 +275,7 @@ std::size_t GroupBytes(const SStreamsView& v) {
 // The running state of one frame's walk over the live list.
 struct SFrame {
   float depth = 0;
+  const float* depths = nullptr;  // with the wide quad writers: quad k's depth
   std::size_t capacity = 0;
   std::size_t quad = 0;
   SQuadSetup quads;
@@ -325,7 +328,7 @@ std::size_t Walk(int32_t* slots, std::size_t n, std::size_t died, SParticleStrea
   return kRetire ? kept : n;
 }
 
-// The quads of the whole live list eight at a time (every listed particle is live): the list is in slot
+// The quads of the whole live list eight or sixteen at a time (every listed particle is live): the list is in slot
 // order, so the quads are written in slot order over the listed slots in `range`, which reads the streams and
 // writes the quads as they lie.
 void WriteQuadsWide(SFrame& f, const SStreamsView& range) {
@@ -341,22 +344,30 @@ void WriteQuadsWide(SFrame& f, const SStreamsView& range) {
   b.frames = q.frames;
   b.speedDirection = q.speedDirection;
   b.flip = q.flip;
-  f.quad += WriteQuadsAvx2(b, range, f.quad, f.capacity, f.depth);
+  b.depths = f.depths;
+  if (StreamsLanes() == 16) f.quad += WriteQuadsAvx512(b, range, f.quad, f.capacity, f.depth);
+  else f.quad += WriteQuadsAvx2(b, range, f.quad, f.capacity, f.depth);
 }
 
 std::size_t PoolSizeOf(int poolSize) { return poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0; }
 
 }  // namespace
 
-void UseWideStreams(bool on) { gWideStreams = on; }
+void UseStreamsLanes(int lanes) { gMaxStreamsLanes = lanes >= 16 ? 16 : lanes >= 8 ? 8 : 4; }
 
-bool WideStreams() {
-#if defined(FLICKERIX_AVX2_BUILD)
-  static const bool has = __builtin_cpu_supports("avx2");
-  return gWideStreams && has;
-#else
-  return false;
+std::size_t StreamsLanes() {
+  static const std::size_t widest = [] {
+#if defined(FLICKERIX_AVX512_BUILD)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+      return std::size_t{16};
 #endif
+#if defined(FLICKERIX_AVX2_BUILD)
+    if (__builtin_cpu_supports("avx2")) return std::size_t{8};
+#endif
+    return std::size_t{4};
+  }();
+  return std::min(widest, gMaxStreamsLanes);
 }
 
 CBasicEmitter::CBasicEmitter(qivgame::CGameCore* core, int poolSize)
@@ -464,8 +475,8 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   std::size_t n = mLiveSlots.size();
   bool overlay = false;
   mRecordsCurrent = false;
-  // Eight quads at a time need every listed particle live (each takes the next quad).
-  const bool wideQuads = write && !mIdleListed && WideStreams();
+  // Eight or sixteen quads at a time need every listed particle live (each takes the next quad).
+  const bool wideQuads = write && !mIdleListed && StreamsLanes() > 4;
   // The listed slots lie between the first one's group and the end of the group of the last one given out.
   constexpr std::size_t kGroup = SParticleStreams::kGroup;
   const std::size_t from = n > 0 ? static_cast<std::size_t>(slots[0]) / kGroup * kGroup : 0;
@@ -473,9 +484,10 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   // A step that changes the scale needs each particle's own.
   if (streams.Shared(SParticleStreams::kLook) && mModifiers->AnyStreamsStepChangesScale())
     streams.Unshare(SParticleStreams::kLook);
+  if (wideQuads) f.depths = QuadDepths(depth, std::min(n, f.capacity));
   const SStreamsView all = streams.View(from, to - from);
   const bool prefetch = (to - from) / kGroup * GroupBytes(all) > kCachedFieldBytes;
-  // Eight quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
+  // Many quads at a time, a block's quads are written while its fields are at hand: a slot's state is final
   // once the block's passes are done, and the quads follow slot order.
   if (mModifiers->Count() == 0 && wideQuads) {
     std::size_t died = 0;
@@ -966,6 +978,8 @@ int CBasicEmitter::LoadModel(const std::wstring& file, const std::wstring& model
 int CBasicEmitter::CreateBuffers() {
   IParticleDevice& device = GetParticleDevice(mGameCore);
   const std::size_t n = mParticles->Capacity();
+  mQuadDepths.assign(n + 1, 0.0f);
+  mQuadDepthsKnown = 0;
   const auto quads = static_cast<uint32_t>(n);
   if (device.CreateVertexBuffer(quads * 120, 20, 0, kFvfXyzTex1, kPoolManaged, mVertexBuffer) < 0 ||
       device.CreateVertexBuffer(quads * 24, 4, 0, kFvfDiffuse, kPoolManaged, mColorBuffer) < 0 ||
@@ -1107,6 +1121,19 @@ void CBasicEmitter::setNewPos(CParticle* particle, int& quadIndex, float& depth)
 
 void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth) {
   PutQuad(QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay), p, quad, depth);
+}
+
+const float* CBasicEmitter::QuadDepths(float start, std::size_t quads) {
+  // The table holds mQuadDepthsKnown depths from its first; another start begins it again. It is made for the
+  // capacity with the buffers; a pool that grew without them makes it larger once.
+  if (mQuadDepths.size() <= quads) mQuadDepths.resize(quads + 1);
+  if (mQuadDepthsKnown == 0 || std::memcmp(&mQuadDepths[0], &start, sizeof start) != 0) {
+    mQuadDepths[0] = start;
+    mQuadDepthsKnown = 1;
+  }
+  for (; mQuadDepthsKnown <= quads; ++mQuadDepthsKnown)
+    mQuadDepths[mQuadDepthsKnown] = mQuadDepths[mQuadDepthsKnown - 1] + 0.01f;
+  return mQuadDepths.data();
 }
 
 bool CBasicEmitter::AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit) {

@@ -53,11 +53,13 @@ lanes::F EachLane(lanes::M on, lanes::F x, lanes::F y, Fn fn) {
 }
 }  // namespace
 
-// A class's step over the streams: eight lanes where the processor has AVX2, else four (expanded once, over
-// the list FLICKERIX_STREAMS_STEPS, in Modifier.cpp).
+// A class's step over the streams: sixteen lanes where the processor has AVX-512, eight where it has AVX2,
+// else four (expanded once, over the list FLICKERIX_STREAMS_STEPS, in Modifier.cpp).
 #define FLICKERIX_STREAMS_STEP(Name, Step)                                                         \
   void Name::ProcessStreams(float dt, const SStreamsView& v) {                                   \
-    if (WideStreams()) Step##Avx2(*this, dt, v);                                                  \
+    const std::size_t lanes = StreamsLanes();                                                     \
+    if (lanes == 16) Step##Avx512(*this, dt, v);                                                  \
+    else if (lanes == 8) Step##Avx2(*this, dt, v);                                                \
     else plain::Step(*this, dt, v);                                                               \
   }
 

@@ -163,7 +163,8 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
   d += '}';
 }
 
-void TraceText(std::wstring_view text, const qivmath::Rect2& rect) {
+namespace {
+void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float* alpha) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
@@ -172,8 +173,17 @@ void TraceText(std::wstring_view text, const qivmath::Rect2& rect) {
   AppendJson(t, text);
   t += "\",\"rect\":";
   AppendRect(t, rect);
+  if (alpha) {
+    t += ",\"alpha\":";
+    AppendNumber(t, *alpha);
+  }
   t += '}';
 }
+}  // namespace
+
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect) { AppendText(text, rect, nullptr); }
+
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha) { AppendText(text, rect, &alpha); }
 
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail) {
   STraceState& s = State();

@@ -625,7 +625,7 @@ SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
 void CRenderSystem::Finish(const SDrawRecord& record) {
   if (record.mPrimitiveCount == 0) return;
   if (record.mKind == "text") {
-    TraceText(record.mName, record.mRect);
+    TraceText(record.mName, record.mRect, record.mAlpha);
   } else {
     TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha,
               {record.mTexture, record.mPrimitiveCount, record.mTexture1, record.mStyle});
@@ -1029,6 +1029,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   // The record and the buffers are kept between texts: drawing a text allocates nothing once they have room.
   SDrawRecord& record = StartRecord("text");
   record.mRenderSeting = font.GetRenderSeting();
+  record.mAlpha = static_cast<float>(color >> 24) / 255.0f;
   std::wstring& all = record.mName;
   const Mat4 savedWorld = mWorld;
   const bool savedWorld2D = mWorld2D;
