@@ -1,6 +1,7 @@
 // CLevel_4_MG: the magnet fishing of back 4. The player drags a magnet over the scene; objects whose zone it
 // passes stick to it with a short upward flight. Three are distractions; when the coin has stuck the scene
-// fires "b4_kluch_finding" once.
+// fires "b4_kluch_finding" once. The objects lie in sight where the scene file puts them until they stick;
+// the scene draws them, the magnet and its glow once each, in the entry of "A_Pil".
 #pragma once
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class CLevel_4_MG : public CBaseLevel {
   bool IsAttached(int item) const;
   qivmath::Vec3 MagnetPoint() const;
   qivmath::Vec3 ZonePoint(int item) const;
+  // Where the item's sprite stands (the items 0..2 and the coin, 3).
+  qivmath::Vec3 ItemPoint(int item) const;
   // The lowest z the magnet may reach.
   static float ZLimit();
 

@@ -1,13 +1,15 @@
 // CLevel_Puzzles_100: the jigsaw of the extras gallery ("MG_Puzzles_100.xml"). A picture is cut into 28
 // pieces that start pairwise swapped; a click picks a piece, a click on another swaps the two, which fly to
 // each other's places on arcs. A piece landing on its own place locks; with all 28 locked the final effect
-// fires. The pieces keep the picture of the scene file.
+// fires. Each start gives the pieces the picture the player chose in the extras gallery ("MG_Puzzles_%i.jpg",
+// item 1 to 4), loaded once for all 28 and freed when the scene unloads.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 
 #include "Levels/BaseLevel.h"
+#include "qivcore/Texture.h"
 
 namespace qivgame {
 class CStaticObject3D;
@@ -21,6 +23,7 @@ class CLevel_Puzzles_100 : public CBaseLevel {
   CLevel_Puzzles_100();
   ~CLevel_Puzzles_100() override;
 
+  qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
   int OnAction(const std::wstring& name, int call) override;
   void OnUpdate(float dt, qivgame::CMouseCursor* cursor) override;
   void RenderObject(SBackObject& record) override;
@@ -32,6 +35,11 @@ class CLevel_Puzzles_100 : public CBaseLevel {
   qivmath::Vec3 PiecePoint(int piece) const;
   qivmath::Vec3 HomePoint(int piece) const { return mPieces[static_cast<size_t>(piece)].mHome; }
   const std::vector<int>& GetDrawOrder() const { return mDrawOrder; }
+  const qivcore::CTexture& GetPicture() const { return mPicture; }
+
+ protected:
+  // The jigsaw chosen in the extras gallery (1 to 4); 0 without the gallery.
+  virtual int GalleryItem() const;
 
  private:
   struct SPuzzlePiece {
@@ -46,6 +54,7 @@ class CLevel_Puzzles_100 : public CBaseLevel {
     qivmath::Vec3 Position() const;
   };
 
+  void LoadPicture();
   void Swap(int a, int b);
   void ToTop(int piece);
   int PieceUnderCursor(qivgame::CMouseCursor* cursor) const;
@@ -55,4 +64,5 @@ class CLevel_Puzzles_100 : public CBaseLevel {
   int mActive = 0;
   int mSelected = -1;
   std::vector<int> mDrawOrder;
+  qivcore::CTexture mPicture;  // the pieces' picture of this start; empty when it could not be had
 };

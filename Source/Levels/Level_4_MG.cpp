@@ -53,6 +53,12 @@ qivmath::Vec3 CLevel_4_MG::ZonePoint(int item) const {
   return i.mZone ? i.mZone->GetPosition3D() : qivmath::Vec3{};
 }
 
+qivmath::Vec3 CLevel_4_MG::ItemPoint(int item) const {
+  const SMagnetItem& i = item < static_cast<int>(mMagnet.mItems.size()) ? mMagnet.mItems[static_cast<size_t>(item)]
+                                                                        : mMagnet.mCoin;
+  return i.mSprite ? i.mSprite->GetPosition3D() : qivmath::Vec3{};
+}
+
 // ---- an item ----
 
 void CLevel_4_MG::SMagnetItem::Place(const qivmath::Vec3& p) {
@@ -62,13 +68,19 @@ void CLevel_4_MG::SMagnetItem::Place(const qivmath::Vec3& p) {
 
 void CLevel_4_MG::SMagnetItem::Attach(const qivmath::Vec3& pos) {
   concrete::PlaySceneSound(L"04_K_magnitu_prikleilos");
-  mAttachFrom = {pos.x, pos.y, pos.z - 100};
-  Place(mAttachFrom);
+  // An item lying in sight flies up from where it lies; a hidden one rises from below the magnet.
+  if (mVisible && mSprite) {
+    mAttachFrom = mSprite->GetPosition3D();
+  } else {
+    mAttachFrom = {pos.x, pos.y, pos.z - 100};
+    Place(mAttachFrom);
+  }
   mT = 0;
   mVisible = mFlying = mAttached = 1;
 }
 
 void CLevel_4_MG::SMagnetItem::Follow(float dt, const qivmath::Vec3& target) {
+  if (!mAttached) return;  // it lies where it is, in sight, until the magnet takes it
   if (mFlying) {
     mT += 5 * dt;
     if (mT > 1) {
@@ -107,6 +119,8 @@ int CLevel_4_MG::OnAction(const std::wstring& name, int call) {
       item.mSprite = GetStaticObject(row.mSprite);
       item.mShadow = row.mShadow ? GetStaticObject(row.mShadow) : nullptr;
       item.mZone = GetTriangleObject(row.mZone);
+      // Drawn by the scene from now on: lying where the scene file (or its script) shows it.
+      item.mVisible = item.mSprite && IsObjectVisible(row.mSprite) ? 1 : 0;
       return item;
     };
     for (const SItemRow& row : kItems) mMagnet.mItems.push_back(find(row));
@@ -181,12 +195,12 @@ void CLevel_4_MG::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 void CLevel_4_MG::RenderObject(SBackObject& record) {
+  // The entry of "A_Pil" draws itself once, then the magnet with what lies about and what sticks to it on top.
   if (concrete::Is(record.mNameModel, L"A_Pil")) {
     CBaseLevel::RenderObject(record);
     if (mMagnet.mActive && mMagnet.mSprite) mMagnet.mSprite->Render();
     for (SMagnetItem& item : mMagnet.mItems) item.Render();
     mMagnet.mCoin.Render();
-    CBaseLevel::RenderObject(record);
     return;
   }
   if (record.mCustomRender) return;  // drawn with "A_Pil"

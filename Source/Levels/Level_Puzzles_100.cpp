@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Interface/ExtrasMenuExt.h"
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
+#include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/StaticObject3D.h"
@@ -40,6 +43,33 @@ bool CLevel_Puzzles_100::IsMoving() const {
   return std::any_of(mPieces.begin(), mPieces.end(), [](const SPuzzlePiece& p) { return p.mMoving != 0; });
 }
 
+int CLevel_Puzzles_100::GalleryItem() const { return gExtrasMenuExt ? gExtrasMenuExt->GetItem(ES_PUZZLES) : 0; }
+
+void CLevel_Puzzles_100::LoadPicture() {
+  mPicture.Release();
+  const int item = GalleryItem();
+  qivcore::CRenderSystem* render = gGameCore ? gGameCore->GetRender() : nullptr;
+  if (item < 1 || item > 4) {
+    QIV_ERROR(L"Jigsaw: the gallery's puzzle %i is not one of 1 to 4; the pieces have no picture.", item);
+  } else if (render && render->LoadTexture(fmt::format(L"MG_Puzzles_{}.jpg", item), mPicture) < 0) {
+    mPicture.Release();  // the render system has logged the file; the pieces go without a picture
+  }
+  for (const SPuzzlePiece& p : mPieces) {
+    if (p.mObject) (void)p.mObject->SetTexture(mPicture);
+  }
+}
+
+qivgame::HRESULT CLevel_Puzzles_100::UnLoad(qivgame::DWORD flags) {
+  // The picture goes with the scene: the pieces let go of it, and so does the scene.
+  mPicture.Release();
+  for (SPuzzlePiece& p : mPieces) {
+    if (p.mObject) (void)p.mObject->SetTexture(mPicture);
+    p.mObject = nullptr;
+    p.mZone = nullptr;
+  }
+  return CBaseLevel::UnLoad(flags);
+}
+
 int CLevel_Puzzles_100::OnAction(const std::wstring& name, int call) {
   if (call == AC_QUERY) return 1;
   if (concrete::Is(name, L"a_back_start")) {
@@ -55,6 +85,7 @@ int CLevel_Puzzles_100::OnAction(const std::wstring& name, int call) {
       // The pieces are drawn in the entry of "Puzzle_01", in their draw order.
       SetObjectFlag(fmt::format(L"Puzzle_{:02d}", i + 1), 1);
     }
+    LoadPicture();
     for (const auto& s : kStartSwaps) {
       SPuzzlePiece& a = mPieces[static_cast<size_t>(s[0] - 1)];
       SPuzzlePiece& b = mPieces[static_cast<size_t>(s[1] - 1)];
@@ -117,7 +148,8 @@ void CLevel_Puzzles_100::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
     if (mActive == 1) {
       mActive = 0;
       RunAction(L"a_final_effect_b15mg3", 0, nullptr, -1);
-      SetObjectFlag(L"Puzzle_01", 0);
+      // Solved: the base draws the pieces again, each in its own entry.
+      for (int i = 0; i < kPieces; ++i) SetObjectFlag(fmt::format(L"Puzzle_{:02d}", i + 1), 0);
     }
     return CBaseLevel::OnUpdate(dt, cursor);
   }

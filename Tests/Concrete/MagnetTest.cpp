@@ -1,7 +1,9 @@
 // The magnet fishing of back 4 played through its demo back: a distraction sticking, the coin found, the
-// magnet kept above its lowest line, the skip's flight and a start that keeps it, a second visit.
+// magnet kept above its lowest line, the skip's flight and a start that keeps it, a second visit, and what
+// the scene draws: each object once, lying in sight until it sticks.
 #include "ConcretePlay.h"
 #include "Levels/Level_4_MG.h"
+#include "SceneFixture.h"
 
 namespace concretetest {
 namespace {
@@ -77,6 +79,28 @@ TEST_F(Magnet, TheSkipFliesTheMagnetToTheCoinAndALaterStartKeepsIt) {
   ASSERT_EQ(mLevel->Start(1), 1);  // entered again: nothing stuck, the done action may come again
   EXPECT_FALSE(mLevel->IsAttached(3));
   EXPECT_EQ(mLevel->GetState(), 0);
+}
+
+TEST_F(Magnet, EachObjectIsDrawnOnceLyingInSightUntilItSticksAndThenWithTheMagnet) {
+  const char* const kDrawn[] = {"A_Pil",        "A_Magnit",  "S_Prujina",   "S_Shesternya", "S_ShesternyaTen",
+                                "S_Svistok",    "S_SvistokTen", "S_Moneta", "S_MonetaTen"};
+  auto expectOnce = [&](const char* when) {
+    const std::vector<std::string> names = Drawn(*mEngine.core, *mLevel);
+    for (const char* name : kDrawn) EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name << " " << when;
+  };
+  expectOnce("at the start");
+  const qivmath::Vec3 gear = mLevel->ItemPoint(1);
+  Grab();
+  const qivmath::Vec3 spring = mLevel->ZonePoint(0);
+  MoveTo(spring.x, spring.z);
+  MoveTo(spring.x, 200);
+  Frames(*mLevel, 8);
+  // The spring hangs at the magnet; the gear, never touched, still lies where it lay.
+  const qivmath::Vec3 magnet = mLevel->MagnetPoint();
+  EXPECT_NEAR(mLevel->ItemPoint(0).x, magnet.x, 1e-3f);
+  EXPECT_NEAR(mLevel->ItemPoint(0).z, magnet.z, 1e-3f);
+  EXPECT_EQ(mLevel->ItemPoint(1), gear);
+  expectOnce("with the spring stuck");
 }
 
 }  // namespace

@@ -198,3 +198,40 @@ TEST(RenderObjects, TexturesGoWithUnLoadAndComeBackWithLoad) {
   box.Render();
   EXPECT_EQ(f.Last().mTexture, box.GetMesh()->GetTexture(0).GetName());
 }
+
+TEST(RenderObjects, AGivenTextureReplacesTheModelsOwnAndAFailedOneLeavesItDrawnUntextured) {
+  SDrawFixture f;
+  ASSERT_TRUE(f.ready);
+  CStaticObject3D box(&f.mCore);
+  qivcore::CTexture blue;
+  EXPECT_EQ(box.SetTexture(blue), qivcore::E_FAIL);  // no model yet
+  ASSERT_EQ(box.LoadModel(rendertest::Data("model.qivm").c_str(), L"Quad", 8, 0), 1);
+  box.SetRender2D(1);
+  qivcore::CTextureManager& textures = f.render->GetTextureManager();
+  const int withRed = textures.GetCount();
+  ASSERT_EQ(f.render->LoadTexture(rendertest::Data("tex_blue.png"), blue), 1);
+  ASSERT_EQ(box.SetTexture(blue), 1);
+  blue.Release();  // the model holds its own handle
+  box.Render();
+  EXPECT_EQ(f.Last().mTexture, rendertest::Data("tex_blue.png"));
+  EXPECT_EQ(textures.GetCount(), withRed);  // the red picture went when the model let it go
+  // Unloaded and loaded again with the scene, the given picture comes back by its name.
+  ASSERT_EQ(box.UnLoad(2), 1);
+  ASSERT_EQ(box.Load(2), 1);
+  box.Render();
+  EXPECT_EQ(f.Last().mTexture, rendertest::Data("tex_blue.png"));
+
+  const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
+  qivcore::CTexture missing;
+  EXPECT_LT(f.render->LoadTexture(rendertest::Data("missing.png"), missing), 0);
+  EXPECT_GT(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors);
+  ASSERT_EQ(box.SetTexture(missing), 1);
+  const size_t draws = f.render->GetFrameDraws().size();
+  box.Render();
+  ASSERT_EQ(f.render->GetFrameDraws().size(), draws + 1);  // still drawn, without a picture
+  EXPECT_EQ(f.Last().mTexture, L"");
+  EXPECT_EQ(f.Last().mPrimitiveCount, 2 + 2);
+  EXPECT_EQ(textures.GetCount(), withRed - 1);
+  ASSERT_EQ(box.Load(2), 1);  // nothing to read back
+  EXPECT_FALSE(box.GetMesh()->GetTexture(0).IsLoaded());
+}

@@ -174,7 +174,7 @@ std::vector<SPuzzle> Puzzles() {
                    for (int c : {7, 8, 9, 1, 2, 3, 10, 11, 12, 4, 5, 6}) s += LightCandle(c);
                    return s;
                  }(),
-                 Click(300, -220, 4) + LightCandle(1), "S_EffectSvechka_01", {}, nullptr});  // the Esc menu waits while the candlestick is carried
+                 Click(300, -220, 4) + LightCandle(1), "S_EffectSvechka_01", {}, nullptr});  // its half-lit visit: ConcreteDetailScenarioTest
   // The magnet grabbed and carried along the top to the coin and down onto it; the spring only sticks.
   out.push_back({"Back_4_MG", "", "S_Coin_found",
                  Click(0, 200, 2) + MoveMagnet(0, 200, 300, 200) + MoveMagnet(300, 200, 300, -60) + "wait 30\n",

@@ -4,6 +4,7 @@ script template with the start, skip and completion actions."""
 import math
 import os
 
+import assets
 import scenes
 
 
@@ -292,18 +293,71 @@ def board_regions(game):
 # ---- the gallery's jigsaw ----
 
 def tile_grid(model, columns, rows, left, top, size):
-    """A grid of numbered tiles, row by row from the top left, each sprite centred on its cell."""
+    """A grid of numbered tiles, row by row from the top left, each sprite centred on its cell and showing its
+    cell of a picture laid over the whole grid."""
     return [(model % (r * columns + c + 1), square(left + size * c + size / 2, top - size * r - size / 2, size / 2 - 1),
-             "centred") for r in range(rows) for c in range(columns)]
+             "centred", (c / columns, r / rows, (c + 1) / columns, (r + 1) / rows))
+            for r in range(rows) for c in range(columns)]
+
+
+def jigsaw_picture(n):
+    """Picture n (1..4) of the gallery's jigsaw: a sky over hills with a sun, each in colours of its own, so
+    that every piece shows something of its place."""
+    sky = [(90, 150, 220), (230, 140, 80), (40, 40, 90), (150, 200, 160)][n - 1]
+    hill = [(60, 140, 60), (150, 90, 40), (70, 70, 140), (200, 170, 90)][n - 1]
+    sun_x, sun_y = 30 + 25 * n, 20
+
+    def pixel(x, y):
+        ridge = 56 + 10 * math.sin(x / (6.0 + n)) + 4 * math.sin(x / 2.3)
+        if (x - sun_x) ** 2 + (y - sun_y) ** 2 < 100:
+            return (255, 230, 90, 255)
+        if y > ridge:
+            shade = (y - ridge) / 30.0
+            return tuple(int(c * (1 - 0.4 * shade)) for c in hill) + (255,)
+        return tuple(min(255, int(c + y)) for c in sky) + (255,)
+    return pixel
+
+
+def jigsaw_pictures(game):
+    import menus_data
+    textures = os.path.join(game, "Data", "Textures")
+    tmp = os.path.join(textures, "mg_puzzles_tmp.png")
+    for n in range(1, 5):
+        assets.png(tmp, 140, 80, jigsaw_picture(n))
+        menus_data.jpeg(tmp, os.path.join(textures, "MG_Puzzles_%d.jpg" % n))
+    os.remove(tmp)
 
 
 def jigsaw(game):
+    jigsaw_pictures(game)
     tiles = tile_grid("Puzzle_%02d", 7, 4, -350, 200, 100)
     zones = [(t[0] + "_T", t[1], 0, 0.0, "centred") for t in tiles]
     sprites = [("fon", (-512, -384, 512, 384)), ("S_Jigsaw_done", (-60, 320, 60, 350), "centred")] + tiles
     records = [("fon", None)] + [(t[0], z[0]) for t, z in zip(tiles, zones)] + [("S_Jigsaw_done", None)]
     back(game, "MG_Puzzles_100", sprites, zones, records)
     script(game, "MG_Puzzles_100", "a_start_minigame_b15mg3", "a_final_effect_b15mg3", "S_Jigsaw_done")
+
+
+# The sounds the scenes play (besides each back's "_win", which the hall adds).
+SOUNDS = ["01_Fishka_peremeschaetsya", "01_Mini-igra_proidena_2", "04_K_magnitu_prikleilos", "10_Berem_nardy", "10_Stavim_nardy", "10_Klikaem_po_fishke",
+          "10_Kniga_peremeschaetsya", "10_Vse_vystavleno_pravilno_1", "11_Beremsya_za_disk", "11_Otpuskaem_disk",
+          "11_Tri_diska_vystavleny", "14_Beremsya_za_notu", "14_Otpuskaem_notu", "23_Berem_podsvechnik",
+          "23_Izo_rtov_duet_vozduh", "23_Podpalivaem_svechu", "23_Podsvechnik_padaet", "25_Fishki_sdvigayutsya"]
+
+
+def add_lists(game):
+    """The scenes' sounds in the game's sound table; the story module runs it once the table is written."""
+    import panel_data
+    sounds = os.path.join(game, "DataLoc", "Sounds")
+    assets.wav(os.path.join(sounds, "concrete_move.wav"), 0.1, 440.0, volume=0.2)
+    lines = ['<Sound Name="%s" File="concrete_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s for s in SOUNDS]
+    # Back 14's pipes play their notes: one tone a height, whichever pipe plays it.
+    for height in range(1, 6):
+        assets.wav(os.path.join(sounds, "concrete_note_%d.wav" % height), 0.3, 262.0 * 2 ** ((height - 1) / 4.0),
+                   volume=0.2)
+        lines += ['<Sound Name="14_Igraet_trubka_%d_%d" File="concrete_note_%d.wav" Group="2" Loop="0" Volume="0.7"/>'
+                  % (height, pipe, height) for pipe in range(1, 7)]
+    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>", lines)
 
 
 def generate(game):

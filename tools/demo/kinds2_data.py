@@ -59,6 +59,9 @@ MODELS = [("fon", (-512, -384, 512, 384)), ("fire_box", (-440, -60, -340, 100)),
           ("glint_tmpl", (150, -300, 166, -284)), ("max_anim", (300, 0, 340, 40)), ("max_box", (300, 0, 340, 40)),
           ("max_anim_broken", (300, -100, 340, -60)), ("max_box_broken", (300, -100, 340, -60))]
 
+# The models the MAX_ANIM objects load and draw themselves (not records of the scene).
+ANIMATED_MODELS = ["max_box", "max_box_broken"]
+
 OBJECTS = '''  <Object Type="FIRE" NameObj="fire_box">
     <Properties NameModel="fire_box" DeltaTime="0.05" TSizeX="32" TSizeY="32" KoefRand="0.5" KoefUgasanie="2"
                 TexturePalitra="fire_palitra.tga"/>
@@ -164,7 +167,8 @@ def generate(game):
                                            for i in range(100)])
     points.write(os.path.join(level, "Back_Kinds2.QIVP"))
 
-    records = "\n".join('    <Object NameModel="%s"/>' % name for name, _ in MODELS)
+    # The animations load their boxes from the model file themselves: a record of a box would draw it twice.
+    records = "\n".join('    <Object NameModel="%s"/>' % name for name, _ in MODELS if name not in ANIMATED_MODELS)
     write(os.path.join(level, "Back_Kinds2.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="Data\\Level\\Back_Kinds2.qivm" FileTriangle="Data\\Level\\Back_Kinds2.qivt">\n  <RenderObject>\n' + records +
           '\n  </RenderObject>\n</Level>\n')

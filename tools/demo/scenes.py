@@ -57,6 +57,9 @@ def models(path, names, texture=None):
         # A model placed at its centre ("centred") has its place as its position: hints point there.
         cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0)
         pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(i))
+        if len(entry) > 3:  # the part of the picture it shows: (u0, v0, u1, v1), v from the top
+            u0, v0, u1, v1 = entry[3]
+            uvs = [(u0, v0), (u1, v0), (u1, v1), (u0, v1)]
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
         if texture and name == "fon":
             part["texture"] = texture

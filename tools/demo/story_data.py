@@ -553,6 +553,8 @@ def generate(game):
     import panel_data
     panel_data.add_lists(game)
     tutorial_page(game, panel_data)
+    import concrete_data
+    concrete_data.add_lists(game)
     import concrete2_data
     concrete2_data.add_lists(game)
     import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts

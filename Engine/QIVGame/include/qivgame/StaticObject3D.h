@@ -36,6 +36,11 @@ public:
   using CModelObject3D::Load;
   HRESULT Load(DWORD flags) override;
   HRESULT UnLoad(DWORD flags) override;
+  // Gives every part of the model `texture` at that stage (0 or 1) in place of the one it had, whose picture
+  // is freed once nothing else holds it. A texture that is not loaded (a failed LoadTexture) leaves the
+  // parts untextured: the model is still drawn, in its material's colour. 1, or E_FAIL (logged) before a
+  // model is loaded.
+  HRESULT SetTexture(const qivcore::CTexture& texture, int stage = 0);
   // The number of parts (sub-meshes), and the texture named for a part (empty when none or out of range).
   int GetCountParts() const;
   std::wstring GetTextureName(int part) const;

@@ -116,6 +116,17 @@ std::wstring CStaticObject3D::GetTextureName(int part) const {
   return sub ? sub->GetTextureName() : std::wstring();
 }
 
+HRESULT CStaticObject3D::SetTexture(const qivcore::CTexture& texture, int stage) {
+  if (!mLoaded) {
+    QIV_ERROR(L"Set texture %s on %s: no model loaded.", texture.GetName(), mName);
+    return qivcore::E_FAIL;
+  }
+  // An empty handle in place of one that is not loaded: no name stays behind for Load to read again.
+  const qivcore::CTexture given = texture.IsLoaded() ? texture : qivcore::CTexture{};
+  for (int part = 0; part < mMesh->GetSubMeshCount(); ++part) mMesh->SetTexture(part, stage, given);
+  return 1;
+}
+
 HRESULT CStaticObject3D::LoadFromMesh(const qivcore::CMesh& mesh, DWORD flags) {
   ReleaseGeometry();
   mLoaded = false;

@@ -119,6 +119,7 @@ def main():
     (HERE / "model.qivm").write_text(model())
     (HERE / "broken.qivm").write_text('{"asset": {"version": "2.0"}, "nodes": [ {"name": "Quad", ')
     (HERE / "tex_red.png").write_bytes(png(4, 2, [255, 0, 0, 255] * 8))
+    (HERE / "tex_blue.png").write_bytes(png(2, 2, [0, 0, 255, 255] * 4))
     (HERE / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\nthis is not a picture")
 
 
