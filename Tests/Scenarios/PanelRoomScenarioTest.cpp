@@ -23,10 +23,12 @@ const fs::path kAttic = kGame / "Data" / "Level" / "Back_Attic.qivt";
 std::string ClickOn(const std::string& zone) { return Click(Centre(kAttic, zone)); }
 
 // A new player walks through the hall into the attic, where the keeper starts talking. The screen is 4:3 with
-// one pixel a unit, so the panel's buttons stand where its models put them.
-SScenarioResult Play(const std::string& script, const std::string& game = {}) {
+// one pixel a unit, so the panel's buttons stand where its models put them. A game with more to load than
+// the demo's starts its walk `moreLoading` frames later.
+SScenarioResult Play(const std::string& script, const std::string& game = {}, int moreLoading = 0) {
   SScenario s;
-  s.mScript = hall::ToScene("Back_Attic") + script + "close\n";
+  s.mScript = (moreLoading > 0 ? "wait " + std::to_string(moreLoading) + "\n" : std::string()) +
+              hall::ToScene("Back_Attic") + script + "close\n";
   s.mWorkDir = game;
   s.mEnv["QIV_DESKTOP"] = "1024x768";
   s.mTimeoutSeconds = 280;  // the minute-long scenes take a while under the sanitizers
@@ -266,7 +268,8 @@ std::string GameWithAFullInventory() {
 }
 
 TEST(PanelRoomScenario, AFiftyFirstItemIsLoggedAndRefusedByTheStrip) {
-  const SScenarioResult r = Play(OpenTheChest(), GameWithAFullInventory());
+  // The fifty extra items lengthen the loading by a frame each.
+  const SScenarioResult r = Play(OpenTheChest(), GameWithAFullInventory(), 60);
   const std::vector<int> closed = EventFrames(r, "sound_start", "I_Zakrytie_okna");
   ASSERT_EQ(closed.size(), 1u) << hall::Problems(r);
   EXPECT_TRUE(r.LogHas("Too many items"));
