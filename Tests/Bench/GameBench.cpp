@@ -84,6 +84,13 @@ void OnFrame(double update, double render) {
   } else {
     p.mInBack = 0;
     p.mBack = back;
+    // A stretch left before its end is measured again from the next entry: the figures are those of one
+    // uninterrupted stretch (clearing keeps the lists' room, so nothing is allocated).
+    if (static_cast<int>(p.mUpdate.size()) < p.mFrames) {
+      p.mUpdate.clear();
+      p.mRender.clear();
+      p.mAllocs.clear();
+    }
   }
   if (back && p.mInBack > p.mSettle && static_cast<int>(p.mUpdate.size()) < p.mFrames &&
       IsBusiestScene(*episode->GetBack())) {

@@ -341,6 +341,8 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
       u.mGamePart = 1;
       u.mStepName = L"Step_002";
       u.mSeenRoliki = {L"Intro"};
+      u.mDifficulty = 2;  // chosen already: the chapter's first level opens with no form or hint box over it
+      u.mTutorial = 0;
       u.mStoryDone = done ? 1 : 0;
       u.mStoryDoneCount = done ? 2 : 0;
     });

@@ -340,7 +340,10 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   t.At(menu, std::string("click ") + kMainPlay);
   const int play = menu + kFormOpen;
   t.At(play, std::string("click ") + kPlayMain);
-  const int esc = play + 350;  // the story's first chapter is running by now
+  road::CScript chapter;  // the opening cut-scene and the tutorial: the lake is running then
+  road::Intro(chapter);
+  road::Tutorial(chapter);
+  const int esc = t.From(play + 5, chapter);
   t.At(esc, "key esc");
   t.At(esc + kFormOpen, std::string("click ") + kEscContinue);
   const int esc2 = esc + kFormOpen + kFormClosed + 20;

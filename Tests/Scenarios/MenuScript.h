@@ -4,10 +4,12 @@
 #pragma once
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 // The fuzz corpus, whose profile files the fixtures start from.
@@ -19,6 +21,15 @@ inline constexpr int kFade = 60;  // the start screen fades for one second
 class CTimeline {
 public:
   void At(int frame, const std::string& command) { mCommands.emplace_back(frame, command); }
+  // The commands of a road script placed from `frame` on; the frame at which it ends.
+  int From(int frame, const road::CScript& script) {
+    std::istringstream lines(script.Text());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("wait ", 0) == 0) frame += std::stoi(line.substr(5));
+      else At(frame++, line);
+    }
+    return frame;
+  }
   std::string Script(int endFrame) const {
     std::string out;
     int now = 0;

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Loading ends before frame 400; a digit chooses "Player 1", P plays; the lake is on screen by frame 750.
-const char* const kToTheLake = "wait 400\nkey 1\nwait 2\nkey p\nwait 345\n";
 
 // The top edge (in pixels, downwards) of a mesh drawn in a frame of the trace; -1 when it is not drawn.
 double MeshTop(const std::string& frame, const std::string& name) {
@@ -38,15 +36,21 @@ double MeshBottom(const std::string& frame, const std::string& name) {
 }
 
 TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
+  road::CScript script;
+  road::NewGameByKeys(script);
+  const size_t lake = static_cast<size_t>(script.Frame());
+  script.Move({0, 300}).Wait(40).Move({0, -370}).Wait(40).Move({0, 300}).Wait(40).Close();
   SScenario s;
-  s.mScript = std::string(kToTheLake) + "move 0 300\nwait 40\nmove 0 -370\nwait 40\nmove 0 300\nwait 40\nclose\n";
+  s.mScript = script.Text();
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  ASSERT_GT(r.mTrace.size(), 865u);
-  const size_t away = 785, near = 825, awayAgain = 865;
+  const size_t away = lake + 36, near = lake + 76, awayAgain = lake + 116;
+  ASSERT_GT(r.mTrace.size(), awayAgain);
   const double closed = MeshTop(r.mTrace[away], "gp_verh");
-  const double open = MeshTop(r.mTrace[near], "gp_verh");
+  // Open, the panel bobs while the diary's new page is announced: its highest place.
+  double open = MeshTop(r.mTrace[near], "gp_verh");
+  for (size_t f = near - 15; f <= near; ++f) open = std::min(open, MeshTop(r.mTrace[f], "gp_verh"));
   const double closedAgain = MeshTop(r.mTrace[awayAgain], "gp_verh");
   ASSERT_GT(closed, 0) << r.mTrace[away];
   EXPECT_GT(MeshTop(r.mTrace[away], "boat"), 0);  // the scene under it
@@ -150,7 +154,7 @@ TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLett
   // A game quit while the shed is searched (the lake and the gate played as the road plays them).
   const SScenarioResult first = [] {
     road::CScript script;
-    script.Wait(400).Key("1").Wait(2).Key("p").Wait(345);
+    road::NewGameByKeys(script);
     road::Lake(script, 10);
     road::Gate(script);
     script.Close();

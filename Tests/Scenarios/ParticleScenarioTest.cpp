@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 namespace fs = std::filesystem;
@@ -55,9 +56,12 @@ std::vector<std::vector<float>> ParticleRects(const std::string& line, const std
 }  // namespace
 
 TEST(ParticleScenario, ASceneParticleObjectIsDrawnInThePlay) {
+  road::CScript script;  // through the intro and the tutorial into the lake, a second there
+  road::NewGameByKeys(script);
+  script.Wait(60).Close();
   SScenario s;
   s.mWorkDir = GameWithDust();
-  s.mScript = "wait 400\nkey 1\nwait 2\nkey p\nwait 400\nclose\n";  // through the intro into the lake, two seconds there
+  s.mScript = script.Text();
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

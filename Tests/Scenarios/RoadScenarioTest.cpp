@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -42,7 +43,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   const road::CScript script = road::WholeRoad();
   SScenario s;
   s.mScript = script.Text();
-  const SScenarioResult r = RunScenario(s);
+  std::vector<SUserInfo> saved;  // each version of the profile the road wrote
+  const SScenarioResult r = road::RunKeepingProfiles(s, road::kPlayer, saved);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   ASSERT_GE(static_cast<int>(r.mTrace.size()), script.Frame()) << "the run ended early";
@@ -59,10 +61,24 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   ASSERT_NE(game, nullptr);
   EXPECT_LE(game->mFrame, at("play"));
 
-  // The opening cut-scene with its subtitles, then the lake with its kinds, its particles and its ambience.
+  // The opening cut-scene with its subtitles, then the tutorial's level.
   EXPECT_EQ(road::Names(events, "story_step"), (std::vector<std::string>{"Step_001", "Step_002", "Step_003"}));
   ASSERT_NE(First(events, "rolik_text", "The lake was quiet that autumn."), nullptr);
-  const int lake = at("intro");
+  EXPECT_TRUE(Drew(r, at("difficulty"), "fon", "Back_1.qivm"));
+  // The difficulty choice over it, then the first hint box, pointed at the handle; other clicks are refused
+  // while it is up; the handle closes it and the box fades out; the next box points at the spot.
+  EXPECT_TRUE(Wrote(r, at("difficulty"), DemoText("DataLoc/Text/Menus.xml", "t_casual")));
+  EXPECT_TRUE(Wrote(r, at("difficulty"), DemoText("DataLoc/Text/Menus.xml", "t_expert")));
+  EXPECT_FALSE(Drew(r, at("difficulty"), "hm_back")) << "the hint waits for the choice";
+  EXPECT_TRUE(Drew(r, at("hint_find"), "hm_back"));
+  EXPECT_TRUE(road::WroteStarting(r, at("hint_find"), "Find the handle: click it"));
+  EXPECT_FALSE(Wrote(r, at("hint_find"), DemoText("DataLoc/Text/Menus.xml", "t_casual"))) << "the choice closed";
+  EXPECT_FALSE(Drew(r, at("handle"), "B1Ruchka", "Back_1.qivm")) << "the handle is found";
+  EXPECT_FALSE(Drew(r, at("handle"), "hm_back")) << "the first box has faded out";
+  EXPECT_TRUE(road::WroteStarting(r, at("hint_region"), "Sparkles mark a place to"));
+
+  // The lake with its kinds, its particles and its ambience.
+  const int lake = at("lake");
   EXPECT_TRUE(Drew(r, lake, "fon", "Back_Lake.qivm"));
   for (const char* kind : {"water", "reflect", "reeds", "leaf_a", "lamp_glow", "boat", "lantern"})
     EXPECT_TRUE(Drew(r, lake, kind, "Back_Lake.qivm")) << kind;
@@ -75,15 +91,40 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("rope"), "knot"));
   EXPECT_TRUE(Drew(r, at("rope"), "rope", "rope.qivm")) << "the rope in the panel";
   EXPECT_FALSE(Drew(r, at("region_closed"), "region_frame"));
-  // The hint charges, is used and points out the lantern; the lantern is found.
+  // The hint charges in the casual half minute of play (the tutorial's forms and boxes hold it), is used and
+  // points out the lantern; the lantern is found.
   const road::SEvent* ready = First(events, "sound_start", "I_Podskazka_gotova", lake);
   ASSERT_NE(ready, nullptr);
   EXPECT_LE(ready->mFrame, at("hint_ready"));
+  EXPECT_GE(ready->mFrame - at("intro"), 30 * 60);
+  EXPECT_LT(ready->mFrame - at("intro"), 40 * 60) << "well before the minute of no choice or an expert";
   const road::SEvent* hint = First(events, "sound_start", "I_Poyavlenie_podskazki_1", at("hint_ready"));
   ASSERT_NE(hint, nullptr);
   EXPECT_LE(hint->mFrame, at("hint"));
   EXPECT_TRUE(Drew(r, at("hint_ready") - 1, "lantern"));
   EXPECT_FALSE(Drew(r, at("lantern"), "lantern", "Back_Lake.qivm"));
+
+  // The diary: it fades in on the lake's page, its left corner turns back to the tutorial's page, it fades
+  // out and the lake goes on.
+  EXPECT_TRUE(road::WroteStarting(r, at("diary"), "The ferryman waits on"));
+  EXPECT_TRUE(Wrote(r, at("diary"), "3"));
+  EXPECT_TRUE(road::WroteStarting(r, at("diary_turned"), "The old handle turned up"));
+  EXPECT_TRUE(Wrote(r, at("diary_turned"), "1"));
+  EXPECT_FALSE(road::WroteStarting(r, at("diary_turned"), "The ferryman waits on"));
+  EXPECT_NE(First(events, "sound_start", "I_Zakrytie_dnevnika", at("diary_turned")), nullptr);
+  const road::SEvent* diaryGone = First(events, "episod_mode", "back", at("diary_turned"));
+  ASSERT_NE(diaryGone, nullptr);
+  EXPECT_LE(diaryGone->mFrame, at("diary_closed"));
+  // The map: opened from the panel, the gate's location clicked; the travel action runs once the map has
+  // faded out: the lake fades out, the gate in.
+  EXPECT_TRUE(Drew(r, at("map"), "map_gate"));
+  EXPECT_TRUE(Drew(r, at("map"), "map_lake_nogiBack")) << "the player's feet on the lake";
+  const road::SEvent* mapClosing = First(events, "episod_mode", "map_close", at("map"));
+  ASSERT_NE(mapClosing, nullptr);
+  const road::SEvent* travel = First(events, "episod_mode", "back_fade_out", mapClosing->mFrame);
+  ASSERT_NE(travel, nullptr);
+  EXPECT_NEAR(travel->mFrame - mapClosing->mFrame, 30, 3);
+  EXPECT_NE(First(events, "sound_start", "I_Perehod_na_bek", at("map")), nullptr);
 
   // The gate, the rope still carried; the lamps lit in order, the lock's frame, its close; the shed.
   EXPECT_TRUE(Drew(r, at("gate"), "fon", "Back_Gate.qivm"));
@@ -116,16 +157,30 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_TRUE(user.mStepName.empty());
   EXPECT_TRUE(user.mPredmets.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
+  // The casual choice stays with the player: hints recharge quickly, the tutorial's hints are on.
+  EXPECT_EQ(user.mDifficulty, 1);
+  EXPECT_EQ(user.mTutorial, 1);
+  // On the way: the profile written when the lake was left for the gate kept the diary's turned spread
+  // and the map's use.
+  const auto atGate = std::find_if(saved.begin(), saved.end(), [](const SUserInfo& u) {
+    return u.mEpisodeState.mBackName == L"Back_Gate.xml";
+  });
+  ASSERT_NE(atGate, saved.end());
+  EXPECT_EQ(atGate->mPages, (std::vector<std::wstring>{L"page_tutorial", L"page_lake"}));
+  EXPECT_EQ(atGate->mPage, 1);
+  EXPECT_EQ(atGate->mMapOpened, 1);
+  EXPECT_EQ(atGate->mDifficulty, 1);
 }
 
 // Where a saved profile stands on the road.
-enum class EPlace { Start, Intro, Lake, Gate, Shed, Letter, Done };
+enum class EPlace { Start, Intro, Tutorial, Lake, Gate, Shed, Letter, Done };
 
 EPlace PlaceOf(const SUserInfo& user) {
   if (user.mStoryDone) return EPlace::Done;
   if (user.mStepName.empty() || user.mStepName == L"Step_001") return EPlace::Intro;
   if (!user.mRolikName.empty()) return EPlace::Letter;
   const std::wstring& back = user.mEpisodeState.mBackName;
+  if (back.empty() || back == L"Back_1.xml") return EPlace::Tutorial;
   if (back == L"Back_Gate.xml") return EPlace::Gate;
   if (back == L"Back_Shed_Hog.xml") return EPlace::Shed;
   return EPlace::Lake;
@@ -143,6 +198,7 @@ std::string FirstScene(const SScenarioResult& r) {
 
 std::string SceneFile(EPlace place) {
   switch (place) {
+    case EPlace::Tutorial: return "Back_1.qivm";
     case EPlace::Lake: return "Back_Lake.qivm";
     case EPlace::Gate: return "Back_Gate.qivm";
     case EPlace::Shed: return "Back_Shed_Hog.qivm";
@@ -160,7 +216,8 @@ std::string RestOfTheRoad(EPlace place) {
   }
   if (place <= EPlace::Intro) road::Intro(s);
   else s.Wait(150);  // the play fade, then the saved scene fades in
-  if (place <= EPlace::Lake) road::Lake(s);
+  if (place <= EPlace::Tutorial) road::Tutorial(s);
+  if (place <= EPlace::Lake) road::Lake(s, road::kCasualHintCharge);
   if (place <= EPlace::Gate) road::Gate(s);
   if (place <= EPlace::Shed) road::Shed(s);
   if (place == EPlace::Letter) s.Wait(400);

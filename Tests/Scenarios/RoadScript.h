@@ -1,6 +1,7 @@
 // The demo game's road as a scripted player plays it: through the menus' buttons from an empty save folder
-// (or from a saved game), the opening cut-scene, the lake with its close-up and the hint, the gate's lamps
-// and lock, the shed's hidden objects, the letter and the main menu again. Every place clicked is read from
+// (or from a saved game), the opening cut-scene, the tutorial with the difficulty choice, the lake with its
+// close-up, the hint and the diary, the map to the gate, the gate's lamps and lock, the shed's hidden
+// objects, the letter and the main menu again. Every place clicked is read from
 // the demo data: the scenes' click zones from their zone models, the buttons from their form files. The
 // game runs on the virtual clock (60 frames a second), so a stage takes the same frames on every run; each
 // stage notes the frame at which it is done, for the checks of the trace. Shared by the road scenarios and
@@ -101,6 +102,15 @@ struct SPlaces {
                       ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_3")};
   SPoint mFrameClose = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BClose");
   SPoint mHallExit = ZoneCentre("Data/Level/Back_Hall.qivt", "T_Door_exit");  // the bonus chapter's way out
+  SPoint mCasual = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BCasual", kFormRest);
+  SPoint mExpert = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BExpert", kFormRest);
+  SPoint mHandle = ZoneCentre("Data/Level/Back_1.qivt", "TF_B1Ruchka");
+  SPoint mSpot = ZoneCentre("Data/Level/Back_1.qivt", "TR_B1R1");
+  SPoint mMap = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_map"), kPanelRightSide);
+  SPoint mMapGate = ZoneCentre("Data/Models/Zelquax_map.QIVT", "map_gate_T");
+  SPoint mDiary = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_dnevnik"), kPanelLeftSide);
+  SPoint mDiaryLeft = ZoneCentre("Data/Models/Zelquax_dnevnik.QIVM", "dn_left");
+  SPoint mDiaryClose = ZoneCentre("Data/Models/Zelquax_dnevnik.QIVM", "dn_close");
   SPoint mHint = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_hint"), kPanelRightSide);
   SPoint mPanelMenu = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_menu"), kPanelLeftSide);
 
@@ -168,7 +178,16 @@ inline constexpr int kStartClick = 45;
 inline constexpr int kMenuIntro = 60 + 966 + 20;  // the start screen's fade, the menu's intro, its panel sliding in
 inline constexpr int kFormOpen = 45;
 inline constexpr int kFormClosed = 35;
-inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute after the chapter starts
+// The tutorial: the difficulty form opens 0.1 s into the level and takes clicks once it has come to rest;
+// it closes, the first hint box waits its pause and fades in; the second box follows the handle; the spot
+// leads on and the lake fades in.
+inline constexpr int kTutorialForm = 45;
+inline constexpr int kTutorialHint = 50;
+inline constexpr int kTutorialHandle = 10;
+inline constexpr int kTutorialHint2 = 35;
+inline constexpr int kTutorialLake = 70;
+inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute with no choice or expert
+inline constexpr int kCasualHintCharge = 30 * 60;  // half a minute for a casual player
 
 // From an empty save folder: the start screen, the whole menu intro (no player yet, so it cannot be skipped),
 // Play, the name entry's OK with the offered name; the story starts.
@@ -219,17 +238,66 @@ inline void EscToMainMenu(CScript& s) {
   s.Wait(kFormClosed + 60).Mark("left");
 }
 
-// The opening cut-scene plays to its end (3 s and its fades); the lake fades in.
+// The opening cut-scene plays to its end (3 s and its fades); the tutorial's level fades in.
 inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
-// The lake: the jetty's close-up gives the rope, its frame's cross closes it; once the hint has charged it
-// points at the lantern, which is taken; the path leads on to the gate.
-inline void Lake(CScript& s, int hintWait = kHintCharge) {
+enum class EDifficulty { Casual = 1, Expert = 2 };
+
+// The tutorial's first level, where the chapter starts: the difficulty choice opens over it (a new player's
+// only), then the hint box points at the handle, which is found; the next box stands over the sparkling spot:
+// the first click there meets the box's OK, the second the spot, which leads on to the lake. A resumed level
+// plays the same clicks: a click where no form or box is any more falls on the empty scene.
+inline void Tutorial(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
+  const SPlaces& p = Places();
+  s.Wait(kTutorialForm).Mark("difficulty").Click(difficulty == EDifficulty::Casual ? p.mCasual : p.mExpert);
+  s.Wait(kTutorialHint).Mark("hint_find").Click(p.mHandle).Wait(kTutorialHandle).Mark("handle");
+  s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(10).Click(p.mSpot).Wait(kTutorialLake).Mark("lake");
+}
+
+// A new player's first start through the menus, the opening cut-scene and the tutorial; the lake takes
+// clicks.
+inline void NewGame(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
+  FirstStart(s);
+  Intro(s);
+  Tutorial(s, difficulty);
+}
+
+// The same by the keys of the scripted runs: a digit makes the player "Player 1", P plays.
+inline void NewGameByKeys(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
+  s.Wait(kLoaded).Key("1").Wait(2).Key("p").Mark("play");
+  Intro(s);
+  Tutorial(s, difficulty);
+}
+
+// The lake's finds: the jetty's close-up gives the rope, its frame's cross closes it; once the hint has
+// charged it points at the lantern, which is taken.
+inline void LakeFinds(CScript& s, int hintWait = kHintCharge) {
   const SPlaces& p = Places();
   s.Click(p.mJetty).Wait(90).Mark("region").Click(p.mKnot).Wait(30).Mark("rope");
   s.Click(p.mRegionClose).Wait(90).Mark("region_closed");
   s.Move(p.mHint).Wait(hintWait).Mark("hint_ready").Click(p.mHint).Wait(60).Mark("hint").Move({0, 0}).Wait(10);
-  s.Click(p.mLantern).Wait(30).Mark("lantern").Click(p.mPath).Wait(150).Mark("gate");
+  s.Click(p.mLantern).Wait(30).Mark("lantern");
+}
+
+// The lake's finds, then its path leads on to the gate.
+inline void Lake(CScript& s, int hintWait = kHintCharge) {
+  LakeFinds(s, hintWait);
+  s.Click(Places().mPath).Wait(150).Mark("gate");
+}
+
+// The panel's diary button (the panel slides open under the cursor first): the diary fades in on its last
+// spread, the left corner turns back a spread, its close button fades it out.
+inline void Diary(CScript& s) {
+  const SPlaces& p = Places();
+  s.Move(p.mDiary).Wait(40).Click(p.mDiary).Wait(80).Mark("diary").Click(p.mDiaryLeft).Wait(20).Mark("diary_turned");
+  s.Click(p.mDiaryClose).Wait(90).Mark("diary_closed");
+}
+
+// The panel's map button: the map opens; the gate's location is clicked, the map fades out and its travel
+// action opens the gate.
+inline void MapToGate(CScript& s) {
+  const SPlaces& p = Places();
+  s.Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Mark("map").Click(p.mMapGate).Wait(180).Mark("gate");
 }
 
 // The gate: the lamps in order, the lock's frame opens (its fades, then its rules) and its cross closes it;
@@ -254,9 +322,10 @@ inline void AfterTheEnd(CScript& s) {
 
 inline CScript WholeRoad() {
   CScript s;
-  FirstStart(s);
-  Intro(s);
-  Lake(s);
+  NewGame(s);
+  LakeFinds(s, kCasualHintCharge);
+  Diary(s);
+  MapToGate(s);
   Gate(s);
   Shed(s);
   AfterTheEnd(s);
@@ -265,11 +334,14 @@ inline CScript WholeRoad() {
 }
 inline std::string WholeRoadScript() { return WholeRoad().Text(); }
 
-// From an empty save folder to the lake, which then runs `frames` frames untouched.
+// From an empty save folder to the lake, which then runs `frames` frames untouched. The lake's one-off
+// events come first: the hint button's first charge (its chime's sound is read on its first play), then the
+// diary opened and closed, so that the lake is entered again and runs on in its steady state.
 inline std::string BusiestSceneScript(int frames) {
   CScript s;
-  FirstStart(s);
-  Intro(s);
+  NewGame(s);
+  s.Wait(kCasualHintCharge);
+  Diary(s);
   s.Wait(frames).Close();
   return s.Text();
 }

@@ -3,7 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Profiles/UserList.h"
@@ -88,6 +92,11 @@ inline bool Wrote(const SScenarioResult& r, int frame, const std::string& text) 
   return FrameLine(r, frame).find("{\"text\":\"" + text + "\"") != std::string::npos;
 }
 
+// Whether a frame drew a text that begins with `start` (a long text is wrapped onto lines).
+inline bool WroteStarting(const SScenarioResult& r, int frame, const std::string& start) {
+  return FrameLine(r, frame).find("{\"text\":\"" + start) != std::string::npos;
+}
+
 // A profile of the run's save folder read as the game reads it; false when the list does not hold it.
 inline bool ReadProfile(const SScenarioResult& r, const std::wstring& name, SUserInfo& user) {
   CUserList list(qivcore::FromUtf8(r.mSaveFolder));
@@ -99,6 +108,38 @@ inline SUserInfo Profile(const SScenarioResult& r, const std::wstring& name) {
   SUserInfo user;
   EXPECT_TRUE(ReadProfile(r, name, user)) << qivcore::ToUtf8(name);
   return user;
+}
+
+// Runs the scenario and keeps every version of a player's profile file that the run wrote, in order, each
+// read as the game reads it.
+inline SScenarioResult RunKeepingProfiles(const SScenario& s, const std::string& player,
+                                          std::vector<SUserInfo>& versions) {
+  SScenarioResult r;
+  const int pid = StartScenario(s, r);
+  if (pid <= 0) return r;
+  std::vector<std::string> files;
+  std::atomic<bool> done{false};
+  std::thread watch([&] {
+    const std::string path = r.mSaveFolder + "/Users/" + player + ".dat";
+    while (!done) {
+      const std::string bytes = ReadFileText(path);
+      if (!bytes.empty() && (files.empty() || files.back() != bytes)) files.push_back(bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  WaitScenario(pid, s, r);
+  done = true;
+  watch.join();
+  for (const std::string& bytes : files) {
+    const std::string folder = MakeTempFolder("profile_version");
+    std::filesystem::create_directories(folder + "/Users");
+    WriteFileText(folder + "/Users/" + player + ".dat", bytes);
+    CUserList list(qivcore::FromUtf8(folder));
+    list.Load();
+    SUserInfo user;
+    if (list.Find(qivcore::FromUtf8(player).c_str(), user) >= 0) versions.push_back(user);
+  }
+  return r;
 }
 
 }  // namespace road

@@ -70,8 +70,7 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
   const std::string home = MakeTempFolder("road_window");
   {
     road::CScript s;
-    road::FirstStart(s);
-    road::Intro(s);
+    road::NewGame(s);
     s.Close();
     SScenario saved;
     saved.mDataHome = home;

@@ -32,11 +32,10 @@ std::string NewGame() {
   return s.Text();
 }
 
-// The opening cut-scene, then `frames` frames in the lake.
+// The opening cut-scene and the tutorial, then `frames` frames in the lake.
 std::string ToTheLake(int frames = 0) {
   road::CScript s;
-  road::FirstStart(s);
-  road::Intro(s);
+  road::NewGame(s);
   s.Wait(frames).Close();
   return s.Text();
 }
@@ -195,9 +194,11 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   ASSERT_NE(First(Events(first), "rolik_start", "Intro"), nullptr);
   EXPECT_EQ(First(Events(first), "rolik_seen"), nullptr);
   EXPECT_EQ(Profile(first, kFirst).mStepName, L"Step_001");
-  road::CScript again;
+  road::CScript again;  // the intro again, then the tutorial to the lake
   road::Continue(again);
-  again.Wait(300).Close();
+  road::Intro(again);
+  road::Tutorial(again);
+  again.Close();
   const SScenarioResult second = Play(home, again.Text());
   const std::vector<SEvent> events = Events(second);
   EXPECT_EQ(Names(events, "story_step").front(), "Step_001");
@@ -221,8 +222,7 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
 TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnesFile) {
   const std::string home = MakeTempFolder("story_esc");
   road::CScript leave;
-  road::FirstStart(leave);
-  road::Intro(leave);
+  road::NewGame(leave);
   road::EscToMainMenu(leave);
   leave.Wait(200).Close();
   const SScenarioResult left = Play(home, leave.Text());
@@ -257,8 +257,7 @@ TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnes
 TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   // 17 pieces with 16 texts (pieces 2 and 3 are both nails) on 15 lines; quit while searching the shed.
   road::CScript search;
-  road::FirstStart(search);
-  road::Intro(search);
+  road::NewGame(search);
   road::Lake(search, 10);
   road::Gate(search);
   search.Close();

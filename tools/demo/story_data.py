@@ -206,7 +206,9 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <NoVisible Type="Sadanie_simple" par1="push" par2="started"/>
         <Actions>
           <Open Type="Sadanie_simple" par1="push" par2="started"/>
-          <Open Type="Level" par1="Back_Lake.xml"/>
+          <Open Type="Sadanie_simple" par1="find" par2="B1Ruchka"/>
+          <Open Type="Sadanie_simple" par1="find" par2="B1Svecha"/>
+          <Open Type="Level" par1="Back_1.xml"/>
           <Add Type="Music" par1="amb_lake"/>
           <Run Type="Music" par1="amb_lake"/>
         </Actions>
@@ -260,16 +262,31 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Level" par1="Back_Gate.xml"/>
     </Action>
   </Actions>
-  <!-- The tutorial's first level (the difficulty choice, the first hint), then the lake. The chapter starts
-       here once a_episod_start opens Back_1.xml in place of Back_Lake.xml. -->
+  <!-- The tutorial's first level, where the chapter starts: a new player chooses the difficulty; the first
+       hint points at the handle (the candle waits while it is up), the second, once the handle is found, at
+       the sparkling spot, which leads on to the lake. A resumed level shows the hint of what is still to do. -->
   <Back Name="Back_1.xml">
     <End Value="0"/>
     <Actions>
       <Action Name="a_back_start">
-        <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
-        <Run Type="Pause" par1="b1_tutorial_done" par_i1="2500"/>
+        <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="b1_next_hint"/>
       </Action>
-      <Action Name="b1_tutorial_done">
+      <Action Name="b1_next_hint">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="find" par2="B1Ruchka"/>
+          <Actions>
+            <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
+          </Actions>
+        </if>
+        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
+      </Action>
+      <Action Name="del_find_B1Ruchka">
+        <Open Type="Sadanie_simple" par1="region" par2="B1R1"/>
+        <Open Type="Page" par1="page_tutorial" par_i1="1"/>
+        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
+      </Action>
+      <Action Name="mc_region_B1R1">
         <Run Type="Action" par1="e_to_lake"/>
       </Action>
     </Actions>
@@ -436,6 +453,24 @@ TEXTS_DE = {
 }
 
 
+# The diary's first page, written when the tutorial's handle is found: the diary has two spreads at the lake.
+TUTORIAL_PAGE = (["The old handle turned up at the first try.", "The lake lies beyond the sparkling spot."],
+                 ["Der alte Griff fand sich beim ersten Versuch.", "Hinter der funkelnden Stelle liegt der See."])
+
+
+def tutorial_page(game, panel_data):
+    """The page form beside the panel module's pages, its lines added to their text section."""
+    write(os.path.join(game, "Data", "Interface", "Note", "page_tutorial.xml"),
+          panel_data.page_form("page_tutorial", TUTORIAL_PAGE[0]))
+    for language, lines in (("en", TUTORIAL_PAGE[0]), ("de", TUTORIAL_PAGE[1])):
+        path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
+        text = open(path, encoding="utf-8").read()
+        section = '<Section Name="k_dnevnik">\n'
+        entries = "".join('    <Text Key="page_tutorial_%d">%s</Text>\n' % (i + 1, line) for i, line in enumerate(lines))
+        if section in text and "page_tutorial_1" not in text:
+            write(path, text.replace(section, section + entries, 1))
+
+
 def item_models(folder):
     for name, count in (("rope", 1), ("oar", 1), ("pebble", 1), ("lantern", 1), ("net", 4)):
         g = Gltf()
@@ -517,6 +552,7 @@ def generate(game):
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)
+    tutorial_page(game, panel_data)
     import concrete2_data
     concrete2_data.add_lists(game)
     import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
