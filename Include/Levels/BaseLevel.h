@@ -104,7 +104,8 @@ class CBaseLevel : public CBaseBack {
   void OnModeStart(int param) override;
   void OnModeEnd(int param) override;
 
-  virtual void PickObjects(float dt, qivgame::CMouseCursor* cursor) { Pick(dt, cursor, 0); }
+  // Picking and clicks; while the panel plays a dialog a click is the dialog's, the scene only animates.
+  virtual void PickObjects(float dt, qivgame::CMouseCursor* cursor);
   // Opens the region of that name over the level: 1, or 0 when one is open already or the name is unknown.
   virtual int OpenRegion(const std::wstring& name, int frameVisible, int drawOnTop, int fromClick);
   virtual void UpdateRegion(float dt, qivgame::CMouseCursor* cursor);

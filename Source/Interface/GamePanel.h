@@ -208,6 +208,8 @@ class CGamePanel : public qivgame::CGUIForm {
   // A previous dialog is released; a failed load leaves none.
   virtual void LoadDialog(const std::wstring& file);
   virtual void PlayDialog();
+  // A dialog plays: the panel's dialog mode with a dialog that has not ended. Its clicks are the dialog's only.
+  bool IsDialogPlaying() const;
 
   // ---- read-outs for the tests and the other windows ----
   EPanelMode GetPanelMode() const { return mMode; }

@@ -234,6 +234,8 @@ void CGamePanel::PlayDialog() {
   if (mDialog) mDialog->Play();
 }
 
+bool CGamePanel::IsDialogPlaying() const { return mMode == PM_DIALOG && mDialog && !mDialog->IsEnded(); }
+
 void CGamePanel::UpdateDialogMode(float dt, qivgame::CMouseCursor* cursor) {
   if (mDialog) {
     // The dialog's own actions may reset the panel or load the next dialog while it runs: the running one

@@ -528,6 +528,10 @@ void CBaseLevel::RenderFadeIn() {
   }
 }
 
+void CBaseLevel::PickObjects(float dt, qivgame::CMouseCursor* cursor) {
+  Pick(dt, cursor, gGamePanel && gGamePanel->IsDialogPlaying() ? 1 : 0);
+}
+
 qivgame::HRESULT CBaseLevel::Update(float dt, qivgame::CMouseCursor* cursor) {
   if (GetMode() == BM_MINIGAME && mMiniGame && mMiniGame->IsActive()) {
     UpdateMiniGame(dt, cursor);

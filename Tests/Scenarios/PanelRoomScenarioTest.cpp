@@ -158,6 +158,19 @@ TEST(PanelRoomScenario, AClickJumpsToTheNextSkipPointAndThePointsRunOutIntoTheEn
   EXPECT_LT(TextAlpha(Frame(r, third + 2), kLines[2]), 0);
 }
 
+TEST(PanelRoomScenario, AClickOnAGhostDuringTheDialogOnlyJumpsTheDialog) {
+  // The same first click as above, on the first ghost's place: the dialog jumps, the scene gets no click.
+  const SScenarioResult r = Play("wait 20\n" + ClickOn("T_ghost_1") + "wait 60\n");
+  const int t0 = DialogStart(r);
+  ASSERT_GT(t0, 0) << hall::Problems(r);
+  const int first = FirstFrame(r, "keeper_talk", t0 + 31, false);
+  ASSERT_GT(first, t0);
+  EXPECT_LT(first - t0, 45);
+  EXPECT_TRUE(EventFrames(r, "sound_start", "I_Vzyatie_prizrachnogo_obekta").empty());
+  EXPECT_TRUE(Draws(Frame(r, static_cast<int>(r.mTrace.size()) - 3), "ghost_1a"));
+  EXPECT_EQ(hall::Profile(r).mGhosts, 0);
+}
+
 // A click on the skip-dialog button ends the keeper's dialog at once.
 std::string SkipTheDialog() { return "wait 10\n" + Click(Centre("Zelqua_GP.qivm", "b_skip_dialog")) + "wait 10\n"; }
 
@@ -354,6 +367,9 @@ TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayTo
   };
   EXPECT_GT(leftEdge(hint[0] + 2), 900);
   EXPECT_LT(leftEdge(hint[0] + 30), 700);
+  // The flight takes about a second: the stars go on shining all the way and circle the attic.
+  EXPECT_LT(leftEdge(hint[0] + 60), 250);
+  EXPECT_LT(leftEdge(hint[0] + 100), 250);
   EXPECT_EQ(hall::Profile(r).mMapLevel, L"Back_Kinds");
 }
 
