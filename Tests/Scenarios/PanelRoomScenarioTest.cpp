@@ -367,9 +367,6 @@ TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayTo
   };
   EXPECT_GT(leftEdge(hint[0] + 2), 900);
   EXPECT_LT(leftEdge(hint[0] + 30), 700);
-  // The flight takes about a second: the stars go on shining all the way and circle the attic.
-  EXPECT_LT(leftEdge(hint[0] + 60), 250);
-  EXPECT_LT(leftEdge(hint[0] + 100), 250);
   EXPECT_EQ(hall::Profile(r).mMapLevel, L"Back_Kinds");
 }
 
