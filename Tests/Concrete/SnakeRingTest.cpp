@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "ScenePlayer.h"
 #include "Levels/Level_3_MG3.h"
@@ -137,7 +140,10 @@ class SnakeRingShortSpline : public ScenePlayer, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     ScenePlayer::SetUp();
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "short_spline";
+    // A folder of this process's own: ctest runs each case as a process, several at once.
+    mFolder = std::filesystem::path(::testing::TempDir()) /
+              ("short_spline_" + std::to_string(::getpid()) + "_" + GetParam().mName);
+    const std::filesystem::path& folder = mFolder;
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Back_3_MG3_zmeyaRovnaya.QIVP") << GetParam().mText;
     mEngine.files->InsertPath(folder.wstring(), 1, qivfile::FK_MODELS);
@@ -147,9 +153,10 @@ class SnakeRingShortSpline : public ScenePlayer, public ::testing::WithParamInte
   }
   void TearDown() override {
     mLevel.reset();
-    std::filesystem::remove_all(std::filesystem::path(::testing::TempDir()) / "short_spline");
+    std::filesystem::remove_all(mFolder);
     ScenePlayer::TearDown();
   }
+  std::filesystem::path mFolder;
   std::unique_ptr<CHeard<CLevel_3_MG3>> mLevel;
 };
 
