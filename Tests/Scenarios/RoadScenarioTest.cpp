@@ -270,15 +270,19 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
     const auto started = std::chrono::steady_clock::now();
     const std::string profileFile = r.mSaveFolder + "/Users/" + std::string(road::kPlayer) + ".dat";
     double at = 0;
+    auto from = started;
     if (place == EPlace::Start) {
-      while (!fs::exists(profileFile) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+      // A first start is killed only once its profile exists (a sanitizer build on a busy machine can take
+      // minutes to get there), a moment after it was written.
+      while (!fs::exists(profileFile) && std::chrono::steady_clock::now() - started < std::chrono::minutes(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      from = std::chrono::steady_clock::now();
       at = afterProfile(random);
     } else {
       at = moment(random);
     }
-    std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                std::chrono::duration<double>(at)));
+    std::this_thread::sleep_until(from + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(at)));
     ::kill(pid, SIGKILL);
     WaitScenario(pid, s, r);
     SCOPED_TRACE("killed after " + std::to_string(at) + " s from place " + std::to_string(static_cast<int>(place)));
