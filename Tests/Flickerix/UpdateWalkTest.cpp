@@ -178,6 +178,7 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
                          {false, false, kGravity, 8, 9000, 400}, {false, false, kNoMods, 8, 300, 8, false},
                          {true, false, kMix, 8, 300, 8, false}, {false, false, kOwnScale, 8, 300, 8, false},
                          {false, false, kGravity, 8, 9000, 400, false}};
+  int framesWithOverlay = 0, framesWithout = 0;
   for (const int lanes : {16, 8, 4})
   for (const SCase& cs : cases) {
     UseStreamsLanes(lanes);
@@ -201,7 +202,7 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       e->mRotationVector = {0, 3 * k};  // some particles keep rotation 0, most turn
       e->mReleaseScale = {1, 1, 1, 0.5f * k, 0, 0.25f * k};
       e->mReleaseOpacityNormal = {0.9f, 0.3f * k};
-      e->mReleaseOpacityOverlay = {0.01f, 0.02f * k};
+      e->mReleaseOpacityOverlay = {0.005f, 0.02f * k};  // unvaried, the overlay is not drawn
     };
     vary(cs.varied);
     e->mReleaseMaskColor = {{0.5f, 0.7f, 0.9f}, {0.6f, 0.6f, 0.6f}};
@@ -238,6 +239,9 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
       const auto* colors = fxtest::Device().BufferData(e->ColorBuffer());
       const auto* overlays = fxtest::Device().BufferData(e->OverlayColorBuffer());
       ASSERT_TRUE(vertices && colors && overlays);
+      // The overlay colours need to be there only when the overlay is drawn.
+      const bool overlay = e->NeedOpacityOverlayToRender();
+      ++(overlay ? framesWithOverlay : framesWithout);
       float d = 0;  // Frame starts the depth offset at 0
       for (std::size_t i = 0; i < live.size(); ++i) {
         SParticleVertex v[6];
@@ -245,9 +249,44 @@ TEST(UpdateWalk, MatchesTheParticleByParticleDefinitionBitForBit) {
         ExpectedQuad(*e, *live[i], d, v, c, o);
         ASSERT_EQ(std::memcmp(v, vertices->data() + i * sizeof v, sizeof v), 0) << "quad " << i;
         ASSERT_EQ(std::memcmp(c, colors->data() + i * sizeof c, sizeof c), 0) << "colour " << i;
-        ASSERT_EQ(std::memcmp(o, overlays->data() + i * sizeof o, sizeof o), 0) << "overlay " << i;
+        if (overlay) {
+          ASSERT_EQ(std::memcmp(o, overlays->data() + i * sizeof o, sizeof o), 0) << "overlay " << i;
+        }
         d += 0.01f;
       }
+    }
+  }
+  UseStreamsLanes(16);
+  EXPECT_GT(framesWithOverlay, 0);
+  EXPECT_GT(framesWithout, 0);
+}
+
+// A frame without a drawn overlay leaves its colours out; an opacity raised after it still draws the right ones.
+TEST(UpdateWalk, AnOverlayRaisedAfterAFrameWithoutOneIsDrawnWithItsColours) {
+  fxtest::UseGameFolder();
+  for (const int lanes : {16, 8, 4}) {
+    UseStreamsLanes(lanes);
+    SCOPED_TRACE(testing::Message() << "lanes " << lanes);
+    auto e = fxtest::TextureEmitter(64, fxtest::kStrip);
+    e->mParticleLiveTime = {5, 0};
+    e->mParticlesPerTick = {8, 0};
+    e->mTicksPerSecond = 30;
+    e->mReleaseOpacityOverlay = {0, 0};
+    for (int frame = 0; frame < 4; ++frame) fxtest::Frame(*e, 1.0f / 30, static_cast<float>(frame) / 30);
+    ASSERT_FALSE(e->NeedOpacityOverlayToRender());
+    const auto& live = e->LiveParticles();
+    ASSERT_GE(live.size(), 3u);
+    live[2]->mOpacityOverlay = 0.5f;
+    fxtest::Device().ClearRecords();
+    e->Render();
+    EXPECT_EQ(fxtest::Device().DrawCallCount(), 2);  // the normal quads and the overlay
+    const auto* overlays = fxtest::Device().BufferData(e->OverlayColorBuffer());
+    ASSERT_TRUE(overlays);
+    uint32_t o[6 * 3];
+    std::memcpy(o, overlays->data(), sizeof o);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(o[k], 0x00FFFFFFu);
+      EXPECT_EQ(o[12 + k], 0x80FFFFFFu);  // 0.5 of 255, rounded
     }
   }
   UseStreamsLanes(16);

@@ -192,7 +192,7 @@ struct M {
                                           _mm256_set1_epi32(0x00FFFFFF));
   float* const vertices = q.vertices + firstQuad * 30;  // held here: the stores below could otherwise alias q
   uint32_t* const colorStream = q.colors + firstQuad * 6;
-  uint32_t* const overlayStream = q.overlay + firstQuad * 6;
+  uint32_t* const overlayStream = q.overlay ? q.overlay + firstQuad * 6 : nullptr;  // none while it is not drawn
   // Where each lane's quad starts, in quads from the first.
   int place[8];
   for (int j = 0, k = 0; j < 8; ++j) {
@@ -238,8 +238,9 @@ struct M {
     for (int k = 0; k < 6; ++k) {
       const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread[k]));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(colorStream + 8 * k), _mm256_permutevar8x32_epi32(color, spread));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(overlayStream + 8 * k),
-                          _mm256_permutevar8x32_epi32(overlay, spread));
+      if (overlayStream)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(overlayStream + 8 * k),
+                            _mm256_permutevar8x32_epi32(overlay, spread));
     }
     return;
   }
@@ -252,6 +253,7 @@ struct M {
     const __m128i six = _mm_set1_epi32(static_cast<int>(colors[j]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(colorStream + at), six);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(colorStream + at + 4), six);
+    if (!overlayStream) continue;
     const __m128i sixOverlay = _mm_set1_epi32(static_cast<int>(overlays[j]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(overlayStream + at), sixOverlay);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(overlayStream + at + 4), sixOverlay);

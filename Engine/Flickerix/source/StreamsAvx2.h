@@ -42,7 +42,7 @@ struct SAdvanced {
 struct SQuadBatch {
   float* vertices = nullptr;   // 30 floats a quad: six vertices of position and texture coordinates
   uint32_t* colors = nullptr;  // six colours a quad
-  uint32_t* overlay = nullptr;
+  uint32_t* overlay = nullptr;  // six colours a quad; none while the overlay is not drawn (left as it was)
   float halfWidth = 0, halfHeight = 0;
   float pivotX = 0, pivotY = 0;
   int frames = 1;

@@ -288,7 +288,7 @@ template <std::size_t... kShifts>
 #pragma GCC unroll 14
     for (int k = 0; k < 14; ++k) r[k] = _mm512_maskz_compress_ps(given, r[k]);
     color = _mm512_maskz_compress_epi32(given, color);
-    overlay = _mm512_maskz_compress_epi32(given, overlay);
+    if (q.overlay) overlay = _mm512_maskz_compress_epi32(given, overlay);
   }
   Transpose16(r);
   r[16] = zero;
@@ -298,7 +298,7 @@ template <std::size_t... kShifts>
   const std::size_t shift = reinterpret_cast<uintptr_t>(vertices) / sizeof(float) % 16;
   PutVerticesFor(shift, vertices - shift, r, quads * 30, std::make_index_sequence<16>());
   PutColors(q.colors + firstQuad * 6, color, quads * 6);
-  PutColors(q.overlay + firstQuad * 6, overlay, quads * 6);
+  if (q.overlay) PutColors(q.overlay + firstQuad * 6, overlay, quads * 6);
 }
 
 }  // namespace wide16

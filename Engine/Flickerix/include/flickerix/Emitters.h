@@ -182,11 +182,18 @@ protected:
   // The depths of the frame's first `quads` + 1 quads from `start` (each a hundredth past the one before, added
   // one at a time), as a table that is kept from frame to frame while the start stays the same.
   const float* QuadDepths(float start, std::size_t quads);
+  // The overlay colours of the live particles' quads, in quad order, to the locked overlay stream.
+  void WriteOverlayColors(uint32_t* overlay);
 
   // The streams while they are locked in Update.
   SParticleVertex* mLockedVertices = nullptr;
   uint32_t* mLockedColors = nullptr;
   uint32_t* mLockedOverlay = nullptr;
+  // The overlay colours are written with the quads only while the overlay is drawn: a frame writes them if the
+  // one before drew it, and fills them in after its quads if it draws it after all. mOverlayCurrent: the
+  // overlay stream holds the colours of the last frame's quads.
+  bool mOverlayDrawn = true;
+  bool mOverlayCurrent = false;
   bool mWarnedTicks = false;
   bool mRecordsCurrent = true;  // the live particles' records hold what the streams hold
   bool mRecordsLent = false;    // records were handed out since the streams last read them

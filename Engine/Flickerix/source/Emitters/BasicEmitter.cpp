@@ -23,11 +23,10 @@ namespace Flickerix {
 
 namespace {
 
-// A colour channel or opacity as a byte: clamped, rounded to nearest (the plain quad writer; x86-64 converts
-// four at once).
-[[maybe_unused]] inline uint32_t ColorByte(float x) {
+// A colour channel or opacity as a byte: clamped, rounded to nearest, a NaN to 0 (as the wide writers give it).
+inline uint32_t ColorByte(float x) {
   if (x >= 1) return 255;
-  if (x <= 0) return 0;
+  if (!(x > 0)) return 0;
   return static_cast<uint32_t>(x * 255 + 0.5f);
 }
 
@@ -461,8 +460,9 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   float frameU[kFrameTableSize + 1];
   const bool texture = mParticleType == TextureParticleType;
   const bool write = texture && mLockedVertices && mLockedColors && mLockedOverlay;
+  const bool overlayWithQuads = write && mOverlayDrawn;
   if (write) {
-    f.quads = QuadSetupOf(*this, mLockedVertices, mLockedColors, mLockedOverlay);
+    f.quads = QuadSetupOf(*this, mLockedVertices, mLockedColors, overlayWithQuads ? mLockedOverlay : nullptr);
     SQuadSetup& q = f.quads;
     if (q.frames > 1 && q.frames <= kFrameTableSize) {
       const float nf = static_cast<float>(q.frames);
@@ -543,6 +543,11 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
     else if (texture) Walk<false, true, false>(slots, n, 0, streams, f, *mParticles);
   }
   if (mIdleListed) RestoreIdleListed();
+  if (write) {
+    if (overlay && !overlayWithQuads) WriteOverlayColors(mLockedOverlay);
+    mOverlayCurrent = overlay || overlayWithQuads;
+    mOverlayDrawn = overlay;
+  }
   if (mLiveSlots.empty()) {  // every slot is free again
     mTail = 0;
     streams.Share();
@@ -1136,6 +1141,20 @@ const float* CBasicEmitter::QuadDepths(float start, std::size_t quads) {
   return mQuadDepths.data();
 }
 
+void CBasicEmitter::WriteOverlayColors(uint32_t* overlay) {
+  const SParticleStreams& s = mParticles->Streams();
+  const std::size_t capacity = mParticles->Capacity();
+  std::size_t quad = 0;
+  for (const int32_t slot : mLiveSlots) {
+    if (quad == capacity) break;
+    if (s.mState[slot] != SParticleStreams::kSlotLive) continue;
+    const uint32_t color = ColorByte(s.At(SParticleStreams::kOpacityOverlay, static_cast<std::size_t>(slot))) << 24 |
+                           0x00FFFFFFu;
+    std::fill_n(overlay + quad * kVerticesPerQuad, kVerticesPerQuad, color);
+    ++quad;
+  }
+}
+
 bool CBasicEmitter::AnyLiveOpacityAbove(SParticleStreams::EField opacity, float limit) {
   SyncStreams();
   const SParticleStreams& s = mParticles->Streams();
@@ -1161,6 +1180,14 @@ qivgame::HRESULT CBasicEmitter::Render() {
   const bool overlay = NeedOpacityOverlayToRender();
   if (!normal && !overlay) return 0;
   IParticleDevice& device = GetParticleDevice(mGameCore);
+  if (overlay && !mOverlayCurrent) {  // the opacities changed after the frame that left the colours out
+    void* data = nullptr;
+    if (mOverlayColorBuffer >= 0 && device.Lock(mOverlayColorBuffer, &data) >= 0) {
+      WriteOverlayColors(static_cast<uint32_t*>(data));
+      device.Unlock(mOverlayColorBuffer);
+      mOverlayCurrent = true;
+    }
+  }
   const int live = static_cast<int>(mLiveSlots.size());
   device.BindDeclaration(mDeclarationID);
   device.BindRenderSeting(mRenderSetingID, 1, 0, 1);
