@@ -107,13 +107,38 @@ struct M {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(r, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
 }
 
+// kCompress[given]: the lanes of `given` side by side from lane 0 (the others after them), as the indices of a
+// lane permutation.
+struct SCompress {
+  alignas(32) int32_t lanes[256][8];
+};
+constexpr SCompress MakeCompress() {
+  SCompress t{};
+  for (int given = 0; given < 256; ++given) {
+    int k = 0;
+    for (int j = 0; j < 8; ++j)
+      if (given >> j & 1) t.lanes[given][k++] = j;
+    for (int j = 0; j < 8; ++j)
+      if (!(given >> j & 1)) t.lanes[given][k++] = j;
+  }
+  return t;
+}
+constexpr SCompress kCompress = MakeCompress();
+
 // The quads of the eight slots from a group's start or middle whose lanes hold in `given` (live and given a quad): the
-// k-th of them takes quad firstQuad + k, at depth depth[lane].
+// k-th of them takes quad firstQuad + k, at depth depth[lane]. kCompressed: every field is first taken through
+// the lane permutation `pick`, and the eight lanes so made are written as eight quads in a row (`given` is all
+// eight; the quads past the live ones are written over by the next ones or lie past the frame's last).
+template <bool kCompressed>
 [[gnu::always_inline]] inline void WriteEightQuads(const SQuadBatch& q, const SGroupFields& g, const int32_t* c,
                                                    const int32_t* cOffset, std::size_t firstQuad, const float* depth,
-                                                   int given) {
+                                                   int given, __m256i pick) {
   using S = SParticleStreams;
-  auto field = [&](S::EField f) { return _mm256_loadu_ps(g.Of(f)); };
+  auto field = [&](S::EField f) {
+    const __m256 x = _mm256_loadu_ps(g.Of(f));
+    if constexpr (kCompressed) return _mm256_permutevar8x32_ps(x, pick);
+    return x;
+  };
   const __m256 sign = _mm256_set1_ps(-0.0f);
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   // The quad's axes: the normalised direction of motion, or the rotation (exactly 1 and 0 for none).
@@ -155,8 +180,9 @@ struct M {
   // The strip frame's texture coordinates.
   __m256 u0 = zero, u1 = one;
   if (q.frames > 1) {
-    const __m256i cadr = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
-                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cOffset)));
+    __m256i cadr = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cOffset)));
+    if constexpr (kCompressed) cadr = _mm256_permutevar8x32_epi32(cadr, pick);
     const __m256i frame =
         _mm256_min_epi32(_mm256_max_epi32(cadr, _mm256_setzero_si256()), _mm256_set1_epi32(q.frames - 1));
     const __m256 nf = _mm256_set1_ps(static_cast<float>(q.frames));
@@ -276,17 +302,21 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
                                          _mm256_set1_epi32(SParticleStreams::kSlotLive));
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
   };
-  auto write = [&q](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
-                    unsigned given) {
-    // Each given lane's depth, the others' any.
-    alignas(32) float lanes[8] = {};
+  auto write = [&q, capacity](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
+                              unsigned given) {
     const float* depths = q.depths + first;
-    if (given != 0xFF) {
+    if (given == 0xFF) {
+      wide::WriteEightQuads<false>(q, g, c, cOffset, first, depths, 0xFF, __m256i{});
+    } else if (first + 8 <= capacity) {  // room for eight quads: the live lanes side by side, as eight
+      const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(wide::kCompress.lanes[given]));
+      wide::WriteEightQuads<true>(q, g, c, cOffset, first, depths, 0xFF, pick);
+    } else {
+      // Each given lane's depth, the others' any.
+      alignas(32) float lanes[8] = {};
       for (unsigned j = 0, k = 0; j < 8; ++j)
         if (given >> j & 1) lanes[j] = depths[k++];
-      depths = lanes;
+      wide::WriteEightQuads<false>(q, g, c, cOffset, first, lanes, static_cast<int>(given), __m256i{});
     }
-    wide::WriteEightQuads(q, g, c, cOffset, first, depths, static_cast<int>(given));
   };
   const std::size_t quads = wide::QuadRuns<8>(v, firstQuad, capacity, live, write);
   depth = q.depths[firstQuad + quads];

@@ -1130,8 +1130,10 @@ void CBasicEmitter::WriteQuad(const CParticle& p, std::size_t quad, float depth)
 
 const float* CBasicEmitter::QuadDepths(float start, std::size_t quads) {
   // The table holds mQuadDepthsKnown depths from its first; another start begins it again. It is made for the
-  // capacity with the buffers; a pool that grew without them makes it larger once.
-  if (mQuadDepths.size() <= quads) mQuadDepths.resize(quads + 1);
+  // capacity with the buffers; a pool that grew without them makes it larger once. It always has room for the
+  // capacity's depths, which the wide writers may read past the frame's last quad.
+  const std::size_t size = std::max(quads, mParticles->Capacity()) + 1;
+  if (mQuadDepths.size() < size) mQuadDepths.resize(size);
   if (mQuadDepthsKnown == 0 || std::memcmp(&mQuadDepths[0], &start, sizeof start) != 0) {
     mQuadDepths[0] = start;
     mQuadDepthsKnown = 1;
