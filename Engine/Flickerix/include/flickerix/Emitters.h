@@ -190,10 +190,9 @@ protected:
   uint32_t* mLockedColors = nullptr;
   uint32_t* mLockedOverlay = nullptr;
   // The overlay colours are written with the quads only while the overlay is drawn: a frame writes them if the
-  // one before drew it, and fills them in after its quads if it draws it after all. mOverlayCurrent: the
-  // overlay stream holds the colours of the last frame's quads.
+  // one before drew it, and fills them in after its quads if it draws it after all (as drawing does if the
+  // opacities changed after a frame that drew none).
   bool mOverlayDrawn = true;
-  bool mOverlayCurrent = false;
   bool mWarnedTicks = false;
   bool mRecordsCurrent = true;  // the live particles' records hold what the streams hold
   bool mRecordsLent = false;    // records were handed out since the streams last read them

@@ -30,6 +30,9 @@ inline uint32_t ColorByte(float x) {
   return static_cast<uint32_t>(x * 255 + 0.5f);
 }
 
+// The overlay's colour of an overlay opacity: its byte over white.
+inline uint32_t OverlayColorOf(float opacity) { return ColorByte(opacity) << 24 | 0x00FFFFFFu; }
+
 // Corner table of a quad: width side, height side, which u (0: u0, 1: u1), v.
 struct SCorner {
   float w, h;
@@ -177,7 +180,7 @@ template <class P>
   const float hp = halfH - q.pivotY, hm = -halfH - q.pivotY;
   const uint32_t color = ColorByte(p.mOpacityNormal) << 24 | ColorByte(p.mColor.mRed) << 16 |
                          ColorByte(p.mColor.mGreen) << 8 | ColorByte(p.mColor.mBlue);
-  const uint32_t overlay = ColorByte(p.mOpacityOverlay) << 24 | 0x00FFFFFFu;
+  const uint32_t overlay = OverlayColorOf(p.mOpacityOverlay);
   if (q.vertices) {
     auto corner = [&](float wo, float ho, float uu, float vv) {
       return SParticleVertex{px + wo * w.x + ho * u.x, py + wo * w.y + ho * u.y, pz + wo * w.z + ho * u.z, uu, vv};
@@ -545,7 +548,6 @@ qivgame::HRESULT CBasicEmitter::Update(float dt, float& depth, qivgame::CMouseCu
   if (mIdleListed) RestoreIdleListed();
   if (write) {
     if (overlay && !overlayWithQuads) WriteOverlayColors(mLockedOverlay);
-    mOverlayCurrent = overlay || overlayWithQuads;
     mOverlayDrawn = overlay;
   }
   if (mLiveSlots.empty()) {  // every slot is free again
@@ -1150,8 +1152,7 @@ void CBasicEmitter::WriteOverlayColors(uint32_t* overlay) {
   for (const int32_t slot : mLiveSlots) {
     if (quad == capacity) break;
     if (s.mState[slot] != SParticleStreams::kSlotLive) continue;
-    const uint32_t color = ColorByte(s.At(SParticleStreams::kOpacityOverlay, static_cast<std::size_t>(slot))) << 24 |
-                           0x00FFFFFFu;
+    const uint32_t color = OverlayColorOf(s.At(SParticleStreams::kOpacityOverlay, static_cast<std::size_t>(slot)));
     std::fill_n(overlay + quad * kVerticesPerQuad, kVerticesPerQuad, color);
     ++quad;
   }
@@ -1182,12 +1183,12 @@ qivgame::HRESULT CBasicEmitter::Render() {
   const bool overlay = NeedOpacityOverlayToRender();
   if (!normal && !overlay) return 0;
   IParticleDevice& device = GetParticleDevice(mGameCore);
-  if (overlay && !mOverlayCurrent) {  // the opacities changed after the frame that left the colours out
+  if (overlay && !mOverlayDrawn) {  // the opacities changed after a frame that may have left the colours out
     void* data = nullptr;
     if (mOverlayColorBuffer >= 0 && device.Lock(mOverlayColorBuffer, &data) >= 0) {
       WriteOverlayColors(static_cast<uint32_t*>(data));
       device.Unlock(mOverlayColorBuffer);
-      mOverlayCurrent = true;
+      mOverlayDrawn = true;
     }
   }
   const int live = static_cast<int>(mLiveSlots.size());
