@@ -1,6 +1,7 @@
 // The frame trace: collects one frame's records and writes them as one JSON line.
 #include "qivcore/Trace.h"
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -53,16 +54,18 @@ void AppendJson(std::string& out, std::string_view utf8) {
   for (char c : utf8) AppendEscaped(out, c);
 }
 
+// The text printf's "%.6g" gives, written without its locale and format parsing (the trace of a test run
+// writes millions of numbers).
 void AppendNumber(std::string& out, float v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  out += buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
+  out.append(buf, end);
 }
 
 void AppendInt(std::string& out, long long v) {
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%lld", v);
-  out += buf;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
 }
 
 void AppendRect(std::string& out, const qivmath::Rect2& r) {
