@@ -120,8 +120,18 @@ bool CFileSystem::ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& 
     QIV_ERROR(L"Read file %s from pack %s: %s.", path, qivcore::FromUtf8(where.mPack->GetNativePath()), error);
     return false;
   }
-  std::ifstream in(where.mNative, std::ios::binary);
+  std::ifstream in(where.mNative, std::ios::binary | std::ios::ate);
   if (!in) return false;
+  // One read of the size the file has now; a file that tells no size is read to its end.
+  const std::streamoff size = in.tellg();
+  if (size > 0 && in.seekg(0)) {
+    data.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(data.data()), size);
+    data.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+  }
+  in.clear();
+  in.seekg(0);
   data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
