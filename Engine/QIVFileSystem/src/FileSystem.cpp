@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "DiskResolver.h"
@@ -122,17 +121,12 @@ bool CFileSystem::ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& 
   }
   std::ifstream in(where.mNative, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  // One read of the size the file has now; a file that tells no size is read to its end.
+  // The resolver gives only regular files: one read of the size the file has now.
   const std::streamoff size = in.tellg();
-  if (size > 0 && in.seekg(0)) {
-    data.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(data.data()), size);
-    data.resize(static_cast<size_t>(in.gcount()));
-    return !in.bad();
-  }
-  in.clear();
-  in.seekg(0);
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (size < 0 || !in.seekg(0)) return false;
+  data.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(data.data()), size);
+  data.resize(static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 
