@@ -56,10 +56,13 @@ class MapTest : public PanelFixture {
   void TearDown() override {
     gMapEpisod = nullptr;
     PanelFixture::TearDown();
+    std::error_code ignored;
+    fs::remove_all(MapFolder(), ignored);
   }
+  static fs::path MapFolder() { return fs::temp_directory_path() / ("qiv_map_" + std::to_string(::getpid())); }
   // A map file of these Level elements in a temporary folder, loaded.
   void LoadLevels(const std::string& levels) {
-    const fs::path dir = fs::temp_directory_path() / ("qiv_map_" + std::to_string(::getpid()));
+    const fs::path dir = MapFolder();
     fs::create_directories(dir);
     const fs::path file = dir / "Map.xml";
     std::ofstream(file) << "<Form Name=\"Map\" DefaultKeyText=\"k_map\">\n" << levels << "</Form>\n";

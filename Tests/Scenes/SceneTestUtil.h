@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,6 +30,14 @@ inline std::string LogFile() {
     qivcore::InitDebugSystem(qivcore::FromUtf8(dir), qivcore::FromUtf8(name));
     return dir + "/" + name;
   }();
+  // The file goes when the program ends with every test passed (a failure keeps it to read). Registered after
+  // `file` is made, so it runs while `file` still exists.
+  static const bool removeAtExit = [] {
+    return std::atexit([] {
+      if (::testing::UnitTest::GetInstance()->Passed()) std::remove(LogFile().c_str());
+    }) == 0;
+  }();
+  (void)removeAtExit;
   return file;
 }
 
