@@ -3,8 +3,8 @@
 // page names it accepts from the profile.
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
+#include "../Profiles/ProfileSamples.h"
 #include "Interface/Dnevnik.h"
 #include "Interface/Map.h"
 #include "Levels/BaseBack.h"
@@ -56,20 +56,16 @@ class MapTest : public PanelFixture {
   void TearDown() override {
     gMapEpisod = nullptr;
     PanelFixture::TearDown();
-    std::error_code ignored;
-    fs::remove_all(MapFolder(), ignored);
   }
-  static fs::path MapFolder() { return fs::temp_directory_path() / ("qiv_map_" + std::to_string(::getpid())); }
-  // A map file of these Level elements in a temporary folder, loaded.
+  // A map file of these Level elements in the test's temporary folder, loaded.
   void LoadLevels(const std::string& levels) {
-    const fs::path dir = MapFolder();
-    fs::create_directories(dir);
-    const fs::path file = dir / "Map.xml";
+    const fs::path file = mapFolder.Path() / "Map.xml";
     std::ofstream(file) << "<Form Name=\"Map\" DefaultKeyText=\"k_map\">\n" << levels << "</Form>\n";
     ASSERT_GE(map.Load(qivcore::FromUtf8(file.string()).c_str(), 9, 0), 0);
   }
   const SMapLocation& At(const wchar_t* name) { return map.GetLocation(map.FindLocation(name)); }
 
+  profile_test::CTempFolder mapFolder;
   CMap map{engine.core.get(), nullptr};
   CMapEpisod scene{engine.core.get()};
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,14 +29,13 @@ inline std::string LogFile() {
     qivcore::InitDebugSystem(qivcore::FromUtf8(dir), qivcore::FromUtf8(name));
     return dir + "/" + name;
   }();
-  // The file goes when the program ends with every test passed (a failure keeps it to read). Registered after
-  // `file` is made, so it runs while `file` still exists.
-  static const bool removeAtExit = [] {
-    return std::atexit([] {
-      if (::testing::UnitTest::GetInstance()->Passed()) std::remove(LogFile().c_str());
-    }) == 0;
-  }();
-  (void)removeAtExit;
+  // The file goes when the program ends with every test passed (a failure keeps it to read). Made after `file`,
+  // so it goes before it.
+  static const struct SRemoveIfPassed {
+    ~SRemoveIfPassed() {
+      if (::testing::UnitTest::GetInstance()->Passed()) std::remove(file.c_str());
+    }
+  } removeAtExit;
   return file;
 }
 
