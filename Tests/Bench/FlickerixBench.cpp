@@ -12,16 +12,22 @@
 //                               full (a quarter of the pool released per second, lives of 3 to 4 s) with
 //                               colour over life, opacity 1 to 0 and linear gravity: simulation only, and
 //                               with the vertex streams of texture particles
+//   BM_QuadStores/<pool>        the least a frame of BM_PoolQuads/<pool> can take for its quads: the bytes of
+//                               the live particles' quads (six vertices of 20 bytes and six colours of 4) stored
+//                               as they lie, 16 bytes at a time, nothing computed
 // Also: BM_LoadFourEmitters (loading a four-emitter effect folder) and BM_PreWarm (an infinite effect's load).
 // With --plain the emitters' passes run four particles at a time, with --lanes8 at most eight, even where the
 // processor has wider lanes.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "../AllocationCounter.h"
 #include "flickerix/ParticleDevice.h"
@@ -168,6 +174,28 @@ void RunPool(benchmark::State& state, ParticleTypes type, int pool) {
   Measure(state, fx.get(), type, 1);
 }
 
+// The pool effect's live particles' quads, as the quad writers lay them out, filled from one quad made once.
+void RunQuadStores(benchmark::State& state, int pool) {
+  const std::size_t quads = LiveParticles(*PoolEffect(pool, TextureParticleType));
+  std::vector<float> vertices(quads * 30);
+  std::vector<uint32_t> colors(quads * 6);
+  float quad[30];
+  for (int k = 0; k < 30; ++k) quad[k] = static_cast<float>(k);
+  uint32_t six[6] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quad);
+    benchmark::DoNotOptimize(six);
+    for (std::size_t k = 0; k < quads; ++k) {
+      std::memcpy(&vertices[k * 30], quad, sizeof quad);
+      std::memcpy(&colors[k * 6], six, sizeof six);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_particle"] =
+      benchmark::Counter(static_cast<double>(quads) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_LoadFourEmitters(benchmark::State& state) {
   for (auto _ : state) {
     CParticleEffect fx(nullptr);
@@ -225,6 +253,7 @@ int main(int argc, char** argv) {
     const std::string suffix = "/" + std::to_string(pool);
     benchmark::RegisterBenchmark(("BM_Pool" + suffix).c_str(), RunPool, ModelParticleType, pool);
     benchmark::RegisterBenchmark(("BM_PoolQuads" + suffix).c_str(), RunPool, TextureParticleType, pool);
+    benchmark::RegisterBenchmark(("BM_QuadStores" + suffix).c_str(), RunQuadStores, pool);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
