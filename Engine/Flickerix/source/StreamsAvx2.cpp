@@ -302,8 +302,9 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
                                          _mm256_set1_epi32(SParticleStreams::kSlotLive));
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
   };
+  // Inlined into the walk: a call a group cost more than the walk itself.
   auto write = [&q, capacity](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
-                              unsigned given) {
+                              unsigned given) __attribute__((always_inline)) {
     const float* depths = q.depths + first;
     if (given == 0xFF) {
       wide::WriteEightQuads<false>(q, g, c, cOffset, first, depths, 0xFF, __m256i{});
