@@ -302,7 +302,7 @@ std::size_t WriteQuadsAvx2(const SQuadBatch& q, const SStreamsView& v, std::size
                                          _mm256_set1_epi32(SParticleStreams::kSlotLive));
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
   };
-  // Inlined into the walk: a call a group cost more than the walk itself.
+  // Inlined into the walk, which takes it once a group: its call and stack realignment showed in the frame.
   auto write = [&q, capacity](const SGroupFields& g, const int32_t* c, const int32_t* cOffset, std::size_t first,
                               unsigned given) __attribute__((always_inline)) {
     const float* depths = q.depths + first;
