@@ -48,6 +48,7 @@
 #include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
+#include "qivcore/Settings.h"
 #include "qivcore/Trace.h"
 #include "qivgame/Camera.h"
 #include "qivgame/MouseCursor.h"
@@ -695,18 +696,20 @@ void CGame::ChangeState() {
   qivcore::TraceEvent("game_state", std::to_wstring(static_cast<int>(gGameState)));
 }
 
-// ---- keys the story's scenarios play by ----
-// Beside the menus' buttons, keys drive play for the scripted story runs: on the start screen or in the main
-// menu a digit chooses (or creates) the player "Player N", P plays (the saved game, or a new main story) and
-// B starts the bonus chapter; during play Escape opens the Esc menu, in which C continues and X leaves for
-// the main menu, and G opens the strategy guide.
+// ---- keys ----
+// Escape during play opens the Esc menu. Beside it, with the test aid QIV_TEST_KEYS=1 only, keys stand in for
+// the menus' buttons in scripted runs: on the start screen or in the main menu a digit chooses (or creates)
+// the player "Player N", P plays (the saved game, or a new main story) and B starts the bonus chapter; in the
+// Esc menu C continues and X leaves for the main menu; during play G opens the strategy guide. A player's
+// game has none of them: B would throw away the story's progress.
 void CGame::UpdateInterimMenus() {
   const bool guideClosed = mGuideClosed;
   mGuideClosed = false;
   if (!gInputSys || gExitMenuShown) return;
   auto pressed = [](int key) { return gInputSys->IsVKey(key, qivcore::CInputSystem::kWentDown); };
+  const bool testKeys = qivcore::GetEngineSettings().mTestKeys;
   const bool menu = gGameState == GS_MAIN_MENU || gGameState == GS_MAIN_MENU_START;
-  if (menu && gNextGameState == gGameState && gUserList) {
+  if (menu && testKeys && gNextGameState == gGameState && gUserList) {
     for (int n = 1; n <= 9; ++n) {
       if (!pressed('0' + n)) continue;
       if (!gUser.mName.empty()) (void)gUserList->Store(gUser);
@@ -729,14 +732,14 @@ void CGame::UpdateInterimMenus() {
       gUser.mGamePart = 2;
       gNextGameState = GS_GAME;
     }
-  } else if (gGameState == GS_GAME && gNextGameState == GS_GAME && (pressed(27) || pressed('G'))) {
+  } else if (gGameState == GS_GAME && gNextGameState == GS_GAME && (pressed(27) || (testKeys && pressed('G')))) {
     // The key that closed the guide this frame opens nothing else.
     if ((gGuideWnd && gGuideWnd->GetVisible()) || guideClosed) return;
     if (gLogic && gLogic->GetState() == LS_EPISOD && gLogic->GetEpisod()) {
       CBaseEpisod* episod = gLogic->GetEpisod();
       (void)(pressed(27) ? episod->OpenEscMenu() : episod->OpenGuide());
     }
-  } else if (gGameState == GS_ESC_MENU && gNextGameState == GS_ESC_MENU) {
+  } else if (testKeys && gGameState == GS_ESC_MENU && gNextGameState == GS_ESC_MENU) {
     if (pressed('C')) gNextGameState = GS_CONTINUE_GAME;
     else if (pressed('X')) gNextGameState = GS_EXIT_TO_MENU;
   }

@@ -47,6 +47,7 @@ constexpr int kMessageOpen = 60;
 SScenario WithAnna(const std::function<void(SUserInfo&)>& shape) {
   SScenario s;
   s.mDataHome = MakeTempFolder("extras");
+  s.mTestKeys = true;
   // HOME is the save folder too, its documents folder "Documents" (with or without the desktop's user-dirs
   // tool), so the copies land inside it.
   s.mEnv["HOME"] = s.mDataHome;

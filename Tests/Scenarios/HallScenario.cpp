@@ -113,6 +113,7 @@ SScenarioResult Play(const std::string& script, const std::string& home) {
   SScenario s;
   s.mScript = script;
   s.mDataHome = home;
+  s.mTestKeys = true;  // the hall is reached by the keys of the scripted runs
   // A few seconds on a plain build; the skip's minute of play takes long under the sanitizers.
   s.mTimeoutSeconds = 280;
   SScenarioResult r = RunScenario(s);

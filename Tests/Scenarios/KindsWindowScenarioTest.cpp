@@ -18,6 +18,7 @@ TEST(KindsWindowScenario, TheSecondKindsSceneIsDrawnInTheRealWindow) {
   const std::string shot = keep ? std::string(keep) : MakeTempFolder("kinds2_window") + "/kinds2.png";
   SScenario s;
   s.mHeadless = false;
+  s.mTestKeys = true;
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";

@@ -30,6 +30,7 @@ SScenarioResult Play(const std::string& script, const std::string& game = {}, in
   s.mScript = (moreLoading > 0 ? "wait " + std::to_string(moreLoading) + "\n" : std::string()) +
               hall::ToScene("Back_Attic") + script + "close\n";
   s.mWorkDir = game;
+  s.mTestKeys = true;
   s.mEnv["QIV_DESKTOP"] = "1024x768";
   s.mTimeoutSeconds = 280;  // the minute-long scenes take a while under the sanitizers
   SScenarioResult r = RunScenario(s);
@@ -49,6 +50,7 @@ SScenarioResult PlayCharged(const std::string& script) {
   u.mHintTimer = 100;
   SScenario s;
   s.mDataHome = MakeTempFolder("attic_charged");
+  s.mTestKeys = true;
   {
     CUserList list(qivcore::FromUtf8(s.mDataHome + "/BrenvikEntertainment"));
     EXPECT_TRUE(list.Store(u));

@@ -42,6 +42,7 @@ TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
   script.Move({0, 300}).Wait(40).Move({0, -370}).Wait(40).Move({0, 300}).Wait(40).Close();
   SScenario s;
   s.mScript = script.Text();
+  s.mTestKeys = true;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -161,6 +162,7 @@ TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLett
     SScenario s;
     s.mDataHome = MakeTempFolder("panel_shed");
     s.mScript = script.Text();
+    s.mTestKeys = true;
     return RunScenario(s);
   }();
   SUserInfo u = ReadProfile(first);

@@ -91,6 +91,7 @@ inline SUserInfo ReadProfile(const SScenarioResult& r, const wchar_t* name = L"P
 inline SScenarioResult Resume(const SUserInfo& profile, const std::string& script) {
   SScenario s;
   s.mDataHome = MakeTempFolder("panel_resume");
+  s.mTestKeys = true;
   s.mEnv["QIV_DESKTOP"] = "1024x768";
   {
     CUserList list(qivcore::FromUtf8(s.mDataHome + "/BrenvikEntertainment"));

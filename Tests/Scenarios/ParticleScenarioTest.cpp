@@ -62,6 +62,7 @@ TEST(ParticleScenario, ASceneParticleObjectIsDrawnInThePlay) {
   SScenario s;
   s.mWorkDir = GameWithDust();
   s.mScript = script.Text();
+  s.mTestKeys = true;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

@@ -5,13 +5,15 @@
 
 #include <filesystem>
 
+#include "HallScenario.h"
+#include "MenuScript.h"
 #include "ScenarioRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 // The profile reader's corpora: Tests/Fuzz/corpus beside this folder.
-const std::string kCorpus = (fs::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
+const std::string kProfileCorpus = (fs::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
 }  // namespace
 
 TEST(ProfileScenario, KeepsTheGoodProfileAndSetsTheDamagedOneAside) {
@@ -19,8 +21,8 @@ TEST(ProfileScenario, KeepsTheGoodProfileAndSetsTheDamagedOneAside) {
   s.mDataHome = MakeTempFolder("profiles");
   const std::string users = s.mDataHome + "/BrenvikEntertainment/Users";
   fs::create_directories(users);
-  const std::string good = ReadFileText(kCorpus + "/profile/full.dat");  // the player "Anna"
-  const std::string damaged = ReadFileText(kCorpus + "/profile-broken/version-3.dat");
+  const std::string good = ReadFileText(kProfileCorpus + "/profile/full.dat");  // the player "Anna"
+  const std::string damaged = ReadFileText(kProfileCorpus + "/profile-broken/version-3.dat");
   ASSERT_FALSE(good.empty());
   ASSERT_TRUE(WriteFileText(users + "/Anna.dat", good));
   ASSERT_TRUE(WriteFileText(users + "/Bob.dat", damaged));
@@ -40,5 +42,39 @@ TEST(ProfileScenario, KeepsTheGoodProfileAndSetsTheDamagedOneAside) {
   for (const std::string& line : r.LogMessages()) {
     EXPECT_EQ(line.find("Anna.dat"), std::string::npos) << line;
     EXPECT_EQ(line.find("Old.dat"), std::string::npos) << line;
+  }
+}
+
+// The keys that stand in for the menus' buttons in scripted runs answer only to the test aid: in a player's
+// game B (which starts the bonus chapter over the story), a digit (a new "Player N") and P do nothing.
+TEST(ProfileScenario, TheTestKeysAnswerOnlyWithTheTestAid) {
+  const std::string good = ReadFileText(kProfileCorpus + "/profile/full.dat");  // the player "Anna", mid-story
+  ASSERT_FALSE(good.empty());
+  const std::string keys = "wait 400\nkey b\nwait 30\nkey 3\nwait 30\nkey p\nwait 60\n";
+  const std::string hall = "wait 400\nkey 1\nwait 2\nkey b\nwait 300\n";
+  for (const bool aid : {false, true}) {
+    SCOPED_TRACE(aid ? "QIV_TEST_KEYS=1" : "a player's game");
+    SScenario s;
+    s.mDataHome = MakeTempFolder("test_keys");
+    s.mTestKeys = aid;
+    const std::string users = s.mDataHome + "/BrenvikEntertainment/Users";
+    fs::create_directories(users);
+    ASSERT_TRUE(WriteFileText(users + "/Anna.dat", good));
+    s.mScript = (aid ? hall : keys + hall) + "close\n";
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+    std::vector<std::string> profiles;
+    for (const auto& e : fs::directory_iterator(users)) profiles.push_back(e.path().filename().string());
+    std::sort(profiles.begin(), profiles.end());
+    if (!aid) {
+      EXPECT_TRUE(ReadFileText(users + "/Anna.dat") == good) << "the profile is kept byte for byte";
+      EXPECT_EQ(profiles, std::vector<std::string>{"Anna.dat"}) << "no new player";
+      EXPECT_EQ(FirstFrameOfState(r, 8), -1) << "no key started play";
+    } else {
+      EXPECT_EQ(profiles, (std::vector<std::string>{"Anna.dat", "Player 1.dat"}));
+      ASSERT_GT(r.mTrace.size(), 100u);
+      EXPECT_TRUE(hall::Drawn(r.mTrace[r.mTrace.size() - 20], "S_Door_exit")) << "B opened the bonus hall";
+    }
   }
 }

@@ -126,6 +126,14 @@ int StartScenario(const SScenario& scenario, SScenarioResult& result) {
   env["QIV_SCRIPT"] = scriptFile;
   if (scenario.mTrace) env["QIV_TRACE"] = runDir + "/trace.jsonl";
   if (!env.count("QIV_SEED")) env["QIV_SEED"] = "1000";
+  if (scenario.mTestKeys) env["QIV_TEST_KEYS"] = "1";
+  if (!scenario.mHeadless) {
+    // A window run follows the fixed step too: no frame limiter waits, and its screenshots fall on the same
+    // frames every run. The software renderer gets two threads, so a dozen window tests at once do not each
+    // start one a core.
+    env["QIV_FIXED_DT"] = "1/60";
+    env["LP_NUM_THREADS"] = "2";
+  }
   for (const auto& [k, v] : scenario.mEnv) env[k] = v;
 
   std::vector<std::string> envText;

@@ -12,6 +12,7 @@ struct SScenario {
   std::string mDataHome;                        // empty: a new temporary folder
   bool mHeadless = true;
   bool mTrace = true;
+  bool mTestKeys = false;                       // QIV_TEST_KEYS=1: the keys that stand in for menu buttons
   int mTimeoutSeconds = 120;
   std::vector<std::string> mWrapper;           // a command the program runs under (e.g. xvfb-run ...)
 };

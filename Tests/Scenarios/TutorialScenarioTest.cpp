@@ -22,6 +22,7 @@ const char* const kRegionText = "Sparkles mark a place to";
 SScenarioResult Play(const road::CScript& script) {
   SScenario s;
   s.mScript = script.Text();
+  s.mTestKeys = true;
   SScenarioResult r = RunScenario(s);
   EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -128,6 +129,7 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   left.Wait(road::kTutorialForm).Click(p.mCasual).Wait(road::kTutorialHint).Click(p.mHandle).Wait(20).Close();
   SScenario first;
   first.mDataHome = home;
+  first.mTestKeys = true;
   first.mScript = left.Text();
   ASSERT_EQ(RunScenario(first).mExitCode, 0);
 
@@ -137,6 +139,7 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   again.Close();
   SScenario second;
   second.mDataHome = home;
+  second.mTestKeys = true;
   second.mScript = again.Text();
   const SScenarioResult r = RunScenario(second);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;

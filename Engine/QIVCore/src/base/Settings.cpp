@@ -43,8 +43,12 @@ SEngineSettings ParseEngineSettings(const char* (*lookup)(const char* key)) {
       value = (den > 0) ? dt / den : -1;
       end = end2;
     }
-    if (end && *end == '\0' && value > 0 && value <= 1.0) s.mFixedDt = value;
-    else Warn("QIV_FIXED_DT", v);
+    if (end && *end == '\0' && value > 0 && value <= 1.0) {
+      s.mFixedDt = value;
+      s.mFixedDtSet = true;
+    } else {
+      Warn("QIV_FIXED_DT", v);
+    }
   }
   if (const char* v = lookup("QIV_SEED")) {
     char* end = nullptr;
@@ -88,6 +92,10 @@ SEngineSettings ParseEngineSettings(const char* (*lookup)(const char* key)) {
     const long dpi = std::strtol(v, &end, 10);
     if (end && *end == '\0' && dpi >= 48 && dpi <= 960) s.mDpi = static_cast<int>(dpi);
     else Warn("QIV_DPI", v);
+  }
+  if (const char* v = lookup("QIV_TEST_KEYS")) {
+    if (std::strcmp(v, "1") == 0) s.mTestKeys = true;
+    else if (std::strcmp(v, "0") != 0) Warn("QIV_TEST_KEYS", v);
   }
   return s;
 }

@@ -22,8 +22,9 @@ void InitEngine() {
     const SEngineSettings& settings = GetEngineSettings();
     if (!settings.mTraceFile.empty() && !OpenTrace(settings.mTraceFile))
       QIV_ERROR(L"Cannot create the trace file %s; running without a trace.", FromUtf8(settings.mTraceFile));
-    if (settings.mBackend == EBackend::Headless) {
-      // Scripted runs must not depend on the machine's speed or the time of day.
+    if (settings.mBackend == EBackend::Headless || settings.mFixedDtSet) {
+      // Scripted runs must not depend on the machine's speed or the time of day; a real window given a fixed
+      // step runs on the same virtual clock, as fast as it draws.
       UseVirtualClock(settings.mSeedSet ? static_cast<double>(settings.mSeed) : kDefaultVirtualStart,
                       settings.mFixedDt);
     }
