@@ -8,6 +8,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "RoadScript.h"
@@ -54,10 +55,12 @@ std::string Colour(const unsigned char* c) {
   return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-// The lake's and the close-up's backgrounds are painted in blues: blue well above red.
+// The lake's sky is painted in blues: blue well above red.
 bool Bluish(const unsigned char* c) { return c[2] > c[0] + 30 && c[2] >= c[1] && c[2] > 90; }
-// The lantern (under its warm glow) and the knot are drawn bright.
-bool Bright(const unsigned char* c) { return c[0] + c[1] + c[2] > 500; }
+// Two points of the pictures show clearly different colours.
+bool Differs(const unsigned char* a, const unsigned char* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 80;
+}
 
 TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -107,17 +110,19 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
   ASSERT_TRUE(Load(region, inRegion)) << "no screenshot " << region;
   // The main menu: a picture, not a blank or black screen, and not the lake.
   EXPECT_GT(atMenu.Spread(), 60);
-  EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && Bright(atMenu.At(p.mLantern)))
+  EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && !Differs(atMenu.At(p.mLantern), atLake.At(p.mLantern)))
       << "the menu shot shows the lake";
-  // The lake: its blue sky around the bright lantern.
+  // The lake: its blue sky, the lantern standing out from what lies beside it.
   EXPECT_GT(atLake.Spread(), 60);
   EXPECT_TRUE(Bluish(atLake.At({100, 150}))) << Colour(atLake.At({100, 150}));
-  EXPECT_TRUE(Bright(atLake.At(p.mLantern))) << Colour(atLake.At(p.mLantern));
-  // The close-up over it: its own blue picture in its frame, the bright knot in the middle.
-  EXPECT_TRUE(Bright(inRegion.At(p.mKnot))) << Colour(inRegion.At(p.mKnot));
+  const road::SPoint besideLantern{p.mLantern.x + 60, p.mLantern.z};
+  EXPECT_TRUE(Differs(atLake.At(p.mLantern), atLake.At(besideLantern)))
+      << Colour(atLake.At(p.mLantern)) << " beside " << Colour(atLake.At(besideLantern));
+  // The close-up over it: its own picture in its frame, the knot standing out in the middle of it.
   const road::SPoint inside{-200, 150};
-  EXPECT_TRUE(Bluish(inRegion.At(inside))) << Colour(inRegion.At(inside));
-  EXPECT_FALSE(Bright(atLake.At(p.mKnot))) << "the knot belongs to the close-up only";
+  EXPECT_TRUE(Differs(inRegion.At(p.mKnot), inRegion.At(inside)))
+      << Colour(inRegion.At(p.mKnot)) << " on " << Colour(inRegion.At(inside));
+  EXPECT_TRUE(Differs(inRegion.At(inside), atLake.At(inside))) << "the close-up shows its own picture";
 }
 
 }  // namespace

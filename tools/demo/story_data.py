@@ -41,6 +41,14 @@ def add_section(path, section, texts):
 
 # ---- scenes ----
 
+# Where the shed's hidden objects lie in its painting (on the shelves, the workbench, the floor, the walls),
+# each as large as the thing it is: piece i is the list's word i (HOG_WORDS).
+# The panel stays open over a hidden-object scene and covers its lowest fifth: every object lies above it.
+SHED_SPOTS = [(-200, 4, 30), (-420, 82, 18), (150, -4, 16), (-60, 170, 42), (-440, -20, 36), (-100, 258, 24),
+              (385, 125, 18), (60, 0, 26), (250, 40, 48), (-300, 262, 28), (-120, 90, 28), (100, 264, 30),
+              (470, 200, 24), (-20, 8, 24), (-240, 80, 20), (-470, 150, 32), (400, -22, 22)]
+SHED_PLACES = [(x - h, z - h, x + h, z + h) for x, z, h in SHED_SPOTS]
+
 # name, colour of its background, models (name, rectangle), click zones (name, rectangle). A zone without a
 # model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
 # water, reeds, leaves, fireflies and a glint run while the player looks around.
@@ -60,8 +68,8 @@ SCENES = {
                   [("T_lamp_1", (-300, 250, -250, 300)), ("T_lamp_2", (-25, 250, 25, 300)),
                    ("T_lamp_3", (250, 250, 300, 300))]),
     "Back_Shed_Hog": ((70, 60, 50), [("fon", (-512, -384, 512, 384))] +
-                      [("HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)],
-                      [("T_HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)]),
+                      [("HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)],
+                      [("T_HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)]),
 }
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
           [("T_knot", (-40, -40, 40, 40))])
@@ -123,14 +131,10 @@ def scene_info(name, records):
 
 def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     os.makedirs(folder, exist_ok=True)
-    picture = name.lower() + ".png"
-    png(os.path.join(folder, picture), 16, 16, lambda x, y: (colour[0] + 4 * x, colour[1] + 3 * y, colour[2], 255))
     g = Gltf()
     for i, (model, (x0, z0, x1, z1)) in enumerate(named):
         pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
-        if model == "fon":
-            part["texture"] = picture
         g.add_mesh_node(model, [part])
     g.write(os.path.join(folder, name + ".qivm"))
     t = Gltf()
@@ -400,11 +404,11 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
 </Panel>
 """
 
-# The shed's 17 pieces show 16 texts (the second and third are both nails): one text more than the list's
-# 15 lines, so one entry waits parked until a line is free.
-HOG_WORDS = [("hammer", "Hammer", "Hammer"), ("nail", "Nail", "Nagel"), ("nail", "Nail", "Nagel"),
+# The shed's 17 pieces show 16 texts (the second and third are both bolts): one text more than the list's
+# 15 lines, so one entry waits parked until a line is free. Each word names the picture its piece shows.
+HOG_WORDS = [("hammer", "Hammer", "Hammer"), ("bolt", "Bolt", "Schraube"), ("bolt", "Bolt", "Schraube"),
              ("saw", "Saw", "Säge"), ("bucket", "Bucket", "Eimer"), ("brush", "Brush", "Pinsel"),
-             ("key", "Key", "Schlüssel"), ("tongs", "Tongs", "Zange"), ("rake", "Rake", "Rechen"),
+             ("key", "Key", "Schlüssel"), ("scissors", "Scissors", "Schere"), ("broom", "Broom", "Besen"),
              ("jar", "Jar", "Glas"), ("boot", "Boot", "Stiefel"), ("hat", "Hat", "Hut"), ("bell", "Bell", "Glocke"),
              ("candle", "Candle", "Kerze"), ("spoon", "Spoon", "Löffel"), ("chain", "Chain", "Kette"),
              ("feather", "Feather", "Feder")]
