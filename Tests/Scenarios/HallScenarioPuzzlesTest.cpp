@@ -507,6 +507,11 @@ TEST(HallCloseUps, EachCodeEnteredInItsOrderWinsOnceAndTheWindowClosesOverTheHal
     EXPECT_LT(gone, won + 300) << c.mRegion;
     ASSERT_LT(static_cast<size_t>(gone + 5), r.mTrace.size());
     EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(gone + 5)], "S_Door_exit")) << c.mRegion;
+    // Its door in the hall wears its tick from then on.
+    const std::string done = std::string("S_Done_") + c.mRegion;
+    EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(from)], done)) << c.mRegion;
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(gone + 5)], done)) << c.mRegion;
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(hall::LastFrameDrawing(r, "S_Door_exit"))], done)) << c.mRegion;
     from = gone;
   }
   const SUserInfo user = hall::Profile(r);

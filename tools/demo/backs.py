@@ -108,12 +108,7 @@ def lake_place(c):
     c.polygon([(400, -100), (500, -100), (480, 100), (440, 100)], (170, 150, 105, 255))
     for z in range(-90, 100, 30):
         c.line([(420 + z * 0.1, z), (490 - z * 0.05, z)], (140, 120, 80, 200), 2)
-    c.rect(40, -300, 260, -200, shade(WOOD, 1.1) + (255,), shadow=(10, 120, (6, 10)))
-    paint.planks(c, 40, -300, 260, -200, shade(WOOD, 1.1), 7, vertical=True, seed=11)
-    for x in (50, 150, 250):
-        c.rect(x - 6, -330, x + 6, -300, (70, 45, 25, 255))
-    c.rect(230, -200, 270, -140, shade(WOOD, 1.1) + (255,))
-    c.text(150, -315, "jetty", 16, fill=(240, 230, 200))
+    c.rect(230, -200, 270, -140, shade(WOOD, 1.1) + (255,))  # where the jetty meets the shore
 
 
 def gate_place(c):
@@ -137,7 +132,7 @@ def gate_place(c):
 def shed_place(c):
     """Inside the shed: board walls, shelves, a workbench, a window: the hidden objects lie about it."""
     c.fill([(0, (70, 52, 36)), (1, (40, 30, 22))])
-    paint.planks(c, -512, -150, 512, 384, (105, 75, 48), 14, vertical=True, seed=21)
+    paint.planks(c, -512, -150, 512, 384, (150, 138, 118), 14, vertical=True, seed=21)  # old boards, greyed
     c.rect(-512, -384, 512, -150, (70, 55, 40, 255))
     for k in range(-10, 11):
         c.line([(k * 50, -150), (k * 120, -384)], (45, 34, 26, 200), 2)
@@ -196,6 +191,11 @@ PLACES = {
     "back_51": lambda c: chamber(c, (80, 95, 110), (160, 220, 255)),
     "back_56": lambda c: paint_sky_garden(c, (80, 120, 180), (50, 110, 120)),
     "back_33": lambda c: chamber(c, (110, 100, 90)),
+    # Puzzles of coloured pieces lie on grey or wooden cloths, never on one of their pieces' colours.
+    "back_38_mg22": lambda c: table(c, (70, 75, 80)),
+    "back_10_mg": lambda c: table(c, (110, 80, 50)),
+    "back_30_mg20": lambda c: table(c, (70, 75, 80)),
+    "back_32_mg21": lambda c: table(c, (70, 75, 80)),
 }
 CLOTHS = [(40, 100, 60), (120, 40, 45), (40, 70, 120), (90, 60, 110), (40, 100, 105), (130, 95, 50), (70, 75, 80)]
 
@@ -242,7 +242,7 @@ def backgammon(c):
 
 
 def jetty_closeup(c):
-    paint.planks(c, -300, -200, 300, 200, (130, 95, 60), 8, vertical=False, seed=9)
+    paint.planks(c, -300, -200, 300, 200, (168, 160, 146), 8, vertical=False, seed=9)  # boards bleached grey
     c.rect(-300, -200, 300, -140, (50, 90, 140, 200))
 
 
@@ -354,3 +354,175 @@ def board(w, h, fill):
     d.rounded_rectangle((6 * k, 6 * k, W - 1 - 6 * k, H - 1 - 6 * k), r, fill=shade(fill, 0.8) + (255,))
     d.rounded_rectangle((6 * k, 6 * k, W - 1 - 6 * k, 6 * k + (H - 12 * k) * 0.3), r, fill=shade(fill, 0.92) + (255,))
     return done(im, w, h)
+
+
+def lock_closeup():
+    """The gate's lock seen near, in the frame that opens once the lamps are lit: the boards of the gate, its
+    iron hasp and the padlock hanging open, the lamps' light falling on it from above."""
+    c = Canvas(paint.BACK_SIZE, (1024, 768), seed=seed_of("lock_closeup"))
+    c.fill([(0, (60, 44, 30)), (1, (30, 22, 16))])
+    paint.planks(c, -512, -384, 512, 384, (105, 72, 44), 9, vertical=True, seed=23)
+    for z in (200, -220):  # iron bands with their nails
+        c.rect(-512, z - 26, 512, z + 26, (62, 60, 62, 255), shadow=(8, 120, (4, 8)))
+        for x in range(-480, 512, 120):
+            c.ellipse(x - 7, z - 7, x + 7, z + 7, (120, 116, 110, 255), outline=(30, 30, 30, 255))
+    c.rect(-230, -70, 230, 70, (80, 78, 80, 255), outline=(30, 30, 32, 255), width=4, radius=16,
+           shadow=(12, 140, (8, 12)))  # the hasp's plate
+    c.rect(-40, -40, 40, 40, (40, 38, 40, 255), radius=10)  # the staple the padlock hung on
+    c.paste(paint.emoji("\U0001F513", 300), 150, -110)  # the padlock, open
+    for x in (-300, 0, 300):
+        c.light(x, 384, 220, (255, 210, 120), 0.45)
+    image = c.image.filter(ImageFilter.GaussianBlur(0.6))
+    return paint.vignette(paint.overlay(image, paint.grain(paint.BACK_SIZE, c.seed, 4, 8, 2.0)), 0.45)
+
+
+# ---- the kinds scene: a twilight garden whose cells show the kinds of moving things ----
+
+def kinds_pictures():
+    """The pictures of the kinds scene by their file names (each at the size its cell shows it): its back, the
+    turning wheel's four frames, the leaves, the boat, the inn sign, the two ghosts, water, glow, the lantern's
+    four frames, the bird's flip-book, dust."""
+    out = {}
+    c = Canvas(paint.BACK_SIZE, (1024, 768), seed=seed_of("kinds"))
+    c.fill([(0, (28, 30, 64)), (0.55, (70, 60, 100)), (0.56, (34, 52, 40)), (1, (16, 26, 20))])
+    rnd = random.Random(9)
+    d = c.draw()
+    for _ in range(90):
+        x, y = rnd.uniform(0, c.w), rnd.uniform(0, c.h * 0.5)
+        d.ellipse((x - 1, y - 1, x + 1, y + 1), fill=(230, 230, 255, rnd.randint(90, 220)))
+    trees(c, [-470, -300, 330, 470], -40, (30, 60, 40), rnd)
+    c.ellipse(-260, -330, 260, -200, (30, 50, 80, 255))  # a pond
+    c.light(0, 300, 360, (200, 180, 255), 0.25)
+    image = c.image.filter(ImageFilter.GaussianBlur(0.8))
+    out["kinds_fon.jpg"] = paint.vignette(paint.overlay(image, paint.grain(paint.BACK_SIZE, c.seed, 4, 8, 2.0)), 0.4)
+    cell = 136
+    wheel = paint.emoji("\u2638", cell)  # a wheel turning in four frames
+    for i in range(4):
+        out["kinds_loop_%d.png" % (i + 1)] = wheel.rotate(-22.5 * i, Image.BICUBIC)
+    out["kinds_leaf_a.png"] = paint.emoji("\U0001F341", 48)
+    out["kinds_leaf_b.png"] = paint.emoji("\U0001F342", 48)
+    out["kinds_boat.png"] = paint.emoji("\u26F5", 96)
+    out["kinds_sign.png"] = paint.plaque(112, 80, "Inn")
+    ghost = paint.emoji("\U0001F47B", 112)
+    out["kinds_ghost_a.png"] = ghost
+    out["kinds_ghost_b.png"] = Image.merge("RGBA", (ghost.getchannel("G"), ghost.getchannel("B"), ghost.getchannel("R"),
+                                                    ghost.getchannel("A")))
+    out["kinds_water.png"] = water_tile()
+    out["kinds_glow.png"] = paint.glow(128, (255, 230, 150))
+    for i, level in enumerate((1.0, 0.75, 0.5, 0.75)):  # a lantern flickering in four frames
+        lamp = paint.emoji("\U0001F3EE", cell)
+        lit = paint.glow(cell, (255, 200, 90))
+        lit.putalpha(lit.getchannel("A").point(lambda v, k=level: int(v * k)))
+        lit.alpha_composite(lamp)
+        out["kinds_frame_%02d.png" % (i + 1)] = lit
+    bird = paint.emoji("\U0001F426", cell)  # a bird's flip-book: it rises and dips
+    for i, angle in ((1, 0), (2, 15), (3, -15), (5, 30)):
+        out["kinds_flip_%02d.png" % i] = bird.rotate(angle, Image.BICUBIC)
+    out["kinds_bolt.png"] = paint.emoji("\u26A1", 96)
+    out["kinds_dust.png"] = paint.glow(32, (255, 250, 220))
+    out["kinds_spot.png"] = paint.ring_frame(96, (200, 220, 255), 0.05)
+    return out
+
+
+def clock_face(w, h):
+    """The clock of the tutorial's puzzle: a round dial with its twelve hours."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.ellipse((0, 0, W - 1, H - 1), fill=(70, 48, 26, 255))
+    d.ellipse((W * 0.04, H * 0.04, W * 0.96, H * 0.96), fill=(238, 228, 200, 255), outline=(150, 110, 50, 255),
+              width=3 * k)
+    f = paint.font(paint.SERIF_FONT, int(min(W, H) * 0.09))
+    for hour in range(1, 13):
+        a = math.radians(90 - 30 * hour)
+        x, y = W / 2 + math.cos(a) * W * 0.39, H / 2 - math.sin(a) * H * 0.39
+        d.text((x, y), str(hour), font=f, fill=(50, 34, 20, 255), anchor="mm")
+    d.ellipse((W * 0.46, H * 0.46, W * 0.54, H * 0.54), fill=(60, 40, 20, 255))
+    return done(im, w, h)
+
+
+def clock_hand(w, h, char):
+    """A clock hand as long as its model, centred on the pivot: a bar with its sign (the angel or the heart) at
+    its tip, to the right, and a small weight at its tail."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    tip = min(H * 2, W * 0.3)
+    d.rounded_rectangle((W * 0.1, H * 0.3, W - tip * 0.8, H * 0.7), H * 0.2, fill=(40, 30, 24, 255))
+    d.ellipse((0, H * 0.15, W * 0.12, H * 0.85), fill=(40, 30, 24, 255))
+    sign = paint.emoji(char, int(tip))
+    sign = sign.resize((int(tip), int(tip)), Image.LANCZOS)
+    box = Image.new("RGBA", im.size, (0, 0, 0, 0))
+    box.paste(sign, (int(W - tip), int(H / 2 - tip / 2)), sign)
+    im.alpha_composite(box)
+    return done(im, w, h)
+
+
+def bobber(size):
+    """A fishing float: red above, white below, with a dark rim."""
+    im, d, k = big(size, size, 3)
+    S = size * k
+    d.ellipse((S * 0.2, S * 0.2, S * 0.8, S * 0.8), fill=(245, 245, 240, 255), outline=(40, 30, 30, 255), width=2 * k)
+    d.pieslice((S * 0.2, S * 0.2, S * 0.8, S * 0.8), 180, 360, fill=(210, 40, 40, 255), outline=(40, 30, 30, 255),
+               width=2 * k)
+    d.line([(S * 0.5, S * 0.02), (S * 0.5, S * 0.2)], fill=(40, 30, 30, 255), width=2 * k)
+    return done(im, size, size)
+
+
+def jetty(w, h):
+    """The lake's jetty, over the water: boards on posts, lit along their upper edges."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    post = (60, 40, 24, 255)
+    for x in (0.08, 0.5, 0.92):
+        d.rectangle((W * x - W * 0.025, H * 0.55, W * x + W * 0.025, H), fill=post)
+    boards = 7
+    rnd = random.Random(11)
+    for b in range(boards):
+        x0, x1 = W * 0.02 + b * W * 0.96 / boards, W * 0.02 + (b + 1) * W * 0.96 / boards
+        tone = int(150 + 30 * rnd.random())
+        d.rectangle((x0 + 2, H * 0.1, x1 - 2, H * 0.72), fill=(tone, int(tone * 0.72), int(tone * 0.45), 255),
+                    outline=(60, 40, 22, 255), width=2 * k)
+        d.line([(x0 + 4, H * 0.12), (x1 - 4, H * 0.12)], fill=(230, 200, 150, 255), width=2 * k)
+    d.rectangle((0, H * 0.66, W, H * 0.74), fill=(70, 46, 26, 255))  # the beam under the boards
+    return done(im, w, h)
+
+
+def rowboat(w, h):
+    """The lake's rowing boat, moored: a red-brown hull with a pale gunwale, its oars shipped."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.line([(W * 0.15, H * 0.18), (W * 0.8, H * 0.55)], fill=(200, 170, 110, 255), width=int(H * 0.07))  # an oar
+    d.polygon([(W * 0.02, H * 0.42), (W * 0.98, H * 0.42), (W * 0.84, H * 0.92), (W * 0.16, H * 0.92)],
+              fill=(150, 52, 34, 255), outline=(50, 20, 12, 255))
+    d.rectangle((W * 0.02, H * 0.38, W * 0.98, H * 0.5), fill=(235, 215, 170, 255), outline=(60, 40, 20, 255),
+                width=k)
+    d.line([(W * 0.2, H * 0.68), (W * 0.8, H * 0.68)], fill=(110, 36, 24, 255), width=int(H * 0.04))
+    return done(im, w, h)
+
+
+def ghost_green(w, h):
+    """The attic's ghost in its other colour, the one it turns into."""
+    g = paint.emoji("\U0001F47B", w, height=h)
+    r, gr, b, a = g.split()
+    return Image.merge("RGBA", (gr.point(lambda v: int(v * 0.6)), gr, b.point(lambda v: int(v * 0.8)), a))
+
+
+def chest(w, h):
+    """A wooden chest with iron bands and a lock plate."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.rounded_rectangle((W * 0.04, H * 0.28, W * 0.96, H * 0.96), W * 0.04, fill=(120, 70, 30, 255), outline=(50, 28, 12, 255),
+                        width=2 * k)
+    d.rounded_rectangle((W * 0.04, H * 0.04, W * 0.96, H * 0.4), W * 0.1, fill=(140, 84, 38, 255), outline=(50, 28, 12, 255),
+                        width=2 * k)
+    for x in (0.2, 0.8):
+        d.rectangle((W * (x - 0.04), H * 0.04, W * (x + 0.04), H * 0.96), fill=(70, 70, 76, 255))
+    d.rectangle((W * 0.44, H * 0.32, W * 0.56, H * 0.56), fill=(220, 180, 80, 255), outline=(60, 40, 10, 255), width=k)
+    return done(im, w, h)
+
+
+def box_open(w, h):
+    """The puzzle box opened: its lid up and a glow from inside."""
+    im = paint.glow(w, (255, 220, 140), aspect=w / h)
+    box = paint.emoji("\U0001F4E6", w, height=h)
+    im.alpha_composite(box)
+    return im

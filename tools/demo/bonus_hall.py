@@ -82,6 +82,25 @@ def done_mark(door):
     return "S_Done_%s" % door
 
 
+def info_tasks(game, back):
+    """The steps that open the tasks of a scene's objects (its level's Info: a piece list opens a complex task,
+    a single object a simple one), so that a scene whose tasks the story opens shows them in the hall too:
+    the tutorial's rooms draw their handle, candle, sofa, magnets and bow only while a task names them."""
+    path = os.path.join(game, "Data", "Level", back + ".xml")
+    info = ET.parse(path).getroot().find("Info") if os.path.exists(path) else None
+    out = []
+    for group in info if info is not None else []:
+        for obj in group.findall("Object"):
+            kind = "Sadanie_complex" if obj.find("Kusok") is not None else "Sadanie_simple"
+            out.append(step("Open", kind, par1=group.tag, par2=obj.get("Name")))
+    return out
+
+
+def show_done(door):
+    """A step of a close-up closing over the hall: the hall shows its door's mark at once."""
+    return step("Run", "Action", par1="a_show_done_%s" % door, par2=HALL + ".xml")
+
+
 def mark_done(a, back):
     """A step of a win or a skip: the door to `back` shows it done (the hall reads the task on entry)."""
     a.append(step("Open", "Sadanie_simple", par1="done", par2=back))
@@ -263,7 +282,8 @@ def concrete_part(game, back, region=False):
         if skip is not None and back in REGION_SKIPS:
             skip.append(step("Run", "Action", par1=REGION_SKIPS[back]))
         if region:
-            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1)))
+            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1),
+                                  show_done(back)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
         for name, then in PUZZLE_ACTIONS.get(back, []):
@@ -346,7 +366,7 @@ def hall_part(game, backs):
                                          step("Open", "Sadanie_simple", par1="done", par2=region),
                                          step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
                                          step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
-            region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+            region_actions.append(action("a_close", step("Close", "Region", par_i1=1), show_done(region)))
     for region in concrete_regions(game):
         b.extend(concrete_part(game, region, region=True))
     return b
@@ -377,7 +397,8 @@ def episode(game, backs):
             actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
         else:
-            actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+            actions.append(action("a_open_E2_%s" % back, *info_tasks(game, back),
+                                  step("Open", "Level", par1=back + ".xml")))
         if finished_id(back):
             # The gallery replays a mini-game by the id it records.
             actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))

@@ -51,6 +51,7 @@ EMOJI = {
     "bee": "\U0001F41D", "ladybug": "\U0001F41E", "butterfly": "\U0001F98B", "owl": "\U0001F989",
     "frog": "\U0001F438", "mouse": "\U0001F401", "cat": "\U0001F408", "duck": "\U0001F986", "turtle": "\U0001F422",
     "crab": "\U0001F980", "octopus": "\U0001F419", "snake": "\U0001F40D", "tooth": "\U0001F9B7",
+    "keeper": "\U0001F475", "speech": "\U0001F4AC", "package": "\U0001F4E6",
 }
 # Distinct things for scenes with many numbered hidden objects, in order (none of the road's shed words).
 MANY = ["apple", "pear", "flower", "ring", "glasses", "umbrella", "trumpet", "guitar", "drum", "dice", "puzzle",
@@ -113,15 +114,9 @@ def tex(path, setting=ALPHA, colour=(1, 1, 1, 1)):
 # ---- the kinds of look ----
 
 def thing(word, rect, outline=(30, 20, 10)):
-    """The object drawn upright in the middle of its rectangle, as large as its shorter side allows."""
+    """The object drawn upright in the middle of its rectangle, as large as the rectangle allows, its shape kept."""
     w, h = wh(rect, 16, 200)
-    size = min(w, h)
-
-    def draw():
-        out = paint.Image.new("RGBA", (w, h), (0, 0, 0, 0))
-        out.alpha_composite(paint.emoji(EMOJI[word], size, outline), ((w - size) // 2, (h - size) // 2))
-        return out
-    return tex(picture("obj_%s_%d_%d" % (word, w, h), draw))
+    return tex(picture("obj_%s_%d_%d" % (word, w, h), lambda: paint.emoji(EMOJI[word], w, outline, height=h)))
 
 
 def chip(rect, fill, label=None, shape="disc", key=""):
@@ -163,10 +158,10 @@ def shadow_look(rect):
                ALPHA, (1, 1, 1, 0.55))
 
 
-def plaque_look(rect, text, fill=(120, 78, 40), size=None):
+def plaque_look(rect, text, fill=(120, 78, 40), size=None, ink=(255, 240, 200)):
     w, h = wh(rect, 16, 400)
-    return tex(picture("plaque_%s_%d_%d_%02x%02x%02x" % ((text, w, h) + tuple(fill)),
-                       lambda: paint.plaque(w, h, text, fill, size=size)))
+    return tex(picture("plaque_%s_%d_%d_%02x%02x%02x_%02x" % ((text, w, h) + tuple(fill) + (ink[0],)),
+                       lambda: paint.plaque(w, h, text, fill, ink, size=size)))
 
 
 def done_look(rect):
@@ -287,7 +282,7 @@ PIECES = [
     (r"Shest|Shester|^gear$", lambda n, r, s: thing("gear", r)),
     (r"Book", lambda n, r, s: thing(["book_red", "book_green", "book_blue", "book_orange"][(number(n) or 0) % 4], r)),
     (r"Mehanizm", lambda n, r, s: chip(r, (150, 140, 120), None, "disc")),
-    (r"Mesto|Slot|Stoyanka|Place$|stenka", lambda n, r, s: chip(r, (45, 38, 34), None, "ring")),
+    (r"Mesto|Slot|Stoyanka|Place$|stenka", lambda n, r, s: chip(r, (176, 146, 86), None, "ring")),  # brass sockets
     (r"Koridor|^S_Path_|^S_Os_|^S_Cep", lambda n, r, s: bar_look(r, (150, 120, 80) if "Cep" not in n else (150, 150, 160))),
     (r"Truba|Strua", lambda n, r, s: bar_look(r, (190, 150, 60) if "Truba" in n else (90, 160, 230))),
     (r"Voda", lambda n, r, s: bar_look(r, (60, 130, 210))),
@@ -314,7 +309,11 @@ def door_look(name, rect):
     import bonus_hall
     title = bonus_hall.door_title(name[len("S_Door_"):])
     w, h = wh(rect)
-    return plaque_look(rect, title.replace(" ", "\n", 1) if len(title) > 11 else title, (110, 70, 40), h * 0.24)
+    text = title.replace(" ", "\n", 1) if len(title) > 11 else title
+    if name == "S_Door_exit":  # the way out: a red plaque
+        return plaque_look(rect, text, (150, 46, 36), h * 0.3)
+    # A parchment plaque with dark letters, bright on the hall's dark wood.
+    return plaque_look(rect, text, (226, 206, 160), h * 0.24, ink=(70, 40, 16))
 
 
 def obj(word):
@@ -337,7 +336,9 @@ SCENES = {
     "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+$", lambda n, r, s: chip(r, colour_word(n), None, "disc")),
                       (r"_left$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25C0")),
                       (r"_right$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25B6"))],
-    "Back_1_1": [(r"StrelkaAngel", obj("angel")), (r"StrelkaSerdze", obj("heart"))],
+    "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
+                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
+                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"])))],
     "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
                 (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
                 (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
@@ -348,16 +349,27 @@ SCENES = {
                 (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
     "Back_55_MG": [(r"KusokKol", lambda n, r, s: _numbered(n, r, s, "round"))],
     "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
-    "Back_Lake": [(r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", obj("boat")),
+    "Back_Lake": [(r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
                   (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
                   (r"^water$", lambda n, r, s: tex(picture("lake_water", lambda: backs.water_tile()), "MT_STRUYA")),
-                  (r"^reflect$", lambda n, r, s: glow_look(r, (200, 220, 255))),
+                  (r"^reflect$", lambda n, r, s: glow_look(r, (20, 30, 50))),  # the boat's dark reflection
+                  (r"^jetty$", lambda n, r, s: drawn("jetty", r, backs.jetty)),
                   (r"^reeds$", lambda n, r, s: drawn("reeds", r, backs.reeds)),
                   (r"^lamp_glow$", lambda n, r, s: glow_look(r, (255, 220, 140), overlay=True)),
                   (r"^leaves$", lambda n, r, s: HIDDEN)],
-    "Back_Attic": [(r"^fon$", lambda n, r, s: back_of(PATH[0], s, r))],
+    "Back_Attic": [(r"^fon$", lambda n, r, s: back_of(PATH[0], s, r)), (r"^keeper$", obj("keeper")),
+                   (r"^keeper_talk$", obj("speech")), (r"^lamp_lit$", lambda n, r, s: glow_look(r, (255, 210, 120))),
+                   (r"^ghost_\da$", obj("ghost")),
+                   (r"^ghost_\db$", lambda n, r, s: drawn("ghost_green", r, backs.ghost_green)),
+                   (r"^chest$", lambda n, r, s: drawn("chest", r, backs.chest)), (r"^lantern$", obj("lantern")),
+                   (r"^hook_lantern$", obj("hook")), (r"^hook_sel$", lambda n, r, s: frame_look(r, GOLD)),
+                   (r"^box$", obj("package")), (r"^box_frame$", lambda n, r, s: board_look(r, (90, 70, 60), "panel")),
+                   (r"^box_open$", lambda n, r, s: drawn("box_open", r, backs.box_open)),
+                   (r"^door_exit$", obj("door"))],
     "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
+    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
+    "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (84, 94, 116), "panel"))],  # a slate under the items
     "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
                   (r"^lamp_\d$", lambda n, r, s: drawn("lamp_lit", r, backs.lamp_lit))],
     "Back_Demo": [(r"^door$", obj("door")), (r"^key$", obj("key")), (r"^vase_\d$", obj("vase")),
@@ -383,3 +395,10 @@ def shed_look():
 
 
 SCENES["Back_Shed_Hog"] = shed_look
+# The frame every close-up opens in: its close button is a cross.
+SCENES["FormRegion"] = [(r"^region_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716"))]
+# The plain mini-game frame (the gate's lock): the lock seen near, the close, skip and hint buttons.
+SCENES["MGButtons"] = [(r"^mg_lock$", lambda n, r, s: tex(picture("lock_closeup", backs.lock_closeup, ".jpg"))),
+                       (r"^mg_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716")),
+                       (r"^mg_skip$", lambda n, r, s: symbol_look(r, (60, 90, 140), "\u00bb")),
+                       (r"^mg_hint$", lambda n, r, s: symbol_look(r, (60, 120, 60), "?"))]

@@ -236,9 +236,9 @@ def stones(c, x0, z0, x1, z1, colour, rows, seed=5):
 
 # ---- objects ----
 
-def emoji(char, size, outline=(30, 20, 10), shadow=True):
-    """An object drawn from the colour emoji font, fitted into a size x size picture with a dark outline and a
-    soft shadow so that it reads on any back."""
+def emoji(char, size, outline=(30, 20, 10), shadow=True, height=None):
+    """An object drawn from the colour emoji font, fitted into a size x size picture (size x height when given)
+    with a dark outline and a soft shadow so that it reads on any back."""
     f = font(EMOJI_FONT, 109)
     glyph = Image.new("RGBA", (160, 160), (0, 0, 0, 0))
     ImageDraw.Draw(glyph).text((12, 12), char, font=f, embedded_color=True)
@@ -246,20 +246,20 @@ def emoji(char, size, outline=(30, 20, 10), shadow=True):
     if not bbox:
         raise SystemExit("paint: the emoji font has no picture for %r" % char)
     glyph = glyph.crop(bbox)
-    margin = max(2, size // 12)
-    fit = size - 2 * margin
-    scale = fit / max(glyph.width, glyph.height)
+    w, h = size, height or size
+    margin = max(2, min(w, h) // 12)
+    scale = min((w - 2 * margin) / glyph.width, (h - 2 * margin) / glyph.height)
     glyph = glyph.resize((max(1, round(glyph.width * scale)), max(1, round(glyph.height * scale))), Image.LANCZOS)
-    out = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    at = ((size - glyph.width) // 2, (size - glyph.height) // 2)
-    alpha = Image.new("L", (size, size), 0)
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    at = ((w - glyph.width) // 2, (h - glyph.height) // 2)
+    alpha = Image.new("L", (w, h), 0)
     alpha.paste(glyph.getchannel("A"), at)
     if shadow:
-        s = alpha.filter(ImageFilter.GaussianBlur(max(1, size / 24))).point(lambda v: v * 0.55)
-        out.paste(Image.new("RGBA", (size, size), (0, 0, 0, 255)), (max(1, size // 30), max(1, size // 22)), s)
+        s = alpha.filter(ImageFilter.GaussianBlur(max(1, min(w, h) / 24))).point(lambda v: v * 0.55)
+        out.paste(Image.new("RGBA", (w, h), (0, 0, 0, 255)), (max(1, min(w, h) // 30), max(1, min(w, h) // 22)), s)
     if outline:
-        ring = alpha.filter(ImageFilter.MaxFilter(3 if size < 64 else 5))
-        out.paste(Image.new("RGBA", (size, size), outline + (255,)), (0, 0), ring.point(lambda v: v * 0.85))
+        ring = alpha.filter(ImageFilter.MaxFilter(3 if min(w, h) < 64 else 5))
+        out.paste(Image.new("RGBA", (w, h), outline + (255,)), (0, 0), ring.point(lambda v: v * 0.85))
     out.alpha_composite(glyph, at)
     return out
 

@@ -7,11 +7,9 @@ frames, subtitles in English and German, sounds) and the ambience track. The sce
 other modules write get this module's entries added, so it runs after them."""
 import os
 import re
-import shutil
-import subprocess
-import tempfile
 
-from assets import Gltf, png, quad, wav
+import clips
+from assets import Gltf, quad, wav
 
 
 def write(path, text):
@@ -55,7 +53,8 @@ SHED_PLACES = [(x - h, z - h, x + h, z + h) for x, z, h in SHED_SPOTS]
 SCENES = {
     "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("boat", (-300, -200, -100, -100)),
                                   ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220)),
-                                  ("water", (-512, -384, 512, -150)), ("reflect", (-320, -230, -80, -200)),
+                                  ("water", (-512, -384, 512, -150)), ("jetty", (30, -330, 270, -190)),
+                                  ("reflect", (-320, -230, -80, -200)),
                                   ("reeds", (-480, -160, -400, 0)), ("leaf_a", (-8, -8, 8, 8)),
                                   ("leaf_b", (-8, -8, 8, 8)), ("leaves", (-512, 200, 512, 384)),
                                   ("lamp_glow", (180, -70, 260, 40)), ("fireflies", (-300, 0, 0, 150)),
@@ -424,7 +423,7 @@ ROLIKI = """<?xml version="1.0" encoding="utf-8"?>
 
 INTRO = """<?xml version="1.0" encoding="utf-8"?>
 <Rolik>
-  <Video Name="v_intro" File="Data\\Roliki\\story_intro.ogv" Width="128" Height="72"/>
+  <Video Name="v_intro" File="Data\\Roliki\\story_intro.ogv" Width="640" Height="360"/>
   <Sound Name="snd_intro"/>
   <Text Key="intro_1" Time1="0.2" Time2="1.4"/>
   <Text Key="intro_2" Time1="1.6" Time2="2.8"/>
@@ -434,7 +433,7 @@ INTRO = """<?xml version="1.0" encoding="utf-8"?>
 
 LETTER = """<?xml version="1.0" encoding="utf-8"?>
 <Rolik>
-  <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="128" Height="72"/>
+  <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="640" Height="360"/>
   <Sound Name="snd_letter"/>
   <VolumeAmbienBack Value="0.5"/>
   <Text Key="letter_1" Time1="0.3" Time2="1.8"/>
@@ -486,22 +485,6 @@ def item_models(folder):
         g.write(os.path.join(folder, name + ".qivm"))
 
 
-def clip(path, seconds, colour):
-    """A small Ogg Theora clip of drawn frames (10 per second): a bar crossing a coloured field."""
-    if not shutil.which("ffmpeg"):
-        raise SystemExit("story_data: the ffmpeg command is needed to make the cut-scene clips")
-    frames = int(seconds * 10)
-    with tempfile.TemporaryDirectory() as tmp:
-        for f in range(frames):
-            edge = int(64 * f / max(1, frames - 1))
-            png(os.path.join(tmp, "f%03d.png" % f), 64, 36,
-                lambda x, y, e=edge: (255, 240, 200, 255) if abs(x - e) < 3 else (*colour, 255))
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-framerate", "10", "-i", os.path.join(tmp, "f%03d.png"),
-                        "-c:v", "libtheora", "-q:v", "6", "-pix_fmt", "yuv420p", "-s", "128x72",
-                        "-metadata", "title=", "-fflags", "+bitexact", "-flags:v", "+bitexact", path],
-                       check=True)
-
-
 def generate(game):
     data, loc = os.path.join(game, "Data"), os.path.join(game, "DataLoc")
     level, regions = os.path.join(data, "Level"), os.path.join(data, "Regions")
@@ -536,8 +519,8 @@ def generate(game):
     write(os.path.join(roliki, "Roliki.xml"), ROLIKI)
     write(os.path.join(roliki, "Intro.xml"), INTRO)
     write(os.path.join(roliki, "Letter.xml"), LETTER)
-    clip(os.path.join(roliki, "story_intro.ogv"), 3.0, (30, 50, 90))
-    clip(os.path.join(roliki, "story_letter.ogv"), 2.5, (90, 60, 30))
+    clips.story_intro(os.path.join(roliki, "story_intro.ogv"))
+    clips.story_letter(os.path.join(roliki, "story_letter.ogv"))
 
     sounds = os.path.join(loc, "Sounds")
     wav(os.path.join(sounds, "story_intro.wav"), 1.0, 330.0, volume=0.1)
