@@ -1,8 +1,8 @@
 // The first stretch of the road in the real window under a virtual X display: a saved game (made by a
 // headless run to the lake) is continued through the menus, with screenshots at the main menu, in the lake
-// and in the jetty's close-up, each checked for its picture. The real window runs on the real clock, so the
-// script waits as if every frame were a sixtieth of a second (slower frames only let more time pass) and
-// clicks the start screen again and again until the menu is there.
+// and in the jetty's close-up, each checked for its picture. The window runs on the virtual clock (the runner
+// gives it the fixed step), so the screenshots fall on the same frames every run; the script clicks through
+// the logos, the start screen and the intro again and again until the menu is there.
 #include <gtest/gtest.h>
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
