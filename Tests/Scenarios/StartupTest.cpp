@@ -31,6 +31,17 @@ const std::vector<std::string> kStartupLines = {
   }
   return ::testing::AssertionSuccess();
 }
+
+// Waits until a started run is in its main loop (a loaded machine can take long to get there); false when it
+// never got there.
+bool WaitUntilRunning(const SScenarioResult& r) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFileText(r.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
 }  // namespace
 
 TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
@@ -66,12 +77,7 @@ TEST(Startup, EveryThreadOfTheGameMayRunOnEveryProcessorItWasGiven) {
   SScenarioResult r;
   const int pid = StartScenario(s, r);
   ASSERT_GT(pid, 0);
-  bool running = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (!running && std::chrono::steady_clock::now() < until) {
-    running = ReadFileText(r.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos;
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  const bool running = WaitUntilRunning(r);
   int threads = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
     cpu_set_t mask;
@@ -136,15 +142,9 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   SScenarioResult firstResult;
   const int pid = StartScenario(first, firstResult);
   ASSERT_GT(pid, 0);
-  // Wait until the first one runs its main loop (a loaded machine can take long to get there; a second
-  // instance started before the first holds the lock would simply be the first).
-  bool running = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (!running && std::chrono::steady_clock::now() < until) {
-    running = ReadFileText(firstResult.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos;
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (!running) {
+  // The first one must run its main loop first: a second instance started before the first holds the lock
+  // would simply be the first.
+  if (!WaitUntilRunning(firstResult)) {
     ::kill(pid, SIGKILL);
     WaitScenario(pid, first, firstResult);
     FAIL() << "the first instance never reached its main loop";
