@@ -61,11 +61,6 @@ bool Bright(const unsigned char* c) { return c[0] + c[1] + c[2] > 500; }
 
 TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  // Its screenshots are timed by frames of a software-drawn window, which the sanitizer build draws far too
-  // slowly for the scene to be in place; the headless road covers that build.
-  GTEST_SKIP() << "the real-window road runs in the normal build";
-#endif
   // The saved game: the headless road up to the lake.
   const std::string home = MakeTempFolder("road_window");
   {
