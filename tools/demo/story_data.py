@@ -316,6 +316,19 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
+      <Action Name="mm_T_jetty">
+        <Cursor Type="SetType" par1="lupa"/>
+      </Action>
+      <Action Name="mm_T_path">
+        <Cursor Type="SetType" par1="click"/>
+      </Action>
+      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
+      <Action Name="del_find_lantern">
+        <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
+        <Visible Type="Obj" par1="glint" par_i1="0"/>
+        <Add Type="Predmet" par1="lantern" par2="lake"/>
+      </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
       <End Value="0"/>
@@ -330,6 +343,15 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
+      </Action>
+      <Action Name="mm_T_lamp_1">
+        <Cursor Type="SetType" par1="click"/>
+      </Action>
+      <Action Name="mm_T_lamp_2">
+        <Cursor Type="SetType" par1="click"/>
+      </Action>
+      <Action Name="mm_T_lamp_3">
+        <Cursor Type="SetType" par1="click"/>
       </Action>
       <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
@@ -391,6 +413,7 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
     <push Name="oar" Model="Data\\Logic\\oar.qivm" TextPanel="oar" TextLevelHint="Hoar" Count="2"/>
     <free Name="pebble" Model="Data\\Logic\\pebble.qivm"/>
     <find Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" count="1"/>
+    <push Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" Count="1"/>
     <find Name="net" Model="Data\\Logic\\net.qivm" TextPanel="net"/>
     <replace Name="long_rope">
       <push Name="rope"/>
