@@ -317,13 +317,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
       <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
-      <Action Name="mm_T_jetty">
-        <Cursor Type="SetType" par1="lupa"/>
-      </Action>
-      <Action Name="mm_T_path">
-        <Cursor Type="SetType" par1="click"/>
-      </Action>
-      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
+%(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
       <Action Name="del_find_lantern">
         <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
         <Visible Type="Obj" par1="glint" par_i1="0"/>
@@ -344,16 +338,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
       </Action>
-      <Action Name="mm_T_lamp_1">
-        <Cursor Type="SetType" par1="click"/>
-      </Action>
-      <Action Name="mm_T_lamp_2">
-        <Cursor Type="SetType" par1="click"/>
-      </Action>
-      <Action Name="mm_T_lamp_3">
-        <Cursor Type="SetType" par1="click"/>
-      </Action>
-      <Action Name="mc_T_lamp_1">
+%(gate_cursors)s      <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
       </Action>
       <Action Name="mc_T_lamp_2">
@@ -394,6 +379,17 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
   </Back>
 </Episode>
 """
+
+
+
+def hover_cursors(shapes):
+    """The actions that give the cursor its shape over click zones: (zone, shape) pairs."""
+    return "".join('      <Action Name="mm_%s">\n        <Cursor Type="SetType" par1="%s"/>\n      </Action>\n' % zs
+                   for zs in shapes)
+
+
+CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "click")])).replace(
+    "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
 
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
