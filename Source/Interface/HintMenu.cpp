@@ -236,7 +236,6 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
       if (p.z - bh < -H) p.z = bh / 2 - H;
       if (p.z + bh / 2 > H) p.z = H - bh / 2;
       mBox->SetPosition3D(p);
-      KeepInScene();
       mPlaced = 1;
       return 1;
     }
@@ -274,14 +273,17 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
     }
     mBox->VisibleBox(ah, av);
   };
-  // A box that would leave the scene's picture on the side it was given goes to the other side of the point
-  // (once), and whatever still sticks out is pulled in.
   place(h, v);
-  const qivmath::Rect2 r = mBox->GetRectRender3D(0);  // x and z from the lower to the upper edge
-  const int flippedH = (h == 0 && r.right > kSceneHalfWidth) || (h == 2 && r.left < -kSceneHalfWidth) ? 2 - h : h;
-  const int flippedV = (v == 0 && r.top < -kSceneHalfHeight) || (v == 8 && r.bottom > kSceneHalfHeight) ? 8 - v : v;
-  if (flippedH != h || flippedV != v) place(flippedH, flippedV);
-  KeepInScene();
+  if (mArrowShown) {
+    // A box pointing at something that would leave the scene's picture on the side it was given goes to the
+    // other side of the point (once), and whatever still sticks out is pulled in. A box put at a place
+    // without an arrow stays where its caller put it.
+    const qivmath::Rect2 r = mBox->GetRectRender3D(0);  // x and z from the lower to the upper edge
+    const int flippedH = (h == 0 && r.right > kSceneHalfWidth) || (h == 2 && r.left < -kSceneHalfWidth) ? 2 - h : h;
+    const int flippedV = (v == 0 && r.top < -kSceneHalfHeight) || (v == 8 && r.bottom > kSceneHalfHeight) ? 8 - v : v;
+    if (flippedH != h || flippedV != v) place(flippedH, flippedV);
+    KeepInScene();
+  }
   mPlaced = 1;
   return 1;
 }

@@ -109,12 +109,13 @@ TEST_F(HintBox, TheBoxStandsBesideThePointOnItsSideAndInsideTheScene) {
     EXPECT_LE(r.mX1, 512.0f);
     EXPECT_GE(r.mY0, -384.0f);
     EXPECT_LE(r.mY1, 384.0f);
-    if (c.side < 0) EXPECT_LE(r.mX1, c.point.x);
-    if (c.side > 0) EXPECT_GE(r.mX0, c.point.x);
-    if (c.side == 0) EXPECT_TRUE(r.mX0 < c.point.x && c.point.x < r.mX1);
-    if (c.height > 0) EXPECT_GE(r.mY0, c.point.z);
-    if (c.height < 0) EXPECT_LE(r.mY1, c.point.z);
-    if (c.height == 0) EXPECT_TRUE(r.mY0 < c.point.z && c.point.z < r.mY1);
+    const bool sideRight = c.side < 0 ? r.mX1 <= c.point.x : c.side > 0 ? r.mX0 >= c.point.x
+                                                                      : r.mX0 < c.point.x && c.point.x < r.mX1;
+    const bool heightRight = c.height > 0   ? r.mY0 >= c.point.z
+                             : c.height < 0 ? r.mY1 <= c.point.z
+                                            : r.mY0 < c.point.z && c.point.z < r.mY1;
+    EXPECT_TRUE(sideRight) << r.mX0 << ".." << r.mX1;
+    EXPECT_TRUE(heightRight) << r.mY0 << ".." << r.mY1;
     // The arrow's long side lies along the way to the point.
     const qivmath::Vec3 to = qivmath::Normalize(c.point - arrow->GetPosition3D());
     const qivmath::Mat4& m = arrow->GetPartMatrix(0);
