@@ -105,7 +105,10 @@ TEST(FeedbackWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookRight
   auto placed = [&](const char* mark) { return feedback::FrameOf(r, feedback::PlayedFrame(s.Text(), s.MarkOf(mark)) - 2); };
 
   SShot menu, players, hint, jetty, esc;
-  ASSERT_TRUE(menu.Load(shot("menu"))) << r.mStdErr;
+  std::string problems;
+  for (const std::string& m : r.LogMessages())
+    if (m.find("creenshot") != std::string::npos || m.find("rror") != std::string::npos) problems += m + "\n";
+  ASSERT_TRUE(menu.Load(shot("menu"))) << r.mStdErr << problems;
   ASSERT_TRUE(players.Load(shot("players")) && hint.Load(shot("hint")) && jetty.Load(shot("jetty")) &&
               esc.Load(shot("esc")));
 
