@@ -139,6 +139,18 @@ bool SScenarioResult::LogHas(const std::string& text) const {
   return false;
 }
 
+SScenario RealWindowScenario(const std::string& script, const std::string& dataHome) {
+  SScenario window;
+  window.mDataHome = dataHome;
+  window.mHeadless = false;
+  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  window.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  window.mScript = script;
+  window.mTimeoutSeconds = 540;
+  return window;
+}
+
 int StartScenario(const SScenario& scenario, SScenarioResult& result) {
   if (!scenario.mHeadless) {
     // ctest starts the tests of the real window first, picked by their names (Tests/Scenarios/CMakeLists.txt).

@@ -67,6 +67,10 @@ std::string MakeTempFolder(const std::string& tag);
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 
+// A run in the real window on a virtual X display of 1600 x 900 (software GL, no sound device), with a
+// time-out for its slow frames.
+SScenario RealWindowScenario(const std::string& script, const std::string& dataHome);
+
 // Starts the program and waits for it to end (killing it after the time-out).
 SScenarioResult RunScenario(const SScenario& scenario);
 
