@@ -786,11 +786,13 @@ int CGame::Release() {
   ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
-      const CIniFile ini(gIniFileName);
-      (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
-      (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
-      (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
-      (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+      // One write of the file for the four keys.
+      (void)CIniFile(gIniFileName)
+          .WriteValues(L"Game", {},
+                       {{L"SoundVolume", CIniFile::FloatText(gSoundVolume)},
+                        {L"MusikVolume", CIniFile::FloatText(gMusikVolume)},
+                        {L"EffectVolume", CIniFile::FloatText(gEffectVolume)},
+                        {L"PlayerName", CIniFile::StringText(gUser.mName)}});
     }
     delete gUserList;
     gUserList = nullptr;

@@ -2,6 +2,7 @@
 // and one game per save folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,4 +99,28 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   bool raised = false;
   for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
+}
+
+TEST(Startup, ARunThatChangesNoSettingLeavesGameIniUntouched) {
+  // The first run writes the settings it found missing; a second one, changing none, writes nothing.
+  SScenario s;
+  s.mDataHome = MakeTempFolder("ini_once");
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult first = RunScenario(s);
+  ASSERT_EQ(first.mExitCode, 0) << first.mStdErr;
+  const std::string ini = first.mSaveFolder + "/game.ini";
+  const std::string written = ReadFileText(ini);
+  for (const char* key : {"[Video]", "FullScreen", "RefreshRate", "[Game]", "SoundVolume", "PlayerName"})
+    EXPECT_NE(written.find(key), std::string::npos) << key << " in\n" << written;
+  struct stat before {};
+  ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+  const SScenarioResult second = RunScenario(s);
+  ASSERT_EQ(second.mExitCode, 0) << second.mStdErr;
+  struct stat after {};
+  ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+  // Every write replaces the file with a new one: the same file is one never written.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFileText(ini), written);
 }
