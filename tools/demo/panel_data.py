@@ -454,14 +454,15 @@ def map_art(mdl):
 
 # The models drawn with a picture (the map's parchment and location icons, the diary's glints); the forms let
 # them go when they close and draw them again on the next opening.
-MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "map_lake": "map_place.png", "map_gate": "map_place.png",
+MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "WS_Back": "map_frame.png",
+                      "map_lake": "map_place.png", "map_gate": "map_place.png",
                       "map_shed": "map_place.png", "dn_blick01": "dnevnik_glint.png",
                       "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png"}
 
 
 def map_diary_pictures(textures):
-    """Simple pictures: a fibred parchment with a darker rim, faint grid lines and a winding river, a round
-    place mark, a four-pointed glint."""
+    """Simple pictures: a fibred parchment with a darker rim, faint grid lines and a winding river, the frame
+    around it (drawn over it, open where the parchment lies), a round place mark, a four-pointed glint."""
     os.makedirs(textures, exist_ok=True)
 
     def parchment(x, y):
@@ -484,7 +485,17 @@ def map_diary_pictures(textures):
         a = max(0.0, 1 - min(dx, dy) / 1.5) * max(0.0, 1 - max(dx, dy) / 8) + max(0.0, 1 - (dx + dy) / 5)
         return (255, 250, 220, min(255, int(255 * a)))
 
+    def frame(x, y):
+        # The wide back spans 1400 x 800 units about the map's middle, the parchment 980 x 660 about 40 above it.
+        u, v = (x + 0.5) / 128.0, (y + 0.5) / 128.0
+        inside = 0.15 < u < 0.85 and 0.0375 < v < 0.8625
+        edge = 0.145 < u < 0.855 and 0.0325 < v < 0.8675
+        if inside:
+            return (0, 0, 0, 0)
+        return (230, 190, 90, 255) if edge else (200 + (x * 5 + y * 3) % 9 * 4, 190, 180, 255)
+
     png(os.path.join(textures, "map_parchment.png"), 64, 64, parchment)
+    png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
     png(os.path.join(textures, "map_place.png"), 32, 32, place)
     png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
 
