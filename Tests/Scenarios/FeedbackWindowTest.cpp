@@ -65,9 +65,6 @@ std::string Colour(const unsigned char* c) {
 
 TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookRight) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the real-window scenarios run in the normal build";
-#endif
   const road::SPlaces& p = road::Places();
   // The saved game: a new player's start, the opening cut-scene and the difficulty choice; the tutorial's
   // room waits with its first hint, and the hint button has been charging for ten seconds of its thirty.
