@@ -1,11 +1,16 @@
-// The program on a hostile or unlucky machine: links planted in the save folder, a configuration nested deep
-// enough to overflow a recursive parser, a save-folder name too long in bytes, a damaged game.ini, and start-ups
-// that fail, which a launcher must be able to tell from an ordinary quit.
+// The program on a hostile or unlucky machine: links planted in the save folder, data files nested deep enough
+// to overflow a recursive parser, a save-folder name too long in bytes, a damaged game.ini, and start-ups that
+// fail, which a launcher must be able to tell from an ordinary quit.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <thread>
 
 #include "ScenarioRunner.h"
 
@@ -38,6 +43,27 @@ bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A copy of the demo game: every folder made anew, every file linked to the demo's, except the files of
+// `replaced` (paths relative to the game folder), which are written with the text given.
+std::string CopyGame(const std::string& tag, const std::map<std::string, std::string>& replaced) {
+  const fs::path folder = MakeTempFolder(tag);
+  for (const auto& entry : fs::recursive_directory_iterator(kGame)) {
+    const fs::path relative = fs::relative(entry.path(), kGame);
+    if (entry.is_directory()) fs::create_directories(folder / relative);
+    else if (!replaced.count(relative.generic_string())) fs::create_symlink(entry.path(), folder / relative);
+  }
+  for (const auto& [relative, text] : replaced) WriteFileText((folder / relative).string(), text);
+  return folder.string();
+}
+
 }  // namespace
 
 TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
@@ -95,6 +121,41 @@ TEST(Hostile, ADeeplyNestedConfigurationIsRefusedAndTheStartFailsWithoutACrash) 
   // The configuration is read before the log opens: its refusal goes to standard error.
   EXPECT_NE(r.mStdErr.find("elements nested deeper than 256 levels"), std::string::npos) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("Config file DataLoc\\config.xml not loaded; defaults are used.")) << r.mLog;
+}
+
+TEST(Hostile, XmlThatReadsDeeperToTheParserThanItLooksIsRefusedInEveryLoader) {
+  // Nesting hidden from a reading that is not the parser's: an unknown "<?" that the parser ends at its first
+  // '>' (not at "?>"), and names starting with the byte 0x7F, which the parser takes as a letter.
+  const std::string hiddenByUnknown = "<?x>" + Repeat("<a>", 60000);
+  const std::string hiddenBy7f = Repeat("<\x7f>", 60000);
+  const struct {
+    const char* file;
+    std::string text;
+    bool starts;  // the configuration is needed; a text file and a menu's effect fail softly
+  } cases[] = {
+      {"DataLoc/config.xml", "<?x><Config>" + Repeat("<a>", 60000), false},
+      {"DataLoc/config.xml", "<Config>" + hiddenBy7f, false},
+      {"DataLoc/Text/Menus.xml", hiddenByUnknown, true},
+      {"DataLoc/Text/Menus.xml", "<Texts>" + hiddenBy7f, true},
+      {"Data/Particles/Zelquax_MM_PLAYbutton/SettingsParticleEffect.xml", hiddenByUnknown, true},
+      {"Data/Particles/Zelquax_MM_PLAYbutton/SettingsParticleEffect.xml", "<ParticleEffect>" + hiddenBy7f, true},
+  };
+  for (const auto& c : cases) {
+    SScenario s;
+    s.mWorkDir = CopyGame("deep", {{c.file, c.text}});
+    s.mEnv["HOME"] = MakeTempFolder("deep_home");
+    s.mScript = "wait 600\nclose\n";
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << c.file;
+    EXPECT_NE(r.mExitCode, -1) << c.file << " crashed: " << r.mStdErr;
+    if (c.starts) {
+      EXPECT_EQ(r.mExitCode, 0) << c.file << ": " << r.mStdErr;
+    } else {
+      EXPECT_GT(r.mExitCode, 0) << c.file << ": " << r.mStdErr;
+    }
+    EXPECT_NE((r.mStdErr + r.mLog).find("refused: elements nested deeper than 256 levels."), std::string::npos)
+        << c.file << ": " << r.mStdErr << r.mLog;
+  }
 }
 
 TEST(Hostile, FailedStartUpsExitWithANonZeroCode) {
