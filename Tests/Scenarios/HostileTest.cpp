@@ -44,6 +44,12 @@ bool IsRegularFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A regular file that no other name shares.
+bool IsFileOfItsOwn(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   out.reserve(text.size() * static_cast<size_t>(times));
@@ -64,6 +70,15 @@ std::string CopyGame(const std::string& tag, const std::map<std::string, std::st
   return folder.string();
 }
 
+// Waits until the log of a started instance shows its main loop; false after three minutes.
+bool WaitForMainLoop(const SScenarioResult& started) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFileText(started.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
 }  // namespace
 
 TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
@@ -212,4 +227,73 @@ TEST(Hostile, ADamagedGameIniComesBackValid) {
   for (const char* line : {"Antialising = 0", "FullScreen = 1", "Wide = 0", "SoundVolume = 1.000000",
                            "MusikVolume = 1.000000", "EffectVolume = 1.000000"})
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+}
+
+TEST(Hostile, HardLinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("hardlinks");
+  s.mEnv["HOME"] = MakeTempFolder("hardlinks_home");
+  const std::string save = s.mDataHome + "/BrenvikEntertainment";
+  const std::string decoys = MakeTempFolder("hardlink_decoys");  // the player's own files elsewhere
+  fs::create_directories(save + "/Users");
+  const std::string profile = ReadFileText(kCorpus + "/profile/full.dat");
+  ASSERT_FALSE(profile.empty());
+  const std::vector<std::string> names = {"log.html", "soundlog.html", "videolog.html", "Varrowmere.lock",
+                                          "progressInfo", "game.ini", "Users/Anna.dat"};
+  for (const std::string& name : names) {
+    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
+    ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "the player's notes\n"));
+    fs::create_hard_link(decoy, save + "/" + name);
+  }
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  for (const std::string& name : names) {
+    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
+    EXPECT_EQ(ReadFileText(decoy), name == "Users/Anna.dat" ? profile : "the player's notes\n")
+        << name << " was written through its link";
+  }
+  for (const char* name : {"log.html", "soundlog.html", "videolog.html", "Varrowmere.lock"})
+    EXPECT_TRUE(IsFileOfItsOwn(save + "/" + name)) << name << " still shares its file";
+  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+}
+
+TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
+  SScenario first;
+  first.mDataHome = MakeTempFolder("locklink");
+  first.mEnv["HOME"] = MakeTempFolder("locklink_home");
+  const std::string save = first.mDataHome + "/BrenvikEntertainment";
+  const std::string decoy = MakeTempFolder("locklink_decoy") + "/notes.txt";
+  fs::create_directories(save);
+  ASSERT_TRUE(WriteFileText(decoy, "the player's notes\n"));
+  fs::create_symlink(decoy, save + "/Varrowmere.lock");
+
+  first.mScript = "wait 100000000\n";  // runs until told to stop
+  SScenarioResult firstResult;
+  const int pid = StartScenario(first, firstResult);
+  ASSERT_GT(pid, 0);
+  if (!WaitForMainLoop(firstResult)) {
+    ::kill(pid, SIGKILL);
+    WaitScenario(pid, first, firstResult);
+    FAIL() << "the first instance never reached its main loop";
+  }
+  SScenario second;
+  second.mDataHome = first.mDataHome;
+  second.mEnv = first.mEnv;
+  second.mScript = "wait 5\nclose\n";
+  const SScenarioResult r = RunScenario(second);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
+
+  ::kill(pid, SIGTERM);
+  WaitScenario(pid, first, firstResult);
+  EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
+  // One log of both: the first instance's lines from its start to its end, the second one's appended.
+  const std::vector<std::string> messages = firstResult.LogMessages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 2) << firstResult.mLog;
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
+  EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+  EXPECT_EQ(ReadFileText(decoy), "the player's notes\n");
+  EXPECT_TRUE(IsFileOfItsOwn(save + "/Varrowmere.lock"));
 }
