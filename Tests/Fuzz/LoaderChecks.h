@@ -24,6 +24,7 @@
 #include "qivcore/RenderSettings.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
+#include "qivcore/Texture.h"
 #include "qivfile/Pack.h"
 #include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
@@ -151,6 +152,21 @@ inline bool CheckXml(Bytes data, std::wstring& reason) {
     return false;
   }
   WalkElements(&doc);
+  return true;
+}
+
+// A picture as the texture manager decodes it: its size from its header is held against the largest texture
+// before anything is decoded, then its texels are walked.
+inline bool CheckTexture(Bytes data, std::wstring& reason) {
+  const auto picture = qivcore::CTextureManager::Decode(std::vector<uint8_t>(data.begin(), data.end()), L"fuzz",
+                                                        qivcore::kLargestTextureSide, &reason);
+  if (!picture) return false;
+  if (picture->mWidth > qivcore::kLargestTextureSide || picture->mHeight > qivcore::kLargestTextureSide ||
+      picture->mPixels.size() != static_cast<size_t>(picture->mWidth) * picture->mHeight * 4)
+    Broken("a picture larger than the largest texture, or of texels that do not fit its size, was decoded");
+  uint32_t sum = 0;
+  for (const uint8_t b : picture->mPixels) sum += b;
+  (void)sum;
   return true;
 }
 

@@ -57,6 +57,36 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
+// Little-endian bytes of a number.
+std::string Le(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+std::string Be32(uint32_t value) {
+  std::string out;
+  for (int i = 3; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A run-length coded TGA of 68 bytes that declares `side` x `side` texels of 32 bits.
+std::string HugeTga(int side) {
+  std::string tga = std::string("\0\0\x0a", 3) + std::string(9, '\0') + Le(side, 2) + Le(side, 2) + "\x20\x08";
+  for (int i = 0; i < 10; ++i) tga += std::string("\xff\x10\x20\x30\xff", 5);  // 128 texels a packet
+  return tga;
+}
+
+// A PNG of a few dozen bytes whose header declares `side` x `side` texels (its checksums are not checked by
+// the decoder; its data is a few bytes).
+std::string HugePng(int side) {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    return Be32(static_cast<uint32_t>(data.size())) + type + data + std::string(4, '\0');
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR", Be32(side) + Be32(side) + std::string("\x08\x06\0\0\0", 5)) +
+         chunk("IDAT", std::string("\x78\x9c\x63\x60\0\0\0\x02\0\x01", 10)) + chunk("IEND", "");
+}
+
 // A copy of the demo game: every folder made anew, every file linked to the demo's, except the files of
 // `replaced` (paths relative to the game folder), which are written with the text given.
 std::string CopyGame(const std::string& tag, const std::map<std::string, std::string>& replaced) {
@@ -296,4 +326,88 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
   EXPECT_EQ(ReadFileText(decoy), "the player's notes\n");
   EXPECT_TRUE(IsFileOfItsOwn(save + "/Varrowmere.lock"));
+}
+
+TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoesOn) {
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string logged;
+  } cases[] = {
+      {"Data/Textures/mm_back.png", HugeTga(23000), "23000x23000 texels, larger than the 4096 a side this device takes"},
+      {"Data/Textures/mm_back.png", HugePng(16000), "16000x16000 texels, larger than the 4096 a side this device takes"},
+  };
+  for (const auto& c : cases) {
+    SScenario s;
+    s.mWorkDir = CopyGame("pictures", {{c.file, c.bytes}});
+    s.mEnv["HOME"] = MakeTempFolder("pictures_home");
+    s.mScript = "wait 600\nclose\n";
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << c.logged;
+    EXPECT_EQ(r.mExitCode, 0) << c.logged << ": " << r.mStdErr;
+    EXPECT_NE(r.mLog.find(c.logged), std::string::npos) << r.mLog;
+  }
+}
+
+TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
+  // A sparse picture of 200 MB: nothing of it is on the disk, and nothing of it is read.
+  SScenario s;
+  s.mWorkDir = CopyGame("large", {{"Data/Textures/mm_back.png", "sparse"}});
+  const fs::path picture = fs::path(s.mWorkDir) / "Data/Textures/mm_back.png";
+  fs::resize_file(picture, uint64_t{200} << 20);
+  s.mEnv["HOME"] = MakeTempFolder("large_home");
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  fs::remove(picture);
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string refused = "209715200 bytes, more than the 134217728 a file read whole may have; it is not read.";
+  const size_t at = r.mLog.find(refused);
+  EXPECT_NE(at, std::string::npos) << r.mLog;
+  EXPECT_EQ(r.mLog.find(refused, at + 1), std::string::npos) << "said more than once";
+}
+
+TEST(Hostile, AClipOfAHundredGigabytesIsStreamedAndPlays) {
+  SScenario s;
+  const std::string clip = ReadFileText((kGame / "Data/Video/zelquax_MM.ogv").string());
+  ASSERT_FALSE(clip.empty());
+  s.mWorkDir = CopyGame("hugeclip", {{"Data/Video/zelquax_MM.ogv", clip}});
+  const fs::path file = fs::path(s.mWorkDir) / "Data/Video/zelquax_MM.ogv";
+  fs::resize_file(file, uint64_t{100} << 30);  // the clip, then a hole of zeros: sparse, nothing on the disk
+  s.mEnv["HOME"] = MakeTempFolder("hugeclip_home");
+  s.mScript = "wait 600\nclick 0 0\nwait 120\nclose\n";  // the start screen's click starts the intro clip
+  const SScenarioResult r = RunScenario(s);
+  fs::remove(file);
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string videoLog = ReadFileText(r.mSaveFolder + "/videolog.html");
+  EXPECT_NE(videoLog.find("CreateClip zelquax_MM: zelquax_MM.ogv, ogg theora"), std::string::npos) << videoLog;
+  bool started = false;
+  for (const std::string& line : r.mTrace) started = started || line.find("\"video_start\"") != std::string::npos;
+  EXPECT_TRUE(started) << "the intro clip did not play";
+}
+
+TEST(Hostile, EffectsAskingForHugePoolsShareOneBudgetOfParticles) {
+  // Every emitter of every effect of the demo asks for 100,000 particles: the first effects to load take the
+  // budget, the others are refused in the log, and the game runs.
+  std::map<std::string, std::string> effects;
+  for (const auto& entry : fs::recursive_directory_iterator(kGame / "Data/Particles")) {
+    if (entry.path().filename() != "SettingsParticleEffect.xml") continue;
+    std::string text = ReadFileText(entry.path().string());
+    for (size_t at = text.find("ParticlesCount=\""); at != std::string::npos; at = text.find("ParticlesCount=\"", at + 1)) {
+      const size_t value = at + 16;
+      text.replace(value, text.find('"', value) - value, "100000");
+    }
+    effects[fs::relative(entry.path(), kGame).generic_string()] = text;
+  }
+  ASSERT_GT(effects.size(), 3u);
+  SScenario s;
+  s.mWorkDir = CopyGame("budget", effects);
+  s.mEnv["HOME"] = MakeTempFolder("budget_home");
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(r.mLog.find("emitters not loaded; the particles of all live effects are held to 250000"), std::string::npos)
+      << r.mLog;
 }

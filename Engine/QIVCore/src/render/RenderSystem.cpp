@@ -198,12 +198,14 @@ HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
   mLostState = 0;
   mInFrame = false;
   mDevice->GetBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  mTextures.SetMaxSide(std::clamp(mDevice->GetMaxTextureSize(), 1, kLargestTextureSide));
   gCurrent = this;
   SetSceneToScreenHook(&SceneToScreenHook);
   SetScreenshotHook(&ScreenshotHook);
   Set2DOrthoInfo();
-  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s", FromUtf8(mDevice->GetName()), mBackBufferWidth,
-           mBackBufferHeight, std::wstring(params.mFullScreen ? L"full screen" : L"windowed"));
+  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s, textures up to %i a side",
+           FromUtf8(mDevice->GetName()), mBackBufferWidth, mBackBufferHeight,
+           std::wstring(params.mFullScreen ? L"full screen" : L"windowed"), mTextures.GetMaxSide());
   return 1;
 }
 
@@ -471,8 +473,8 @@ HRESULT CRenderSystem::LoadTexture(const std::wstring& file, CTexture& texture, 
 HRESULT CRenderSystem::LoadTextureReal(const std::wstring& file, CTexture& texture) { return LoadTexture(file, texture); }
 
 HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int format, int) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    QIV_ERROR(L"Create texture: bad size %ix%i", width, height);
+  if (width <= 0 || height <= 0 || width > mTextures.GetMaxSide() || height > mTextures.GetMaxSide()) {
+    QIV_ERROR(L"Create texture: bad size %ix%i (1 to %i a side)", width, height, mTextures.GetMaxSide());
     return E_INVALIDARG;
   }
   const int bytes = TextureFormatBytes(format);

@@ -1,6 +1,8 @@
 // Textures: pictures decoded by stb_image from game files and shared by name.
 #include "qivcore/Texture.h"
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -112,11 +114,21 @@ void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
   mLocked = false;
 }
 
-std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name) {
-  if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return nullptr;
+std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                                     int maxSide, std::wstring* why) {
+  auto refuse = [why](std::wstring reason) -> std::shared_ptr<STextureData> {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return refuse(L"not a picture");
   int w = 0, h = 0, channels = 0;
+  // The size from the header alone, before anything is decoded.
+  if (!stbi_info_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels))
+    return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    return refuse(fmt::sprintf(L"%ix%i texels, larger than the %i a side this device takes", w, h, maxSide));
   stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
-  if (!pixels) return nullptr;
+  if (!pixels) return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
   auto data = std::make_shared<STextureData>();
   data->mName = name;
   data->mWidth = w;
@@ -139,14 +151,17 @@ std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name)
     if (it->first == key) return it->second.lock();
     ++it;
   }
+  if (std::find(mRefused.begin(), mRefused.end(), key) != mRefused.end()) return nullptr;  // logged already
   std::vector<uint8_t> file;
   if (!ReadGameFile(name, file)) {
     QIV_ERROR(L"Load texture %s: file not found", name);
     return nullptr;
   }
-  auto data = Decode(file, name);
+  std::wstring why;
+  auto data = Decode(file, name, mMaxSide, &why);
   if (!data) {
-    QIV_ERROR(L"Load texture %s: not a picture (%s)", name, FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : ""));
+    QIV_ERROR(L"Load texture %s: %s", name, why);
+    mRefused.push_back(key);
     return nullptr;
   }
   mEntries.emplace_back(key, data);
