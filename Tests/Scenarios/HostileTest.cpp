@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -100,6 +101,23 @@ std::string CopyGame(const std::string& tag, const std::map<std::string, std::st
   return folder.string();
 }
 
+// Runs the program on a copy of the demo game with the `replaced` files, a fresh save folder and a fresh home;
+// `prepare` changes the copy further before the start. The copy (with any sparse file made in it) is removed
+// after the run.
+SScenarioResult RunOnCopy(const std::string& tag, const std::map<std::string, std::string>& replaced,
+                          const std::string& script = "wait 600\nclose\n",
+                          const std::function<void(const fs::path&)>& prepare = {}) {
+  SScenario s;
+  s.mWorkDir = CopyGame(tag, replaced);
+  s.mEnv["HOME"] = MakeTempFolder(tag + "_home");
+  s.mScript = script;
+  if (prepare) prepare(s.mWorkDir);
+  SScenarioResult r = RunScenario(s);
+  std::error_code ignored;
+  fs::remove_all(s.mWorkDir, ignored);
+  return r;
+}
+
 // Waits until the log of a started instance shows its main loop; false after three minutes.
 bool WaitForMainLoop(const SScenarioResult& started) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
@@ -112,45 +130,60 @@ bool WaitForMainLoop(const SScenarioResult& started) {
 }  // namespace
 
 TEST(Hostile, LinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
-  SScenario s;
-  s.mDataHome = MakeTempFolder("links");
-  const std::string save = s.mDataHome + "/BrenvikEntertainment";
-  const std::string decoys = MakeTempFolder("decoys");
-  fs::create_directories(save + "/Users");
-  const std::string profile = ReadFileText(kCorpus + "/profile/full.dat");  // the player "Anna"
-  ASSERT_FALSE(profile.empty());
+  // Symbolic links, and hard links that share a file elsewhere (the player's notes, say).
+  for (const bool hard : {false, true}) {
+    SScenario s;
+    s.mDataHome = MakeTempFolder("links");
+    s.mEnv["HOME"] = MakeTempFolder("links_home");
+    const std::string save = s.mDataHome + "/BrenvikEntertainment";
+    const std::string decoys = MakeTempFolder("decoys");
+    fs::create_directories(save + "/Users");
+    const std::string profile = ReadFileText(kCorpus + "/profile/full.dat");  // the player "Anna"
+    ASSERT_FALSE(profile.empty());
 
-  // Every name the game writes, each a link to a file of its own outside the save folder.
-  const std::vector<std::string> names = {"log.html", "soundlog.html", "videolog.html", "progressInfo",
-                                          "game.ini", "game.ini.tmp",  "Users/Anna.dat"};
-  for (const std::string& name : names) {
-    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
-    ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "decoy\n"));
-    fs::create_symlink(decoy, save + "/" + name);
-  }
-  // Past the logo and the loading, so that every file of a whole run is written.
-  s.mScript = "wait 600\nclose\n";
-  const SScenarioResult r = RunScenario(s);
-  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
-  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-
-  for (const std::string& name : names) {
-    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
-    EXPECT_EQ(ReadFileText(decoy), name == "Users/Anna.dat" ? profile : "decoy\n") << name << " was followed";
-    if (name != "game.ini.tmp") {
-      EXPECT_TRUE(IsRegularFile(save + "/" + name)) << name << " is still a link";
+    // Every name the game writes, each a link to a file of its own outside the save folder.
+    const std::vector<std::string> names = {"log.html",     "soundlog.html", "videolog.html", "Varrowmere.lock",
+                                            "progressInfo", "game.ini",      "game.ini.tmp",  "Users/Anna.dat"};
+    for (const std::string& name : names) {
+      const std::string decoy = decoys + "/" + fs::path(name).filename().string();
+      ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "decoy\n"));
+      if (hard) fs::create_hard_link(decoy, save + "/" + name);
+      else fs::create_symlink(decoy, save + "/" + name);
     }
+    // Past the logo and the loading, so that every file of a whole run is written.
+    s.mScript = "wait 600\nclose\n";
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+
+    for (const std::string& name : names) {
+      const std::string decoy = decoys + "/" + fs::path(name).filename().string();
+      EXPECT_EQ(ReadFileText(decoy), name == "Users/Anna.dat" ? profile : "decoy\n")
+          << name << " was written through its " << (hard ? "hard" : "symbolic") << " link";
+    }
+    EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+    if (hard) {
+      // The files the game writes in place have files of their own now; the others are replaced whole.
+      for (const char* name : {"log.html", "soundlog.html", "videolog.html", "Varrowmere.lock"})
+        EXPECT_TRUE(IsFileOfItsOwn(save + "/" + name)) << name << " still shares its file";
+      continue;
+    }
+    for (const std::string& name : names) {
+      if (name != "game.ini.tmp") {
+        EXPECT_TRUE(IsRegularFile(save + "/" + name)) << name << " is still a link";
+      }
+    }
+    EXPECT_EQ(ReadFileText(save + "/Users/Anna.dat"), profile);  // loaded through the link, stored as a file
+    EXPECT_NE(ReadFileText(save + "/game.ini").find("[Video]"), std::string::npos);
+    EXPECT_TRUE(r.LogHas("The log's name was a symbolic link; it was replaced by this file.")) << r.mLog;
+    EXPECT_TRUE(r.LogHas("Settings file " + save + "/game.ini was a symbolic link; it was replaced by an empty file."))
+        << r.mLog;
+    EXPECT_TRUE(r.LogHas(save + "/progressInfo was a symbolic link; it was replaced by a file.")) << r.mLog;
+    EXPECT_TRUE(r.LogHas("The profile file Anna.dat was a symbolic link; it was replaced by a file.")) << r.mLog;
+    // No unique temporary is left behind.
+    for (const auto& entry : fs::directory_iterator(save))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
-  EXPECT_EQ(ReadFileText(save + "/Users/Anna.dat"), profile);  // loaded through the link, stored as a file
-  EXPECT_NE(ReadFileText(save + "/game.ini").find("[Video]"), std::string::npos);
-  EXPECT_TRUE(r.LogHas("The log's name was a symbolic link; it was replaced by this file.")) << r.mLog;
-  EXPECT_TRUE(r.LogHas("Settings file " + save + "/game.ini was a symbolic link; it was replaced by an empty file."))
-      << r.mLog;
-  EXPECT_TRUE(r.LogHas(save + "/progressInfo was a symbolic link; it was replaced by a file.")) << r.mLog;
-  EXPECT_TRUE(r.LogHas("The profile file Anna.dat was a symbolic link; it was replaced by a file.")) << r.mLog;
-  // No unique temporary is left behind.
-  for (const auto& entry : fs::directory_iterator(save))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 TEST(Hostile, ADeeplyNestedConfigurationIsRefusedAndTheStartFailsWithoutACrash) {
@@ -186,11 +219,7 @@ TEST(Hostile, XmlThatReadsDeeperToTheParserThanItLooksIsRefusedInEveryLoader) {
       {"Data/Particles/Zelquax_MM_PLAYbutton/SettingsParticleEffect.xml", "<ParticleEffect>" + hiddenBy7f, true},
   };
   for (const auto& c : cases) {
-    SScenario s;
-    s.mWorkDir = CopyGame("deep", {{c.file, c.text}});
-    s.mEnv["HOME"] = MakeTempFolder("deep_home");
-    s.mScript = "wait 600\nclose\n";
-    const SScenarioResult r = RunScenario(s);
+    const SScenarioResult r = RunOnCopy("deep", {{c.file, c.text}});
     ASSERT_FALSE(r.mTimedOut) << c.file;
     EXPECT_NE(r.mExitCode, -1) << c.file << " crashed: " << r.mStdErr;
     if (c.starts) {
@@ -259,36 +288,6 @@ TEST(Hostile, ADamagedGameIniComesBackValid) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 }
 
-TEST(Hostile, HardLinksInTheSaveFolderAreReplacedAndTheirTargetsKept) {
-  SScenario s;
-  s.mDataHome = MakeTempFolder("hardlinks");
-  s.mEnv["HOME"] = MakeTempFolder("hardlinks_home");
-  const std::string save = s.mDataHome + "/BrenvikEntertainment";
-  const std::string decoys = MakeTempFolder("hardlink_decoys");  // the player's own files elsewhere
-  fs::create_directories(save + "/Users");
-  const std::string profile = ReadFileText(kCorpus + "/profile/full.dat");
-  ASSERT_FALSE(profile.empty());
-  const std::vector<std::string> names = {"log.html", "soundlog.html", "videolog.html", "Varrowmere.lock",
-                                          "progressInfo", "game.ini", "Users/Anna.dat"};
-  for (const std::string& name : names) {
-    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
-    ASSERT_TRUE(WriteFileText(decoy, name == "Users/Anna.dat" ? profile : "the player's notes\n"));
-    fs::create_hard_link(decoy, save + "/" + name);
-  }
-  s.mScript = "wait 600\nclose\n";
-  const SScenarioResult r = RunScenario(s);
-  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
-  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  for (const std::string& name : names) {
-    const std::string decoy = decoys + "/" + fs::path(name).filename().string();
-    EXPECT_EQ(ReadFileText(decoy), name == "Users/Anna.dat" ? profile : "the player's notes\n")
-        << name << " was written through its link";
-  }
-  for (const char* name : {"log.html", "soundlog.html", "videolog.html", "Varrowmere.lock"})
-    EXPECT_TRUE(IsFileOfItsOwn(save + "/" + name)) << name << " still shares its file";
-  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
-}
-
 TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   SScenario first;
   first.mDataHome = MakeTempFolder("locklink");
@@ -338,11 +337,7 @@ TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoe
       {"Data/Textures/mm_back.png", HugePng(16000), "16000x16000 texels, larger than the 4096 a side this device takes"},
   };
   for (const auto& c : cases) {
-    SScenario s;
-    s.mWorkDir = CopyGame("pictures", {{c.file, c.bytes}});
-    s.mEnv["HOME"] = MakeTempFolder("pictures_home");
-    s.mScript = "wait 600\nclose\n";
-    const SScenarioResult r = RunScenario(s);
+    const SScenarioResult r = RunOnCopy("pictures", {{c.file, c.bytes}});
     ASSERT_FALSE(r.mTimedOut) << c.logged;
     EXPECT_EQ(r.mExitCode, 0) << c.logged << ": " << r.mStdErr;
     EXPECT_NE(r.mLog.find(c.logged), std::string::npos) << r.mLog;
@@ -351,14 +346,10 @@ TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoe
 
 TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
   // A sparse picture of 200 MB: nothing of it is on the disk, and nothing of it is read.
-  SScenario s;
-  s.mWorkDir = CopyGame("large", {{"Data/Textures/mm_back.png", "sparse"}});
-  const fs::path picture = fs::path(s.mWorkDir) / "Data/Textures/mm_back.png";
-  fs::resize_file(picture, uint64_t{200} << 20);
-  s.mEnv["HOME"] = MakeTempFolder("large_home");
-  s.mScript = "wait 600\nclose\n";
-  const SScenarioResult r = RunScenario(s);
-  fs::remove(picture);
+  const SScenarioResult r = RunOnCopy("large", {{"Data/Textures/mm_back.png", "sparse"}}, "wait 600\nclose\n",
+                                      [](const fs::path& game) {
+                                        fs::resize_file(game / "Data/Textures/mm_back.png", uint64_t{200} << 20);
+                                      });
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::string refused = "209715200 bytes, more than the 134217728 a file read whole may have; it is not read.";
@@ -368,16 +359,13 @@ TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
 }
 
 TEST(Hostile, AClipOfAHundredGigabytesIsStreamedAndPlays) {
-  SScenario s;
   const std::string clip = ReadFileText((kGame / "Data/Video/zelquax_MM.ogv").string());
   ASSERT_FALSE(clip.empty());
-  s.mWorkDir = CopyGame("hugeclip", {{"Data/Video/zelquax_MM.ogv", clip}});
-  const fs::path file = fs::path(s.mWorkDir) / "Data/Video/zelquax_MM.ogv";
-  fs::resize_file(file, uint64_t{100} << 30);  // the clip, then a hole of zeros: sparse, nothing on the disk
-  s.mEnv["HOME"] = MakeTempFolder("hugeclip_home");
-  s.mScript = "wait 600\nclick 0 0\nwait 120\nclose\n";  // the start screen's click starts the intro clip
-  const SScenarioResult r = RunScenario(s);
-  fs::remove(file);
+  // The clip, then a hole of zeros up to 100 GB: sparse, nothing of it on the disk. The start screen's click
+  // starts the intro clip (clicks on the intro itself change nothing without a player).
+  const SScenarioResult r = RunOnCopy(
+      "hugeclip", {{"Data/Video/zelquax_MM.ogv", clip}}, "wait 600\nclick 0 0\nwait 100\nclick 0 0\nwait 100\nclose\n",
+      [](const fs::path& game) { fs::resize_file(game / "Data/Video/zelquax_MM.ogv", uint64_t{100} << 30); });
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::string videoLog = ReadFileText(r.mSaveFolder + "/videolog.html");
@@ -401,11 +389,7 @@ TEST(Hostile, EffectsAskingForHugePoolsShareOneBudgetOfParticles) {
     effects[fs::relative(entry.path(), kGame).generic_string()] = text;
   }
   ASSERT_GT(effects.size(), 3u);
-  SScenario s;
-  s.mWorkDir = CopyGame("budget", effects);
-  s.mEnv["HOME"] = MakeTempFolder("budget_home");
-  s.mScript = "wait 600\nclose\n";
-  const SScenarioResult r = RunScenario(s);
+  const SScenarioResult r = RunOnCopy("budget", effects);
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_NE(r.mLog.find("emitters not loaded; the particles of all live effects are held to 250000"), std::string::npos)
