@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <thread>
 
 #include "ScenarioRunner.h"
 
@@ -133,16 +131,6 @@ SScenarioResult RunOnCopy(const std::string& tag, const std::map<std::string, st
   std::error_code ignored;
   fs::remove_all(s.mWorkDir, ignored);
   return r;
-}
-
-// Waits until the log of a started instance shows its main loop; false after three minutes.
-bool WaitForMainLoop(const SScenarioResult& started) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (std::chrono::steady_clock::now() < until) {
-    if (ReadFileText(started.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
 }
 }  // namespace
 
@@ -356,15 +344,10 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   ASSERT_TRUE(WriteFileText(decoy, "the player's notes\n"));
   fs::create_symlink(decoy, save + "/Varrowmere.lock");
 
-  first.mScript = "wait 100000000\n";  // runs until told to stop
+  first.mScript = "wait 10000000\n";  // runs until told to stop (the longest wait a script takes)
   SScenarioResult firstResult;
-  const int pid = StartScenario(first, firstResult);
-  ASSERT_GT(pid, 0);
-  if (!WaitForMainLoop(firstResult)) {
-    ::kill(pid, SIGKILL);
-    WaitScenario(pid, first, firstResult);
-    FAIL() << "the first instance never reached its main loop";
-  }
+  const int pid = StartRunning(first, firstResult);
+  ASSERT_GT(pid, 0) << "the first instance never reached its main loop";
   SScenario second;
   second.mDataHome = first.mDataHome;
   second.mEnv = first.mEnv;
