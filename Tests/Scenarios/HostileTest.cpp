@@ -116,16 +116,14 @@ std::string CopyGame(const std::string& tag, const std::map<std::string, std::st
   return folder.string();
 }
 
-// Runs the program on a copy of the demo game with the `replaced` files, a fresh save folder and a fresh home;
-// `prepare` changes the copy further before the start. The copy (with any sparse file made in it) is removed
-// after the run.
+// Runs the program on a copy of the demo game with the `replaced` files, a fresh save folder and a fresh home,
+// with `s`'s script (past the logo and the loading when it has none) and trace; `prepare` changes the copy
+// further before the start. The copy (with any sparse file made in it) is removed after the run.
 SScenarioResult RunOnCopy(const std::string& tag, const std::map<std::string, std::string>& replaced,
-                          const std::string& script = "wait 600\nclose\n",
-                          const std::function<void(const fs::path&)>& prepare = {}) {
-  SScenario s;
+                          SScenario s = {}, const std::function<void(const fs::path&)>& prepare = {}) {
   s.mWorkDir = CopyGame(tag, replaced);
   s.mEnv["HOME"] = MakeTempFolder(tag + "_home");
-  s.mScript = script;
+  if (s.mScript.empty()) s.mScript = "wait 600\nclose\n";
   if (prepare) prepare(s.mWorkDir);
   SScenarioResult r = RunScenario(s);
   std::error_code ignored;
@@ -387,7 +385,7 @@ TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoe
 
 TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
   // A sparse picture of 200 MB: nothing of it is on the disk, and nothing of it is read.
-  const SScenarioResult r = RunOnCopy("large", {{"Data/Textures/mm_back.png", "sparse"}}, "wait 600\nclose\n",
+  const SScenarioResult r = RunOnCopy("large", {{"Data/Textures/mm_back.png", "sparse"}}, {},
                                       [](const fs::path& game) {
                                         fs::resize_file(game / "Data/Textures/mm_back.png", uint64_t{200} << 20);
                                       });
@@ -404,9 +402,13 @@ TEST(Hostile, AClipOfAHundredGigabytesIsStreamedAndPlays) {
   ASSERT_FALSE(clip.empty());
   // The clip, then a hole of zeros up to 100 GB: sparse, nothing of it on the disk. The start screen's click
   // starts the intro clip (clicks on the intro itself change nothing without a player).
-  const SScenarioResult r = RunOnCopy(
-      "hugeclip", {{"Data/Video/zelquax_MM.ogv", clip}}, "wait 600\nclick 0 0\nwait 100\nclick 0 0\nwait 100\nclose\n",
-      [](const fs::path& game) { fs::resize_file(game / "Data/Video/zelquax_MM.ogv", uint64_t{100} << 30); });
+  SScenario s;
+  s.mScript = "wait 600\nclick 0 0\nwait 100\nclick 0 0\nwait 100\nclose\n";
+  s.mTrace = true;
+  const SScenarioResult r =
+      RunOnCopy("hugeclip", {{"Data/Video/zelquax_MM.ogv", clip}}, s, [](const fs::path& game) {
+        fs::resize_file(game / "Data/Video/zelquax_MM.ogv", uint64_t{100} << 30);
+      });
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::string videoLog = ReadFileText(r.mSaveFolder + "/videolog.html");
