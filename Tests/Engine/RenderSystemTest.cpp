@@ -304,3 +304,31 @@ TEST(RenderSystem, FontResourcesAreFoundByNameOrFileName) {
   EXPECT_FALSE(a.IsCreated());
   EXPECT_EQ(a.GetTextWidth(L"Text"), 0);
 }
+
+TEST(RenderSystem, SubFontsOfOneNameAreAFamilyWhoseBoldOrRegularFaceIsChosen) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  const std::wstring regular = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::wstring bold = L"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // Registered in either order, and the bold one again with an effect picture: the family keeps both faces.
+  for (const auto& order : {std::pair{regular, bold}, std::pair{bold, regular}}) {
+    ASSERT_EQ(render->AddResourceFont(L"Main", order.first, L"a.xml", L"en"), 1);
+    ASSERT_EQ(render->AddResourceFont(L"Main", order.second, L"b.xml", L"en"), 1);
+  }
+  ASSERT_EQ(render->AddResourceFontEffect(L"Main", bold, L"Data\\Fonts\\Glow.png", L"b.xml", L"en"), 1);
+  const std::wstring png = QIV_TEST_DATA_DIR L"/render/tex_red.png";
+  EXPECT_LT(render->AddResourceFont(L"Main", png, L"", L"en"), 0);  // not a font: refused, the family stays
+  CFont plain, strong;
+  ASSERT_EQ(render->CreateFontW(plain, L"Main", 20, 0), 1);
+  ASSERT_EQ(render->CreateFontW(strong, L"main", 20, 1), 1);
+  EXPECT_EQ(plain.GetAtlas().GetName(), L"font:" + regular);
+  EXPECT_EQ(strong.GetAtlas().GetName(), L"font:" + bold);
+  EXPECT_EQ(plain.GetEffectFile(), L"");
+  EXPECT_EQ(strong.GetEffectFile(), L"Data\\Fonts\\Glow.png");
+  EXPECT_LT(plain.GetTextWidth(L"Text"), strong.GetTextWidth(L"Text"));
+  // A family of one face gives it whatever is asked.
+  ASSERT_EQ(render->AddResourceFont(L"Heavy", bold, L"", L"en"), 1);
+  CFont heavy;
+  ASSERT_EQ(render->CreateFontW(heavy, L"Heavy", 20, 0), 1);
+  EXPECT_EQ(heavy.GetAtlas().GetName(), L"font:" + bold);
+}

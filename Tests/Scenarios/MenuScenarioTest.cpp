@@ -404,6 +404,18 @@ TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
   const int page0 = FirstFrameWith(r, "\"text\":\"Varrowmere\"", FirstFrameOfState(r, 4));
   ASSERT_GT(page0, 0);
   EXPECT_TRUE(has(minus - 1, "founding")) << "the right column";
+  // The font "Main" is a family of two faces: the title in the bold one, the lines (their font asks Bold="0")
+  // in the regular one.
+  auto fontOf = [&](int frame, const std::string& text) {
+    const std::string& line = r.mTrace[frame];
+    const size_t at = line.find("{\"text\":\"" + text);
+    const size_t end = line.find('}', at);
+    const size_t font = line.find("\"font\":\"", at);
+    if (at == std::string::npos || font == std::string::npos || font > end) return std::string();
+    return line.substr(font + 8, line.find('"', font + 8) - font - 8);
+  };
+  EXPECT_EQ(fontOf(page0, "Varrowmere\""), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(fontOf(page0, "A small game"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   // Back from the first page to the last, the logo page: its objects show, its text line does not.
   const int logo = FirstFrameWith(r, "Brenvik Entertainment", page0);
   EXPECT_GT(logo, minus);

@@ -247,3 +247,21 @@ SScenarioResult RunScenario(const SScenario& scenario) {
   if (pid > 0) WaitScenario(pid, scenario, result);
   return result;
 }
+
+bool WaitUntilRunning(const SScenarioResult& started) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFileText(started.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+int StartRunning(const SScenario& scenario, SScenarioResult& result) {
+  const int pid = StartScenario(scenario, result);
+  if (pid <= 0) return -1;
+  if (WaitUntilRunning(result)) return pid;
+  ::kill(pid, SIGKILL);
+  WaitScenario(pid, scenario, result);
+  return -1;
+}

@@ -77,3 +77,9 @@ SScenarioResult RunScenario(const SScenario& scenario);
 // Starts the program without waiting; returns its process id (or -1). Finish with WaitScenario.
 int StartScenario(const SScenario& scenario, SScenarioResult& result);
 void WaitScenario(int pid, const SScenario& scenario, SScenarioResult& result);
+// Waits until a started run is in its main loop (a loaded machine can take long to get there); false when it
+// never got there in three minutes.
+bool WaitUntilRunning(const SScenarioResult& started);
+// Starts the program and waits until it runs its main loop: its process id (finish with WaitScenario), or -1
+// when it never got there (it is then killed and its result collected).
+int StartRunning(const SScenario& scenario, SScenarioResult& result);

@@ -33,17 +33,6 @@ const std::vector<std::string> kStartupLines = {
   }
   return ::testing::AssertionSuccess();
 }
-
-// Waits until a started run is in its main loop (a loaded machine can take long to get there); false when it
-// never got there.
-bool WaitUntilRunning(const SScenarioResult& r) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (std::chrono::steady_clock::now() < until) {
-    if (ReadFileText(r.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
 }  // namespace
 
 TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
@@ -142,15 +131,10 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   first.mScript = "wait 10000000\n";  // runs until told to stop (the longest wait a script takes)
   first.mTrace = true;
   SScenarioResult firstResult;
-  const int pid = StartScenario(first, firstResult);
-  ASSERT_GT(pid, 0);
   // The first one must run its main loop first: a second instance started before the first holds the lock
   // would simply be the first.
-  if (!WaitUntilRunning(firstResult)) {
-    ::kill(pid, SIGKILL);
-    WaitScenario(pid, first, firstResult);
-    FAIL() << "the first instance never reached its main loop";
-  }
+  const int pid = StartRunning(first, firstResult);
+  ASSERT_GT(pid, 0) << "the first instance never reached its main loop";
   SScenario second;
   second.mScript = "wait 5\nclose\n";
   second.mDataHome = firstResult.mDataHome;

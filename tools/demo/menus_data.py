@@ -382,7 +382,7 @@ FORMS = {
         btn("BPlus", 220, -200, "", None, ' Caption="&gt;"').replace(' Key=""', ""),
     ], extra="""  <Pages dy_text="-5" dy_empty_line="20">
     <FontTitle Name="Main" Height="30"/>
-    <FontText Name="Main" Height="20"/>
+    <FontText Name="Main" Height="20" Bold="0"/>
     <Page>
       <Title NameText="t_title"/>
       <Text NameText="t_made"/>

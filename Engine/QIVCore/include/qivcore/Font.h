@@ -94,6 +94,8 @@ public:
   const CTexture& GetAtlas() const;
   const std::wstring& GetName() const { return mName; }
   const std::wstring& GetEffectFile() const { return mEffectFile; }
+  // The font file its face was read from; empty when not created.
+  const std::wstring& GetFile() const;
 
   // Engine side (CRenderSystem::CreateFontW).
   void Attach(std::wstring name, std::shared_ptr<CFontFace> face, int height, std::wstring effectFile);

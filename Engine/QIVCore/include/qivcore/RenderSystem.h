@@ -49,7 +49,7 @@ private:
 struct SDrawRecord {
   std::string mKind;           // "mesh", "primitive", "text"
   std::wstring mName;          // mesh name, texture name, or the text drawn
-  std::wstring mFile;          // model file or texture file
+  std::wstring mFile;          // model file, texture file, or the font file of a text
   std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none, created, or
                                // drawn without its picture)
   std::wstring mTexture1;      // name of the stage-1 texture, when a second stage was drawn
@@ -282,10 +282,12 @@ public:
                                   const std::wstring& objectName);
 
   // ---- fonts and 2D text ----
-  // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. The metrics file
-  // and language are kept for the log. Without a name (empty, or the three-argument forms) the resource is
-  // named after the file's name without folder and extension.
-  // Negative when the font file cannot be read (logged).
+  // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. Several files under
+  // one name are the faces of one family (the sub-fonts of the configuration: a regular face and a bold one);
+  // whether a face is bold its file says. The same file under its name again replaces that face alone. The
+  // metrics file and language are kept for the log. Without a name (empty, or the three-argument forms) the
+  // resource is named after the file's name without folder and extension.
+  // Negative when the font file cannot be read or is not a font (logged).
   HRESULT AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
                           const std::wstring& metricsFile, const std::wstring& language);
   HRESULT AddResourceFont(const std::wstring& fontFile, const std::wstring& metricsFile,
@@ -296,8 +298,10 @@ public:
                                 const std::wstring& language);
   HRESULT AddResourceFontEffect(const std::wstring& fontFile, const std::wstring& effectFile,
                                 const std::wstring& metricsFile, const std::wstring& language);
-  // Creates a font of a registered resource (or a font file name) at `height` units. An unknown name falls
-  // back to the default font (DejaVu Sans) with a warning. Negative when no font can be opened.
+  // Creates a font of a registered resource (or a font file name) at `height` units: of its family the first
+  // bold face when `bold` is not 0, else the first regular one, and the family's first face when it has none of
+  // that kind. An unknown name falls back to the default font (DejaVu Sans) with a warning. Negative when no
+  // font can be opened.
   [[nodiscard]] HRESULT CreateFontW(CFont& font, const std::wstring& name, int height, int bold = 0, int dynamic = 0,
                                     int resource = 0, uint32_t maxChar = 100, uint32_t flags = 0);
   // Draws text in the 2D space: (x, z) is the top-left corner of the first line; lines go down. Flags of
@@ -424,6 +428,7 @@ private:
 
   struct SFontResource {
     std::wstring mName, mFile, mEffectFile, mMetricsFile, mLanguage;
+    bool mBold = false;  // the face is bold (its file's style)
   };
   std::vector<SFontResource> mFontResources;
   std::vector<std::shared_ptr<CFontFace>> mFontFaces;

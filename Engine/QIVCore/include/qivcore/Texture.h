@@ -103,15 +103,25 @@ private:
   bool mLockReadOnly = false;
 };
 
+// The largest picture the engine takes, on a side, whatever a device offers beyond it: one such picture already
+// holds 64 MB, and the game's pictures, made for devices that took 2048 or 4096, stay well within it.
+inline constexpr int kLargestTextureSide = 4096;
+
 // Keeps the loaded pictures by name (case-insensitive) while some texture holds them.
 class CTextureManager {
 public:
-  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded
-  // (logged with the file name).
+  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded, or
+  // when it is larger than the device takes (logged with the file name, once for each picture refused).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
   // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture
-  // stb_image knows.
-  static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name);
+  // stb_image knows or when its header gives a side larger than `maxSide` (the picture is then not decoded:
+  // a small file may declare gigabytes); `why`, when given, says which.
+  static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                              int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
+
+  // The largest side a picture may have here (the render system sets what its device takes).
+  void SetMaxSide(int side) { mMaxSide = side; }
+  int GetMaxSide() const { return mMaxSide; }
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }
   const std::wstring& GetSaveDirectory() const { return mSaveDirectory; }
@@ -121,7 +131,9 @@ public:
 
 private:
   std::vector<std::pair<std::wstring, std::weak_ptr<STextureData>>> mEntries;
+  std::vector<std::wstring> mRefused;  // pictures refused for their size, so that each is logged once
   std::wstring mSaveDirectory;
+  int mMaxSide = kLargestTextureSide;
 };
 
 }  // namespace qivcore

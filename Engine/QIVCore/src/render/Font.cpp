@@ -57,6 +57,23 @@ std::shared_ptr<CFontFace> CFontFace::Open(const std::wstring& file, int pixelHe
   return face;
 }
 
+bool CFontFace::ReadStyle(const std::wstring& file, bool& bold) {
+  FT_Library lib = Library();
+  std::vector<uint8_t> data;
+  if (!lib || !ReadGameFile(file, data) || data.empty()) {
+    QIV_ERROR(L"Font %s: file not found", file);
+    return false;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
+    QIV_ERROR(L"Font %s: not a font file", file);
+    return false;
+  }
+  bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  FT_Done_Face(face);
+  return true;
+}
+
 CFontFace::~CFontFace() {
   if (mFace) FT_Done_Face(mFace);
 }
@@ -221,6 +238,11 @@ void CFont::LayoutLine(std::wstring_view line, std::vector<SGlyphQuad>& quads) c
     }
     pen += g.mAdvance * mScaleX + static_cast<float>(mIntervalX);
   }
+}
+
+const std::wstring& CFont::GetFile() const {
+  static const std::wstring kNone;
+  return mFace ? mFace->GetFile() : kNone;
 }
 
 const CTexture& CFont::GetAtlas() const {

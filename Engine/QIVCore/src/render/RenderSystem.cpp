@@ -30,6 +30,8 @@ namespace {
 CRenderSystem* gCurrent = nullptr;
 CRenderSystem::NativeWindowFn gResolver = nullptr;
 constexpr const wchar_t* kDefaultFontFile = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The tallest font, in units: half the glyph atlas, far above any text of the game.
+constexpr int kMaxFontHeight = 512;
 constexpr float kNear = 0.1f, kFar = 1110.0f;
 
 bool SceneToScreenHook(const Vec3& p, float& x, float& y) { return gCurrent && gCurrent->ProjectToScreen(p, x, y); }
@@ -196,12 +198,14 @@ HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
   mLostState = 0;
   mInFrame = false;
   mDevice->GetBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  mTextures.SetMaxSide(std::clamp(mDevice->GetMaxTextureSize(), 1, kLargestTextureSide));
   gCurrent = this;
   SetSceneToScreenHook(&SceneToScreenHook);
   SetScreenshotHook(&ScreenshotHook);
   Set2DOrthoInfo();
-  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s", FromUtf8(mDevice->GetName()), mBackBufferWidth,
-           mBackBufferHeight, std::wstring(params.mFullScreen ? L"full screen" : L"windowed"));
+  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s, textures up to %i a side",
+           FromUtf8(mDevice->GetName()), mBackBufferWidth, mBackBufferHeight,
+           std::wstring(params.mFullScreen ? L"full screen" : L"windowed"), mTextures.GetMaxSide());
   return 1;
 }
 
@@ -469,8 +473,8 @@ HRESULT CRenderSystem::LoadTexture(const std::wstring& file, CTexture& texture, 
 HRESULT CRenderSystem::LoadTextureReal(const std::wstring& file, CTexture& texture) { return LoadTexture(file, texture); }
 
 HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int format, int) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    QIV_ERROR(L"Create texture: bad size %ix%i", width, height);
+  if (width <= 0 || height <= 0 || width > mTextures.GetMaxSide() || height > mTextures.GetMaxSide()) {
+    QIV_ERROR(L"Create texture: bad size %ix%i (1 to %i a side)", width, height, mTextures.GetMaxSide());
     return E_INVALIDARG;
   }
   const int bytes = TextureFormatBytes(format);
@@ -630,7 +634,7 @@ SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
 void CRenderSystem::Finish(const SDrawRecord& record) {
   if (record.mPrimitiveCount == 0) return;
   if (record.mKind == "text") {
-    TraceText(record.mName, record.mRect, record.mAlpha);
+    TraceText(record.mName, record.mRect, record.mAlpha, record.mFile);
   } else {
     TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha,
               {record.mTexture, record.mPrimitiveCount, record.mTexture1, record.mStyle});
@@ -977,28 +981,36 @@ HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& name, const std
     if (const size_t slash = fontName.find_last_of(L"\\/"); slash != std::wstring::npos) fontName = fontName.substr(slash + 1);
     if (const size_t dot = fontName.rfind(L'.'); dot != std::wstring::npos) fontName = fontName.substr(0, dot);
   }
+  bool bold = false;
   if (!GameFileExists(fontFile)) {
     QIV_ERROR(L"Add font %s: font file %s not found", fontName, fontFile);
     return E_FAIL;
   }
-  SFontResource r{fontName, fontFile, effectFile, metricsFile, language};
-  auto it = std::find_if(mFontResources.begin(), mFontResources.end(),
-                         [&](const SFontResource& f) { return EqualsNoCase(f.mName, fontName); });
+  if (!CFontFace::ReadStyle(fontFile, bold)) return E_FAIL;  // logged
+  SFontResource r{fontName, fontFile, effectFile, metricsFile, language, bold};
+  auto it = std::find_if(mFontResources.begin(), mFontResources.end(), [&](const SFontResource& f) {
+    return EqualsNoCase(f.mName, fontName) && f.mFile == fontFile;
+  });
   if (it != mFontResources.end()) *it = r;
   else mFontResources.push_back(r);
-  QIV_INFO(L"Add font %s: %s", fontName, fontFile);
+  QIV_INFO(L"Add font %s: %s%s", fontName, fontFile, bold ? L" (bold)" : L"");
   return 1;
 }
 
-HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int height, int, int, int, uint32_t, uint32_t) {
+HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int height, int bold, int, int, uint32_t,
+                                   uint32_t) {
   font.Release();
-  std::wstring file, effect;
+  const SFontResource* chosen = nullptr;
   for (const auto& r : mFontResources) {
-    if (EqualsNoCase(r.mName, name)) {
-      file = r.mFile;
-      effect = r.mEffectFile;
+    if (!EqualsNoCase(r.mName, name)) continue;
+    if (r.mBold == (bold != 0)) {
+      chosen = &r;
+      break;
     }
+    if (!chosen) chosen = &r;  // the family's first face, should it have none of the kind asked
   }
+  std::wstring file = chosen ? chosen->mFile : std::wstring();
+  const std::wstring effect = chosen ? chosen->mEffectFile : std::wstring();
   if (file.empty()) {
     if (!name.empty() && GameFileExists(name)) {
       file = name;
@@ -1008,6 +1020,12 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int he
     }
   }
   if (height <= 0) height = 20;
+  if (height > kMaxFontHeight) {
+    // A glyph is rasterised whole at the font's height: a height from a file may not ask for gigabytes.
+    QIV_WARN(L"Create font %s: height %i is more than the %i a font may have; %i is used", name, height,
+             kMaxFontHeight, kMaxFontHeight);
+    height = kMaxFontHeight;
+  }
   std::shared_ptr<CFontFace> face;
   for (const auto& f : mFontFaces) {
     if (f->GetPixelHeight() == height && f->GetFile() == file) face = f;
@@ -1035,6 +1053,7 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   }
   // The record and the buffers are kept between texts: drawing a text allocates nothing once they have room.
   SDrawRecord& record = StartRecord("text");
+  record.mFile = font.GetFile();
   record.mRenderSeting = font.GetRenderSeting();
   record.mAlpha = static_cast<float>(color >> 24) / 255.0f;
   std::wstring& all = record.mName;
