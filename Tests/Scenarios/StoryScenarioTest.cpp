@@ -86,23 +86,6 @@ SScenarioResult Play(const std::string& home, const std::string& script, const s
   return r;
 }
 
-// A copy of the demo game (its files linked) with some files replaced or left out.
-std::string GameWith(const std::string& tag, const std::map<std::string, std::string>& files) {
-  const fs::path folder = MakeTempFolder(tag);
-  for (const auto& entry : fs::recursive_directory_iterator(kGame)) {
-    const fs::path relative = fs::relative(entry.path(), kGame);
-    if (entry.is_directory()) {
-      fs::create_directories(folder / relative);
-    } else if (!files.count(relative.generic_string())) {
-      fs::create_symlink(entry.path(), folder / relative);
-    }
-  }
-  for (const auto& [path, text] : files) {
-    if (!text.empty()) WriteFileText((folder / path).string(), text);
-  }
-  return folder.string();
-}
-
 TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
   const std::string home = MakeTempFolder("story_new");
   const SScenarioResult r = Play(home, ToTheLake());
@@ -303,7 +286,7 @@ TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
       {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
   };
   for (const auto& c : cases) {
-    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameWith(c.tag, c.files));
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameCopyWith(c.tag, c.files));
     for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
     const std::vector<SEvent> events = Events(r);
     if (c.starts) {
