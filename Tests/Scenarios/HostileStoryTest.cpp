@@ -297,6 +297,10 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
          WriteFileText(save, "not a folder");
        },
        "Cannot create the profile folder", false},
+      // A folder without write permission stops only an account other than root.
+      {"unwritable_save_folder",
+       [](const std::string& save) { fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec); },
+       "Cannot create the profile folder", false},
       // A small file system under the profiles, where the machine lets a test mount one: the new player's
       // first write fits in its one page, the ones after do not.
       {"full_disk", [](const std::string& save) { fs::create_directories(save + "/Users"); },
@@ -305,6 +309,10 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
   for (const auto& c : cases) {
     if (c.fullDisk && !canMount) {
       std::printf("%s skipped: no mount namespace for a small file system\n", c.tag);
+      continue;
+    }
+    if (std::string(c.tag) == "unwritable_save_folder" && ::geteuid() == 0) {
+      std::printf("%s skipped: root writes where permissions say no\n", c.tag);
       continue;
     }
     SScenario s;
