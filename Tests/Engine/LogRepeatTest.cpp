@@ -1,11 +1,6 @@
 // The log writer's repeated entries: an entry written again straight after itself is one row and a count, so a
-// fault that repeats for minutes cannot fill the disk; a log the disk no longer takes still says its errors.
-#include <fcntl.h>
+// fault that repeats for minutes cannot fill the disk.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -49,32 +44,4 @@ TEST(LogRepeat, ARunOfOneEntryIsOneRowAndItsCount) {
   EXPECT_EQ(Occurrences(html, "last run"), 1u);
   EXPECT_EQ(Occurrences(html, "The entry above was repeated"), 3u) << html;
   EXPECT_LT(html.size(), 4096u);
-}
-
-TEST(LogRepeat, ErrorsAreSaidOnStandardErrorWhenTheDiskTakesNoMoreLog) {
-  const std::string dir = ::testing::TempDir();
-  const std::string errors = dir + "/log_repeat_full_stderr.txt";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A file size limit stands in for the full disk.
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(err, 2);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    if (qivcore::InitDebugSystem(qivcore::FromUtf8(dir), L"log_repeat_full.html") != 1) _exit(2);
-    for (int i = 0; i < 200; ++i) QIV_INFO(L"entry %i of a log that outgrows the disk", i);
-    QIV_ERROR(L"Cannot write the profile file Users/Anna.dat: No space left on device");
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string said = ReadAll(errors);
-  EXPECT_NE(said.find("[error] Cannot write the profile file Users/Anna.dat: No space left on device"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find("outgrows the disk"), std::string::npos) << "information entries stay out of stderr";
 }

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using road::Events;
-using road::First;
-using road::Names;
-
 const fs::path kGame = QIV_GAME_DIR;
 const std::string kCorpus = (fs::path(QIV_TEST_DATA_DIR).parent_path().parent_path() / "Fuzz" / "corpus").string();
 
@@ -34,16 +30,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
-}
-
-SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
-  SScenario s;
-  s.mDataHome = home;
-  s.mScript = script;
-  s.mWorkDir = workDir;
-  SScenarioResult r = RunScenario(s);
-  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
-  return r;
 }
 
 // A new data home holding a copy of another's save folder.
@@ -67,7 +53,7 @@ const std::string& SavedInTheLake() {
     road::CScript s;
     road::NewGame(s);
     s.Wait(30).Close();
-    (void)Play(h, s.Text());
+    (void)road::Play(h, s.Text());
     return h;
   }();
   return home;
@@ -120,18 +106,18 @@ TEST(HostileStory, AChapterThatCannotStartNeitherEndsTheStoryNorLosesTheProgress
   };
   for (const auto& c : cases) {
     const std::string home = CopyOfHome(SavedInTheLake(), c.tag);
-    const SScenarioResult r = Play(home, ContinueFor(300), GameCopyWith(c.tag, c.files));
+    const SScenarioResult r = road::Play(home, ContinueFor(300), GameCopyWith(c.tag, c.files));
     EXPECT_EQ(r.mExitCode, 0) << c.tag << r.mStdErr;
-    const std::vector<road::SEvent> events = Events(r);
-    EXPECT_EQ(First(events, "story_end"), nullptr) << c.tag;
-    EXPECT_NE(First(events, "story_end_refused", "Step_003"), nullptr) << c.tag;
+    const std::vector<road::SEvent> events = road::Events(r);
+    EXPECT_EQ(road::First(events, "story_end"), nullptr) << c.tag;
+    EXPECT_NE(road::First(events, "story_end_refused", "Step_003"), nullptr) << c.tag;
     EXPECT_TRUE(r.LogHas("Step Step_003 could not start; the story does not end and the progress is kept")) << c.tag;
-    EXPECT_NE(First(events, "game_state", "0"), nullptr) << c.tag << ": back in the main menu";
+    EXPECT_NE(road::First(events, "game_state", "0"), nullptr) << c.tag << ": back in the main menu";
     EXPECT_TRUE(Progress(ProfileBytes(home)) == Progress(saved)) << c.tag << ": the progress on disk changed";
   }
   // The same player with the story mended plays on in the lake.
-  const SScenarioResult mended = Play(CopyOfHome(SavedInTheLake(), "mended"), ContinueFor(300));
-  EXPECT_EQ(Names(Events(mended), "story_step"), std::vector<std::string>{"Step_003"});
+  const SScenarioResult mended = road::Play(CopyOfHome(SavedInTheLake(), "mended"), ContinueFor(300));
+  EXPECT_EQ(road::Names(road::Events(mended), "story_step"), std::vector<std::string>{"Step_003"});
   EXPECT_EQ(road::Profile(mended, L"Player").mEpisodeState.mBackName, L"Back_Lake.xml");
 }
 
@@ -145,12 +131,12 @@ TEST(HostileStory, ASavedPlaceThatIsGoneGoesOnInTheChapter) {
   ASSERT_GT(bytes.size(), 1020u);
   PutText(bytes, 920, 100, "Back_Gone.xml");
   ASSERT_TRUE(WriteFileText(sceneHome + "/BrenvikEntertainment/Users/Player.dat", bytes));
-  const SScenarioResult scene = Play(sceneHome, ContinueFor(300));
+  const SScenarioResult scene = road::Play(sceneHome, ContinueFor(300));
   EXPECT_EQ(scene.mExitCode, 0) << scene.mStdErr;
   EXPECT_TRUE(scene.LogHas("Saved scene Back_Gone.xml is not in episode Chapter1; it goes on in Back_1.xml")) << scene.mLog;
-  std::vector<road::SEvent> events = Events(scene);
-  EXPECT_EQ(First(events, "story_end"), nullptr);
-  EXPECT_NE(First(events, "episod_mode", "back"), nullptr);
+  std::vector<road::SEvent> events = road::Events(scene);
+  EXPECT_EQ(road::First(events, "story_end"), nullptr);
+  EXPECT_NE(road::First(events, "episod_mode", "back"), nullptr);
   SUserInfo user = road::Profile(scene, L"Player");
   EXPECT_EQ(user.mStoryDone, 0);
   EXPECT_EQ(user.mStepName, L"Step_003");
@@ -161,11 +147,11 @@ TEST(HostileStory, ASavedPlaceThatIsGoneGoesOnInTheChapter) {
   // The step: Step_003 renamed in the story.
   const std::string steps = GameText("Data/Logic/Steps.xml");
   const std::string game = GameCopyWith("step_gone", {{"Data/Logic/Steps.xml", Replaced(steps, "\"Step_003\"", "\"Step_003_new\"")}});
-  const SScenarioResult step = Play(CopyOfHome(SavedInTheLake(), "step_gone"), ContinueFor(300), game);
+  const SScenarioResult step = road::Play(CopyOfHome(SavedInTheLake(), "step_gone"), ContinueFor(300), game);
   EXPECT_EQ(step.mExitCode, 0) << step.mStdErr;
   EXPECT_TRUE(step.LogHas("Episode Chapter1 goes on at step Step_003_new")) << step.mLog;
-  events = Events(step);
-  EXPECT_EQ(Names(events, "story_step"), std::vector<std::string>{"Step_003_new"});
+  events = road::Events(step);
+  EXPECT_EQ(road::Names(events, "story_step"), std::vector<std::string>{"Step_003_new"});
   user = road::Profile(step, L"Player");
   EXPECT_EQ(user.mStepName, L"Step_003_new");
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
@@ -185,7 +171,7 @@ TEST(HostileStory, AnIncludeFanOutLoadsAtOnceWithAShortLog) {
     for (int k = 0; k < 40 && i < 8; ++k) text += "<Level File=\"F" + std::to_string(i + 1) + ".xml\"/>";
     files["DataLoc/Episodes/F" + std::to_string(i) + ".xml"] = text + "</Part>";
   }
-  const SScenarioResult r = Play(MakeTempFolder("fan"), "wait 600\nclose\n", GameCopyWith("fan", files));
+  const SScenarioResult r = road::Play(MakeTempFolder("fan"), "wait 600\nclose\n", GameCopyWith("fan", files));
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
   EXPECT_TRUE(r.LogHas("Episode file F2.xml is included again; it is read once")) << r.mLog;
@@ -201,7 +187,7 @@ TEST(HostileStory, AHugeCountInASceneIsCutBeforeItAllocates) {
   road::CScript s;
   road::NewGame(s);
   s.Wait(60).Close();
-  const SScenarioResult r = Play(MakeTempFolder("listopad"), s.Text(), game);
+  const SScenarioResult r = road::Play(MakeTempFolder("listopad"), s.Text(), game);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("ROListopad: 2147483647 leaves asked for, 2000 kept")) << r.mLog;
   EXPECT_EQ(road::Profile(r, L"Player").mEpisodeState.mBackName, L"Back_Lake.xml");
@@ -332,12 +318,12 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
     const SScenarioResult r = RunScenario(s);
     ASSERT_FALSE(r.mTimedOut) << c.tag << r.mStdErr;
     EXPECT_EQ(r.mExitCode, 0) << c.tag << r.mStdErr;
-    const std::vector<road::SEvent> events = Events(r);
-    EXPECT_EQ(Names(events, "notice"), std::vector<std::string>{"save_failed"}) << c.tag;
+    const std::vector<road::SEvent> events = road::Events(r);
+    EXPECT_EQ(road::Names(events, "notice"), std::vector<std::string>{"save_failed"}) << c.tag;
     EXPECT_TRUE(r.mLog.find(c.why) != std::string::npos || r.mStdErr.find(c.why) != std::string::npos)
         << c.tag << "\n" << r.mStdErr << r.mLog;
     // Closed by its OK, the game goes on: the cut-scene, the chapter.
-    const std::vector<std::string> steps = Names(events, "story_step");
+    const std::vector<std::string> steps = road::Names(events, "story_step");
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Step_003"), steps.end()) << c.tag;
     if (c.fullDisk) {
       // What the full disk holds is the new player's first file, whole.

@@ -19,6 +19,7 @@ namespace {
 using road::Events;
 using road::First;
 using road::Names;
+using road::Play;
 using road::Profile;
 using road::SEvent;
 
@@ -74,16 +75,6 @@ std::string FileText(const std::string& bytes, size_t offset, size_t length) {
     out += bytes[i];
   }
   return out;
-}
-
-SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
-  SScenario s;
-  s.mDataHome = home;
-  s.mScript = script;
-  s.mWorkDir = workDir;
-  SScenarioResult r = RunScenario(s);
-  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
-  return r;
 }
 
 TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
