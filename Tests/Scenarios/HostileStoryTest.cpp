@@ -302,6 +302,7 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
       continue;
     }
     SScenario s;
+    s.mTrace = true;
     s.mDataHome = MakeTempFolder(c.tag);
     const std::string save = s.mDataHome + "/BrenvikEntertainment";
     fs::create_directories(save);
