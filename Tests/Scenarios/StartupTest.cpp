@@ -198,6 +198,7 @@ TEST(Startup, TheLoadingBarsCoverIsCutToTheShareStillToLoad) {
   // the cover cut (its picture kept at its scale, not squashed) and drawn at most 25 times a second.
   SScenario s;
   s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 400\nclose\n";
+  s.mTrace = true;
   const SScenarioResult r = RunScenario(s);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   const std::string key = "{\"kind\":\"mesh\",\"name\":\"load_cover\"";
