@@ -375,13 +375,32 @@ int CGame::Update(float dt) {
       if (gExitMenuGameState == GS_GAME && gLogic) gLogic->Resume();
       if (gNextGameState == GS_EXIT) StoreProfile();
     }
-  } else {
+  } else if (!UpdateSaveNotice(dt)) {
     UpdateState(dt);
     UpdateInterimMenus();
   }
   if (gGameState == GS_EXIT) return 0;
   if (gMouseCursor) gMouseCursor->Update(dt);
   return 1;
+}
+
+bool CGame::UpdateSaveNotice(float dt) {
+  if (!gGameMsgWnd) return false;
+  // The gallery and the guide own the window while they show; the notice waits for them, and for the main
+  // menu, the game or the Esc menu (not the loading, the intro, a form or a display change).
+  const bool owned = (gExtrasMenuExt && gExtrasMenuExt->GetVisible()) || (gGuideWnd && gGuideWnd->GetVisible()) ||
+                     gGameMsgWnd->GetVisible();
+  const bool steady = gGameState == GS_MAIN_MENU || gGameState == GS_GAME || gGameState == GS_ESC_MENU;
+  if (!mSaveNoticeShown && gUserList && gUserList->HasWriteFailed() && !owned && steady) {
+    mSaveNoticeShown = mSaveNoticeOpen = true;
+    qivcore::TraceEvent("notice", L"save_failed");
+    gGameMsgWnd->ShowText(L"t_gmsgwnd_title_save_failed", L"t_gmsgwnd_msg_save_failed", 0);
+  }
+  if (mSaveNoticeOpen && !gGameMsgWnd->GetVisible()) mSaveNoticeOpen = false;
+  if (!mSaveNoticeOpen) return false;
+  (void)gGameMsgWnd->Update(dt, gMouseCursor);
+  if (gMainMenu && ShowsMenuBehind(gGameState)) (void)gMainMenu->UpdateBackground(dt, gMouseCursor);
+  return true;
 }
 
 void CGame::UpdateState(float dt) {
@@ -520,6 +539,7 @@ int CGame::Render() {
     gRenderSys->SetZEnable(0);
   }
   RenderState();
+  if (mSaveNoticeOpen && gGameMsgWnd) (void)gGameMsgWnd->Render();
   if (gExitMenuShown && gExitMenu) (void)gExitMenu->Render();
   if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) {

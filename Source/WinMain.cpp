@@ -1,6 +1,7 @@
 // Program entry, start-up and shutdown.
 #include "WinMain.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "AppConfig.h"
@@ -53,6 +55,28 @@ std::wstring CurrentFolder() {
 // The player closed the window while the game started: a quit, not a failed start.
 bool ClosedWhileStarting() { return gLoadProgress && gLoadProgress->mCloseRequested; }
 
+// The temporaries of whole-file writes that a kill or a power cut interrupted ("game.ini.tmp-XXXXXX",
+// "progressInfo.tmp-XXXXXX"); the profiles' own are removed by the profile list. Run once this instance is
+// the only one, so that no write of another is cut.
+void RemoveUnfinishedWrites(const std::wstring& saveFolder) {
+  namespace fs = std::filesystem;
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kRandom = 6;
+  std::error_code error;
+  const fs::path folder(qivcore::ToUtf8(saveFolder));
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    bool ours = false;
+    for (std::string_view target : {"game.ini", "progressInfo"}) {
+      ours = ours || (name.size() == target.size() + kMark.size() + kRandom && name.starts_with(target) &&
+                      std::string_view(name).substr(target.size(), kMark.size()) == kMark);
+    }
+    std::error_code ignored;
+    if (!ours || !fs::is_regular_file(fs::symlink_status(it->path(), ignored))) continue;
+    if (fs::remove(it->path(), ignored)) QIV_INFO(L"Removed the unfinished write %s.", qivcore::FromUtf8(name));
+  }
+}
+
 }  // namespace
 
 void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file) {
@@ -64,8 +88,13 @@ void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::ws
 
 std::wstring GetAppDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return qivcore::FromUtf8(xdg);
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    return qivcore::FromUtf8(home) + L"/.local/share";
+  // Without a usable HOME, the user's home from the password database: never a folder other users share.
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : nullptr;
+  }
+  if (home && home[0] == '/') return qivcore::FromUtf8(home) + L"/.local/share";
   return L"/tmp";
 }
 
@@ -173,6 +202,7 @@ int WinMain() {
   // second instance that hands over to the first one has done its job.
   bool started = false;
   if (gGameApp->Init(L"game.ini")) {
+    RemoveUnfinishedWrites(gSavePath);
     if (gGameApp->InitGame()) {
       started = gGameApp->Run() || ClosedWhileStarting();
       gGameApp->ReleaseGame();

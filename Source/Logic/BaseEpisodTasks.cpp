@@ -205,6 +205,12 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
     for (CBaseBack* back : mBacks) {
       if (back) back->FillComplexTask(group, entry);
     }
+    // The profile holds no task of more pieces: a longer list would make the saved game unreadable.
+    if (entry.mKuski.size() > SEpisodeState::kMaxKuski) {
+      QIV_ERROR(L"Task %s %s: %i pieces, %i kept", group, name, static_cast<int>(entry.mKuski.size()),
+                static_cast<int>(SEpisodeState::kMaxKuski));
+      entry.mKuski.resize(SEpisodeState::kMaxKuski);
+    }
     if (entry.mKuski.empty()) {
       QIV_ERROR(L"AddComplexObject. No find kuski sadanie %s %s", group, name);
       return;

@@ -90,6 +90,27 @@ std::string MakeTempFolder(const std::string& tag) {
   return path;
 }
 
+std::string GameCopyWith(const std::string& tag, const std::map<std::string, std::string>& files) {
+  namespace fs = std::filesystem;
+  const fs::path game = QIV_GAME_DIR;
+  const fs::path folder = MakeTempFolder(tag);
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    const fs::path relative = fs::relative(entry.path(), game);
+    if (entry.is_directory()) {
+      fs::create_directories(folder / relative);
+    } else if (!files.count(relative.generic_string())) {
+      fs::create_symlink(entry.path(), folder / relative);
+    }
+  }
+  for (const auto& [path, text] : files) {
+    if (!text.empty()) {
+      fs::create_directories((folder / path).parent_path());
+      WriteFileText((folder / path).string(), text);
+    }
+  }
+  return folder.string();
+}
+
 namespace {
 std::string DecodeEntities(std::string s) {
   const std::pair<const char*, const char*> table[] = {

@@ -64,6 +64,9 @@ struct SScenarioResult {
 // A new empty folder under the tests' temporary root: /dev/shm where the machine has it (the runs' save
 // folders and traces are written and flushed a great deal, a dozen tests at once), else TMPDIR, else /tmp.
 std::string MakeTempFolder(const std::string& tag);
+// A copy of the demo game (its files linked) with the files named (game paths) replaced by their texts, or left
+// out when a text is empty.
+std::string GameCopyWith(const std::string& tag, const std::map<std::string, std::string>& files);
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 
