@@ -103,7 +103,7 @@ LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
     </Properties>
   </Object>
   <Object Type="PARTICLE_EFFECT" NameObj="glint">
-    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>
+    <Properties fPosT="1" Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>
   </Object>
 </Objects>
 """
@@ -121,17 +121,30 @@ def scene_info(name, records):
     return ""
 
 
+# Models whose node stands at their centre (the rest have their place in their vertices): the lake's glint,
+# whose particle effect is placed where its model stands.
+PLACED_MODELS = {"glint"}
+
+
+def placed_quad(model, rect, y):
+    """A model's rectangle: its vertices, and its node's place (the origin unless it is a placed model)."""
+    x0, z0, x1, z1 = rect
+    cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if model in PLACED_MODELS else (0, 0)
+    pos, uvs, idx = quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=y)
+    return pos, uvs, idx, (cx, 0, cz)
+
+
 def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     os.makedirs(folder, exist_ok=True)
     picture = name.lower() + ".png"
     png(os.path.join(folder, picture), 16, 16, lambda x, y: (colour[0] + 4 * x, colour[1] + 3 * y, colour[2], 255))
     g = Gltf()
-    for i, (model, (x0, z0, x1, z1)) in enumerate(named):
-        pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
+    for i, (model, rect) in enumerate(named):
+        pos, uvs, idx, place = placed_quad(model, rect, float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
         if model == "fon":
             part["texture"] = picture
-        g.add_mesh_node(model, [part])
+        g.add_mesh_node(model, [part], translation=place)
     g.write(os.path.join(folder, name + ".qivm"))
     t = Gltf()
     for zone, (x0, z0, x1, z1) in zones:
