@@ -304,7 +304,52 @@ def hall_part(game, backs):
             region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
     for region in concrete_regions(game):
         b.extend(concrete_part(game, region, region=True))
+    board_and_mouth(b)
+    skip_in_the_open_close_up(b, actions)
     return b
+
+
+# Back 10's close-ups in the hall: the board game puts the panel in its mini-game mode while it is open, and
+# the panel's skip sends it the board's own skip action; the mouth opens and closes on the scene's mouth
+# action.
+BOARD_REGION, BOARD_SKIP = "Back_10_reg_1", "a_skip_nardi_game_b10"
+MOUTH_REGION, MOUTH_ACTION, MOUTH_FRAMES = "Back_10_1_reg_1", "B10_1_motion_mouth", "S_Mouth_01"
+
+
+def board_and_mouth(hall):
+    for r in hall.findall("Region"):
+        actions = r.find("Actions")
+        name = r.get("Name")
+        if name == BOARD_REGION + ".xml":
+            start = find_action(actions, "a_back_start")
+            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=BOARD_REGION))
+            actions.append(action("a_skip", step("Run", "ActionE", par1=BOARD_SKIP)))
+            find_action(actions, "a_close").insert(0, step("Visible", "GamePanel", par1="push"))
+        elif name == MOUTH_REGION + ".xml":
+            actions.append(action(MOUTH_ACTION, step("Run", "FrameAnim", par1=MOUTH_FRAMES, par_i1=0)))
+
+
+def skip_in_the_open_close_up(hall, hall_actions):
+    """A level hands an action it has none of to every close-up of its own, open or not: the panel's skip
+    would skip every close-up of the hall. The hall answers "a_skip" itself and hands it to the close-up that
+    is open, which each puzzle close-up notes (a task of the group "open") from its start until it closes,
+    however it closes (the hall forgets them all when it starts)."""
+    skip = action("a_skip")
+    hall_start = find_action(hall_actions, "a_back_start")
+    for r in hall.findall("Region"):
+        actions = r.find("Actions")
+        start = find_action(actions, "a_back_start") if actions is not None else None
+        if start is None or find_action(actions, "a_skip") is None:
+            continue
+        name = r.get("Name")
+        open_task = dict(par1="open", par2=name[:-len(".xml")])
+        start.insert(1, step("Open", "Sadanie_simple", **open_task))
+        hall_start.append(step("Delete", "Sadanie_simple", **open_task))
+        hall_actions.append(action("close_region_" + name, step("Delete", "Sadanie_simple", **open_task)))
+        branch = ET.SubElement(skip, "if", {"Ret": "1"})
+        branch.append(step("Open", "Sadanie_simple", **open_task))
+        ET.SubElement(branch, "Actions").append(step("Run", "ActionE", par1="a_skip", par3=name))
+    hall_actions.append(skip)
 
 
 def episode(game, backs):
