@@ -18,13 +18,8 @@
 TEST(SceneParticleObject, LoadsUpdatesAndDrawsThroughTheEngineParticleSystem) {
   scenetest::SEngine engine(QIV_SOURCE_DIR "/Game");
   ASSERT_EQ(engine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_ALL), 1);
+  ASSERT_TRUE(engine.StartDevice());
   qivcore::CRenderSystem* render = engine.core->GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
-  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
   ASSERT_EQ(engine.core->GetParticleStateManager()->LoadFromXml(L"Data\\Particles\\Emiters.xml"), 1);
 
   CBaseLevel level(engine.core.get());
@@ -62,13 +57,8 @@ TEST(SceneParticleObject, LoadsUpdatesAndDrawsThroughTheEngineParticleSystem) {
 TEST(SceneParticleEffect, AnEffectWithFPosTIsPlacedAtItsModelOrKeptEmptyWithoutAFolder) {
   scenetest::SEngine engine(QIV_SOURCE_DIR "/Game");
   ASSERT_EQ(engine.files->InsertPath(qivcore::FromUtf8(QIV_TEST_DATA_DIR), 0, qivfile::FK_ALL), 1);
+  ASSERT_TRUE(engine.StartDevice());
   qivcore::CRenderSystem* render = engine.core->GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
-  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
   const auto effect = [](const CBaseLevel& level, const wchar_t* name) {
     return dynamic_cast<Flickerix::CParticleEffect*>(level.GetObjects()[level.GetObjectIndex(name)].mObject);
   };
