@@ -66,6 +66,7 @@ void LoadPlacedEffect(Flickerix::CParticleEffect& effect, qivgame::CGameCore* co
   }
   (void)effect.LoadEffect(path, infinity, haveMatrix ? &matrix : nullptr, Flickerix::kResourceAll);
 }
+
 // The engine's particle system reads its pool and emitters from the element itself (CParticleSystem::Load).
 qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
 

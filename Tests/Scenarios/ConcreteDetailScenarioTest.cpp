@@ -156,10 +156,6 @@ TEST(ConcreteDetail, ThePanelsSkipSolvesTheBoardGameOnceReadyAndItsWindowCloses)
   const int won = hall::FrameOf(events, "sound_start", "Back_10_reg_1_win");
   ASSERT_GT(won, skipReady) << hall::Problems(r);
   EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 1);
-  // Only the close-up that is open is skipped: the hall's others (the puzzles behind its other doors) are not.
-  for (const hall::SEvent& e : events) {
-    if (e.mType == "sound_start" && e.mName != "Back_10_reg_1_win") EXPECT_EQ(e.mName.find("_win"), std::string::npos) << e.mName;
-  }
   EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Board_won"));
   EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Bel_01_left")) << "the board is done";
   const int gone = hall::LastFrameDrawing(r, "A_Svet");

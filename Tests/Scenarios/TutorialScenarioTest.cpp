@@ -164,6 +164,11 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_TRUE(Drew(r, at("handle_taken"), "fon", "Back_1.qivm")) << "the room stays under the close-up";
   EXPECT_TRUE(wrote("handle_taken", -3, "Your items wait in the"));
   EXPECT_TRUE(wroteSoon("handle_taken", "Use the handle here"));
+  road::SPoint arrow, lock;  // the box's arrow shows the lock where the open window draws it
+  ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"hm_arrow_anim\"", "Data\\\\Level\\\\Back_1.qivm", arrow));
+  ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"B1Zamok\"", "Data\\\\Level\\\\Back_1.qivm", lock));
+  EXPECT_NEAR(arrow.x, lock.x, 20);
+  EXPECT_NEAR(arrow.z, lock.z, 20);
   EXPECT_TRUE(Drew(r, at("lock") + 10, "B1RuchkaIn", "Back_1_reg_1.qivm"));
   EXPECT_FALSE(Drew(r, at("lock") + 10, "B1Zamok", "Back_1_reg_1.qivm"));
   // The sofa's room, its search (the list, the red hint, the car found and used), the room again.

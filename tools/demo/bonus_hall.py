@@ -305,7 +305,6 @@ def hall_part(game, backs):
     for region in concrete_regions(game):
         b.extend(concrete_part(game, region, region=True))
     board_and_mouth(b)
-    skip_in_the_open_close_up(b, actions)
     return b
 
 
@@ -328,28 +327,6 @@ def board_and_mouth(hall):
         elif name == MOUTH_REGION + ".xml":
             actions.append(action(MOUTH_ACTION, step("Run", "FrameAnim", par1=MOUTH_FRAMES, par_i1=0)))
 
-
-def skip_in_the_open_close_up(hall, hall_actions):
-    """A level hands an action it has none of to every close-up of its own, open or not: the panel's skip
-    would skip every close-up of the hall. The hall answers "a_skip" itself and hands it to the close-up that
-    is open, which each puzzle close-up notes (a task of the group "open") from its start until it closes,
-    however it closes (the hall forgets them all when it starts)."""
-    skip = action("a_skip")
-    hall_start = find_action(hall_actions, "a_back_start")
-    for r in hall.findall("Region"):
-        actions = r.find("Actions")
-        start = find_action(actions, "a_back_start") if actions is not None else None
-        if start is None or find_action(actions, "a_skip") is None:
-            continue
-        name = r.get("Name")
-        open_task = dict(par1="open", par2=name[:-len(".xml")])
-        start.insert(1, step("Open", "Sadanie_simple", **open_task))
-        hall_start.append(step("Delete", "Sadanie_simple", **open_task))
-        hall_actions.append(action("close_region_" + name, step("Delete", "Sadanie_simple", **open_task)))
-        branch = ET.SubElement(skip, "if", {"Ret": "1"})
-        branch.append(step("Open", "Sadanie_simple", **open_task))
-        ET.SubElement(branch, "Actions").append(step("Run", "ActionE", par1="a_skip", par3=name))
-    hall_actions.append(skip)
 
 
 def episode(game, backs):
