@@ -108,9 +108,7 @@ struct SPlaces {
   SPoint mExpert = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BExpert", kFormRest);
   SPoint mHandle = ZoneCentre("Data/Level/Back_1.qivt", "TF_B1Ruchka");
   SPoint mSpot = ZoneCentre("Data/Level/Back_1.qivt", "TR_B1R1");
-  // The tutorial's targets, each clicked clear of the corner that its hint box stands on (the box lies beside
-  // the point its arrow shows: above and right of the lock, the sofa, the woman and the car, below and left
-  // of the magnet, below and right of the car's and the bow's places).
+  // The tutorial's targets, each clicked a little off its middle, on the side away from its hint's arrow.
   SPoint mLock = Moved(Lifted(ZoneCentre("Data/Regions/Back_1_reg_1.qivt", "TP_B1Ruchka")), {-15, -15});
   SPoint mSofa = Moved(ZoneCentre("Data/Level/Back_2.qivt", "TH_B2HogDivan"), {-20, -20});
   SPoint mMagnet = Moved(ZoneCentre("Data/Level/Back_2_Hog.qivt", "THK_Magnit_05"), {10, 10});
@@ -203,7 +201,7 @@ inline constexpr int kTutorialForm = 45;
 inline constexpr int kTutorialHint = 50;
 inline constexpr int kTutorialHandle = 10;
 inline constexpr int kTutorialHint2 = 35;
-inline constexpr int kTutorialCloseUp = 30;
+inline constexpr int kTutorialCloseUp = 42;
 inline constexpr int kStripOpen = 30;
 inline constexpr int kTutorialSofaRoom = 180;
 inline constexpr int kTutorialSearch = 90;
@@ -281,8 +279,7 @@ enum class ERoom { First, Sofa, Search, Woman, Bow };
 
 // The tutorial, where the chapter starts. Its first room: the difficulty choice opens over it (a new player's
 // only), then the hint box points at the handle, which is found and goes to the inventory; the next box stands
-// over the sparkling spot: the first click there meets the box's OK, the second the spot, which opens the
-// close-up with the lock. There the handle is taken from the strip and used on the lock; the sofa's room
+// beside the sparkling spot, which opens the close-up with the lock. There the handle is taken from the strip and used on the lock; the sofa's room
 // follows: the sofa is searched (the magnet of the list, the red hint, the car found and used), the woman
 // hands over the bow, the door leads to the bow's place, and the lake follows. A resumed room plays its clicks
 // from that room on: a click where no form or box is any more falls on the empty scene. Each room starts with
@@ -292,7 +289,7 @@ inline void TutorialFrom(CScript& s, ERoom room, EDifficulty difficulty = EDiffi
   if (room <= ERoom::First) {
     s.Wait(kTutorialForm).Mark("difficulty").Click(difficulty == EDifficulty::Casual ? p.mCasual : p.mExpert);
     s.Wait(kTutorialHint).Mark("hint_find").Click(p.mHandle).Wait(kTutorialHandle).Mark("handle");
-    s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(10).Click(p.mSpot).Wait(kTutorialCloseUp);
+    s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(kTutorialCloseUp);
     s.Mark("close_up");
     UseFromStrip(s, p.mLock, "handle_taken");
     s.Mark("lock").Wait(kTutorialSofaRoom);

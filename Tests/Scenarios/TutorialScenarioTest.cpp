@@ -4,6 +4,7 @@
 // the close-up with the lock, and the tutorial's rooms (the sofa's, its search, the bow's) lead on to the lake.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -99,9 +100,9 @@ TEST(TutorialScenario, AHintBoxRefusesEveryOtherActionUntilItsOwn) {
   // The candle while the handle's box is up: refused; the handle goes through and closes the box.
   script.Click(candle).Wait(10).Mark("refused");
   script.Click(p.mHandle).Wait(road::kTutorialHandle + road::kTutorialHint2).Mark("next");
-  // The spot's box refuses the candle too, until its OK closes it; then the candle is found. (The box lays out
-  // its OK below and right of the spot, beside the point its arrow shows.)
-  const road::SPoint ok{282, -70};
+  // The spot's box refuses the candle too, until its OK closes it; then the candle is found. (The box stands
+  // below and right of the spot its arrow shows, its OK in its bottom right corner.)
+  const road::SPoint ok{359, -169};
   script.Click(candle).Wait(10).Mark("refused_again");
   script.Click(ok).Wait(10).Click(candle).Wait(10).Mark("found").Close();
   const SScenarioResult r = Play(script);
@@ -168,8 +169,8 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   road::SPoint arrow, lock;  // the box's arrow shows the lock where the open window draws it
   ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"hm_arrow_anim\"", "Data\\\\Level\\\\Back_1.qivm", arrow));
   ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"B1Zamok\"", "Data\\\\Level\\\\Back_1.qivm", lock));
-  EXPECT_NEAR(arrow.x, lock.x, 20);
-  EXPECT_NEAR(arrow.z, lock.z, 20);
+  EXPECT_LT(std::hypot(arrow.x - lock.x, arrow.z - lock.z), 90) << "beside the lock";
+  EXPECT_GT(arrow.z, lock.z + 25) << "over the lock, pointing down at it";
   EXPECT_TRUE(Drew(r, at("lock") + 10, "B1RuchkaIn", "Back_1_reg_1.qivm"));
   EXPECT_FALSE(Drew(r, at("lock") + 10, "B1Zamok", "Back_1_reg_1.qivm"));
   // The sofa's room, its search (the list, the red hint, the car found and used), the room again.
