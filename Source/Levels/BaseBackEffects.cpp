@@ -14,6 +14,8 @@
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
+// The strength of the red a flashing highlight is tinted with, of its own alpha.
+constexpr float kFlashTint = 0.2f;
 
 float RandUnit() { return static_cast<float>(qivcore::Rand()) / 32767.0f; }
 
@@ -236,6 +238,12 @@ void CBaseBack::RenderGlow(SBackObject& record) {
   record.mObject->SetAlpha(alpha);
   record.mObject->Render();
   record.mObject->SetAlpha(kept);
+  // While blinks are counted (a flash) the highlight is tinted red: its silhouette in red laid over it.
+  if (glow->mBlinkCount > 0) {
+    if (auto* model = dynamic_cast<qivgame::CStaticObject3D*>(record.mObject)) {
+      model->RenderShadow(0, 0, kFlashTint * alpha, qivmath::Color{1, 0, 0, 1});
+    }
+  }
 }
 
 void CBaseBack::SetGlowAlpha(float alpha) {

@@ -371,7 +371,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
         line.mActivePieces.clear();
         line.mInactivePieces.assign(1, i);
         list.push_back(line);
-        if (mBack) mBack->SetObjectUpdate(key, 0);
+        if (mBack) mBack->SetObjectUpdateWithRegions(key, 0);
         continue;
       }
       line.mSlot = stored;
@@ -379,7 +379,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
       if (piece->mReserved == 0) {
         const int position = static_cast<int>(list.size());
         if (position > gHogListSize) {
-          if (mBack) mBack->SetObjectUpdate(key, 0);
+          if (mBack) mBack->SetObjectUpdateWithRegions(key, 0);
         } else {
           piece->mReserved = position;
           list.back().mSlot = position;
@@ -411,7 +411,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
       piece->mLeft = 1;
       piece->mReserved = line;
       parked->mActivePieces.push_back(number);
-      if (mBack) mBack->SetObjectUpdate(PieceKey(task, number), 1);
+      if (mBack) mBack->SetObjectUpdateWithRegions(PieceKey(task, number), 1);
     }
     parked->mInactivePieces.clear();
   }

@@ -133,7 +133,7 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
   const SScenarioResult r = RunScenario(run);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
-  auto played = [&](const char* mark) { return feedback::PlayedFrame(s.Text(), s.MarkOf(mark)); };
+  auto played = [&](const char* mark) { return s.MarkOf(mark); };  // the script counts the frames as played
   auto at = [&](const char* mark, int offset = 0) { return feedback::FrameOf(r, played(mark) + offset); };
 
   {

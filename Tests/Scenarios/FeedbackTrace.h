@@ -88,31 +88,6 @@ inline SFrame ParseFrame(const std::string& line) {
   return out;
 }
 
-// The frame the script player reaches a point of a script at, the point given as road::CScript counts it
-// (every command one frame): the player spends a wait's frames, two on a click or a key (the release comes
-// in the frame after the press) and one on any other command; comment lines take none.
-inline int PlayedFrame(const std::string& script, int counted) {
-  int frames = 0, played = 0;
-  size_t at = 0;
-  while (at < script.size()) {
-    const size_t end = std::min(script.find('\n', at), script.size());
-    const std::string line = script.substr(at, end - at);
-    at = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    if (frames >= counted) break;
-    const std::string word = line.substr(0, line.find(' '));
-    if (word == "wait") {
-      const int n = std::stoi(line.substr(5));
-      frames += n;
-      played += n;
-    } else {
-      frames += 1;
-      played += word == "click" || word == "rclick" || word == "key" ? 2 : 1;
-    }
-  }
-  return played + (counted - frames);
-}
-
 inline SFrame FrameOf(const SScenarioResult& r, int frame) {
   return frame >= 0 && frame < static_cast<int>(r.mTrace.size()) ? ParseFrame(r.mTrace[frame]) : SFrame{};
 }

@@ -90,8 +90,8 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   s.Click(p.mListCancel).Wait(road::kFormClosed + 10);
   road::PlayMain(s);
   s.Wait(120).Command("screenshot " + shot("hint")).Mark("hint");
-  s.Click(p.mHandle).Wait(road::kTutorialHandle + road::kTutorialHint2).Click(p.mSpot).Wait(10).Click(p.mSpot);
-  s.Wait(road::kTutorialLake + 30).Move(p.mJetty).Wait(3).Command("screenshot " + shot("jetty")).Mark("jetty");
+  road::TutorialFrom(s, road::ERoom::First);  // the rest of the tutorial: its first room's clicks replayed
+  s.Wait(30).Move(p.mJetty).Wait(3).Command("screenshot " + shot("jetty")).Mark("jetty");
   s.Key("escape").Wait(road::kFormOpen).Command("screenshot " + shot("esc")).Mark("esc").Wait(2).Close();
 
   SScenario window = RealWindowScenario(s.Text(), home);
@@ -101,7 +101,7 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   // A screenshot shows the frame drawn before its command's (its mark follows the command): the trace of that
   // frame places what it shows.
-  auto placed = [&](const char* mark) { return feedback::FrameOf(r, feedback::PlayedFrame(s.Text(), s.MarkOf(mark)) - 2); };
+  auto placed = [&](const char* mark) { return feedback::FrameOf(r, s.MarkOf(mark) - 2); };
 
   SShot menu, players, hint, jetty, esc;
   std::string problems;

@@ -2,6 +2,8 @@
 // the scenes' click zones as the road's scripted player plays it (RoadScript.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -241,8 +243,11 @@ TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Shed_Hog.xml");
   const auto lists = user.mEpisodeState.mComplexSadanies.find(L"hog");
   ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
-  ASSERT_EQ(lists->second.size(), 1u);
-  const SSadanieComplexInfo& shed = lists->second[0];
+  // The tutorial's search (its magnet) is done; the shed's list is the one searched.
+  const auto shedList = std::find_if(lists->second.begin(), lists->second.end(),
+                                     [](const SSadanieComplexInfo& task) { return task.mName == L"shed"; });
+  ASSERT_NE(shedList, lists->second.end());
+  const SSadanieComplexInfo& shed = *shedList;
   ASSERT_EQ(shed.mKuski.size(), 17u);
   for (const SKusokInfo& k : shed.mKuski) {
     const int n = k.mNumber;

@@ -13,6 +13,7 @@
 
 #include "Profiles/UserInfo.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/FileSystem.h"
@@ -106,6 +107,18 @@ struct SEngine {
     files->InsertPath(qivcore::FromUtf8(folder), 0, qivfile::FK_ALL);
     files->Install();
     gUser = SUserInfo();
+  }
+  // Starts the headless device with a back buffer of that size over the 1024 x 768 interface space, and
+  // reads the game's render settings. False when either fails.
+  bool StartDevice(int width = 800, int height = 600) {
+    qivcore::CRenderSystem* render = core->GetRender();
+    if (!render) return false;
+    render->Set2DSizeInfo(1024, 768);
+    qivcore::SDevInitParams params;
+    params.mWidth = width;
+    params.mHeight = height;
+    return render->Init(nullptr, params) >= 0 &&
+           render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1) > 0;
   }
   std::unique_ptr<qivgame::CGameCore> core;
   std::unique_ptr<qivfile::CFileSystem> files;
