@@ -204,9 +204,17 @@ public:
   CRenderSetingsManager& GetRenderSetingsManager() { return mSetings; }
   int GetRenderSetingID(const std::wstring& name) const { return mSetings.GetRenderSetingID(name); }
   int GetDeclarationID(const std::wstring& name) const { return mSetings.GetDeclarationID(name); }
-  // Binds a render setting for the draws that follow (the arguments after the id are reserved). Negative
-  // for an unknown id.
+  // Binds a render setting for the draws that follow (the arguments after the id are reserved); kNoSeting
+  // unbinds it, and the draws that follow take the plain setting (alpha blended, unlit). Negative for an
+  // unknown id.
   HRESULT BindRenderSeting(int id, int a = 1, int b = 0, int c = 1);
+  static constexpr int kNoSeting = -1;
+  int GetBoundSeting() const { return mBoundSeting; }
+  // Puts back the state a render system starts with: no setting, declaration, vertex format, textures or
+  // streams bound, both texture stages passing the vertices' own coordinates untransformed, lighting on and
+  // the default material. A draw that sets up little of its own calls it first, so nothing an earlier draw
+  // left behind reaches it.
+  void ResetDrawState();
   // Binds a vertex declaration (streams) for DrawPrimitive / DrawPrimitiveUP; SetFVF unbinds it.
   HRESULT BindDeclaration(int id);
   HRESULT SetFVF(uint32_t fvf);
@@ -260,7 +268,7 @@ public:
   // Draws every sub-mesh with its texture, material and render setting, through the world transform.
   HRESULT RenderMesh(const CMesh& mesh, int flags = 0, int useMeshSetings = 1);
   // The same with choices, in this order: useSetings 0 keeps the bound render setting (else each part's
-  // own, the bound one for a part without); useTextures 0 keeps the texture bound to stage 0 (else each
+  // own, the plain setting for a part without: never one an earlier draw left bound); useTextures 0 keeps the texture bound to stage 0 (else each
   // part's own); useMaterials 0 lights with SetMaterial's material (else each part's own). The last two are
   // reserved. A texture bound to stage 1 is drawn over either way where the setting used asks for it.
   // Negative outside a frame or for an empty mesh.

@@ -87,6 +87,20 @@ Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
 
+// What a draw takes where neither the part drawn nor its caller names a render setting: alpha blended over
+// what is drawn, unlit (a part's colour is its material's), depth as SetZEnable says. It never comes from
+// whatever setting an earlier draw left bound, so a clip's opaque setting or a burst's additive one stays
+// with the draw that chose it.
+const SRenderState& PlainSeting() {
+  static const SRenderState kPlain = [] {
+    SRenderState s;
+    s.mBlend = true;
+    s.mLighting = false;
+    return s;
+  }();
+  return kPlain;
+}
+
 // The setting used for text when the font names none.
 SRenderState TextSeting() {
   SRenderState s;
@@ -440,9 +454,28 @@ HRESULT CRenderSystem::SetMaterial(const SMaterial& material) {
 }
 
 HRESULT CRenderSystem::BindRenderSeting(int id, int, int, int) {
+  if (id == kNoSeting) {
+    mBoundSeting = kNoSeting;
+    return S_OK;
+  }
   if (!mSetings.GetSeting(id)) return E_INVALIDARG;
   mBoundSeting = id;
   return S_OK;
+}
+
+void CRenderSystem::ResetDrawState() {
+  mBoundSeting = kNoSeting;
+  mBoundDeclaration = -1;
+  mFvf = 0;
+  mBoundTextures[0].Release();
+  mBoundTextures[1].Release();
+  mStreams[0] = mStreams[1] = {};
+  mTexTransform[0] = mTexTransform[1] = Mat4{};
+  mTexTransformFlags[0] = mTexTransformFlags[1] = D3DTTFF_DISABLE;
+  mTexCoordIndex[0] = 0;
+  mTexCoordIndex[1] = 1;
+  mLighting = true;
+  mMaterial = SMaterial{};
 }
 
 HRESULT CRenderSystem::BindDeclaration(int id) {
@@ -527,9 +560,8 @@ bool CRenderSystem::CanDraw(const char* what) {
 }
 
 const SRenderState& CRenderSystem::CurrentSeting() const {
-  static const SRenderState kDefault;
   const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
-  return s ? *s : kDefault;
+  return s ? *s : PlainSeting();
 }
 
 Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
@@ -858,7 +890,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
     const SRenderSeting* own = useSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
-    SRenderState seting = own ? static_cast<const SRenderState&>(*own) : CurrentSeting();
+    // A part without a setting of its own, drawn with the parts' own settings, takes the plain one.
+    SRenderState seting = own          ? static_cast<const SRenderState&>(*own)
+                          : useSetings ? PlainSeting()
+                                       : CurrentSeting();
     if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
     seting.mAddress = sub.IsTextureClamp() && !truncate ? EAddress::Clamp : EAddress::Wrap;
     if (overlay || shadow) {
@@ -870,7 +905,9 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       seting.mLighting = false;
       if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
     }
-    if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
+    if (record.mRenderSeting < 0) {
+      record.mRenderSeting = own ? sub.GetRenderSeting() : useSetings ? kNoSeting : mBoundSeting;
+    }
     STextureData* stage1 = SecondStage(seting);
     if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
     SMaterial material = useMaterials ? sub.GetMaterial() : mMaterial;
