@@ -34,6 +34,10 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect);
 // A text drawn with an opacity (0..1): the trace gives it as the text's "alpha".
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha);
+// A text laid into a box (pixels, like rect): the trace gives the box as the text's "box", and the scale it
+// was drawn at to fit there as its "scale" when that is below 1.
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha, const qivmath::Rect2& box,
+               float scale);
 // An event such as "sound_start", "sound_stop", "window", "link"; detail is an extra JSON-safe text.
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail = {});
 // Recorded whenever the window's size or full-screen state changes.

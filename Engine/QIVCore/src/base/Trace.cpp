@@ -167,7 +167,8 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
 }
 
 namespace {
-void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float* alpha) {
+void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float* alpha,
+                const qivmath::Rect2* box = nullptr, float scale = 1) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
@@ -180,6 +181,14 @@ void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float*
     t += ",\"alpha\":";
     AppendNumber(t, *alpha);
   }
+  if (box) {
+    t += ",\"box\":";
+    AppendRect(t, *box);
+  }
+  if (scale < 1) {
+    t += ",\"scale\":";
+    AppendNumber(t, scale);
+  }
   t += '}';
 }
 }  // namespace
@@ -187,6 +196,11 @@ void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float*
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect) { AppendText(text, rect, nullptr); }
 
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha) { AppendText(text, rect, &alpha); }
+
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha, const qivmath::Rect2& box,
+               float scale) {
+  AppendText(text, rect, &alpha, &box, scale);
+}
 
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail) {
   STraceState& s = State();
