@@ -288,8 +288,8 @@ FORMS = {
         btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
         btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
         btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
-        label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
-        label("NameUser", "0 -400 300 -440", None, align=4, text=""),
+        label("Privet", "-300 -262 -20 -296", "t_privet", align=6),
+        label("NameUser", "0 -262 300 -296", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
