@@ -410,7 +410,7 @@ FORMS = {
 """, comment="The credits: two pages of text and a logo page (whose text line is not drawn); an empty page is dropped."),
     "RolikInterfaceMenu.xml": form("k_notices", [
         '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
-        label("LText", "-500 20 500 -20", text="", height=24),
+        label("LText", "-500 20 500 -20", text="", height=24, extra=' Effect="Outline"'),
         btn("BSkip", 420, 0, "t_skip"),
     ], comment="The cut-scene overlay: two bars, the subtitle and the skip button (placed by the overlay's layout)."),
     "WinMenu.xml": form("k_notices", [
