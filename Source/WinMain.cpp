@@ -1,10 +1,10 @@
 // Program entry, start-up and shutdown.
 #include "WinMain.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -108,11 +108,10 @@ void CreateEngineCore() {
 }
 
 int WinMain() {
-  // 1. One processor for the main thread: timing code of the game assumes a single core's clock.
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  CPU_SET(0, &mask);
-  sched_setaffinity(0, sizeof mask, &mask);
+  // 1. The main thread is not pinned to one processor. Pinning served timers that differ between cores; the
+  // clock here (CLOCK_MONOTONIC) is the same on every processor. And a thread's processor mask is inherited
+  // by every thread it starts: the renderer's, the sound's and the frame limiter's would all share the first
+  // processor with it, and every copy of the game on the machine (a test suite runs a dozen) the same one.
 
   // 2.
   gDefaultAppName = L"Varrowmere";
@@ -120,8 +119,11 @@ int WinMain() {
   ResetShellGlobals();
   qivcore::InitTextLocale();
 
-  // 3. When the data is not reachable from here, run from the program's own folder.
+  // 3. When the data is not reachable from here, run from the program's own folder (a build links the whole
+  // game there); said on standard error, as a player who started it elsewhere may not expect it.
+  std::wstring leftFolder;
   if (::access("DataLoc/config.xml", F_OK) != 0) {
+    leftFolder = CurrentFolder();
     char exe[5000];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
@@ -133,6 +135,8 @@ int WinMain() {
         // Start-up goes on; the missing configuration is logged once the log is open.
       }
     }
+    std::fprintf(stderr, "[info] no DataLoc/config.xml in %s: running from the program's folder %s\n",
+                 qivcore::ToUtf8(leftFolder).c_str(), qivcore::ToUtf8(CurrentFolder()).c_str());
   }
   // 4.
   gStartFolder = CurrentFolder();
@@ -149,6 +153,8 @@ int WinMain() {
   qivsound::InitDebugSystemSound(gSavePath, L"soundlog.html");
   qivvideo::InitDebugSystemVideo(gSavePath, L"videolog.html");
   QIV_INFO(L"WinMain. Beg.");
+  if (!leftFolder.empty())
+    QIV_INFO(L"No DataLoc\\config.xml in %s: running from the program's folder %s.", leftFolder, gStartFolder);
   if (!configLoaded) QIV_ERROR(L"Config file %s not loaded; defaults are used.", std::wstring(L"DataLoc\\config.xml"));
   if (saveDirUse == ESaveDirUse::NotPlain)
     QIV_ERROR(L"SaveDir '%s' is not a plain folder name; it is ignored.", ConfigApp.mSaveDir);

@@ -47,6 +47,7 @@ constexpr const char* kEscExit = "4 -86";
 
 TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBeforePlay) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("menus");
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
@@ -94,6 +95,7 @@ TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBefor
 
 TEST(MenuScenario, RefusedNamesWriteNoProfile) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("menus");
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
@@ -129,6 +131,7 @@ TEST(MenuScenario, ThePlayerListRefusesATenthPlayerAndATakenName) {
     if (full)
       for (const char* n : {"Bob", "Cleo", "Dan", "Eve", "Finn", "Gus", "Hal", "Ivy"}) names.push_back(n);
     SScenario s = WithPlayers(names, "Anna");
+    s.mTrace = true;
     const int loaded = LoadedFrame(s);
     ASSERT_GT(loaded, 0);
     CTimeline t;
@@ -170,6 +173,7 @@ TEST(MenuScenario, ThePlayerListRefusesATenthPlayerAndATakenName) {
 
 TEST(MenuScenario, DeletingTheCurrentPlayerMakesTheNextOneCurrent) {
   SScenario s = WithPlayers({"Anna", "Bob"}, "Anna");
+  s.mTrace = true;
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
   CTimeline t;
@@ -195,6 +199,7 @@ TEST(MenuScenario, DeletingTheCurrentPlayerMakesTheNextOneCurrent) {
 
 TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
   CTimeline t;
@@ -270,6 +275,7 @@ TEST(MenuScenario, RealWindowShowsTheMenuSceneAndItsAnimatedObjects) {
 
 TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -305,6 +311,7 @@ TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) 
 
 TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -334,6 +341,7 @@ TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
 
 TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -375,6 +383,7 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
 
 TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);

@@ -42,6 +42,7 @@ std::string DemoText(const std::string& file, const std::string& key) {
 TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheEnd) {
   const road::CScript script = road::WholeRoad();
   SScenario s;
+  s.mTrace = true;
   s.mScript = script.Text();
   std::vector<SUserInfo> saved;  // each version of the profile the road wrote
   const SScenarioResult r = road::RunKeepingProfiles(s, road::kPlayer, saved);
@@ -262,6 +263,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
   std::vector<EPlace> reached;
   for (int kill = 0; kill < 6 && place != EPlace::Done; ++kill) {
     SScenario s;
+    s.mTrace = true;
     s.mDataHome = home;
     s.mScript = RestOfTheRoad(place);
     SScenarioResult r;
@@ -309,6 +311,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
   }
   // Started once more, the road runs to its end from wherever it was left.
   SScenario last;
+  last.mTrace = true;
   last.mDataHome = home;
   last.mScript = RestOfTheRoad(place);
   const SScenarioResult r = RunScenario(last);

@@ -1,8 +1,8 @@
 // The first stretch of the road in the real window under a virtual X display: a saved game (made by a
 // headless run to the lake) is continued through the menus, with screenshots at the main menu, in the lake
-// and in the jetty's close-up, each checked for its picture. The real window runs on the real clock, so the
-// script waits as if every frame were a sixtieth of a second (slower frames only let more time pass) and
-// clicks the start screen again and again until the menu is there.
+// and in the jetty's close-up, each checked for its picture. The window runs on the virtual clock (the runner
+// gives it the fixed step), so the screenshots fall on the same frames every run; the script clicks through
+// the logos, the start screen and the intro again and again until the menu is there.
 #include <gtest/gtest.h>
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -61,11 +61,6 @@ bool Bright(const unsigned char* c) { return c[0] + c[1] + c[2] > 500; }
 
 TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  // Its screenshots are timed by frames of a software-drawn window, which the sanitizer build draws far too
-  // slowly for the scene to be in place; the headless road covers that build.
-  GTEST_SKIP() << "the real-window road runs in the normal build";
-#endif
   // The saved game: the headless road up to the lake.
   const std::string home = MakeTempFolder("road_window");
   {

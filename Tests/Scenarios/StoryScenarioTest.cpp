@@ -78,6 +78,7 @@ std::string FileText(const std::string& bytes, size_t offset, size_t length) {
 
 SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = home;
   s.mScript = script;
   s.mWorkDir = workDir;

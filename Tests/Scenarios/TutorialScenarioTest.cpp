@@ -21,6 +21,7 @@ const char* const kRegionText = "Sparkles mark a place to";
 
 SScenarioResult Play(const road::CScript& script) {
   SScenario s;
+  s.mTrace = true;
   s.mScript = script.Text();
   s.mTestKeys = true;
   SScenarioResult r = RunScenario(s);
@@ -138,6 +139,7 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   road::Tutorial(again);
   again.Close();
   SScenario second;
+  second.mTrace = true;
   second.mDataHome = home;
   second.mTestKeys = true;
   second.mScript = again.Text();

@@ -295,7 +295,7 @@ FORMS = {
     "UserMenu.xml": form("k_user_menu", [
         '<Model Name="Back" Model="mn_panel_large"/>',
         label("Title", "-300 220 300 170", "t_title", height=30),
-        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28"/>',
+        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" ModelSelected="mn_button_hover"/>',
         btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
         btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
     ]),
@@ -411,7 +411,9 @@ FORMS = {
     "RolikInterfaceMenu.xml": form("k_notices", [
         '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
         label("LText", "-500 20 500 -20", text="", height=24, extra=' Effect="Outline"'),
-        btn("BSkip", 420, 0, "t_skip"),
+        # 390: the button's right edge stays inside the 4:3 picture, and inside the wide frame once the
+        # overlay's layout has moved it out to the wide picture's edge.
+        btn("BSkip", 390, 0, "t_skip"),
     ], comment="The cut-scene overlay: two bars, the subtitle and the skip button (placed by the overlay's layout)."),
     "WinMenu.xml": form("k_notices", [
         '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_win"),

@@ -28,15 +28,17 @@ def add_lines(path, closing, lines):
 
 
 def models(path, nodes, textures=None):
-    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth); textures: a picture by node name."""
+    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth), and optionally the point (x, z) the model is
+    placed at (it scales about it); textures: a picture by node name."""
     g = Gltf()
-    for name, (x0, z0, x1, z1), colour, y in nodes:
-        pos, uvs, idx = quad(x0, z0, x1, z1, y=float(y))
+    for name, (x0, z0, x1, z1), colour, y, *pivot in nodes:
+        px, pz = pivot[0] if pivot else (0, 0)
+        pos, uvs, idx = quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(y))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
         if textures and name in textures:
             part["texture"] = textures[name]
             part["renderSetting"] = "MT_TEXTURE_ALPHA"
-        g.add_mesh_node(name, [part])
+        g.add_mesh_node(name, [part], translation=(px, 0, pz))
     g.write(path)
 
 
@@ -77,10 +79,11 @@ PANEL_MODELS = [
     ("A_kompasStrelka", (447, -340, 453, -300), (0.9, 0.1, 0.1, 1), 8),
     ("B_hint_dis", (320, -372, 395, -300), (0.25, 0.25, 0.3, 1), 5),
     ("B_hint_def", (320, -372, 395, -300), (0.3, 0.45, 0.7, 1), 0),
-    ("Alpha_hint", (320, -372, 395, -300), (0, 0, 0, 0.6), 0),
+    # The recharge covers shrink towards their top edge while the button charges, uncovering it from below.
+    ("Alpha_hint", (320, -372, 395, -300), (0, 0, 0, 0.6), 0, (357.5, -300)),
     ("B_skip_dis", (320, -372, 395, -300), (0.3, 0.25, 0.3, 1), 5),
     ("B_skip_def", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 0),
-    ("Alpha_skip", (320, -372, 395, -300), (0, 0, 0, 0.6), 0),
+    ("Alpha_skip", (320, -372, 395, -300), (0, 0, 0, 0.6), 0, (357.5, -300)),
     # The dark overlay the menus' exit question shares (its picture is the menus' module's).
     ("Alpha_ekran", (-2000, -1500, 2000, 1500), (1, 1, 1, 1), 50),
     ("Dirka", (-200, -200, 200, 200), (0, 0, 0, 0.7), 49),
@@ -158,10 +161,10 @@ PREDMET_MENU = """<?xml version="1.0" encoding="utf-8"?>
 HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The tutorial hint boxes' texts (shared by the three boxes) with the box and its arrow. -->
 <HintMenu>
-  <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="9"
+  <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="12"
               LineHeight="20" ButtonModel="hm_button" ButtonModelHover="hm_button_hover" CheckModel="hm_check"
               CheckModelOn="hm_check_on" DefaultKeyText="k_hint_menu"/>
-  <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300"/>
+  <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300" PerenosText="1"/>
   <Text Name="HintHint" Title="Hints" Value="Stuck? The hint button shows you where to look. It needs time to recharge."/>
   <Text Name="HintHintHOG" Title="Hints" Value="The hint button points at one of the objects on the list."/>
   <Text Name="HintHintPush" Title="Hints" Value="The hint button shows where an item of the list belongs."/>
@@ -171,7 +174,7 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
   <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
   <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
   <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
-  <Arrow>
+  <Arrow Width="110">
     <Animation3D FileAnim="Data\\Animation\\hint_arrow.xml" NameAnim="hint_arrow_pulse"/>
     <Move Delta="12" Speed="1.5"/>
   </Arrow>

@@ -316,6 +316,13 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
+%(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
+      <Action Name="del_find_lantern">
+        <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
+        <Visible Type="Obj" par1="glint" par_i1="0"/>
+        <Add Type="Predmet" par1="lantern" par2="lake"/>
+      </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
       <End Value="0"/>
@@ -331,7 +338,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
       </Action>
-      <Action Name="mc_T_lamp_1">
+%(gate_cursors)s      <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
       </Action>
       <Action Name="mc_T_lamp_2">
@@ -373,6 +380,17 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
 </Episode>
 """
 
+
+
+def hover_cursors(shapes):
+    """The actions that give the cursor its shape over click zones: (zone, shape) pairs."""
+    return "".join('      <Action Name="mm_%s">\n        <Cursor Type="SetType" par1="%s"/>\n      </Action>\n' % zs
+                   for zs in shapes)
+
+
+CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "click")])).replace(
+    "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
+
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 <Sounds>
@@ -391,6 +409,7 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
     <push Name="oar" Model="Data\\Logic\\oar.qivm" TextPanel="oar" TextLevelHint="Hoar" Count="2"/>
     <free Name="pebble" Model="Data\\Logic\\pebble.qivm"/>
     <find Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" count="1"/>
+    <push Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" Count="1"/>
     <find Name="net" Model="Data\\Logic\\net.qivm" TextPanel="net"/>
     <replace Name="long_rope">
       <push Name="rope"/>

@@ -118,7 +118,9 @@ protected:
   float mCaptionWidth = 200;
 };
 
-// A slider: a track zone and a thumb picture; dragging along the track sets a value between Min and Max.
+// A slider: a track zone and a thumb picture; dragging along the track sets a value between Min and Max. A
+// press on the thumb picture grabs it too, where it reaches beyond the track (at either end of the track it
+// stands half outside it).
 class CGUISlider : public CGUIBaseObject {
 public:
   CGUISlider(CGameCore* core, CGUIBaseObject* parent);
@@ -191,7 +193,8 @@ protected:
 
 // A list of text rows; a click selects the row under the cursor and fires the command with that row (a
 // command registered with a row, ListBoxCommand, receives it; a plain one only the list box). Rows are
-// <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children.
+// <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children. The selected row is marked
+// by the picture "ModelSelected" stretched behind it, when the form names one.
 class CGUIListBox : public CGUIBaseObject {
 public:
   CGUIListBox(CGameCore* core, CGUIBaseObject* parent);
@@ -214,12 +217,14 @@ public:
 
 protected:
   bool GetOwnRect(qivmath::Rect2& rect) const override;
+  void DrawRowMark(const qivmath::Rect2& row);
 
   std::vector<std::wstring> mItems;
   std::vector<std::wstring> mItemKeys;  // parallel to mItems; empty for literal rows
   qivmath::Rect2 mRect{-100, 100, 100, -100};
   float mItemHeight = 24.0f;
   int mSelected = -1;
+  std::unique_ptr<CStaticObject3D> mSelectedMark;
 };
 
 // A one-line text input: a click on it takes the keyboard; typed characters are appended up to "MaxLength",

@@ -83,6 +83,7 @@ private:
   std::wstring mCaptions[3];
   CGUIButton* mButtons[3] = {};  // children, created by Layout
   CGUICheckBox* mCheck = nullptr;
+  qivmath::Rect2 mCheckRow{};  // where the check box's caption is written: left, top (upper z), right, bottom
   bool mHasCheck = false;
   std::wstring mCheckCaption;
   float mWidth = 400, mMinHeight = 120, mCharWidth = 10, mLineHeight = 22;

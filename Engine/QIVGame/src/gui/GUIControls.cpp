@@ -432,7 +432,11 @@ HRESULT CGUISlider::Update(float dt, CMouseCursor* cursor) {
     return CGUIBaseObject::Update(dt, cursor);
   }
   const qivmath::Vec3 point = cursor->GetPosition3D(1);
-  const bool over = mZone.Contains(*this, point, mTrack.get());
+  bool over = mZone.Contains(*this, point, mTrack.get());
+  if (!over && mThumb && mThumb->IsLoaded()) {
+    const qivmath::AABBox thumb = mThumb->GetAABBox(1);
+    over = point.x >= thumb.min.x && point.x <= thumb.max.x && point.z >= thumb.min.z && point.z <= thumb.max.z;
+  }
   if (over) mEvent |= kGuiEventHover;
   if (over && input->IsButton(0, 1)) {
     mDragging = true;
@@ -595,6 +599,7 @@ HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
   if (qivcore::Failed(r)) return r;
   ReadRect(element, mRect);
   mItemHeight = std::max(1.0f, xml::GetFloat(element, "ItemHeight", mItemHeight));
+  mSelectedMark = LoadPicture(*this, xml::GetString(element, "ModelSelected"), xml::GetString(element, "ModelFile"));
   ClearItems();
   for (TiXmlElement* item = xml::FirstChild(element, "Item"); item; item = xml::NextSibling(item, "Item")) {
     std::wstring text = xml::GetString(item, "Text");
@@ -671,13 +676,28 @@ HRESULT CGUIListBox::Render() {
     const float top = mRect.top - i * mItemHeight;
     if (top - mItemHeight < mRect.bottom - 0.5f) break;  // rows below the box are not shown
     const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
+    if (i == mSelected) DrawRowMark(row);
     render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
                      render::TextScale(mTemp));
   }
   return CGUIBaseObject::Render();
 }
 
+void CGUIListBox::DrawRowMark(const qivmath::Rect2& row) {
+  if (!mSelectedMark || !mSelectedMark->IsLoaded()) return;
+  // The picture's own box stretched onto the row, in the list's space.
+  const qivmath::AABBox box = mSelectedMark->GetAABBox(0);
+  const float w = box.max.x - box.min.x, h = box.max.z - box.min.z;
+  if (w <= 0 || h <= 0) return;
+  const qivmath::Mat4 fit = qivmath::Mat4::Translation(-(box.min.x + box.max.x) / 2, 0, -(box.min.z + box.max.z) / 2) *
+                            qivmath::Mat4::Scaling(row.Width() / w, 1, std::abs(row.top - row.bottom) / h) *
+                            qivmath::Mat4::Translation((row.left + row.right) / 2, 0, (row.top + row.bottom) / 2);
+  mSelectedMark->SetWorldMatrix3D(fit * mTemp);
+  DrawPicture(mSelectedMark.get(), *this);
+}
+
 HRESULT CGUIListBox::Release(int flags) {
+  mSelectedMark.reset();
   ClearItems();
   return CGUIBaseObject::Release(flags);
 }

@@ -57,7 +57,8 @@ void CGUIMessageBox::Clear() {
   Layout();
 }
 
-std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength, bool breakWide) const {
+std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength,
+                                               bool breakWide) const {
   std::vector<std::wstring> lines;
   const float width = maxLength > 0 ? std::min(maxLength, mWidth - 2 * kMargin) : mWidth - 2 * kMargin;
   const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width / mCharWidth));
@@ -142,6 +143,17 @@ void CGUIMessageBox::Layout() {
   mChildren.clear();
   for (auto& b : mButtons) b = nullptr;
   mCheck = nullptr;
+  // Each child stands at the centre of its place (its pictures are drawn about its position), its click
+  // zone around it.
+  auto place = [](TiXmlElement& e, float x0, float z0, float x1, float z1) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%f", (x0 + x1) / 2);
+    e.SetAttribute("X", text);
+    std::snprintf(text, sizeof text, "%f", (z0 + z1) / 2);
+    e.SetAttribute("Z", text);
+    std::snprintf(text, sizeof text, "%f %f %f %f", (x0 - x1) / 2, (z0 - z1) / 2, (x1 - x0) / 2, (z1 - z0) / 2);
+    e.SetAttribute("Rect", text);
+  };
   const wchar_t* names[3] = {L"MB_Ok", L"MB_Cancel", L"MB_Close"};
   float x = left + mWidth - kMargin;
   for (int i = 2; i >= 0; --i) {
@@ -149,10 +161,7 @@ void CGUIMessageBox::Layout() {
     auto button = std::make_unique<CGUIButton>(mGameCore, this);
     TiXmlElement e("Button");
     e.SetAttribute("Name", qivcore::ToUtf8(mName + L"_" + names[i]));
-    char rect[96];
-    std::snprintf(rect, sizeof rect, "%f %f %f %f", x - kButtonWidth, top - height + kMargin, x,
-                  top - height + kMargin + kButtonHeight);
-    e.SetAttribute("Rect", rect);
+    place(e, x - kButtonWidth, top - height + kMargin, x, top - height + kMargin + kButtonHeight);
     if (!mButtonModel.empty()) e.SetAttribute("Model", qivcore::ToUtf8(mButtonModel));
     if (!mButtonModelHover.empty()) e.SetAttribute("ModelHover", qivcore::ToUtf8(mButtonModelHover));
     CGUIButton* added = static_cast<CGUIButton*>(AddChild(std::move(button)));
@@ -166,17 +175,14 @@ void CGUIMessageBox::Layout() {
     TiXmlElement e("CheckBox");
     e.SetAttribute("Name", qivcore::ToUtf8(mName + L"_MB_Check"));
     const float z0 = top - height + kMargin + (buttons ? kButtonHeight + kMargin : 0);
-    char rect[96];
-    std::snprintf(rect, sizeof rect, "%f %f %f %f", left + kMargin, z0, left + kMargin + kButtonHeight,
-                  z0 + kButtonHeight);
-    e.SetAttribute("Rect", rect);
+    place(e, left + kMargin, z0, left + kMargin + kButtonHeight, z0 + kButtonHeight);
     if (!mCheckModel.empty()) e.SetAttribute("Model", qivcore::ToUtf8(mCheckModel));
     if (!mCheckModelOn.empty()) e.SetAttribute("ModelOn", qivcore::ToUtf8(mCheckModelOn));
     mCheck = static_cast<CGUICheckBox*>(AddChild(std::move(check)));
     mCheck->LoadProperty(&e, 0, 0, 0);
-    mCheck->SetCaption(mCheckCaption);
-    mCheck->SetCaptionWidth(std::max(0.0f, mWidth - 2 * kMargin - kButtonHeight - 8));
+    // The caption is written beside the box (RenderAlways), not squeezed into the box's own square.
     mCheck->SetCheck(checkState);
+    mCheckRow = {left + kMargin + kButtonHeight + kMargin / 2, z0 + kButtonHeight, left + mWidth - kMargin, z0};
   }
   for (auto& child : mChildren) child->SetVisible(mVisible);
 }
@@ -225,7 +231,16 @@ HRESULT CGUIMessageBox::Render() {
 HRESULT CGUIMessageBox::RenderAlways() {
   const float alpha = GetRenderAlpha();
   if (mBackground) {
-    mBackground->SetWorldMatrix3D(mTemp);
+    // The background picture is stretched onto the box as laid out, whatever its alignment and height.
+    const qivmath::AABBox box = mBackground->GetAABBox(0);
+    const float w = box.max.x - box.min.x, h = box.max.z - box.min.z;
+    qivmath::Mat4 fit = qivmath::Mat4::Identity();
+    if (w > 0 && h > 0) {
+      fit = qivmath::Mat4::Translation(-(box.min.x + box.max.x) / 2, 0, -(box.min.z + box.max.z) / 2) *
+            qivmath::Mat4::Scaling(mBoxRect.Width() / w, 1, std::abs(mBoxRect.bottom - mBoxRect.top) / h) *
+            qivmath::Mat4::Translation((mBoxRect.left + mBoxRect.right) / 2, 0, (mBoxRect.top + mBoxRect.bottom) / 2);
+    }
+    mBackground->SetWorldMatrix3D(fit * mTemp);
     mBackground->SetAlpha(alpha);
     mBackground->Render();
   } else {
@@ -252,6 +267,11 @@ HRESULT CGUIMessageBox::RenderAlways() {
     z -= kMargin;
   }
   for (const std::wstring& text : mTextLines) line(text);
+  if (mCheck && !mCheckCaption.empty()) {
+    const qivmath::Vec3 a = qivmath::TransformCoord({mCheckRow.left, 0, mCheckRow.top}, mTemp);
+    const qivmath::Vec3 b = qivmath::TransformCoord({mCheckRow.right, 0, mCheckRow.bottom}, mTemp);
+    render::DrawText(mGameCore, mCheckCaption, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_ALIGN_VCENTER);
+  }
   for (auto& child : mChildren) child->Render();
   return 0;
 }
