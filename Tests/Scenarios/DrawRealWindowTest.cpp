@@ -92,7 +92,7 @@ std::vector<double> DrawnRect(const std::string& line, const std::string& kind, 
   return r;
 }
 
-TEST(DrawWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
+TEST(DrawRealWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the real-window road runs in the normal build";
@@ -121,14 +121,8 @@ TEST(DrawWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
   s.Move(overCut).Wait(110).Command("screenshot " + cut).Wait(234);
   s.Wait(road::kTutorialForm).Click(p.mCasual).Wait(120).Mark("hint").Command("screenshot " + hint).Wait(2).Close();
 
-  SScenario window;
-  window.mDataHome = home;
-  window.mHeadless = false;
-  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
-  window.mEnv["SDL_AUDIODRIVER"] = "dummy";
-  window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  window.mScript = s.Text();
-  window.mTimeoutSeconds = 540;
+  SScenario window = RealWindowScenario(s.Text(), home);
+  window.mTrace = true;  // where the hint box and its button were drawn
   const SScenarioResult r = RunScenario(window);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

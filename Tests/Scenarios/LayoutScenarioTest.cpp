@@ -138,6 +138,7 @@ TEST_P(LayoutScenario, EveryTextStaysInsideTheScreenAndItsBoxWithItsWordsWhole) 
   SScenario run;
   run.mScript = s.Text();
   run.mTestKeys = true;  // the Esc menu's way out and the bonus chapter by their keys
+  run.mTrace = true;
   run.mEnv["QIV_DESKTOP"] = std::to_string(screen.mWidth) + "x" + std::to_string(screen.mHeight);
   run.mTimeoutSeconds = 300;
   const SScenarioResult r = RunScenario(run);
@@ -176,6 +177,7 @@ TEST(LayoutScenarioMenus, TheCreditsAndAVisitedGallerySectionDrawEachTextOnceInI
   SScenario run;
   run.mScript = s.Text();
   run.mTestKeys = true;
+  run.mTrace = true;
   const SScenarioResult r = RunScenario(run);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   const SScreen screen{1920, 1080, 768};
