@@ -5,37 +5,19 @@
 // box and its button keep their own colours after the menu (no state left over from the clips), and the
 // panel's label stands whole inside the 16:9 screen.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "RoadScript.h"
 #include "RoadTrace.h"
 #include "ScenarioRunner.h"
+#include "Screenshot.h"
 
 namespace {
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-// A 1600 x 900 screenshot; the 2D space is 768 units high there and centred.
-struct SShot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* Pixel(int x, int y) const {
-    x = std::clamp(x, 0, width - 1);
-    y = std::clamp(y, 0, height - 1);
-    return &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  }
-  // The pixel of a point of the 2D space.
-  void ToPixel(road::SPoint p, int& x, int& y) const {
-    const float scale = static_cast<float>(height) / 768.0f;
-    x = static_cast<int>(static_cast<float>(width) / 2 + p.x * scale);
-    y = static_cast<int>(static_cast<float>(height) / 2 - p.z * scale);
-  }
+// A screenshot; the places to look at come from the run's trace (pixels), the colours from the picture.
+struct SShot : SScreenshot {
   // Pixels of a rectangle (left, top inclusive; right, bottom exclusive) that pass a test.
   template <typename F>
   int Count(int left, int top, int right, int bottom, F test) const {
@@ -47,39 +29,13 @@ struct SShot {
   }
 };
 
-bool Load(const std::string& file, SShot& out) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return false;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
-  stbi_image_free(data);
-  return true;
-}
-
-std::string Colour(const unsigned char* c) {
-  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
 int Sum(const unsigned char* c) { return c[0] + c[1] + c[2]; }
 int Distance(const unsigned char* a, const unsigned char* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// The cursor (its hot spot one pixel into its 32 x 32 picture, the arrow in the upper left) at a point: the
-// picture's clear lower right corner shows what lies under it, as the pixels just right of the picture do.
-void ExpectClearCursorCorner(const SShot& shot, road::SPoint at, const std::string& where) {
-  int x = 0, y = 0;
-  shot.ToPixel(at, x, y);
-  const unsigned char* corner = shot.Pixel(x - 1 + 27, y - 1 + 27);
-  const unsigned char* beside = shot.Pixel(x - 1 + 40, y - 1 + 27);
-  EXPECT_GT(Sum(corner), 60) << where << ": the cursor's corner is black: " << Colour(corner);
-  EXPECT_LT(Distance(corner, beside), 60) << where << ": the cursor's corner " << Colour(corner)
-                                          << " differs from what is beside it " << Colour(beside);
-}
-
-// The pixel rectangle of the first item of that kind and name the trace's frame drew; empty when none.
-std::vector<double> DrawnRect(const std::string& line, const std::string& kind, const std::string& name) {
-  const std::string key = "{\"kind\":\"" + kind + "\",\"name\":\"" + name + "\"";
-  const size_t at = line.find(key);
+// The pixel rectangle ("rect") of the trace item that starts at `at`; empty when there is none.
+std::vector<double> RectAt(const std::string& line, size_t at) {
   const size_t rect = at == std::string::npos ? at : line.find("\"rect\":[", at);
   if (rect == std::string::npos) return {};
   std::vector<double> r(4);
@@ -90,6 +46,27 @@ std::vector<double> DrawnRect(const std::string& line, const std::string& kind, 
     p = next + 1;
   }
   return r;
+}
+// Of the first item of that kind and name the frame drew.
+std::vector<double> DrawnRect(const std::string& line, const std::string& kind, const std::string& name) {
+  return RectAt(line, line.find("{\"kind\":\"" + kind + "\",\"name\":\"" + name + "\""));
+}
+// Of the first text of the frame that begins so.
+std::vector<double> TextRect(const std::string& line, const std::string& start) {
+  return RectAt(line, line.find("{\"text\":\"" + start));
+}
+
+// The cursor's 32 x 32 picture (where the trace says it was drawn) has the arrow in its upper left: its
+// clear lower right corner shows what lies under it, as the pixels just right of the picture do.
+void ExpectClearCursorCorner(const SShot& shot, const std::string& frame, const std::string& where) {
+  const std::vector<double> cursor = DrawnRect(frame, "cursor", "cur_def");
+  ASSERT_EQ(cursor.size(), 4u) << where << ": no cursor drawn";
+  const int x = static_cast<int>(cursor[0]), y = static_cast<int>(cursor[1]);
+  const unsigned char* corner = shot.Pixel(x + 26, y + 26);
+  const unsigned char* beside = shot.Pixel(x + 40, y + 26);
+  EXPECT_GT(Sum(corner), 60) << where << ": the cursor's corner is black: " << Colour(corner);
+  EXPECT_LT(Distance(corner, beside), 60) << where << ": the cursor's corner " << Colour(corner)
+                                          << " differs from what is beside it " << Colour(beside);
 }
 
 TEST(DrawRealWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
@@ -112,38 +89,46 @@ TEST(DrawRealWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
   const std::string folder = MakeTempFolder("draw_window");
   const std::string clip = folder + "/clip.png", cut = folder + "/cut.png", hint = folder + "/hint.png";
   const road::SPlaces& p = road::Places();
-  const road::SPoint overClip{100, 100}, overCut{300, 200};
   road::CScript s;
   // The start screen's click, the menu's intro clip (the cursor over it), the menu, Play and the story.
-  s.Wait(road::kLoaded + road::kStartClick).Click({0, 0}).Wait(100).Move(overClip).Wait(5);
-  s.Command("screenshot " + clip).Click({0, 0}).Wait(120);
+  s.Wait(road::kLoaded + road::kStartClick).Click({0, 0}).Wait(100).Move({100, 100}).Wait(5);
+  s.Mark("clip").Command("screenshot " + clip).Click({0, 0}).Wait(120);
   road::PlayMain(s);
-  s.Move(overCut).Wait(110).Command("screenshot " + cut).Wait(234);
+  s.Move({300, 200}).Wait(110).Mark("cut").Command("screenshot " + cut).Wait(234);
   s.Wait(road::kTutorialForm).Click(p.mCasual).Wait(120).Mark("hint").Command("screenshot " + hint).Wait(2).Close();
 
   SScenario window = RealWindowScenario(s.Text(), home);
-  window.mTrace = true;  // where the hint box and its button were drawn
+  window.mTrace = true;  // where the cursor, the clip, the subtitle, the hint box and its button were drawn
+  // The first start's full screen at 1920 x 1080: its 2D space is 768 units high, so the band under the
+  // clip's picture is too low for the subtitle, which stands over the picture, where its outline counts.
+  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
   const SScenarioResult r = RunScenario(window);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   SShot atClip, atCut, atHint;
-  ASSERT_TRUE(Load(clip, atClip)) << "no screenshot " << clip << "\n" << r.mStdErr;
-  ASSERT_TRUE(Load(cut, atCut)) << "no screenshot " << cut;
-  ASSERT_TRUE(Load(hint, atHint)) << "no screenshot " << hint;
+  ASSERT_TRUE(atClip.Load(clip)) << "no screenshot " << clip << "\n" << r.mStdErr;
+  ASSERT_TRUE(atCut.Load(cut)) << "no screenshot " << cut;
+  ASSERT_TRUE(atHint.Load(hint)) << "no screenshot " << hint;
 
   // Over the menu's intro clip and the opening cut-scene the cursor is its picture alone.
-  ExpectClearCursorCorner(atClip, overClip, "the menu's intro clip");
-  ExpectClearCursorCorner(atCut, overCut, "the opening cut-scene");
+  ExpectClearCursorCorner(atClip, road::FrameLine(r, s.MarkOf("clip")), "the menu's intro clip");
+  const std::string& during = road::FrameLine(r, s.MarkOf("cut"));
+  ExpectClearCursorCorner(atCut, during, "the opening cut-scene");
 
-  // The subtitle: its letters inside the clip (720 units high, centred), none in the band below it, with
-  // a dark outline about them.
-  int clipBottom = 0, x = 0;
-  atCut.ToPixel({0, -360}, x, clipBottom);
+  // The subtitle: its letters over the clip's picture with a dark outline about them, none in the band
+  // below the picture.
+  const std::vector<double> picture = DrawnRect(during, "video", "v_intro");
+  const std::vector<double> subtitle = TextRect(during, "The lake");
+  ASSERT_EQ(picture.size(), 4u) << "the clip is not drawn";
+  ASSERT_EQ(subtitle.size(), 4u) << "no subtitle";
+  const int left = static_cast<int>(subtitle[0]) - 4, right = static_cast<int>(subtitle[2]) + 4;
+  const int bottom = static_cast<int>(picture[3]);
   auto bright = [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
   auto dark = [](const unsigned char* c) { return Sum(c) < 90; };
-  EXPECT_EQ(atCut.Count(400, clipBottom + 2, 1200, atCut.height, bright), 0) << "the subtitle reaches below the clip";
-  EXPECT_GT(atCut.Count(400, clipBottom - 70, 1200, clipBottom, bright), 100) << "no subtitle over the clip";
-  EXPECT_GT(atCut.Count(400, clipBottom - 70, 1200, clipBottom, dark), 100) << "the subtitle has no outline";
+  EXPECT_EQ(atCut.Count(left, bottom + 2, right, atCut.height, bright), 0) << "the subtitle reaches below the clip";
+  const int top = std::max(static_cast<int>(subtitle[1]) - 4, static_cast<int>(picture[1]));
+  EXPECT_GT(atCut.Count(left, top, right, bottom, bright), 100) << "no subtitle over the clip";
+  EXPECT_GT(atCut.Count(left, top, right, bottom, dark), 100) << "the subtitle has no outline";
 
   // The hint box after the menu: its own cream and its button's brown, as its models' colours say.
   const std::string& frame = road::FrameLine(r, s.MarkOf("hint"));
@@ -156,7 +141,7 @@ TEST(DrawRealWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
   ASSERT_EQ(button.size(), 4u) << "the box's button is not drawn";
   const unsigned char* brown = atHint.Pixel(static_cast<int>(button[0]) + 4, static_cast<int>(button[1]) + 4);
   EXPECT_LT(brown[0], 200) << "the button is pale: " << Colour(brown);
-  ExpectClearCursorCorner(atHint, p.mCasual, "the tutorial");
+  ExpectClearCursorCorner(atHint, frame, "the tutorial");
 
   // The closed panel's label, light letters on its gold strip, whole above the screen's last rows.
   auto label = [](const unsigned char* c) { return c[0] > 240 && c[1] > 210 && c[2] > 140; };

@@ -1,32 +1,9 @@
 // The real window: the program runs on the OpenGL device under a virtual X display, takes a screenshot
 // through its script and shuts down cleanly; the picture shows what the frame drew.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
-#include <cstdlib>
 
 #include "ScenarioRunner.h"
-
-namespace {
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct SPicture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool LoadPicture(const std::string& file, SPicture& out) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return false;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
-  stbi_image_free(data);
-  return true;
-}
-}  // namespace
+#include "Screenshot.h"
 
 TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -47,15 +24,15 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
   EXPECT_TRUE(r.LogHas("Init render [OK].")) << r.mLog;
 
-  SPicture picture;
-  ASSERT_TRUE(LoadPicture(shot, picture)) << "no screenshot at " << shot << "\n" << r.mStdErr;
+  SScreenshot picture;
+  ASSERT_TRUE(picture.Load(shot)) << "no screenshot at " << shot << "\n" << r.mStdErr;
   EXPECT_EQ(picture.width, 1600);
   EXPECT_EQ(picture.height, 900);
   // The wide-screen frame's wood at the left edge: a warm brown, red above blue.
-  const unsigned char* edge = picture.At(10, picture.height / 2);
+  const unsigned char* edge = picture.Pixel(10, picture.height / 2);
   EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
   EXPECT_GT(edge[0], edge[2] + 20);
   // The middle of the picture is the start screen's dark curtain.
-  const unsigned char* middle = picture.At(picture.width / 2 - 200, picture.height / 2 + 200);
+  const unsigned char* middle = picture.Pixel(picture.width / 2 - 200, picture.height / 2 + 200);
   EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
 }
