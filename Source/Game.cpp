@@ -233,8 +233,7 @@ int CGame::LoadInterface() {
       !load(gCreditsMenu, L"CreditsMenu.xml", 9, L"Load credits menu.") ||
       !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
     return 0;
-  // The diary and the map load here as their forms land.
-  LoadGameInterface();
+  if (!LoadGameInterface()) return 0;
   if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
       !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
@@ -787,11 +786,13 @@ int CGame::Release() {
   ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
-      const CIniFile ini(gIniFileName);
-      (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
-      (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
-      (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
-      (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+      // One write of the file for the four keys.
+      (void)CIniFile(gIniFileName)
+          .WriteValues(L"Game", {},
+                       {{L"SoundVolume", CIniFile::FloatText(gSoundVolume)},
+                        {L"MusikVolume", CIniFile::FloatText(gMusikVolume)},
+                        {L"EffectVolume", CIniFile::FloatText(gEffectVolume)},
+                        {L"PlayerName", CIniFile::StringText(gUser.mName)}});
     }
     delete gUserList;
     gUserList = nullptr;
@@ -828,25 +829,27 @@ void CGame::UnPause() {
   if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
 }
 
-// ---- the in-game interface: the game panel and its three hint boxes ----
-// Created with the forms (the story's scenes borrow the panel's overlays) and released after the story.
+// ---- the in-game interface: the game panel, its three hint boxes, the diary and the map ----
+// Created with the forms (the story's scenes borrow the panel's overlays) and released after the story. A
+// form that fails stops the start: a story without its panel cannot be played.
 
-void CGame::LoadGameInterface() {
+int CGame::LoadGameInterface() {
   ReleaseGameInterface();
-  auto* panel = new CGamePanel(gGameCore, nullptr);
-  if (panel->Load(L"Data\\Interface\\GamePanel.xml", 9, 0) < 0) QIV_ERROR(L"Load game panel.");
-  gGamePanel = panel;
   gShowGhostNotice = [] {
     if (gBeyondMenu) gBeyondMenu->Show();
   };
+  if (!LoadForm(gGamePanel, L"GamePanel.xml", 9, L"Load game panel.") || !Step()) return 0;
+  // One tutorial box file for three independent boxes.
   for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
     *box = new CHintMenu(gGameCore);
-    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
+    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) {
+      QIV_ERROR(L"Load hint menu");
+      return 0;
+    }
+    if (!Step()) return 0;
   }
-  gDnevnik = new CDnevnik(gGameCore, nullptr);
-  if (gDnevnik->Load(L"Data\\Interface\\Dnevnik.xml", 9, 0) < 0) QIV_ERROR(L"Load Dnevnik menu");
-  gMap = new CMap(gGameCore, nullptr);
-  if (gMap->Load(L"Data\\Interface\\Map.xml", 9, 0) < 0) QIV_ERROR(L"Load Map menu");
+  return LoadForm(gDnevnik, L"Dnevnik.xml", 9, L"Load Dnevnik menu") && Step() &&
+         LoadForm(gMap, L"Map.xml", 9, L"Load Map menu") && Step();
 }
 
 void CGame::ReleaseGameInterface() {

@@ -59,8 +59,9 @@ public:
   int LoadStory();
   // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
   int LoadInterface();
-  // The game panel and its hint boxes (a failed load is logged; the game goes on without the part).
-  void LoadGameInterface();
+  // The game panel, its three hint boxes, the diary and the map, each followed by a loading step; 0 (logged)
+  // when one fails.
+  int LoadGameInterface();
   void ReleaseGameInterface();
   int ReInit();
   int Release();

@@ -97,7 +97,9 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   s.Wait(road::kTutorialLake + 30).Move(p.mJetty).Wait(3).Command("screenshot " + shot("jetty")).Mark("jetty");
   s.Key("escape").Wait(road::kFormOpen).Command("screenshot " + shot("esc")).Mark("esc").Wait(2).Close();
 
-  const SScenarioResult r = RunScenario(RealWindowScenario(s.Text(), home));
+  SScenario window = RealWindowScenario(s.Text(), home);
+  window.mTrace = true;
+  const SScenarioResult r = RunScenario(window);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   // A screenshot shows the frame drawn before its command's (its mark follows the command): the trace of that

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "ScenarioRunner.h"
 
@@ -30,6 +31,22 @@ std::string MakeGameFolder(const std::string& tag, const std::string& config, bo
     }
   }
   return folder;
+}
+
+// A game folder of links to the demo game's files in which the one file `changed` (a path below the game's
+// folder) is missing, or replaced by `text` when that is given.
+std::string MakeGameFolderWithout(const std::string& tag, const fs::path& changed, const std::string* text = nullptr) {
+  const fs::path folder = MakeTempFolder(tag);
+  fs::path from = kGame, to = folder;
+  for (auto part = changed.begin(); part != changed.end(); ++part) {
+    for (const auto& entry : fs::directory_iterator(from))
+      if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
+    from /= *part;
+    to /= *part;
+    if (std::next(part) != changed.end()) fs::create_directory(to);
+  }
+  if (text) WriteFileText(to.string(), *text);
+  return folder.string();
 }
 
 std::string DemoConfig() { return ReadFileText((kGame / "DataLoc" / "config.xml").string()); }
@@ -114,6 +131,47 @@ TEST(Hostile, FailedStartUpsExitWithANonZeroCode) {
     ASSERT_FALSE(r.mTimedOut) << c.what;
     EXPECT_GT(r.mExitCode, 0) << c.what << ": " << r.mStdErr << r.mLog;
   }
+}
+
+TEST(Hostile, AMissingInGameFormStopsTheStartWithItsError) {
+  // A story cannot be played without its panel, its tutorial boxes, its diary or its map.
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"GamePanel.xml", "Load game panel."},
+      {"HintMenu.xml", "Load hint menu"},
+      {"Dnevnik.xml", "Load Dnevnik menu"},
+      {"Map.xml", "Load Map menu"},
+  };
+  for (const auto& c : cases) {
+    SScenario s;
+    s.mWorkDir = MakeGameFolderWithout("noform", fs::path("Data") / "Interface" / c.file);
+    s.mScript = "wait 900\nclose\n";  // past the loading, which the close would end
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << c.file;
+    EXPECT_EQ(r.mExitCode, 1) << c.file << ": " << r.mStdErr;
+    EXPECT_TRUE(r.LogHas(c.error)) << c.file << "\n" << r.mLog;
+    EXPECT_TRUE(r.LogHas("Load interface !!!")) << c.file;
+    EXPECT_TRUE(r.LogHas("Start game.")) << c.file;
+    EXPECT_FALSE(r.LogHas("Start game [OK].")) << c.file;
+  }
+}
+
+TEST(Hostile, TheGalleryLoadsWithAProgressBarItDoesNotUse) {
+  // Only the bar named "ExtrMExt_PrBMusic" is the music player's; another is skipped.
+  std::string form = ReadFileText((kGame / "Data" / "Interface" / "ExtrasMenuExt.xml").string());
+  const std::string bar = "<ProgressBar Name=\"ExtrMExt_PrBMusic\"";
+  ASSERT_NE(form.find(bar), std::string::npos);
+  form.replace(form.find(bar), bar.size(), "<ProgressBar Name=\"SomeOtherBar\"");
+  SScenario s;
+  s.mWorkDir = MakeGameFolderWithout("otherbar", fs::path("Data") / "Interface" / "ExtrasMenuExt.xml", &form);
+  s.mScript = "wait 900\nclose\n";  // past the loading, which the close would end
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
+  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+  EXPECT_FALSE(r.LogHas("No load _prbProgressMusic in ExtrasMenuExt.")) << r.mLog;
 }
 
 TEST(Hostile, ASaveFolderNameTooLongInBytesFallsBackToTheCompanyFolder) {

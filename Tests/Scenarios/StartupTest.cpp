@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -165,4 +167,61 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   bool raised = false;
   for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
+}
+
+TEST(Startup, ARunThatChangesNoSettingLeavesGameIniUntouched) {
+  // The first run writes the settings it found missing; a second one, changing none, writes nothing.
+  SScenario s;
+  s.mDataHome = MakeTempFolder("ini_once");
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult first = RunScenario(s);
+  ASSERT_EQ(first.mExitCode, 0) << first.mStdErr;
+  const std::string ini = first.mSaveFolder + "/game.ini";
+  const std::string written = ReadFileText(ini);
+  for (const char* key : {"[Video]", "FullScreen", "RefreshRate", "[Game]", "SoundVolume", "PlayerName"})
+    EXPECT_NE(written.find(key), std::string::npos) << key << " in\n" << written;
+  struct stat before {};
+  ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+  const SScenarioResult second = RunScenario(s);
+  ASSERT_EQ(second.mExitCode, 0) << second.mStdErr;
+  struct stat after {};
+  ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+  // Every write replaces the file with a new one: the same file is one never written.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFileText(ini), written);
+}
+
+TEST(Startup, TheLoadingBarsCoverIsCutToTheShareStillToLoad) {
+  // Clicks skip the logos; the loading screen then shows the bar uncovered from the left as loading goes on,
+  // the cover cut (its picture kept at its scale, not squashed) and drawn at most 25 times a second.
+  SScenario s;
+  s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 400\nclose\n";
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string key = "{\"kind\":\"mesh\",\"name\":\"load_cover\"";
+  std::vector<double> lefts;
+  std::vector<size_t> frames;
+  double right = -1;
+  for (size_t i = 0; i < r.mTrace.size(); ++i) {
+    const std::string& frame = r.mTrace[i];
+    const size_t at = frame.find(key);
+    if (at == std::string::npos) continue;
+    frames.push_back(i);
+    const std::string record = frame.substr(at, frame.find('}', at) - at);
+    EXPECT_NE(record.find("\"style\":\"truncate\""), std::string::npos) << record;
+    const size_t rect = record.find("\"rect\":[") + 8;
+    lefts.push_back(std::stod(record.substr(rect)));
+    const double r2 = std::stod(record.substr(record.find(',', record.find(',', rect) + 1) + 1));
+    if (right >= 0) EXPECT_NEAR(r2, right, 0.5) << "the cover keeps its right end";
+    right = r2;
+  }
+  ASSERT_GE(lefts.size(), 10u) << "the loading screen was hardly drawn";
+  EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end())) << "the cover only ever shrinks";
+  EXPECT_LT(lefts.front(), right - 100);
+  EXPECT_NEAR(lefts.back(), right, 0.5) << "loaded: nothing left covered";
+  // While loading (a part still covered), a sixtieth-of-a-second step draws at most every 0.04 seconds.
+  for (size_t k = 1; k < lefts.size() && lefts[k] < right - 0.5; ++k) EXPECT_GE(frames[k] - frames[k - 1], 3u);
 }

@@ -1,6 +1,9 @@
 // The real window: the program runs on the OpenGL device under a virtual X display, takes a screenshot
-// through its script and shuts down cleanly; the picture shows what the frame drew.
+// through its script and shuts down cleanly; the picture shows what the frame drew. The main menu shows its
+// pictures again after a return from play.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
@@ -35,4 +38,39 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   // The middle of the picture is the start screen's dark curtain.
   const unsigned char* middle = picture.Pixel(picture.width / 2 - 200, picture.height / 2 + 200);
   EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
+}
+
+TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // The way into play lets the menu's pictures go; back through the Esc menu's exit they are drawn again,
+  // the dusk sky as at the first visit instead of the white of a picture gone.
+  const std::string folder = MakeTempFolder("window_menu");
+  const std::string fresh = folder + "/fresh.png", back = folder + "/back.png";
+  SScenario s;
+  s.mHeadless = false;
+  s.mTestKeys = true;  // 1 makes a player, B starts the bonus hall, X leaves the Esc menu for the main menu
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  // Loading ends near frame 365; a click starts the intro, a second one (there is a player) skips it.
+  s.mScript = "wait 370\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
+              "\nwait 1\nkey b\nwait 90\nkey esc\nwait 5\nkey x\nwait 150\nscreenshot " + back + "\nwait 2\nclose\n";
+  s.mTimeoutSeconds = 900;  // a loaded machine draws the software window slowly
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
+
+  SScreenshot first, again;
+  ASSERT_TRUE(first.Load(fresh)) << "no screenshot at " << fresh << "\n" << r.mStdErr;
+  ASSERT_TRUE(again.Load(back)) << "no screenshot at " << back;
+  // Scene points of the sky below the clouds (the 1024 x 768 scene fills the picture's height, centred).
+  for (const auto& [x, z] : {std::pair{150, 50}, std::pair{300, 0}}) {
+    const int px = again.width / 2 + x * again.height / 768, py = again.height / 2 - z * again.height / 768;
+    const unsigned char* was = first.Pixel(px, py);
+    const unsigned char* is = again.Pixel(px, py);
+    const std::string colour = std::to_string(is[0]) + "," + std::to_string(is[1]) + "," + std::to_string(is[2]);
+    EXPECT_GT(was[0], was[1] + 25) << "the first visit's sky is dusk red";
+    EXPECT_GT(is[0], is[1] + 25) << "the sky after play is " << colour;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(is[c], was[c], 30) << colour;
+  }
 }

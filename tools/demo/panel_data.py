@@ -6,6 +6,7 @@ plays and more push items for the strip; the travel map (Map.xml with the demo s
 sets) and the diary (Dnevnik.xml, its glints and three page forms with texts in both languages). The lists other modules write (sounds, cursors, texts, the item
 catalogue) get this module's entries from add_lists, which the story module calls once it has written its
 own."""
+import math
 import os
 import re
 
@@ -243,6 +244,7 @@ def generate(game):
     map_art(mdl)
     dnevnik_art(mdl, iface)
     textures = os.path.join(data, "Textures")
+    map_diary_pictures(textures)
     tga(os.path.join(textures, "Strelki.tga"), 8, 8, lambda x, y: (255, 220, 80, 255))
     tga(os.path.join(textures, "Strelki_system.tga"), 8, 8, lambda x, y: (240, 240, 240, 255))
     logic = os.path.join(data, "Logic")
@@ -329,6 +331,7 @@ def placed(g, name, centre, half, colour, depth, texture=None):
     """A quad modelled about its origin, placed by its node's translation (so its position is its centre)."""
     pos, uvs, idx = quad(-half[0], -half[1], half[0], half[1])
     part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
+    texture = texture or MAP_DIARY_PICTURES.get(name)
     if texture:
         part["texture"] = texture
         part["renderSetting"] = "MT_TEXTURE_ALPHA"
@@ -448,6 +451,56 @@ def map_art(mdl):
         location_art(g, t, model, centre)
     g.write(os.path.join(mdl, "Zelquax_mapXE.QIVM"))
     t.write(os.path.join(mdl, "Zelquax_mapXE.QIVT"))
+
+
+# ---- the pictures of the map and the diary ----
+
+# The models drawn with a picture (the map's parchment and location icons, the diary's glints); the forms let
+# them go when they close and draw them again on the next opening.
+MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "WS_Back": "map_frame.png",
+                      "map_lake": "map_place.png", "map_gate": "map_place.png",
+                      "map_shed": "map_place.png", "dn_blick01": "dnevnik_glint.png",
+                      "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png"}
+
+
+def map_diary_pictures(textures):
+    """Simple pictures: a fibred parchment with a darker rim, faint grid lines and a winding river, the frame
+    around it (drawn over it, open where the parchment lies), a round place mark, a four-pointed glint."""
+    os.makedirs(textures, exist_ok=True)
+
+    def parchment(x, y):
+        rim = min(x, y, 63 - x, 63 - y)
+        v = 235 - (6 * (3 - rim) if rim < 3 else 0) - ((x * 7 + y * 13) % 5) * 3 - (8 if (x + 2 * y) % 17 == 0 else 0)
+        if abs(y - (34 + 9 * math.sin(x / 7.0))) < 1.2:
+            return (90, 120, 150, 255)
+        if x % 16 == 8 or y % 16 == 8:
+            v -= 25
+        return (v, v - 8, v - 30, 255)
+
+    def place(x, y):
+        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+        if d > 15:
+            return (0, 0, 0, 0)
+        return (120, 80, 40, 255) if d > 12 else (250, 235, 200, 255) if d > 5 else (200, 60, 40, 255)
+
+    def glint(x, y):
+        dx, dy = abs(x - 7.5), abs(y - 7.5)
+        a = max(0.0, 1 - min(dx, dy) / 1.5) * max(0.0, 1 - max(dx, dy) / 8) + max(0.0, 1 - (dx + dy) / 5)
+        return (255, 250, 220, min(255, int(255 * a)))
+
+    def frame(x, y):
+        # The wide back spans 1400 x 800 units about the map's middle, the parchment 980 x 660 about 40 above it.
+        u, v = (x + 0.5) / 128.0, (y + 0.5) / 128.0
+        inside = 0.15 < u < 0.85 and 0.0375 < v < 0.8625
+        edge = 0.145 < u < 0.855 and 0.0325 < v < 0.8675
+        if inside:
+            return (0, 0, 0, 0)
+        return (230, 190, 90, 255) if edge else (200 + (x * 5 + y * 3) % 9 * 4, 190, 180, 255)
+
+    png(os.path.join(textures, "map_parchment.png"), 64, 64, parchment)
+    png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
+    png(os.path.join(textures, "map_place.png"), 32, 32, place)
+    png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
 
 
 # ---- the diary ----

@@ -50,7 +50,8 @@ struct SDrawRecord {
   std::string mKind;           // "mesh", "primitive", "text"
   std::wstring mName;          // mesh name, texture name, or the text drawn
   std::wstring mFile;          // model file or texture file
-  std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none or created)
+  std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none, created, or
+                               // drawn without its picture)
   std::wstring mTexture1;      // name of the stage-1 texture, when a second stage was drawn
   std::string mStyle;          // "" plain, "overlay", "overlay_z" (overlay with depth), "shadow", "truncate"
   qivmath::Rect2 mRect;        // back-buffer pixels (left, top, right, bottom)

@@ -1,7 +1,9 @@
 // Textures: pictures loaded through stb_image (TGA, JPG, PNG) from game files, shared by name through the
 // texture manager, so that two objects naming one picture hold one copy. A CTexture is a cheap handle:
 // copying it shares the picture. The pixels stay in memory; the device uploads them when they are first
-// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident.
+// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident. A
+// texture let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed
+// texture does: whatever unloads an object's pictures while it is away finds them again when it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -86,11 +88,17 @@ public:
 
   // Engine side.
   const std::shared_ptr<STextureData>& GetData() const { return mData; }
+  // The picture to draw: that of a texture let go by UnLoad is read again (shared when another texture holds
+  // it). Null when there is none; a picture that cannot be read again is tried once (logged) until the next
+  // Load, UnLoad or SetData.
+  STextureData* Resident() const;
   void SetData(std::wstring name, std::shared_ptr<STextureData> data);
 
 private:
   std::wstring mName;
-  std::shared_ptr<STextureData> mData;
+  // Filled again by a draw (Resident), which leaves what the texture is as it was.
+  mutable std::shared_ptr<STextureData> mData;
+  mutable bool mReloadFailed = false;
   bool mLocked = false;
   bool mLockReadOnly = false;
 };

@@ -523,8 +523,13 @@ HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, i
 
 HRESULT CRenderSystem::BindTexture(int stage, const CTexture* texture) {
   if (stage < 0 || stage > 1) return E_INVALIDARG;
-  if (texture) mBoundTextures[stage] = *texture;
-  else mBoundTextures[stage].Release();
+  if (texture) {
+    // The bound copy shares the picture of the object's own texture, brought back first when it was let go.
+    (void)texture->Resident();
+    mBoundTextures[stage] = *texture;
+  } else {
+    mBoundTextures[stage].Release();
+  }
   return S_OK;
 }
 
@@ -747,11 +752,12 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
     if (stage1) StageCoords(1, toCamera, p, uv1[0], uv1[1], v.u1, v.v1);
   }
   SDrawRecord& record = StartRecord("primitive");
+  STextureData* picture = mBoundTextures[0].Resident();
   record.mName = mBoundTextures[0].GetName();
-  record.mTexture = mBoundTextures[0].GetName();
+  if (picture) record.mTexture = mBoundTextures[0].GetName();
   if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
   record.mRenderSeting = mBoundSeting;
-  Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record, stage1);
+  Emit(type, mScratch, picture, seting, mWorld2D, l.mPretransformed, record, stage1);
   Finish(record);
   return S_OK;
 }
@@ -824,7 +830,7 @@ int CRenderSystem::GetCountModel(const std::wstring& file) const { return GetMod
 Mat4 CRenderSystem::ToCamera() const { return mWorld * (mWorld2D ? m2DView : mView); }
 
 STextureData* CRenderSystem::SecondStage(const SRenderState& seting) const {
-  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
+  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].Resident() : nullptr;
 }
 
 qivmath::Vec2 CRenderSystem::CoordsAtOrigin(const CSubMesh& sub) {
@@ -957,9 +963,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
     }
     mScratch.resize(used);
     const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
-    if (firstPart) record.mTexture = texture.GetName();
+    STextureData* picture = texture.Resident();
+    if (firstPart && picture) record.mTexture = texture.GetName();
     firstPart = false;
-    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow,
+    Emit(D3DPT_TRIANGLELIST, mScratch, picture, seting, mWorld2D, false, record, stage1, shadow,
          style.mStyle == EMeshStyle::OverlayZ);
   }
   Finish(record);

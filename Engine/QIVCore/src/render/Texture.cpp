@@ -40,6 +40,7 @@ STextureData::~STextureData() {
 }
 
 int CTexture::Load() {
+  mReloadFailed = false;
   if (mData) return 1;
   if (mName.empty()) return E_FAIL;
   mData = CurrentManager().Acquire(mName);
@@ -48,13 +49,23 @@ int CTexture::Load() {
 
 void CTexture::UnLoad() {
   mData.reset();
+  mReloadFailed = false;
   mLocked = false;
 }
 
 void CTexture::Release() {
   mData.reset();
   mName.clear();
+  mReloadFailed = false;
   mLocked = false;
+}
+
+STextureData* CTexture::Resident() const {
+  if (!mData && !mName.empty() && !mReloadFailed) {
+    mData = CurrentManager().Acquire(mName);
+    mReloadFailed = mData == nullptr;
+  }
+  return mData.get();
 }
 
 int CTexture::GetWidth() const { return mData ? mData->mWidth : 0; }
@@ -109,6 +120,7 @@ void CTexture::UnlockRect() { (void)UnlockRect(0); }
 void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
   mName = std::move(name);
   mData = std::move(data);
+  mReloadFailed = false;
   mLocked = false;
 }
 
