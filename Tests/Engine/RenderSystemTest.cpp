@@ -260,7 +260,9 @@ TEST(RenderSystem, TextBoxesKeepWordsWholeAndTheirTextsInside) {
     EXPECT_LE(r.mRect.bottom, top + c.height * 1.25f + 1);
     std::vector<std::wstring_view> lines;
     EXPECT_EQ(render->FitTextBox(font, c.text, c.width, c.height, true, lines) < 1, c.shrunk);
-    if (c.height <= lineHeight) EXPECT_EQ(lines.size(), 1u);
+    if (c.height <= lineHeight) {
+      EXPECT_EQ(lines.size(), 1u);
+    }
   }
   // Half the box at half the size: the same lines, half as large.
   std::wstring full, half;
