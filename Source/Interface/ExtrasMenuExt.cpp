@@ -248,6 +248,10 @@ void CExtrasMenuExt::SetSection(unsigned section) {
   for (const auto& [s, frames] : mFrames) ShowFrame(s, false);
   if (mLblPage) mLblPage->SetText(L"");
   StopCurrentTrack();
+  // The section left shows its button again, and its button's caption alone: its active label goes.
+  if (const auto left = mSectionControls.find(mSection); left != mSectionControls.end() && left->first != section) {
+    ShowChild(left->second.mActiveLabel, false);
+  }
   mSection = section;
   ShowChild(mActiveButtons[0], true);
   ShowChild(mActiveButtons[1], false);

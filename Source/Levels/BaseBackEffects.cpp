@@ -265,8 +265,13 @@ void CBaseBack::PlayFoundBurst(int record) {
   block.mPosition = geometry->GetPosition3D();
   block.mPosition.y = 100;
   if (model) {
+    // The burst spreads over three times the piece's box, centred on the piece: the emitter's rectangle is
+    // relative to its position, and a piece's box lies where the scene placed it, whatever its own position.
     const qivmath::AABBox box = model->GetAABBox(1);
-    block.mRect = qivgame::SEmiterRect(box.min.x * 3, box.min.z * 3, box.max.x * 3, box.max.z * 3);
+    const qivmath::Vec3 centre = box.Center();
+    block.mPosition = {centre.x, 100, centre.z};
+    block.mRect = qivgame::SEmiterRect((box.min.x - centre.x) * 3, (box.min.z - centre.z) * 3,
+                                       (box.max.x - centre.x) * 3, (box.max.z - centre.z) * 3);
   }
   block.mArea = qivgame::EA_RECT;
   block.mEndMode = qivgame::EE_REMOVE;

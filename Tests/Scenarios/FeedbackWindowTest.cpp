@@ -4,18 +4,15 @@
 // button recharging, and the Esc menu over the lake. Where things stand is read from the run's own trace (the
 // same frames), what they look like from the screenshots' pixels.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "FeedbackTrace.h"
 #include "RoadScript.h"
 #include "ScenarioRunner.h"
+#include "Screenshot.h"
 
 namespace {
 
@@ -23,19 +20,7 @@ using feedback::SFrame;
 using feedback::SItem;
 using feedback::SRect;
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct SShot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool Load(const std::string& file) {
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
-    if (!data) return false;
-    rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-    stbi_image_free(data);
-    return true;
-  }
+struct SShot : SScreenshot {
   bool Has(double x, double y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   const unsigned char* At(double x, double y) const {
     const int px = std::clamp(static_cast<int>(x), 0, width - 1), py = std::clamp(static_cast<int>(y), 0, height - 1);
@@ -58,10 +43,6 @@ struct SShot {
     return all ? static_cast<double>(near) / all : 0;
   }
 };
-
-std::string Colour(const unsigned char* c) {
-  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
 
 TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookRight) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";

@@ -4,22 +4,14 @@
 // gives it the fixed step), so the screenshots fall on the same frames every run; the script clicks through
 // the logos, the start screen and the intro again and again until the menu is there.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
-#include <cstdlib>
 
 #include "RoadScript.h"
 #include "ScenarioRunner.h"
+#include "Screenshot.h"
 
 namespace {
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct SShot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
+struct SShot : SScreenshot {
   // The pixel at a scene point (the 1024 x 768 scene fills the picture's height, centred).
   const unsigned char* At(road::SPoint p) const {
     const float scale = static_cast<float>(height) / 768.0f;
@@ -40,19 +32,6 @@ struct SShot {
     return hi - lo;
   }
 };
-
-bool Load(const std::string& file, SShot& out) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return false;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
-  stbi_image_free(data);
-  return true;
-}
-
-std::string Colour(const unsigned char* c) {
-  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
 
 // The lake's and the close-up's backgrounds are painted in blues: blue well above red.
 bool Bluish(const unsigned char* c) { return c[2] > c[0] + 30 && c[2] >= c[1] && c[2] > 90; }
@@ -97,9 +76,9 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
 
   SShot atMenu, atLake, inRegion;
-  ASSERT_TRUE(Load(menu, atMenu)) << "no screenshot " << menu << "\n" << r.mStdErr;
-  ASSERT_TRUE(Load(lake, atLake)) << "no screenshot " << lake;
-  ASSERT_TRUE(Load(region, inRegion)) << "no screenshot " << region;
+  ASSERT_TRUE(atMenu.Load(menu)) << "no screenshot " << menu << "\n" << r.mStdErr;
+  ASSERT_TRUE(atLake.Load(lake)) << "no screenshot " << lake;
+  ASSERT_TRUE(inRegion.Load(region)) << "no screenshot " << region;
   // The main menu: a picture, not a blank or black screen, and not the lake.
   EXPECT_GT(atMenu.Spread(), 60);
   EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && Bright(atMenu.At(p.mLantern)))

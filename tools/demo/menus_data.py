@@ -291,8 +291,8 @@ FORMS = {
         btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
         btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
         btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
-        label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
-        label("NameUser", "0 -400 300 -440", None, align=4, text=""),
+        label("Privet", "-300 -262 -20 -296", "t_privet", align=6),
+        label("NameUser", "0 -262 300 -296", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
@@ -413,7 +413,7 @@ FORMS = {
 """, comment="The credits: two pages of text and a logo page (whose text line is not drawn); an empty page is dropped."),
     "RolikInterfaceMenu.xml": form("k_notices", [
         '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
-        label("LText", "-500 20 500 -20", text="", height=24),
+        label("LText", "-500 20 500 -20", text="", height=24, extra=' Effect="Outline"'),
         # 390: the button's right edge stays inside the 4:3 picture, and inside the wide frame once the
         # overlay's layout has moved it out to the wide picture's edge.
         btn("BSkip", 390, 0, "t_skip"),

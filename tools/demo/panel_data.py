@@ -110,8 +110,8 @@ def hog_labels():
     for i in range(15):
         col, row = i // 5, i % 5
         x0 = -270 + 180 * col
-        z1 = -304 - 16 * row
-        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 16), "", "0xff000000", 14, 0)
+        z1 = -302 - 16 * row
+        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 17), "", "0xff000000", 14, 0)
     for i in range(4):
         x0 = -270 + 135 * i
         out += label("L_Hog2_L%d" % (i + 1), (x0, -304, x0 + 130, -320), "", "0xff000000", 14, 0)
@@ -135,10 +135,10 @@ GAME_PANEL = ('<?xml version="1.0" encoding="utf-8"?>\n'
               '    <Button Name="BLeft" Model="b_left"/>\n'
               '    <Button Name="BRight" Model="b_right"/>\n'
               '    <Button Name="BSkipDialog" Model="b_skip_dialog" Caption="Skip"/>\n' +
-              label("LInventory", (-270, -292, 270, -304), "Inventory", "0xffffe8b0", 12) +
-              label("LOstalos", (-270, -292, 270, -304), "Objects left:", "0xffffe8b0", 12) +
-              label("LOstalosUse", (-270, -292, 270, -304), "Items left:", "0xffffe8b0", 12) +
-              label("LTipsMiniGame", (-270, -292, 270, -304), "Tips", "0xffffe8b0", 12) +
+              label("LInventory", (-270, -284, 270, -299), "Inventory", "0xffffe8b0", 12) +
+              label("LOstalos", (-270, -284, 270, -299), "Objects left:", "0xffffe8b0", 12) +
+              label("LOstalosUse", (-270, -284, 270, -299), "Items left:", "0xffffe8b0", 12) +
+              label("LTipsMiniGame", (-270, -284, 270, -299), "Tips", "0xffffe8b0", 12) +
               label("LTextMiniGame", (-270, -310, 270, -380), "", "0xff2a1a0a", 14) +
               label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20) +
               label("LGhost", (-460, 230, -240, 200), "0/40", "0xffe0e0ff", 20) +
@@ -539,7 +539,8 @@ DNEVNIK_ANIM = """<?xml version="1.0" encoding="utf-8"?>
 
 
 def page_form(name, lines):
-    body = "".join(label("L_%s_%d" % (name, i + 1), (x0, 120 - 30 * i, x0 + 250, 96 - 30 * i), "", "0xff2a1a0a", 16, 0)
+    # Each entry has room for two lines of its size.
+    body = "".join(label("L_%s_%d" % (name, i + 1), (x0, 120 - 50 * i, x0 + 280, 76 - 50 * i), "", "0xff2a1a0a", 16, 0)
                    .replace(' Text=""', ' Key="%s_%d"' % (name, i + 1))
                    for x0 in (-300,) for i in range(len(lines)))
     return ('<?xml version="1.0" encoding="utf-8"?>\n<Form Name="%s" DefaultKeyText="k_dnevnik">\n  <Controls>\n%s'

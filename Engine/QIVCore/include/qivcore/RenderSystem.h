@@ -205,9 +205,17 @@ public:
   CRenderSetingsManager& GetRenderSetingsManager() { return mSetings; }
   int GetRenderSetingID(const std::wstring& name) const { return mSetings.GetRenderSetingID(name); }
   int GetDeclarationID(const std::wstring& name) const { return mSetings.GetDeclarationID(name); }
-  // Binds a render setting for the draws that follow (the arguments after the id are reserved). Negative
-  // for an unknown id.
+  // Binds a render setting for the draws that follow (the arguments after the id are reserved); kNoSeting
+  // unbinds it, and the draws that follow take the plain setting (alpha blended, unlit). Negative for an
+  // unknown id.
   HRESULT BindRenderSeting(int id, int a = 1, int b = 0, int c = 1);
+  static constexpr int kNoSeting = -1;
+  int GetBoundSeting() const { return mBoundSeting; }
+  // Puts back the state a render system starts with: no setting, declaration, vertex format, textures or
+  // streams bound, both texture stages passing the vertices' own coordinates untransformed, lighting on and
+  // the default material. A draw that sets up little of its own calls it first, so nothing an earlier draw
+  // left behind reaches it.
+  void ResetDrawState();
   // Binds a vertex declaration (streams) for DrawPrimitive / DrawPrimitiveUP; SetFVF unbinds it.
   HRESULT BindDeclaration(int id);
   HRESULT SetFVF(uint32_t fvf);
@@ -261,7 +269,7 @@ public:
   // Draws every sub-mesh with its texture, material and render setting, through the world transform.
   HRESULT RenderMesh(const CMesh& mesh, int flags = 0, int useMeshSetings = 1);
   // The same with choices, in this order: useSetings 0 keeps the bound render setting (else each part's
-  // own, the bound one for a part without); useTextures 0 keeps the texture bound to stage 0 (else each
+  // own, the plain setting for a part without: never one an earlier draw left bound); useTextures 0 keeps the texture bound to stage 0 (else each
   // part's own); useMaterials 0 lights with SetMaterial's material (else each part's own). The last two are
   // reserved. A texture bound to stage 1 is drawn over either way where the setting used asks for it.
   // Negative outside a frame or for an empty mesh.
@@ -309,9 +317,19 @@ public:
   HRESULT DrawText(const CFont& font, std::wstring_view text, float x, float z, D3DCOLOR color,
                    uint32_t flags = 0);
   // Draws text into a box of the 2D space (top-left corner (left, top), size in units), breaking lines at
-  // its width with TEXT_WORDBREAK and aligning with the flags.
+  // its width with TEXT_WORDBREAK (at spaces only: a word is never cut) and aligning with the flags. The
+  // text is laid out as if the box and the font were `scale` times their size (a form drawn scaled keeps
+  // its lines) and drawn at that scale; a text that does not fit its box then (its widest word wider, or
+  // its lines taller than the box) is drawn smaller until it does, so that it never leaves the box nor
+  // runs into a neighbour's lines.
   HRESULT DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width, float height,
-                      D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK);
+                      D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK, float scale = 1);
+  // The share of its size a text is drawn at in a box of width x height units (0: unbounded) so that it
+  // fits there, 1 when it fits as it is, never below kLeastTextScale; `lines` receives its lines broken
+  // for that size (at spaces when wrap is set).
+  float FitTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                   std::vector<std::wstring_view>& lines) const;
+  static constexpr float kLeastTextScale = 0.25f;
   // Draws text into a rectangle of the 2D layout space (x from the left edge, y down from the top edge of
   // the screen, in 2D units; left/top/right/bottom). useWorld 1: the rectangle is moved and scaled by the
   // world transform set with SetTransform3DWorld2D (a form's own transform). The characters first ..
@@ -378,8 +396,11 @@ private:
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
   bool ResolveLayout(uint32_t fvf, SVertexLayout& layout) const;
+  // Draws laid-out lines at a scale of the font's size; `box` (2D units, z up) is the box they were laid
+  // into and `fit` the share they were shrunk by to fit it, for the record (box null: none).
   HRESULT DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top, float width,
-                    bool useWidth, D3DCOLOR color, uint32_t flags);
+                    bool useWidth, D3DCOLOR color, uint32_t flags, float scale = 1,
+                    const qivmath::Rect2* box = nullptr, float fit = 1);
 
   std::unique_ptr<IRenderDevice> mDevice;  // created with the render system; drawing needs Init
   bool mReady = false;
@@ -416,6 +437,10 @@ private:
   CTexture mBoundTextures[2];
   SStream mStreams[2];
   std::vector<SDrawVertex> mScratch, mListScratch, mShadowScratch;
+  // The box (pixels) a text was laid into and the share it was shrunk by to fit, for its record (text only).
+  qivmath::Rect2 mTextBox{};
+  bool mHasTextBox = false;
+  float mTextFit = 1;
   // Kept from text to text: the lines of the text and the glyphs of a line.
   std::vector<std::wstring_view> mTextLines;
   std::vector<SGlyphQuad> mGlyphs;

@@ -197,14 +197,12 @@ void CFont::BreakLines(std::wstring_view text, float maxWidth, std::vector<std::
           skipSpaces();
           continue;
         }
-        // A word wider than the line: cut it between characters (at least one per line).
-        size_t k = i;
-        while (k < paragraph.size() && paragraph[k] != L' ') {
-          if (k > i && GetTextWidth(paragraph.substr(i, k - i + 1)) > maxWidth) break;
-          ++k;
-        }
-        lines.push_back(paragraph.substr(i, k - i));
-        i = k;
+        // A word wider than the line stands whole on a line of its own: words are never cut.
+        skipSpaces();
+        lineStart = i;
+        while (i < paragraph.size() && paragraph[i] != L' ') ++i;
+        lines.push_back(paragraph.substr(lineStart, i - lineStart));
+        lineStart = kNone;
         skipSpaces();
       }
       if (lineStart != kNone) lines.push_back(paragraph.substr(lineStart, i - lineStart));

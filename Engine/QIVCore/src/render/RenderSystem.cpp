@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Hooks.h"
@@ -88,6 +89,20 @@ void Grow(qivmath::Rect2& r, float u, float v) {
 Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a}; }
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
+
+// What a draw takes where neither the part drawn nor its caller names a render setting: alpha blended over
+// what is drawn, unlit (a part's colour is its material's), depth as SetZEnable says. It never comes from
+// whatever setting an earlier draw left bound, so a clip's opaque setting or a burst's additive one stays
+// with the draw that chose it.
+const SRenderState& PlainSeting() {
+  static const SRenderState kPlain = [] {
+    SRenderState s;
+    s.mBlend = true;
+    s.mLighting = false;
+    return s;
+  }();
+  return kPlain;
+}
 
 // The setting used for text when the font names none.
 SRenderState TextSeting() {
@@ -444,9 +459,28 @@ HRESULT CRenderSystem::SetMaterial(const SMaterial& material) {
 }
 
 HRESULT CRenderSystem::BindRenderSeting(int id, int, int, int) {
+  if (id == kNoSeting) {
+    mBoundSeting = kNoSeting;
+    return S_OK;
+  }
   if (!mSetings.GetSeting(id)) return E_INVALIDARG;
   mBoundSeting = id;
   return S_OK;
+}
+
+void CRenderSystem::ResetDrawState() {
+  mBoundSeting = kNoSeting;
+  mBoundDeclaration = -1;
+  mFvf = 0;
+  mBoundTextures[0].Release();
+  mBoundTextures[1].Release();
+  mStreams[0] = mStreams[1] = {};
+  mTexTransform[0] = mTexTransform[1] = Mat4{};
+  mTexTransformFlags[0] = mTexTransformFlags[1] = D3DTTFF_DISABLE;
+  mTexCoordIndex[0] = 0;
+  mTexCoordIndex[1] = 1;
+  mLighting = true;
+  mMaterial = SMaterial{};
 }
 
 HRESULT CRenderSystem::BindDeclaration(int id) {
@@ -536,9 +570,8 @@ bool CRenderSystem::CanDraw(const char* what) {
 }
 
 const SRenderState& CRenderSystem::CurrentSeting() const {
-  static const SRenderState kDefault;
   const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
-  return s ? *s : kDefault;
+  return s ? *s : PlainSeting();
 }
 
 Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
@@ -634,7 +667,7 @@ SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
 void CRenderSystem::Finish(const SDrawRecord& record) {
   if (record.mPrimitiveCount == 0) return;
   if (record.mKind == "text") {
-    TraceText(record.mName, record.mRect, record.mAlpha, record.mFile);
+    TraceText(record.mName, record.mRect, record.mAlpha, record.mFile, mHasTextBox ? &mTextBox : nullptr, mTextFit);
   } else {
     TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha,
               {record.mTexture, record.mPrimitiveCount, record.mTexture1, record.mStyle});
@@ -868,7 +901,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
     const SRenderSeting* own = useSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
-    SRenderState seting = own ? static_cast<const SRenderState&>(*own) : CurrentSeting();
+    // A part without a setting of its own, drawn with the parts' own settings, takes the plain one.
+    SRenderState seting = own          ? static_cast<const SRenderState&>(*own)
+                          : useSetings ? PlainSeting()
+                                       : CurrentSeting();
     if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
     seting.mAddress = sub.IsTextureClamp() && !truncate ? EAddress::Clamp : EAddress::Wrap;
     if (overlay || shadow) {
@@ -880,7 +916,9 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       seting.mLighting = false;
       if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
     }
-    if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
+    if (record.mRenderSeting < 0) {
+      record.mRenderSeting = own ? sub.GetRenderSeting() : useSetings ? kNoSeting : mBoundSeting;
+    }
     STextureData* stage1 = SecondStage(seting);
     if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
     SMaterial material = useMaterials ? sub.GetMaterial() : mMaterial;
@@ -1040,7 +1078,8 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int he
 }
 
 HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top,
-                                 float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
+                                 float width, bool useWidth, D3DCOLOR color, uint32_t flags, float scale,
+                                 const qivmath::Rect2* box, float fit) {
   if (!CanDraw("DrawText")) return E_FAIL;
   if (!font.IsCreated()) return E_FAIL;
   SRenderState seting = TextSeting();
@@ -1056,49 +1095,76 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   record.mFile = font.GetFile();
   record.mRenderSeting = font.GetRenderSeting();
   record.mAlpha = static_cast<float>(color >> 24) / 255.0f;
+  mHasTextBox = box != nullptr;
+  mTextFit = fit;
+  if (box) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Project2DToScreen(box->left, box->top, x0, y0);
+    Project2DToScreen(box->right, box->bottom, x1, y1);
+    mTextBox = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  }
   std::wstring& all = record.mName;
   const Mat4 savedWorld = mWorld;
   const bool savedWorld2D = mWorld2D;
   mWorld = Mat4{};
   mScratch.clear();
+  const float lineHeight = font.GetLineHeight() * scale;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::wstring_view line = lines[i];
     if (!all.empty()) all += L'\n';
     all += line;
-    const float lineWidth = font.GetTextWidth(line);
+    const float lineWidth = font.GetTextWidth(line) * scale;
     float x = left;
     if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
     else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
-    const float lineTop = top - static_cast<float>(i) * font.GetLineHeight();
+    const float lineTop = top - static_cast<float>(i) * lineHeight;
     font.LayoutLine(line, mGlyphs);
     for (const SGlyphQuad& q : mGlyphs) {
-      const SDrawVertex a{x + q.mX0, 0, lineTop - q.mY0, color, q.mU0, q.mV0};
-      const SDrawVertex b{x + q.mX1, 0, lineTop - q.mY0, color, q.mU1, q.mV0};
-      const SDrawVertex c{x + q.mX0, 0, lineTop - q.mY1, color, q.mU0, q.mV1};
-      const SDrawVertex d{x + q.mX1, 0, lineTop - q.mY1, color, q.mU1, q.mV1};
+      const float gx0 = x + q.mX0 * scale, gx1 = x + q.mX1 * scale;
+      const float gz0 = lineTop - q.mY0 * scale, gz1 = lineTop - q.mY1 * scale;
+      const SDrawVertex a{gx0, 0, gz0, color, q.mU0, q.mV0};
+      const SDrawVertex b{gx1, 0, gz0, color, q.mU1, q.mV0};
+      const SDrawVertex c{gx0, 0, gz1, color, q.mU0, q.mV1};
+      const SDrawVertex d{gx1, 0, gz1, color, q.mU1, q.mV1};
       mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
     }
   }
   STextureData* atlas = font.GetAtlas().GetData().get();
-  if (flags & TEXT_SHADOW) {
-    std::vector<SDrawVertex>& shadow = mShadowScratch;
-    shadow.assign(mScratch.begin(), mScratch.end());
-    SRenderState shadowSeting = seting;
-    if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
-    for (SDrawVertex& v : shadow) {
-      v.x += 2;
-      v.z -= 2;
-      v.color = color & 0xFF000000u;
+  // The shadow and the outline lie under the letters in black of the text's opacity; their records are not
+  // kept, only the text's.
+  auto under = [&](std::initializer_list<std::pair<float, float>> offsets, const SRenderState& passSeting) {
+    std::vector<SDrawVertex>& pass = mShadowScratch;
+    pass.clear();
+    for (const auto& [dx, dz] : offsets) {
+      for (SDrawVertex v : mScratch) {
+        v.x += dx;
+        v.z += dz;
+        v.color = color & 0xFF000000u;
+        pass.push_back(v);
+      }
     }
-    mShadowRecord.mPrimitiveCount = 0;  // the shadow's record is not kept: only the text's is
+    mShadowRecord.mPrimitiveCount = 0;
     mShadowRecord.mRect = {};
     mShadowRecord.mAlpha = 0;
-    Emit(D3DPT_TRIANGLELIST, shadow, atlas, shadowSeting, true, false, mShadowRecord);
+    Emit(D3DPT_TRIANGLELIST, pass, atlas, passSeting, true, false, mShadowRecord);
+  };
+  if (flags & TEXT_SHADOW) {
+    SRenderState shadowSeting = seting;
+    if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
+    under({{2, -2}}, shadowSeting);
+  }
+  if (flags & TEXT_OUTLINE) {
+    // A ring of eight copies about a twelfth of the letters' height out.
+    const float r = std::max(1.0f, static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale / 12);
+    const float d = r * 0.7071f;
+    under({{-r, 0}, {r, 0}, {0, -r}, {0, r}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}, seting);
   }
   Emit(D3DPT_TRIANGLELIST, mScratch, atlas, seting, true, false, record);
   mWorld = savedWorld;
   mWorld2D = savedWorld2D;
   Finish(record);
+  mHasTextBox = false;
+  mTextFit = 1;
   return S_OK;
 }
 
@@ -1108,16 +1174,45 @@ HRESULT CRenderSystem::DrawText(const CFont& font, std::wstring_view text, float
   return DrawLines(font, mTextLines, x, z, 0, false, color, flags);
 }
 
+float CRenderSystem::FitTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                                std::vector<std::wstring_view>& lines) const {
+  // Every line takes the font's whole line height, its letters' reach above and below included.
+  const float lineHeight = font.GetLineHeight(), ownHeight = font.GetMaxHChar();
+  // Whether the text fits at a scale, its lines broken for that scale. Smaller letters leave more room
+  // across, so lines only join as the scale falls: a text that fits at a scale fits at every smaller one.
+  auto fits = [&](float scale) {
+    font.BreakLines(text, wrap && width > 0 ? width / scale : 0, lines);
+    float widest = 0;
+    for (const std::wstring_view line : lines) widest = std::max(widest, font.GetTextWidth(line));
+    const float tall = lines.empty() ? 0 : static_cast<float>(lines.size() - 1) * lineHeight + ownHeight;
+    return (width <= 0 || widest * scale <= width) && (height <= 0 || tall * scale <= height);
+  };
+  if (fits(1)) return 1;
+  // The largest scale that fits, to a hundredth of the size; below the least the text is drawn as it comes.
+  float fitting = kLeastTextScale, failing = 1;
+  if (fits(fitting)) {
+    while (failing - fitting > 0.01f) {
+      const float middle = (fitting + failing) / 2;
+      (fits(middle) ? fitting : failing) = middle;
+    }
+  }
+  (void)fits(fitting);
+  return fitting;
+}
+
 HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width,
-                                   float height, D3DCOLOR color, uint32_t flags) {
+                                   float height, D3DCOLOR color, uint32_t flags, float scale) {
   std::vector<std::wstring_view>& lines = mTextLines;
-  font.BreakLines(text, (flags & TEXT_WORDBREAK) ? width : 0, lines);
+  if (!(scale > 0)) scale = 1;
+  const float fit = FitTextBox(font, text, width / scale, height / scale, (flags & TEXT_WORDBREAK) != 0, lines);
+  const float drawn = fit * scale;
   float z = top;
   if (flags & TEXT_ALIGN_VCENTER) {
-    const float total = lines.empty() ? 0 : lines.size() * font.GetLineHeight() - font.GetIntervalY();
+    const float total = lines.empty() ? 0 : (lines.size() * font.GetLineHeight() - font.GetIntervalY()) * drawn;
     z = top - (height - total) / 2;
   }
-  return DrawLines(font, lines, left, z, width, true, color, flags);
+  const qivmath::Rect2 box{left, top, left + width, top - height};
+  return DrawLines(font, lines, left, z, width, true, color, flags, drawn, &box, fit);
 }
 
 HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
@@ -1141,8 +1236,17 @@ HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rec
   else if (align & TEXT2D_RIGHT) flags |= TEXT_ALIGN_RIGHT;
   if (align & TEXT2D_VCENTER) flags |= TEXT_ALIGN_VCENTER;
   if (effect & TEXT2D_EFFECT_SHADOW) flags |= TEXT_SHADOW;
+  if (effect & TEXT2D_EFFECT_OUTLINE) flags |= TEXT_OUTLINE;
+  // A form drawn scaled (growing in) lays its texts out at their full size and scales them with it.
+  float scale = 1;
+  if (useWorld && mWorld2D) {
+    const Mat4& m = mWorld;
+    scale = std::min(std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]),
+                     std::sqrt(m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]));
+  }
   const float left = std::min(a.x, b.x), top = std::max(a.z, b.z);
-  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags);
+  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags,
+                     scale > 1e-3f ? scale : 1e-3f);
 }
 
 // ---- projection and picking ----

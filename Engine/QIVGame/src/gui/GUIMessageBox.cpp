@@ -57,7 +57,8 @@ void CGUIMessageBox::Clear() {
   Layout();
 }
 
-std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength) const {
+std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength,
+                                               bool breakWide) const {
   std::vector<std::wstring> lines;
   const float width = maxLength > 0 ? std::min(maxLength, mWidth - 2 * kMargin) : mWidth - 2 * kMargin;
   const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width / mCharWidth));
@@ -66,8 +67,15 @@ std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap,
     size_t end = text.find(L'\n', start);
     if (end == std::wstring_view::npos) end = text.size();
     std::wstring_view para = text.substr(start, end - start);
-    if (!wrap) {
+    const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont({}, 0) : nullptr;
+    // A text line wider than the box is broken even without wrapping: the box shows nothing beyond its edge.
+    const bool tooWide = breakWide && font && font->GetTextWidth(para) > width;
+    if (!wrap && !tooWide) {
       lines.emplace_back(para);
+    } else if (font) {
+      // With the font the box draws in, lines break where its letters reach the width, and only at spaces.
+      font->BreakLines(para, width, mWrapScratch);
+      for (const std::wstring_view l : mWrapScratch) lines.emplace_back(l);
     } else {
       // Break at the last space that fits; a word longer than a line is cut.
       while (para.size() > perLine) {
@@ -84,13 +92,19 @@ std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap,
   return lines;
 }
 
+float CGUIMessageBox::LineHeight() const {
+  // Lines closer than the font's own would run into each other.
+  const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont({}, 0) : nullptr;
+  return font ? std::max(mLineHeight, std::ceil(font->GetLineHeight())) : mLineHeight;
+}
+
 void CGUIMessageBox::SetText3D(std::wstring_view text, int wrap, std::wstring_view, float maxLength) {
-  mTextLines = Wrap(text, wrap, maxLength);
+  mTextLines = Wrap(text, wrap, maxLength, true);
   Layout();
 }
 
 void CGUIMessageBox::SetTitle3D(std::wstring_view title, int wrap, std::wstring_view, float maxLength) {
-  const std::vector<std::wstring> lines = Wrap(title, wrap, maxLength);
+  const std::vector<std::wstring> lines = Wrap(title, wrap, maxLength, false);
   mTitle = lines.empty() ? std::wstring() : lines.front();
   Layout();
 }
@@ -110,7 +124,8 @@ void CGUIMessageBox::SetCheckProperty(int hasCheck, std::wstring_view caption) {
 
 void CGUIMessageBox::Layout() {
   // The box in its own space, top-left at the origin, z downwards negative.
-  const float textHeight = (mTitle.empty() ? 0 : mLineHeight + kMargin) + mTextLines.size() * mLineHeight;
+  const float lineHeight = LineHeight();
+  const float textHeight = (mTitle.empty() ? 0 : lineHeight + kMargin) + mTextLines.size() * lineHeight;
   int buttons = 0;
   for (const auto& c : mCaptions) buttons += c.empty() ? 0 : 1;
   const float bottomHeight = (buttons ? kButtonHeight + kMargin : 0) + (mHasCheck ? kButtonHeight : 0);
@@ -238,11 +253,14 @@ HRESULT CGUIMessageBox::RenderAlways() {
     render::Draw(mGameCore, item);
   }
   float z = mBoxRect.bottom - kMargin;
+  const float lineHeight = LineHeight();
   auto line = [&](const std::wstring& text) {
     const qivmath::Vec3 a = qivmath::TransformCoord({mBoxRect.left + kMargin, 0, z}, mTemp);
-    const qivmath::Vec3 b = qivmath::TransformCoord({mBoxRect.right - kMargin, 0, z - mLineHeight}, mTemp);
-    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha);
-    z -= mLineHeight;
+    const qivmath::Vec3 b = qivmath::TransformCoord({mBoxRect.right - kMargin, 0, z - lineHeight}, mTemp);
+    // Each line was laid out already: it stays one line (drawn smaller should one word still be too wide).
+    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_NOWRAP, {}, 0, 0xFFFFFFFFu,
+                     render::TextScale(mTemp));
+    z -= lineHeight;
   };
   if (!mTitle.empty()) {
     line(mTitle);

@@ -255,9 +255,7 @@ HRESULT CVideoObject3D::Render() {
     render->SetFVF(qivcore::D3DFVF_XYZ | qivcore::D3DFVF_DIFFUSE | qivcore::D3DFVF_TEX1);
     render->DrawPrimitiveUP(qivcore::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SQuadVertex));
     render->BindTexture(0, nullptr);
-    static const std::wstring kPlain = L"MT_DEFAULT";
-    const int plain = render->GetRenderSetingID(kPlain);
-    if (plain >= 0) (void)render->BindRenderSeting(plain);
+    (void)render->BindRenderSeting(qivcore::CRenderSystem::kNoSeting);
   }
   if (qivcore::IsTracing()) {
     render::SDrawItem item;
