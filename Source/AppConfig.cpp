@@ -35,9 +35,10 @@ void ReadPaths(const TiXmlElement* path, std::vector<std::wstring>& textures, st
 void ReadFont(const TiXmlElement* element, std::vector<SFontInfo>& fonts) {
   SFontInfo font;
   if (qivxml::GetAttribute(element, L"FontName", font.mFontName)) {
-    // The sub-font texts carry over from one SubFont to the next within a Font.
-    SSubFontInfo sub;
+    // Each SubFont is a face of the font of its own files: an effect picture given for one face (the bold
+    // one's glow) is not carried to the next.
     for (const TiXmlElement* s = qivxml::FirstChild(element, L"SubFont"); s; s = qivxml::NextSibling(s, L"SubFont")) {
+      SSubFontInfo sub;
       if (!qivxml::GetAttribute(s, L"FileFont", sub.mFileFont)) continue;
       qivxml::GetAttribute(s, L"FileEffect", sub.mFileEffect);
       if (qivxml::GetAttribute(s, L"FileMetrik", sub.mFileMetrik)) font.mSubFonts.push_back(sub);

@@ -233,8 +233,7 @@ int CGame::LoadInterface() {
       !load(gCreditsMenu, L"CreditsMenu.xml", 9, L"Load credits menu.") ||
       !load(gExitMenu, L"ExitMenu.xml", 9, L"Load exit menu."))
     return 0;
-  // The diary and the map load here as their forms land.
-  LoadGameInterface();
+  if (!LoadGameInterface()) return 0;
   if (!load(gRolikInterfaceMenu, L"RolikInterfaceMenu.xml", 1, L"Load RolikInterfaceMenu") ||
       !load(gUserDestroyMenu, L"UserDestroyMenu.xml", 9, L"Load UserDestroyMenu") ||
       !load(gNoSoundMenu, L"NoSound.xml", 9, L"Load NoSoundMenu") ||
@@ -376,13 +375,32 @@ int CGame::Update(float dt) {
       if (gExitMenuGameState == GS_GAME && gLogic) gLogic->Resume();
       if (gNextGameState == GS_EXIT) StoreProfile();
     }
-  } else {
+  } else if (!UpdateSaveNotice(dt)) {
     UpdateState(dt);
     UpdateInterimMenus();
   }
   if (gGameState == GS_EXIT) return 0;
   if (gMouseCursor) gMouseCursor->Update(dt);
   return 1;
+}
+
+bool CGame::UpdateSaveNotice(float dt) {
+  if (!gGameMsgWnd) return false;
+  // The gallery and the guide own the window while they show; the notice waits for them, and for the main
+  // menu, the game or the Esc menu (not the loading, the intro, a form or a display change).
+  const bool owned = (gExtrasMenuExt && gExtrasMenuExt->GetVisible()) || (gGuideWnd && gGuideWnd->GetVisible()) ||
+                     gGameMsgWnd->GetVisible();
+  const bool steady = gGameState == GS_MAIN_MENU || gGameState == GS_GAME || gGameState == GS_ESC_MENU;
+  if (!mSaveNoticeShown && gUserList && gUserList->HasWriteFailed() && !owned && steady) {
+    mSaveNoticeShown = mSaveNoticeOpen = true;
+    qivcore::TraceEvent("notice", L"save_failed");
+    gGameMsgWnd->ShowText(L"t_gmsgwnd_title_save_failed", L"t_gmsgwnd_msg_save_failed", 0);
+  }
+  if (mSaveNoticeOpen && !gGameMsgWnd->GetVisible()) mSaveNoticeOpen = false;
+  if (!mSaveNoticeOpen) return false;
+  (void)gGameMsgWnd->Update(dt, gMouseCursor);
+  if (gMainMenu && ShowsMenuBehind(gGameState)) (void)gMainMenu->UpdateBackground(dt, gMouseCursor);
+  return true;
 }
 
 void CGame::UpdateState(float dt) {
@@ -521,6 +539,7 @@ int CGame::Render() {
     gRenderSys->SetZEnable(0);
   }
   RenderState();
+  if (mSaveNoticeOpen && gGameMsgWnd) (void)gGameMsgWnd->Render();
   if (gExitMenuShown && gExitMenu) (void)gExitMenu->Render();
   if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) {
@@ -787,11 +806,13 @@ int CGame::Release() {
   ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
-      const CIniFile ini(gIniFileName);
-      (void)ini.WriteFloat(L"Game", L"SoundVolume", gSoundVolume);
-      (void)ini.WriteFloat(L"Game", L"MusikVolume", gMusikVolume);
-      (void)ini.WriteFloat(L"Game", L"EffectVolume", gEffectVolume);
-      (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+      // One write of the file for the four keys.
+      (void)CIniFile(gIniFileName)
+          .WriteValues(L"Game", {},
+                       {{L"SoundVolume", CIniFile::FloatText(gSoundVolume)},
+                        {L"MusikVolume", CIniFile::FloatText(gMusikVolume)},
+                        {L"EffectVolume", CIniFile::FloatText(gEffectVolume)},
+                        {L"PlayerName", CIniFile::StringText(gUser.mName)}});
     }
     delete gUserList;
     gUserList = nullptr;
@@ -828,25 +849,27 @@ void CGame::UnPause() {
   if (gInputSys) gInputSys->SetVisibleSystemCursor(gUser.mSystemCursor != 0 ? 1 : 0);
 }
 
-// ---- the in-game interface: the game panel and its three hint boxes ----
-// Created with the forms (the story's scenes borrow the panel's overlays) and released after the story.
+// ---- the in-game interface: the game panel, its three hint boxes, the diary and the map ----
+// Created with the forms (the story's scenes borrow the panel's overlays) and released after the story. A
+// form that fails stops the start: a story without its panel cannot be played.
 
-void CGame::LoadGameInterface() {
+int CGame::LoadGameInterface() {
   ReleaseGameInterface();
-  auto* panel = new CGamePanel(gGameCore, nullptr);
-  if (panel->Load(L"Data\\Interface\\GamePanel.xml", 9, 0) < 0) QIV_ERROR(L"Load game panel.");
-  gGamePanel = panel;
   gShowGhostNotice = [] {
     if (gBeyondMenu) gBeyondMenu->Show();
   };
+  if (!LoadForm(gGamePanel, L"GamePanel.xml", 9, L"Load game panel.") || !Step()) return 0;
+  // One tutorial box file for three independent boxes.
   for (CHintMenu** box : {&gHintMenu, &gHintMenu2, &gMiniGameHintMenu}) {
     *box = new CHintMenu(gGameCore);
-    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) QIV_ERROR(L"Load hint menu.");
+    if (!(*box)->Load(L"Data\\Interface\\HintMenu.xml")) {
+      QIV_ERROR(L"Load hint menu");
+      return 0;
+    }
+    if (!Step()) return 0;
   }
-  gDnevnik = new CDnevnik(gGameCore, nullptr);
-  if (gDnevnik->Load(L"Data\\Interface\\Dnevnik.xml", 9, 0) < 0) QIV_ERROR(L"Load Dnevnik menu");
-  gMap = new CMap(gGameCore, nullptr);
-  if (gMap->Load(L"Data\\Interface\\Map.xml", 9, 0) < 0) QIV_ERROR(L"Load Map menu");
+  return LoadForm(gDnevnik, L"Dnevnik.xml", 9, L"Load Dnevnik menu") && Step() &&
+         LoadForm(gMap, L"Map.xml", 9, L"Load Map menu") && Step();
 }
 
 void CGame::ReleaseGameInterface() {

@@ -59,8 +59,9 @@ public:
   int LoadStory();
   // Creates and loads every form; 0 (logged) when a form that start-up needs fails.
   int LoadInterface();
-  // The game panel and its hint boxes (a failed load is logged; the game goes on without the part).
-  void LoadGameInterface();
+  // The game panel, its three hint boxes, the diary and the map, each followed by a loading step; 0 (logged)
+  // when one fails.
+  int LoadGameInterface();
   void ReleaseGameInterface();
   int ReInit();
   int Release();
@@ -88,6 +89,9 @@ private:
   void ApplyVolumes();
   // The player named in game.ini, else the first profile; its name goes back to game.ini.
   void ChoosePlayer();
+  // Tells the player once, in the message window, that the progress cannot be saved, and runs the window
+  // while it is open. True while it is open: nothing under it takes input.
+  bool UpdateSaveNotice(float dt);
 
   // The Game section of game.ini is in force (volumes read, player chosen); until then release leaves it as
   // it is, so a start that ends early keeps the last player and the volumes.
@@ -96,6 +100,9 @@ private:
   bool mQuitting = false;
   // The guide closed in this frame's update (its key is not taken again by the play keys).
   bool mGuideClosed = false;
+  // The save-failure notice was shown in this run / is open now.
+  bool mSaveNoticeShown = false;
+  bool mSaveNoticeOpen = false;
 };
 
 extern CGame* gGame;

@@ -106,12 +106,20 @@ bool CIniFile::WriteInt(const std::wstring& section, const std::wstring& key, in
 }
 
 bool CIniFile::WriteFloat(const std::wstring& section, const std::wstring& key, float value) const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%f", static_cast<double>(value));
-  return Write(section, key, buf);
+  return Write(section, key, FloatText(value));
 }
 
 bool CIniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value) const {
+  return Write(section, key, StringText(value));
+}
+
+std::string CIniFile::FloatText(float value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%f", static_cast<double>(value));
+  return buf;
+}
+
+std::string CIniFile::StringText(const std::wstring& value) {
   std::wstring clean;
   clean.reserve(value.size() + 2);
   for (wchar_t c : value)
@@ -119,7 +127,7 @@ bool CIniFile::WriteString(const std::wstring& section, const std::wstring& key,
   // Quoted when it starts or ends with a blank or a quote, so that it reads back whole.
   auto outer = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'"' || c == L'\''; };
   if (!clean.empty() && (outer(clean.front()) || outer(clean.back()))) clean = L'"' + clean + L'"';
-  return Write(section, key, qivcore::ToUtf8(clean));
+  return qivcore::ToUtf8(clean);
 }
 
 bool CIniFile::Write(const std::wstring& section, const std::wstring& key, const std::string& value) const {
@@ -132,9 +140,19 @@ bool CIniFile::WriteValues(const std::wstring& section, const std::vector<std::p
   CSimpleIniA ini;
   LoadIni(mPath, ini);
   const std::string sectionText = qivcore::ToUtf8(section);
-  for (const auto& [key, value] : values)
-    ini.SetValue(sectionText.c_str(), qivcore::ToUtf8(key).c_str(), std::to_string(value).c_str());
-  for (const auto& [key, value] : texts) ini.SetValue(sectionText.c_str(), qivcore::ToUtf8(key).c_str(), value.c_str());
+  // The file is replaced only when a value differs from the one it holds: a setting written again as it was
+  // costs nothing.
+  bool changed = false;
+  auto set = [&](const std::wstring& key, const std::string& value) {
+    const std::string keyText = qivcore::ToUtf8(key);
+    const char* old = ini.GetValue(sectionText.c_str(), keyText.c_str(), nullptr);
+    if (old && value == old) return;
+    ini.SetValue(sectionText.c_str(), keyText.c_str(), value.c_str());
+    changed = true;
+  };
+  for (const auto& [key, value] : values) set(key, std::to_string(value));
+  for (const auto& [key, value] : texts) set(key, value);
+  if (!changed) return true;
   std::string text;
   if (ini.Save(text) < 0) return false;
   if (!qivcore::ReplaceFile(mPath, text, 0644)) {

@@ -1,7 +1,8 @@
 // game.ini in the save folder, read and written with the desktop's private-profile rules: every call opens
 // the file anew, a missing or empty value gives the default, one pair of enclosing quotes is not part of a
-// value, integers read their leading number (0 when there is none), floats are written with "%f". Writes
-// replace the file atomically, so a crash never leaves half a settings file.
+// value, integers read their leading number (0 when there is none), floats are written with "%f". A write
+// replaces the file atomically, so a crash never leaves half a settings file, and only when it changes a
+// value, so that settings written again as they were leave the file untouched.
 #pragma once
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ public:
   // Several keys of one section (integers, then texts taken as they are) in one write of the file.
   bool WriteValues(const std::wstring& section, const std::vector<std::pair<std::wstring, int>>& values,
                  const std::vector<std::pair<std::wstring, std::string>>& texts = {}) const;
+  // The texts WriteFloat and WriteString write, for WriteValues.
+  static std::string FloatText(float value);
+  static std::string StringText(const std::wstring& value);
 
   const std::string& GetPath() const { return mPath; }
 

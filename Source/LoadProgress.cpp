@@ -195,6 +195,7 @@ int CLoadProgress::Update(int inFrame) {
   if (gMouseCursor) {
     gMouseCursor->SetCursor(L"cur_def", 0);
     gMouseCursor->SetVisible(1);
+    gMouseCursor->UpdatePosition();
   }
   if (mCloseRequested) return 0;
 
@@ -225,6 +226,7 @@ int CLoadProgress::Update(int inFrame) {
   }
 
   const float d = static_cast<float>(mTimer.GetElapsedTime());
+  mSinceDrawn += d;
   float e = d;
   if (!gGameApp || !gGameApp->IsActive() || (gRenderSys && gRenderSys->IsDeviceLost())) e = 0.0f;
   else SetupCamera();
@@ -249,25 +251,33 @@ int CLoadProgress::Update(int inFrame) {
   }
   if (mProgress < 0.0f) return 1;
   if (mProgress > 100.0f) mProgress = 100.0f;
-  if (!mLogo && d < 0.04f && inFrame == 0) return 1;
+  // At most 25 drawings a second, however close together the steps come.
+  if (!mLogo && mSinceDrawn < 0.04f && inFrame == 0) return 1;
+  mSinceDrawn = 0.0f;
   Draw(inFrame, d);
   return 1;
 }
 
 void CLoadProgress::Draw(int inFrame, float dt) {
-  (void)dt;
-  if (mBarIndex >= 0 && mBarIndex < static_cast<int>(mModels.size()) && mModels[static_cast<size_t>(mBarIndex)]) {
+  qivgame::CStaticObject3D* bar = mBarIndex >= 0 && mBarIndex < static_cast<int>(mModels.size())
+                                      ? mModels[static_cast<size_t>(mBarIndex)]
+                                      : nullptr;
+  if (bar) {
     float f = 0.0f;
     if (mStartProgress < 99.99f) f = 1.0f - (mProgress - mStartProgress) / (100.0f - mStartProgress);
-    f = std::clamp(f, 0.0f, 1.0f);
-    mModels[static_cast<size_t>(mBarIndex)]->SetScaleX(f);
+    bar->SetScaleX(std::clamp(f, 0.0f, 1.0f));
   }
+  if (gMouseCursor) gMouseCursor->Update(dt);
   if (!gRenderSys) return;
   gRenderSys->SetTransformIdentity();
-  auto drawModels = [this] {
+  // The progress model is cut to its share (its picture keeps its scale), the others are drawn whole.
+  auto drawModels = [this, bar] {
     gRenderSys->SetZEnable(1);
-    for (auto* model : mModels)
-      if (model) model->Render();
+    for (auto* model : mModels) {
+      if (!model) continue;
+      if (model == bar) (void)model->RenderTruncateTexture();
+      else (void)model->Render();
+    }
     gRenderSys->SetZEnable(0);
   };
   if (inFrame) {

@@ -84,4 +84,5 @@ private:
   std::unique_ptr<CProgressTracker> mTracker;
   std::unique_ptr<CLogo> mLogo;
   qivcore::CTimer mTimer;
+  float mSinceDrawn = 0.0f;  // seconds since the screen was last drawn
 };

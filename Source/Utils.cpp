@@ -7,6 +7,10 @@
 #include "qivcore/Rand.h"
 
 float RoundFloat(float value) {
+  if (std::isnan(value)) return 0.0f;
+  // From 2^23 on every float is a whole number already (infinities included), and the truncation below
+  // would leave the range of a 32-bit integer.
+  if (std::fabs(value) >= 8388608.0f) return value;
   const double x = value;
   const double t = static_cast<double>(static_cast<int32_t>(value));
   if (x >= 0) return static_cast<float>((x + 0.5 - t > 1.0) ? t + 1 : t);

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Rounds to the nearest whole number, exact halves toward zero (2.5 -> 2, -2.5 -> -2). Computed in double so
-// that values just above a half (1.5000001) still round away from zero.
+// that values just above a half (1.5000001) still round away from zero. Defined for every float: a value
+// too large to have a fraction comes back as it is (infinities too), NaN gives 0.
 float RoundFloat(float x);
 
 // Cuts `text` at any of the characters of `delimiters`. Runs of delimiters give no empty pieces, leading

@@ -1,14 +1,16 @@
 // Program entry, start-up and shutdown.
 #include "WinMain.h"
 
-#include <sched.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "AppConfig.h"
@@ -53,6 +55,28 @@ std::wstring CurrentFolder() {
 // The player closed the window while the game started: a quit, not a failed start.
 bool ClosedWhileStarting() { return gLoadProgress && gLoadProgress->mCloseRequested; }
 
+// The temporaries of whole-file writes that a kill or a power cut interrupted ("game.ini.tmp-XXXXXX",
+// "progressInfo.tmp-XXXXXX"); the profiles' own are removed by the profile list. Run once this instance is
+// the only one, so that no write of another is cut.
+void RemoveUnfinishedWrites(const std::wstring& saveFolder) {
+  namespace fs = std::filesystem;
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr size_t kRandom = 6;
+  std::error_code error;
+  const fs::path folder(qivcore::ToUtf8(saveFolder));
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    bool ours = false;
+    for (std::string_view target : {"game.ini", "progressInfo"}) {
+      ours = ours || (name.size() == target.size() + kMark.size() + kRandom && name.starts_with(target) &&
+                      std::string_view(name).substr(target.size(), kMark.size()) == kMark);
+    }
+    std::error_code ignored;
+    if (!ours || !fs::is_regular_file(fs::symlink_status(it->path(), ignored))) continue;
+    if (fs::remove(it->path(), ignored)) QIV_INFO(L"Removed the unfinished write %s.", qivcore::FromUtf8(name));
+  }
+}
+
 }  // namespace
 
 void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file) {
@@ -64,8 +88,13 @@ void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::ws
 
 std::wstring GetAppDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return qivcore::FromUtf8(xdg);
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    return qivcore::FromUtf8(home) + L"/.local/share";
+  // Without a usable HOME, the user's home from the password database: never a folder other users share.
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = pw && pw->pw_dir ? pw->pw_dir : nullptr;
+  }
+  if (home && home[0] == '/') return qivcore::FromUtf8(home) + L"/.local/share";
   return L"/tmp";
 }
 
@@ -108,11 +137,10 @@ void CreateEngineCore() {
 }
 
 int WinMain() {
-  // 1. One processor for the main thread: timing code of the game assumes a single core's clock.
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  CPU_SET(0, &mask);
-  sched_setaffinity(0, sizeof mask, &mask);
+  // 1. The main thread is not pinned to one processor. Pinning served timers that differ between cores; the
+  // clock here (CLOCK_MONOTONIC) is the same on every processor. And a thread's processor mask is inherited
+  // by every thread it starts: the renderer's, the sound's and the frame limiter's would all share the first
+  // processor with it, and every copy of the game on the machine (a test suite runs a dozen) the same one.
 
   // 2.
   gDefaultAppName = L"Varrowmere";
@@ -120,8 +148,11 @@ int WinMain() {
   ResetShellGlobals();
   qivcore::InitTextLocale();
 
-  // 3. When the data is not reachable from here, run from the program's own folder.
+  // 3. When the data is not reachable from here, run from the program's own folder (a build links the whole
+  // game there); said on standard error, as a player who started it elsewhere may not expect it.
+  std::wstring leftFolder;
   if (::access("DataLoc/config.xml", F_OK) != 0) {
+    leftFolder = CurrentFolder();
     char exe[5000];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
@@ -133,6 +164,8 @@ int WinMain() {
         // Start-up goes on; the missing configuration is logged once the log is open.
       }
     }
+    std::fprintf(stderr, "[info] no DataLoc/config.xml in %s: running from the program's folder %s\n",
+                 qivcore::ToUtf8(leftFolder).c_str(), qivcore::ToUtf8(CurrentFolder()).c_str());
   }
   // 4.
   gStartFolder = CurrentFolder();
@@ -149,6 +182,8 @@ int WinMain() {
   qivsound::InitDebugSystemSound(gSavePath, L"soundlog.html");
   qivvideo::InitDebugSystemVideo(gSavePath, L"videolog.html");
   QIV_INFO(L"WinMain. Beg.");
+  if (!leftFolder.empty())
+    QIV_INFO(L"No DataLoc\\config.xml in %s: running from the program's folder %s.", leftFolder, gStartFolder);
   if (!configLoaded) QIV_ERROR(L"Config file %s not loaded; defaults are used.", std::wstring(L"DataLoc\\config.xml"));
   if (saveDirUse == ESaveDirUse::NotPlain)
     QIV_ERROR(L"SaveDir '%s' is not a plain folder name; it is ignored.", ConfigApp.mSaveDir);
@@ -167,6 +202,7 @@ int WinMain() {
   // second instance that hands over to the first one has done its job.
   bool started = false;
   if (gGameApp->Init(L"game.ini")) {
+    RemoveUnfinishedWrites(gSavePath);
     if (gGameApp->InitGame()) {
       started = gGameApp->Run() || ClosedWhileStarting();
       gGameApp->ReleaseGame();

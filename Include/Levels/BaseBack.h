@@ -80,6 +80,8 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual int LoadPathObjects(const std::wstring& pathXml);
   virtual void PlacePortals();
   virtual int ReInit();
+  // After a language change: the form's texts.
+  virtual void ReLoadTexts();
   virtual std::wstring GetXmlPath() const { return mXmlPath; }
 
   // ---- object and group reset ----
@@ -165,6 +167,9 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual bool IsObjectUpdateIn(const std::wstring& region, const std::wstring& name) const;
   virtual bool IsObjectVisibleIn(const std::wstring& region, const std::wstring& name) const;
   virtual bool IsTriangleVisibleIn(const std::wstring& region, const std::wstring& name) const;
+  // SetObjectUpdate as the episode calls it for the hidden-object list's pieces: a level hands it to its
+  // regions as well, so a piece is started or stopped wherever it lives.
+  virtual void SetObjectUpdateWithRegions(const std::wstring& name, int value) { SetObjectUpdate(name, value); }
   virtual void CollectNumberedObjects(const std::wstring& prefix, int first, int count, std::vector<int>& out) const;
   virtual int AddAppear(const std::wstring& kind, const std::wstring& group, const std::wstring& name);
   virtual void StartAlphaFade(int record, const std::wstring& command);
@@ -260,6 +265,8 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void ShowTipsText(const std::wstring& item);
   virtual void ShowTipsKey(const std::wstring& key);
   virtual void ShowTipsSectionKey(const std::wstring& key, const std::wstring& section);
+  // A keyed balloon ("tips2_gp") with a text as it stands, its sound first; nothing for an empty text.
+  virtual void ShowTips2(const std::wstring& text);
   // Starts a tips balloon (the dialog manager's dialog of that name with the text and its key).
   virtual void StartTips(const std::wstring& dialog, const std::wstring& text, const std::wstring& section,
                          const std::wstring& key);

@@ -23,6 +23,7 @@ class CBaseLevel : public CBaseBack {
   qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
   int LoadInfo(const TiXmlElement* level) override;
   int ReInit() override;
+  void ReLoadTexts() override;
   // The per-frame hook of the concrete levels; they call this base at their end.
   virtual void OnUpdate(float dt, qivgame::CMouseCursor* cursor);
   virtual void OnUpdateFadeIn(float dt);
@@ -60,6 +61,7 @@ class CBaseLevel : public CBaseBack {
   bool IsObjectUpdateIn(const std::wstring& region, const std::wstring& name) const override;
   bool IsObjectVisibleIn(const std::wstring& region, const std::wstring& name) const override;
   bool IsTriangleVisibleIn(const std::wstring& region, const std::wstring& name) const override;
+  void SetObjectUpdateWithRegions(const std::wstring& name, int value) override;
 
   // Task objects: "region" and "portal" objects are the level's; the rest goes to the regions as well.
   void AddSimpleObject(const std::wstring& group, const std::wstring& name, const std::wstring& appear,

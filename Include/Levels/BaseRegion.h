@@ -21,6 +21,8 @@ class CBaseRegion : public CBaseBack {
   static constexpr int kOpening = 1;
   static constexpr int kOpen = 0;
   static constexpr int kClosing = -1;
+  // How much higher than its own place the open window draws its content.
+  static constexpr float kContentLift = 50;
 
   explicit CBaseRegion(qivgame::CGameCore* core);
   ~CBaseRegion() override;

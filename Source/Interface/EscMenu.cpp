@@ -17,6 +17,7 @@ CEscMenu::CEscMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : 
 qivgame::HRESULT CEscMenu::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) {
   const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
   mAnimState = 0;
+  LoadDim();  // the paused game waits darkened under the menu
   SetVisible(0);
   return result;
 }
@@ -35,6 +36,7 @@ void CEscMenu::ShowAtOnce() {
   SetScaleX(1);
   SetScaleZ(1);
   mAnimState = 0;
+  mEase = 1;
 }
 
 qivgame::HRESULT CEscMenu::Update(float dt, qivgame::CMouseCursor* cursor) {

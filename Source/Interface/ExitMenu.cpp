@@ -17,7 +17,6 @@ void CExitMenu::Show() {
   SetPosition3D({4, 0, 584});
   SetVisible(1);
   BeginOpen(1);
-  SetDim(0);
 }
 
 qivgame::HRESULT CExitMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
@@ -28,7 +27,6 @@ qivgame::HRESULT CExitMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
     m.mCloseTo = {-512, 0, 4};
     m.mHandOff = true;
     if (AnimateForm(dt, m) == kClosed) gExitMenuShown = 0;
-    SetDim(kDimAlpha * mEase);
     return 0;
   }
   const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);

@@ -172,8 +172,7 @@ qivgame::HRESULT CExtrasMenuExt::LoadProperty(TiXmlElement* element, int flags, 
   mFolders = {{ES_WALLPAPERS, L"DataLoc/Wallpapers/"}, {ES_CONCEPT, L"DataLoc/Concept/"}, {ES_MUSIC, L"DataLoc/Sounds/Music/"}};
   mPrefixes = {{ES_WALLPAPERS, L"Zelquax_wallpaper_"}, {ES_CONCEPT, L"Zelquax_Concept_"}, {ES_MUSIC, L"Zelqua_Music_"}};
 
-  LoadMusic(component);
-  if (component && component->FirstChildElement("ProgressBar") && !mProgressBar) {
+  if (!LoadMusic(component)) {
     QIV_ERROR(L"No load _prbProgressMusic in ExtrasMenuExt.");
     return qivcore::E_FAIL;
   }
@@ -249,6 +248,10 @@ void CExtrasMenuExt::SetSection(unsigned section) {
   for (const auto& [s, frames] : mFrames) ShowFrame(s, false);
   if (mLblPage) mLblPage->SetText(L"");
   StopCurrentTrack();
+  // The section left shows its button again, and its button's caption alone: its active label goes.
+  if (const auto left = mSectionControls.find(mSection); left != mSectionControls.end() && left->first != section) {
+    ShowChild(left->second.mActiveLabel, false);
+  }
   mSection = section;
   ShowChild(mActiveButtons[0], true);
   ShowChild(mActiveButtons[1], false);

@@ -101,7 +101,9 @@ private:
   static const std::wstring& Lookup(std::map<int, std::wstring>& table, int number);
 
   // ---- music (ExtrasMusic.cpp) ----
-  void LoadMusic(TiXmlElement* component);
+  // The track list, the track progress bar and the track spline. False when the file's progress bar (the
+  // "ProgressBar" named "ExtrMExt_PrBMusic"; one of another name is skipped) does not load.
+  bool LoadMusic(TiXmlElement* component);
   void ResetMusic();
   void RebuildTrackList();
   void AddTrackViews(qivgame::CGUIPropertyViewer<void*>& view, SMusicTrack& track);

@@ -28,7 +28,8 @@ SMusicTrack* TrackOf(qivgame::CGUIBaseObject* sender) {
 }
 }  // namespace
 
-void CExtrasMenuExt::LoadMusic(TiXmlElement* component) {
+bool CExtrasMenuExt::LoadMusic(TiXmlElement* component) {
+  bool barLoaded = true;
   mTracks.clear();
   mCurrentTrack = mPreviousTrack = nullptr;
   if (component) {
@@ -50,6 +51,8 @@ void CExtrasMenuExt::LoadMusic(TiXmlElement* component) {
       if (progress->LoadProperty(bar, 0, 0, 0) >= 0) {
         progress->SetProgress(0);
         mProgressBar = std::move(progress);
+      } else {
+        barLoaded = false;
       }
     }
   }
@@ -61,6 +64,7 @@ void CExtrasMenuExt::LoadMusic(TiXmlElement* component) {
     mTrackSpline = std::move(spline);
   }
   for (size_t i = 0; i < mTemplates.size(); ++i) mTemplates[i] = GetChild(kTemplateNames[i]);
+  return barLoaded;
 }
 
 void CExtrasMenuExt::ShowTemplates(bool visible) {

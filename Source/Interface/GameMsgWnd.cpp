@@ -18,6 +18,7 @@ qivgame::HRESULT CGameMsgWnd::LoadProperty(TiXmlElement* element, int flags, DWO
   for (const auto& [child, name] : {std::pair{mLblTitleWnd, L"GameMsgWnd_LTitleWnd"}, std::pair{mLblMessage, L"GameMsgWnd_LGameMsg"}})
     if (!child) QIV_ERROR(L"Message window: no control %s in %s.", name, mFormFile.c_str());
   mState = -1;
+  LoadDim();  // over the gallery or the guide, which wait darkened behind it
   SetVisible(0);
   return result;
 }
@@ -27,6 +28,7 @@ void CGameMsgWnd::Open(const std::wstring& title, const std::wstring& message) {
   if (mLblMessage) mLblMessage->SetText(message);
   mMessage = message;
   mAnimPhase = 0;
+  mEase = 0;
   mAnimState = 1;
   mState = 1;
   PlaySound(L"I_Otkrytie_okna");

@@ -151,17 +151,18 @@ qivgame::HRESULT CGamePanel::Load(const wchar_t* formFile, qivgame::DWORD flags,
   mHintReady = LoadPanelModel(kPanelModels, L"B_hint_def", false, nullptr);
   if (mHintReady) mHintReady->SetPositionY3D(800);
   mHintRecharge = LoadPanelModel(kPanelModels, L"Alpha_hint", false, nullptr);
-  if (mHintRecharge) {
-    mHintRecharge->SetPositionY3D(805);
-    mHintRecharge->SetRender2D(0);
-  }
+  if (mHintRecharge) mHintRecharge->SetPositionY3D(805);
   mSkipDisabled = LoadPanelModel(kPanelModels, L"B_skip_dis", false, nullptr);
   mSkipReady = LoadPanelModel(kPanelModels, L"B_skip_def", false, nullptr);
   if (mSkipReady) mSkipReady->SetPositionY3D(900);
   mSkipRecharge = LoadPanelModel(kPanelModels, L"Alpha_skip", false, nullptr);
-  if (mSkipRecharge) {
-    mSkipRecharge->SetPositionY3D(905);
-    mSkipRecharge->SetRender2D(0);
+  if (mSkipRecharge) mSkipRecharge->SetPositionY3D(905);
+  // The buttons' pictures are laid out in the 2D interface space like the rest of the panel. Drawn through the
+  // perspective camera at their depths, that close to it, they would be magnified about the screen's centre,
+  // off the screen.
+  for (qivgame::CStaticObject3D* art : {mHintDisabled.get(), mHintReady.get(), mHintRecharge.get(),
+                                        mSkipDisabled.get(), mSkipReady.get(), mSkipRecharge.get()}) {
+    if (art) art->SetRender2D(1);
   }
   mAlphaEkran = LoadPanelModel(kPanelModels, L"Alpha_ekran", true, L"Load game panel Alpha_ekran");
   for (auto* copy : {&mAlphaEkran2, &mAlphaEkran3, &mAlphaEkran4}) {
@@ -265,7 +266,8 @@ qivgame::HRESULT CGamePanel::ReInit() {
   MoveZ(mTopBlackLine.get(), -dT);
   MoveZ(mSkipDialogButton, -dT);
   if (gDialogManager) gDialogManager->AddPositionZ3D(-dT);
-  // Along x: the left group with the left edge, the right group with the right edge.
+  // Along x: the left group with the left edge, the right group with the right edge. The dialog's skip button
+  // belongs to the scene's picture, between the dialog's bars, and stays where the picture is.
   for (G o : {G(mLeftSide), G(mDnevnikButton), G(mDnevnikCloseButton), G(mMenuButton), G(mDnevnikCloseSel.get()),
               G(mLeftZone.get()), G(mBloknotEffect.get()), G(mGhostCloseZone.get())}) {
     MoveX(o, dL);
@@ -273,8 +275,7 @@ qivgame::HRESULT CGamePanel::ReInit() {
   for (auto& f : mDnevnikFrames) MoveX(f.get(), dL);
   for (G o : {G(mRightSide), G(mMapButton), G(mCompassNeedle.get()), G(mHintButton), G(mSkipButton),
               G(mStrategyButton), G(mHintDisabled.get()), G(mHintReady.get()), G(mHintRecharge.get()),
-              G(mSkipDisabled.get()), G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightZone.get()),
-              G(mSkipDialogButton)}) {
+              G(mSkipDisabled.get()), G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightZone.get())}) {
     MoveX(o, -dL);
   }
   for (SHogListLine& line : mHogList) {

@@ -101,19 +101,34 @@ void CGamePanel::StartMoveText(const SHogListLine& line, qivgame::CBaseGeometryO
   if (object) {
     objectPos = object->GetPosition3D();
     objectPos.z += object->GetWorldMatrix3D().m[3][2];
+    // A piece drawn where its model file put it, away from its own position, sends its name from where it
+    // is seen: the centre of its box.
+    const auto* model = dynamic_cast<const qivgame::CStaticObject3D*>(object);
+    if (model && model->GetCountParts() > 0) {
+      const qivmath::Vec3 centre = model->GetAABBox(1).Center();
+      objectPos.x = centre.x;
+      objectPos.z = centre.z;
+    }
   }
   m.mText = line.mText;
+  // The labels stand where their rectangles say: the letters leave from the entry's own text and land as
+  // the word centred on the object, so the flying label's rectangle is allowed for at both ends.
+  qivmath::Vec3 fromText{}, toWord{};
   if (mMoveTextLabel) {
     mMoveTextLabel->SetText(m.mText);
     const float half = mMoveTextLabel->GetTextLenght2D() * 0.5f;
     if (objectPos.x + half > 510) objectPos.x = 510 - half;
     if (objectPos.x - half < -510) objectPos.x = -510 + half;
+    const qivmath::Rect2& own = mMoveTextLabel->GetRect();
+    toWord = {-half - own.left, 0, -(own.top + own.bottom) / 2};
+    if (line.mLabel) fromText = {line.mLabel->GetRect().left - own.left, 0, line.mLabel->GetRect().top - own.top};
   }
   // A line whose label the form lacks sends its letters from the object itself.
-  const qivmath::Vec3 target = line.mLabel ? line.mLabel->GetPosition3D() + qivmath::Vec3{0, 0, mTop} : objectPos;
+  const qivmath::Vec3 target =
+      line.mLabel ? line.mLabel->GetPosition3D() + qivmath::Vec3{0, 0, mTop} + fromText : objectPos + toWord;
   m.mTarget = target;
-  m.mStart = {objectPos.x, target.y, objectPos.z - 15};
-  m.mObjectPos = objectPos + qivmath::Vec3{0, 0, -15};
+  m.mStart = qivmath::Vec3{objectPos.x, target.y, objectPos.z - 15} + toWord;
+  m.mObjectPos = objectPos + qivmath::Vec3{0, 0, -15} + toWord;
   m.mObject = dynamic_cast<qivgame::CStaticObject3D*>(object);
   const size_t n = m.mText.size();
   const float d = n > 10 ? 0.8f / static_cast<float>(n) : 0.08f;
@@ -168,12 +183,18 @@ void CGamePanel::RenderMoveTexts() {
       if (m.mObject) {
         const float s = 1 + 0.3f * std::sin(qivmath::kPi * std::min(2 * m.mTime, 1.0f));
         const qivmath::Vec3 scale = m.mObject->GetScale();
+        const qivmath::Vec3 position = m.mObject->GetPosition3D();
+        // It grows about its own centre, wherever its model file drew it.
+        const qivmath::Vec3 centre = m.mObject->GetAABBox(0).Center();
         m.mObject->SetScale({scale.x * s, scale.y, scale.z * s});
+        m.mObject->SetPosition3D({position.x - centre.x * scale.x * (s - 1), position.y,
+                                  position.z - centre.z * scale.z * (s - 1)});
         m.mObject->SetAlpha(1);
         if (s > 1) m.mObject->SetRender2D(0);
         (void)m.mObject->Render();
         m.mObject->SetRender2D(1);
         m.mObject->SetScale(scale);
+        m.mObject->SetPosition3D(position);
       }
       mMoveTextLabel->SetAlpha(1);
       for (size_t k = 0; k < m.mLetterTimes.size(); ++k) {

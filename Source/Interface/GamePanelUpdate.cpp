@@ -365,11 +365,12 @@ void CGamePanel::RenderRechargeButton(qivgame::CGUIBaseObject* button, float tim
                                       int depthGlow) {
   if (!button) return;
   if (!button->GetVisible()) {
-    qivcore::CRenderSystem* render = GetRenderSystem();
-    if (render) (void)render->SetRenderState(qivcore::D3DRS_ZENABLE, 1);
-    if (recharge) (void)recharge->RenderTruncateTexture();
+    // Recharging: the ready picture under the cover, which shrinks towards its top edge as the button
+    // charges, so the ready picture comes out from below. The cover is drawn over it, not masked out of it
+    // by the depth buffer: what a part's depth test does depends on the render setting of whatever was drawn
+    // before it, which an untextured part does not choose.
     if (ready) (void)ready->Render();
-    if (render) (void)render->SetRenderState(qivcore::D3DRS_ZENABLE, 0);
+    if (recharge) (void)recharge->RenderTruncateTexture();
     if (ready && period - timer < 1) {
       (void)ready->RenderAsOverlay(std::sin((period - timer) * qivmath::kPi), depthGlow);
     }

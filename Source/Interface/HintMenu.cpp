@@ -240,39 +240,67 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
       return 1;
     }
   }
-  if (arrow) {
-    bool hasAngle = true;
-    float angle = 0;
-    const int hh = h == 0 ? 0 : h == 1 ? 1 : 2;
-    if (hh == 0) angle = v == 0 ? -2.3561945f : v == 4 ? -1.5707964f : -0.7853982f;
-    else if (hh == 1) {
-      if (v == 0) angle = -3.1415927f;
-      else if (v == 8) angle = 0;
-      else hasAngle = false;
-    } else angle = v == 0 ? 2.3561945f : v == 4 ? 1.5707964f : 0.7853982f;
-    if (hasAngle) {
-      if (!mArrowModel) mArrowAnim->PlayLoop(mArrowAnimName, true, false, 0.0f, nullptr, nullptr);
-      arrowObject->SetPosition3D(p);
-      arrowObject->SetAngleAxisY(angle);
-      mArrowDir = qivmath::Normalize(-arrowObject->GetDirection3D());
-      mArrowBase = p - mArrowDir * mMoveDelta;
-      mArrowShown = 1;
-      mBox->SetPosition3D(p - mArrowDir * mArrowWidth);
+  auto place = [&](int ah, int av) {
+    if (arrow) {
+      // A box centred over the point has no side to point from.
+      const int hh = ah == 0 ? 0 : ah == 1 ? 1 : 2;
+      const bool hasAngle = hh != 1 || av == 0 || av == 8;
+      if (hasAngle) {
+        // From the box towards the point: the box lies on the side its alignment says (h 0 right of the
+        // point, 2 left of it; v 0 below it, 8 above it, 4 level with it), mArrowWidth away from the point.
+        // The arrow lies along that way in the gap, turned to it, and bobs towards the point.
+        qivmath::Vec3 d{hh == 0 ? -1.0f : hh == 1 ? 0.0f : 1.0f, 0, av == 0 ? 1.0f : av == 4 ? 0.0f : -1.0f};
+        if (hh == 1) d.z = av == 0 ? 1.0f : -1.0f;
+        mArrowDir = qivmath::Normalize(d);
+        if (!mArrowModel) mArrowAnim->PlayLoop(mArrowAnimName, true, false, 0.0f, nullptr, nullptr);
+        const qivmath::Vec3 at = p - mArrowDir * (mArrowWidth * 0.5f);
+        arrowObject->SetPosition3D(at);
+        arrowObject->SetAngleAxisY(std::atan2(mArrowDir.x, mArrowDir.z));
+        mArrowBase = at - mArrowDir * mMoveDelta;
+        mArrowShown = 1;
+        mBox->SetPosition3D(p - mArrowDir * mArrowWidth);
+      } else {
+        mBox->SetPosition3D(entry.mAutoPlace ? entry.mPoint : p);
+      }
+    } else if (entry.mDistance == 0) {
+      mBox->SetPosition3D(p);
     } else {
-      mBox->SetPosition3D(entry.mAutoPlace ? entry.mPoint : p);
+      qivmath::Vec3 d{ah == 0 ? -1.0f : ah == 1 ? 0.0f : 1.0f, 0, 0};
+      if (ah == 1) d.z = av == 0 ? 1.0f : av == 8 ? -1.0f : 0.0f;
+      else d.z = av == 0 ? 1.0f : av == 4 ? 0.0f : -1.0f;
+      if (d.x != 0 || d.z != 0) d = qivmath::Normalize(d);
+      mBox->SetPosition3D(p - d * entry.mDistance);
     }
-  } else if (entry.mDistance == 0) {
-    mBox->SetPosition3D(p);
-  } else {
-    qivmath::Vec3 d{h == 0 ? -1.0f : h == 1 ? 0.0f : 1.0f, 0, 0};
-    if (h == 1) d.z = v == 0 ? 1.0f : v == 8 ? -1.0f : 0.0f;
-    else d.z = v == 0 ? 1.0f : v == 4 ? 0.0f : -1.0f;
-    if (d.x != 0 || d.z != 0) d = qivmath::Normalize(d);
-    mBox->SetPosition3D(p - d * entry.mDistance);
+    mBox->VisibleBox(ah, av);
+  };
+  place(h, v);
+  if (mArrowShown) {
+    // A box pointing at something that would leave the scene's picture on the side it was given goes to the
+    // other side of the point (once), and whatever still sticks out is pulled in. A box put at a place
+    // without an arrow stays where its caller put it.
+    const qivmath::Rect2 r = mBox->GetRectRender3D(0);  // x and z from the lower to the upper edge
+    const int flippedH = (h == 0 && r.right > kSceneHalfWidth) || (h == 2 && r.left < -kSceneHalfWidth) ? 2 - h : h;
+    const int flippedV = (v == 0 && r.top < -kSceneHalfHeight) || (v == 8 && r.bottom > kSceneHalfHeight) ? 8 - v : v;
+    if (flippedH != h || flippedV != v) place(flippedH, flippedV);
+    KeepInScene();
   }
-  mBox->VisibleBox(h, v);
   mPlaced = 1;
   return 1;
+}
+
+void CHintMenu::KeepInScene() {
+  // A box beside a point near the picture's edge is pulled in; the arrow keeps pointing at the point.
+  const qivmath::Rect2 r = mBox->GetRectRender3D(0);  // x and z from the lower to the upper edge
+  float dx = 0, dz = 0;
+  if (r.right - r.left <= 2 * kSceneHalfWidth) {
+    if (r.left < -kSceneHalfWidth) dx = -kSceneHalfWidth - r.left;
+    else if (r.right > kSceneHalfWidth) dx = kSceneHalfWidth - r.right;
+  }
+  if (r.bottom - r.top <= 2 * kSceneHalfHeight) {
+    if (r.top < -kSceneHalfHeight) dz = -kSceneHalfHeight - r.top;
+    else if (r.bottom > kSceneHalfHeight) dz = kSceneHalfHeight - r.bottom;
+  }
+  if (dx != 0 || dz != 0) mBox->SetPosition3D(mBox->GetPosition3D() + qivmath::Vec3{dx, 0, dz});
 }
 
 void CHintMenu::SetAlphas(float alpha) {

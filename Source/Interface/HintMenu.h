@@ -91,6 +91,10 @@ class CHintMenu {
   void ReadProperties(const TiXmlElement* e, SHintText& t) const;
   int ApplyText(SHintShow& entry);
   int PlaceBox(SHintShow& entry);
+  // Moves a box placed with its arrow back inside the scene's picture where it would stand partly outside it.
+  void KeepInScene();
+  // The scene's picture, the 1024 x 768 design space about the centre, less a margin.
+  static constexpr float kSceneHalfWidth = 512 - 8, kSceneHalfHeight = 384 - 8;
   void SetAlphas(float alpha);
   // The arrow: the static model, else the model animation; null without either.
   qivgame::CBaseGeometryObject* Arrow() const;

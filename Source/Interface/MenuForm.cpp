@@ -1,13 +1,16 @@
 #include "Interface/MenuForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "Game.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
+#include "qivcore/Log.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/SoundSystem.h"
+#include "qivgame/StaticObject3D.h"
 #include "qivgame/TextManager.h"
 
 namespace {
@@ -16,6 +19,30 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 CMenuForm::CMenuForm(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent) : qivgame::CGUIForm(core, parent) {}
 CMenuForm::~CMenuForm() = default;
+
+void CMenuForm::LoadDim() {
+  mDimOverlay = std::make_unique<qivgame::CStaticObject3D>(mGameCore, nullptr);
+  if (mDimOverlay->LoadModel(L"Zelqua_GP.qivm", L"Alpha_ekran", 11, 2) <= 0) {
+    QIV_ERROR(L"Load game panel Alpha_ekran");
+    mDimOverlay.reset();
+    return;
+  }
+  mDimOverlay->SetRender2D(1);
+}
+
+qivgame::HRESULT CMenuForm::Render() {
+  if (!GetVisible()) return 0;
+  if (mDimOverlay) {
+    mDimOverlay->SetAlpha(kDimAlpha * std::clamp(mEase, 0.0f, 1.0f));
+    (void)mDimOverlay->Render();
+  }
+  return qivgame::CGUIForm::Render();
+}
+
+qivgame::HRESULT CMenuForm::Release(int flags) {
+  mDimOverlay.reset();
+  return qivgame::CGUIForm::Release(flags);
+}
 
 void CMenuForm::PlaySound(const wchar_t* name) {
   if (gSoundSys) (void)gSoundSys->Play(name, 0.0f, 1);
@@ -92,6 +119,7 @@ int CMenuForm::AnimateForm(float dt, const SMotion& motion) {
 void CMenuForm::BeginOpen(int state) {
   ClearState();
   mAnimPhase = 0;
+  mEase = 0;
   mAnimState = state;
   PlaySound(L"I_Otkrytie_okna");
 }
@@ -108,6 +136,7 @@ qivgame::HRESULT CMenuForm::LoadNotice(TiXmlElement* element, int flags, DWORD f
   const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
   mBtnOk = GetChild(L"BOk");
   mAnimState = 0;
+  LoadDim();
   SetVisible(0);
   return result;
 }

@@ -1,7 +1,9 @@
 // CMenuForm: what the front-end forms share on top of the engine form: their own visible flag (the children
 // keep theirs), the open and close animation with its sounds, the hand-off of a requested game state at the
-// end of closing, the notice forms' OK button, and small helpers for buttons, keys and sounds.
+// end of closing, the notice forms' OK button, the darkening of what lies under a form that asks for the
+// player's attention, and small helpers for buttons, keys and sounds.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 namespace qivgame {
 class CGUILabel;
 class CGUIButton;
+class CStaticObject3D;
 }  // namespace qivgame
 
 class CMenuForm : public qivgame::CGUIForm {
@@ -23,6 +26,9 @@ public:
 
   // A plain store into the form's flag: what the file hides stays hidden when the form opens.
   void SetVisible(int visible) override { mVisible = visible; }
+  // The darkening overlay (when the form has one) under the form.
+  HRESULT Render() override;
+  HRESULT Release(int flags) override;
   int GetAnimState() const { return mAnimState; }
   float GetAnimPhase() const { return mAnimPhase; }
 
@@ -68,8 +74,13 @@ protected:
   // ClearState, phase 0, the closing state and its sound; 1.
   int BeginClose(int state = -1);
 
-  // The notice forms: their OK button, at rest and hidden after the base load.
+  // The notice forms: their OK button, at rest and hidden after the base load, the screen behind darkened.
   HRESULT LoadNotice(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2);
+  // The screen behind the form is darkened by the panel's "Alpha_ekran" overlay while the form is up, its
+  // alpha following the form's opening and closing (kDimAlpha at rest). Without the model (logged) the form
+  // works undimmed.
+  void LoadDim();
+  static constexpr float kDimAlpha = 0.7f;
   // FormShow: open with the first frame already drawn at its starting size.
   void NoticeShow(const SMotion& motion);
   // While animating only the animation; otherwise OK closes the notice.
@@ -88,4 +99,7 @@ protected:
   float mAnimPhase = 0;
   float mEase = 0;  // the opening share of the last animation step (1 - e while closing)
   qivgame::CGUIBaseObject* mBtnOk = nullptr;  // notice forms: "BOk"
+
+private:
+  std::unique_ptr<qivgame::CStaticObject3D> mDimOverlay;  // null unless LoadDim found it
 };

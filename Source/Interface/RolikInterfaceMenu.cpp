@@ -1,11 +1,13 @@
 #include "Interface/RolikInterfaceMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AppSetting.h"
 #include "Logic/Logic.h"
 #include "Services.h"
 #include "qivcore/RenderSystem.h"
+#include "qivgame/GUIControls.h"
 #include "qivgame/StaticObject3D.h"
 
 CRolikInterfaceMenu* gRolikInterfaceMenu = nullptr;
@@ -35,7 +37,23 @@ void CRolikInterfaceMenu::Layout() {
   if (g2DHeight / 2 - 256 - mTextY < 56) mTextY = g2DHeight / 2 - 256 - 56;
   const float z = (mTextY + 256 + g2DHeight / 2) / 2;
   if (mBtnSkip) mBtnSkip->SetPositionZ3D(z);
-  if (mLblText) mLblText->SetPositionZ3D(-z);
+  if (mLblText) mLblText->SetPositionZ3D(SubtitleZ(-z));
+}
+
+float CRolikInterfaceMenu::SubtitleZ(float z) const {
+  const auto* label = dynamic_cast<const qivgame::CGUILabel*>(mLblText);
+  if (!label || mPictureHalfHeight <= 0) return z;
+  // The subtitle never straddles the picture's lower edge: it stands in the band under the picture when
+  // the band holds it, else inside the picture just above the edge (its outline keeps it readable there).
+  const qivmath::Rect2& rect = label->GetRect();
+  const float half = std::fabs(rect.top - rect.bottom) / 2, centre = (rect.top + rect.bottom) / 2;
+  constexpr float kMargin = 6;
+  const float ky = gRenderSys ? gRenderSys->GetWideKoefY() : 1.0f;
+  const float screenBottom = -ky * g2DHeight / 2, pictureBottom = -mPictureHalfHeight;
+  const float band = pictureBottom - screenBottom;
+  const float wanted =
+      band >= 2 * (half + kMargin) ? (pictureBottom + screenBottom) / 2 : pictureBottom + half + kMargin;
+  return wanted - centre;
 }
 
 qivgame::HRESULT CRolikInterfaceMenu::ReInit() {
@@ -53,6 +71,11 @@ void CRolikInterfaceMenu::Start() {
 
 void CRolikInterfaceMenu::Place(float textY) {
   mTextY = textY;
+  // The cut-scene gives (clip aspect x the 2D width - 512) / 2; its picture is as wide as the screen's 2D
+  // width allows (at most the design width), and that width times the aspect high.
+  const float aspect = g2DWidth > 0 ? (2 * textY + 512) / g2DWidth : 0;
+  const float kx = gRenderSys ? gRenderSys->GetWideKoefX() : 1.0f;
+  mPictureHalfHeight = std::min(gGraphicsWidth, kx * g2DWidth) * aspect / 2;
   Layout();
 }
 

@@ -59,6 +59,8 @@ private:
   };
 
   void Layout();
+  // Where the subtitle label goes (its Z) for the place z the layout gives it.
+  float SubtitleZ(float z) const;
 
   COverlay mOverlay{*this};
 
@@ -67,6 +69,7 @@ private:
   qivgame::CGUIBaseObject* mLblText = nullptr;
   float mTextY = 0;
   float mOffsetX = 0;
+  float mPictureHalfHeight = 0;  // half the playing clip's height (2D units), 0 before a cut-scene is placed
   int mSkipEnabled = 0;
   int mFinishing = 0;
 };

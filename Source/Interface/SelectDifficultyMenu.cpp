@@ -18,8 +18,8 @@ void CSelectDifficultyMenu::Show() {
   ClearState();
   SetPosition3D({4, 0, 584});
   mAnimPhase = 0;
+  mEase = 0;
   mAnimState = 1;
-  SetDim(0);
   SetVisible(1);
   PlaySound(L"I_Otkrytie_okna");
 }
@@ -31,7 +31,6 @@ qivgame::HRESULT CSelectDifficultyMenu::Update(float dt, qivgame::CMouseCursor* 
     m.mOpenFrom = {4, 0, 584};
     m.mCloseTo = {-512, 0, 4};
     (void)AnimateForm(dt, m);
-    SetDim(kDimAlpha * mEase);
     return 0;
   }
   return qivgame::CGUIForm::Update(dt, cursor);

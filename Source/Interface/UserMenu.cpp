@@ -42,6 +42,7 @@ qivgame::HRESULT CUserMenu::LoadProperty(TiXmlElement* element, int flags, DWORD
   const HRESULT result = qivgame::CGUIForm::LoadProperty(element, flags, flags1, flags2);
   mList = Find<qivgame::CGUIListBox>(L"ListName");
   mAnimState = 0;
+  LoadDim();
   SetVisible(0);
   return result;
 }

@@ -18,7 +18,6 @@ qivgame::HRESULT CWarningMenu::LoadProperty(TiXmlElement* element, int flags, DW
 
 void CWarningMenu::Show() {
   BeginOpen(1);
-  SetDim(0);
   gPendingGameState = gGameState;
   SetVisible(1);
   if (gUser.mGamePart == 1 || gUser.mGamePart == 2) {
@@ -32,7 +31,6 @@ qivgame::HRESULT CWarningMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
     SMotion m;
     m.mHandOff = true;
     if (AnimateForm(dt, m) == kClosed) SetVisible(0);
-    SetDim(kDimAlpha * mEase);
     return 0;
   }
   if (UpdateClicked(mBtnYes, dt, cursor)) {

@@ -7,6 +7,7 @@
 #include "Utils.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
+#include "qivgame/ParticleSystem.h"
 #include "qivgame/SoundManagers.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
@@ -47,6 +48,10 @@ qivgame::HRESULT CBaseBack::Release(int /*flags*/) {
   mPredmetMenus.clear();
   mAppears.clear();
   mCameraMoves.clear();
+  // The sparkles' emitters live in the panel's particle system, which may be gone already at exit: the
+  // lists are only forgotten, the system is not asked.
+  mSparkles.clear();
+  mGlows.clear();
   mEpisod = nullptr;
   mParent = nullptr;
   mMiniGame = nullptr;
@@ -309,6 +314,9 @@ void CBaseBack::SetAlpha(float alpha) {
     if (r.mObject) r.mObject->SetAlpha(alpha);
   }
   if (mForm) mForm->SetAlpha(alpha);
+  // The sparkles and the found bursts fade with the scene, and so do the highlights drawn over it.
+  if (mFindParticles) mFindParticles->SetAlpha(alpha);
+  SetGlowAlpha(alpha);
 }
 
 // ---- appears and alpha fades ----

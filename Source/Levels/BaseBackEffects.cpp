@@ -14,6 +14,8 @@
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
+// The strength of the red a flashing highlight is tinted with, of its own alpha.
+constexpr float kFlashTint = 0.2f;
 
 float RandUnit() { return static_cast<float>(qivcore::Rand()) / 32767.0f; }
 
@@ -236,6 +238,12 @@ void CBaseBack::RenderGlow(SBackObject& record) {
   record.mObject->SetAlpha(alpha);
   record.mObject->Render();
   record.mObject->SetAlpha(kept);
+  // While blinks are counted (a flash) the highlight is tinted red: its silhouette in red laid over it.
+  if (glow->mBlinkCount > 0) {
+    if (auto* model = dynamic_cast<qivgame::CStaticObject3D*>(record.mObject)) {
+      model->RenderShadow(0, 0, kFlashTint * alpha, qivmath::Color{1, 0, 0, 1});
+    }
+  }
 }
 
 void CBaseBack::SetGlowAlpha(float alpha) {
@@ -257,8 +265,13 @@ void CBaseBack::PlayFoundBurst(int record) {
   block.mPosition = geometry->GetPosition3D();
   block.mPosition.y = 100;
   if (model) {
+    // The burst spreads over three times the piece's box, centred on the piece: the emitter's rectangle is
+    // relative to its position, and a piece's box lies where the scene placed it, whatever its own position.
     const qivmath::AABBox box = model->GetAABBox(1);
-    block.mRect = qivgame::SEmiterRect(box.min.x * 3, box.min.z * 3, box.max.x * 3, box.max.z * 3);
+    const qivmath::Vec3 centre = box.Center();
+    block.mPosition = {centre.x, 100, centre.z};
+    block.mRect = qivgame::SEmiterRect((box.min.x - centre.x) * 3, (box.min.z - centre.z) * 3,
+                                       (box.max.x - centre.x) * 3, (box.max.z - centre.z) * 3);
   }
   block.mArea = qivgame::EA_RECT;
   block.mEndMode = qivgame::EE_REMOVE;

@@ -381,3 +381,7 @@ int CBaseBack::ReInit() {
   PlacePortals();
   return 1;
 }
+
+void CBaseBack::ReLoadTexts() {
+  if (mForm) mForm->ReLoadTexts();
+}

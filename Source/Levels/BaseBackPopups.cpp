@@ -118,6 +118,12 @@ void CBaseBack::ShowTipsText(const std::wstring& item) {
 
 void CBaseBack::ShowTipsKey(const std::wstring& key) { ShowTipsSectionKey(key, L"k_game_text"); }
 
+void CBaseBack::ShowTips2(const std::wstring& text) {
+  if (!gDialogManager || text.empty()) return;
+  PlaySound(L"I_Poyavlenie_podskazki_2", 1.0f, 0.0f, 0);
+  StartTips(L"tips2_gp", text, L"", L"");
+}
+
 void CBaseBack::ShowTipsSectionKey(const std::wstring& key, const std::wstring& section) {
   if (!gDialogManager) return;
   if (key.empty()) {

@@ -98,11 +98,21 @@ int CBaseBack::RunStepVerb(SActionStep& s, int call) {
       break;
     case AN_VISIBLE_MASK:
       if (s.mType == AT_OBJ_TRI) {
-        if (!s.mPar3.empty()) SetTriangleMaskIn(s.mPar3, s.mPar1, s.mParI1, s.mParI2, s.mParI3);
-        else if (s.mPar2.empty()) SetTriangleMask(s.mPar1, s.mParI1, s.mParI2, s.mParI3);
-      } else if (s.mType == AT_OBJ) {
-        if (!s.mPar4.empty()) SetVisibleMaskIn(s.mPar4, s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
-        else if (s.mPar3.empty()) SetVisibleMask(s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
+        formA([&](auto& scene, auto& region) {
+                mEpisod->SetTriangleMaskIn(scene, region, s.mPar1, s.mParI1, s.mParI2, s.mParI3);
+              },
+              [&](auto& region) { SetTriangleMaskIn(region, s.mPar1, s.mParI1, s.mParI2, s.mParI3); },
+              [&] { SetTriangleMask(s.mPar1, s.mParI1, s.mParI2, s.mParI3); });
+      } else if (s.mType == AT_OBJ) {  // form B: the appear effect is in par2
+        if (!s.mPar3.empty()) {
+          if (mEpisod) {
+            mEpisod->SetVisibleMaskIn(s.mPar3, s.mPar4, s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
+          }
+        } else if (!s.mPar4.empty()) {
+          SetVisibleMaskIn(s.mPar4, s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
+        } else {
+          SetVisibleMask(s.mPar1, s.mParI1, s.mPar2, s.mParI2, s.mParI3, s.mParI4);
+        }
       }
       break;
     case AN_OPEN:

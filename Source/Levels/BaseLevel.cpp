@@ -147,7 +147,10 @@ int CBaseLevel::ExecuteStep(SActionStep& step, int call, int randomize) {
     return 1;
   }
   if (step.mName == AN_RUN && step.mType == AT_HINT) {
+    // The panel's hint effect moves to the record named (its model, else its click zone).
     if (gGamePanel) gGamePanel->StopHintEffects();
+    const int record = FindRecord(step.mPar1);
+    if (record >= 0) StartHintEffectAt(record, nullptr, 0);
   }
   return CBaseBack::ExecuteStep(step, call, 0);
 }
@@ -179,6 +182,10 @@ void CBaseLevel::SetVisibleMaskIn(const std::wstring& region, const std::wstring
 void CBaseLevel::SetTriangleMaskIn(const std::wstring& region, const std::wstring& prefix, int value, int first,
                                    int count) {
   QIV_LEVEL_IN(SetTriangleMask(prefix, value, first, count));
+}
+void CBaseLevel::SetObjectUpdateWithRegions(const std::wstring& name, int value) {
+  SetObjectUpdate(name, value);
+  for (auto& [regionName, region] : mRegions) region->SetObjectUpdate(name, value);
 }
 bool CBaseLevel::IsObjectUpdateIn(const std::wstring& region, const std::wstring& name) const {
   QIV_LEVEL_IN(IsObjectUpdate(name));

@@ -60,6 +60,11 @@ int CBaseLevel::ReInit() {
   return CBaseBack::ReInit();
 }
 
+void CBaseLevel::ReLoadTexts() {
+  for (auto& [name, region] : mRegions) region->ReLoadTexts();
+  CBaseBack::ReLoadTexts();
+}
+
 int CBaseLevel::Init(CBaseEpisod* episod, CBaseBack* parent) {
   if (!CBaseBack::Init(episod, parent)) return 0;
   mClickedRegionObject.clear();

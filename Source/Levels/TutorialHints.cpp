@@ -4,6 +4,7 @@
 #include "Interface/GamePanel.h"
 #include "Interface/HintMenu.h"
 #include "Levels/BaseBack.h"
+#include "Levels/BaseRegion.h"
 #include "Profiles/UserInfo.h"
 #include "qivcore/Strings.h"
 
@@ -24,6 +25,8 @@ bool Show(CBaseBack& back, const std::vector<SHint>& hints, const std::wstring& 
   CHintMenu* box = back.GetHintMenu();
   if (!hint || !box || !box->SelectText(name)) return false;
   qivmath::Vec3 at = point ? *point : hint->mPoint;
+  // A close-up's points are in its own space: the box points where the open window draws them.
+  if (back.GetParent()) at.z += CBaseRegion::kContentLift;
   if (hint->mPanelItem) at = gGamePanel ? gGamePanel->GetPredmetPosition(hint->mPanelItem, 1) : qivmath::Vec3{};
   box->Show(at, 1, 1, 0, 0.0f, 2.0f, hint->mP, hint->mQ);
   return true;

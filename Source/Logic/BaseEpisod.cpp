@@ -137,8 +137,9 @@ int CBaseEpisod::Init() {
     gGamePanel->SetEpisod(this);
     gGamePanel->ClearPredmetLists();
   }
+  mFoundComplete = false;
   if (!BindBacks(false)) return 0;
-  if (IsComplete()) return 0;
+  if ((mFoundComplete = IsComplete())) return 0;
   mFade.mModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
   RunAction(L"a_init", AC_RUN, nullptr, -1);
   return 1;
@@ -153,13 +154,27 @@ int CBaseEpisod::ReInit() {
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
+  mFoundComplete = false;
   if (!BindBacks(true)) return 0;
-  if (IsComplete()) return 0;
+  if ((mFoundComplete = IsComplete())) return 0;
   mFade.mModel = gGamePanel ? gGamePanel->GetAlphaEkran() : nullptr;
   const SEpisodeState& state = gUser.mEpisodeState;
   if (state.mBackName.empty()) return 1;
   mNextBack = FindBack(state.mBackName);
   mNextBackIsHog = state.mBackIsHog;
+  if (!mNextBack) {
+    // The saved scene is gone (renamed by an update, or a damaged profile): the chapter goes on with its
+    // progress at the scene it starts in, never past its end.
+    const SEpisodeInfo* info = gLogic ? gLogic->FindEpisode(mName) : nullptr;
+    mNextBack = info ? FindBack(info->mFirstBack) : nullptr;
+    mNextBackIsHog = 0;
+    QIV_ERROR(L"Saved scene %s is not in episode %s; it goes on in %s", state.mBackName, mName,
+              mNextBack ? mNextBack->GetName() : std::wstring(L"no scene"));
+    if (mNextBack) {
+      gUser.mEpisodeState.mBackName = mNextBack->GetName();
+      gUser.mEpisodeState.mBackIsHog = 0;
+    }
+  }
   if (mNextBack) {
     mReturnMode = EM_BACK_FADE_IN;
     mPendingMode = EM_BACK_FADE_IN;

@@ -121,8 +121,11 @@ class CBaseEpisod {
   // ---- life cycle ----
   // A new chapter: binds the backs and runs "a_init". 0 on failure or when the chapter is already complete.
   virtual int Init();
-  // A resumed chapter: binds the backs and requests the saved back. 0 on failure.
+  // A resumed chapter: binds the backs and requests the saved back (the episode's first back when the saved
+  // one is gone). 0 on failure or when the chapter is already complete.
   virtual int ReInit();
+  // After an Init or ReInit that returned 0: true when the chapter was complete, false when it failed.
+  bool WasFoundComplete() const { return mFoundComplete; }
   // Runs "a_episod_start"; 1 when a mode was requested (a back or a cut-scene), else 0.
   virtual int Start();
   // 0 go on, 1 the episode is over, 2 show the Esc menu, 3 show the guide.
@@ -317,6 +320,8 @@ class CBaseEpisod {
   int mLoggedMode = -1;
   // "end_episod" started a cut-scene: the chapter is over when it ends.
   int mEndAfterRolik = 0;
+  // Init or ReInit found the chapter complete.
+  bool mFoundComplete = false;
 
  private:
   int RunCounting(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);

@@ -205,6 +205,12 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
     for (CBaseBack* back : mBacks) {
       if (back) back->FillComplexTask(group, entry);
     }
+    // The profile holds no task of more pieces: a longer list would make the saved game unreadable.
+    if (entry.mKuski.size() > SEpisodeState::kMaxKuski) {
+      QIV_ERROR(L"Task %s %s: %i pieces, %i kept", group, name, static_cast<int>(entry.mKuski.size()),
+                static_cast<int>(SEpisodeState::kMaxKuski));
+      entry.mKuski.resize(SEpisodeState::kMaxKuski);
+    }
     if (entry.mKuski.empty()) {
       QIV_ERROR(L"AddComplexObject. No find kuski sadanie %s %s", group, name);
       return;
@@ -365,7 +371,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
         line.mActivePieces.clear();
         line.mInactivePieces.assign(1, i);
         list.push_back(line);
-        if (mBack) mBack->SetObjectUpdate(key, 0);
+        if (mBack) mBack->SetObjectUpdateWithRegions(key, 0);
         continue;
       }
       line.mSlot = stored;
@@ -373,7 +379,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
       if (piece->mReserved == 0) {
         const int position = static_cast<int>(list.size());
         if (position > gHogListSize) {
-          if (mBack) mBack->SetObjectUpdate(key, 0);
+          if (mBack) mBack->SetObjectUpdateWithRegions(key, 0);
         } else {
           piece->mReserved = position;
           list.back().mSlot = position;
@@ -405,7 +411,7 @@ void CBaseEpisod::BuildHogList(std::vector<SHogListEntry>& list, const std::wstr
       piece->mLeft = 1;
       piece->mReserved = line;
       parked->mActivePieces.push_back(number);
-      if (mBack) mBack->SetObjectUpdate(PieceKey(task, number), 1);
+      if (mBack) mBack->SetObjectUpdateWithRegions(PieceKey(task, number), 1);
     }
     parked->mInactivePieces.clear();
   }

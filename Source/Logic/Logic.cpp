@@ -172,6 +172,13 @@ void CLogic::ReLoadTexts() {
   for (auto& [name, item] : mFindPredmets) text(item.mTextKey, item.mText);
   for (auto& [name, item] : mHogPredmets) text(item.mKey, item.mText);
   if (gDialogManager) gDialogManager->ReLoadTexts();
+  // A level reloads the regions bound to it; the regions no level has bound yet are reloaded here too.
+  for (CBaseLevel* level : gLevels) {
+    if (level) level->ReLoadTexts();
+  }
+  for (CBaseRegion* region : gRegions) {
+    if (region) region->ReLoadTexts();
+  }
   for (auto& [name, rolik] : gRoliki) {
     if (rolik) rolik->ReLoadTexts();
   }

@@ -62,6 +62,9 @@ struct SLogicStep {
 struct SEpisodeInfo {
   std::wstring mName;
   SEpisodeState mState;
+  // The first Back of the episode file (of an included file when the file itself has none): where a resumed
+  // chapter goes on when its saved scene is gone.
+  std::wstring mFirstBack;
 };
 
 class CLogic {
@@ -70,6 +73,10 @@ class CLogic {
   ~CLogic();
   CLogic(const CLogic&) = delete;
   CLogic& operator=(const CLogic&) = delete;
+
+  // Included episode files the whole story may read. Each file is read once into an episode, so only a story of
+  // very many files comes near it; a fan-out of includes (a file that includes the next many times) stops here.
+  static constexpr int kMaxStoryIncludes = 1000;
 
   // ---- loaders (1 on success, 0 aborts start-up) ----
   [[nodiscard]] int LoadSteps(const std::wstring& path);
@@ -133,6 +140,11 @@ class CLogic {
 
   int StartStep();
   int NextStep();
+  // A step that could not start: logged by the caller, passed over, and remembered so that the story's end it
+  // may lead to does not end the story (the player's progress is kept; see StartStep).
+  int SkipFailedStep();
+  // True when starting the step at that index ends the story (main story or bonus chapter).
+  bool EndsStory(int index) const;
   void ResetSteps();
   int InitEpisod(const std::wstring& name);
   int CalculateEpisod(const std::wstring& name);
@@ -179,8 +191,13 @@ class CLogic {
   void DeleteRoliki();
   // The step kind of an unknown state is logged once per state entry.
   int mLoggedState = -1;
-  // Episode files on the include stack of LoadEpisodeFile.
+  // The first step of this play that could not start; empty when none did.
+  std::wstring mFailedStep;
+  // Episode files on the include stack of LoadEpisodeFile, the files read into the episode being loaded, and
+  // the includes the whole story may still read.
   std::vector<std::wstring> mIncludeStack;
+  std::vector<std::wstring> mEpisodeFiles;
+  int mIncludesLeft = kMaxStoryIncludes;
 };
 
 // The story's creation of an episode object; null when memory runs out.

@@ -212,6 +212,7 @@ int CLogic::LoadEpisodes(const std::wstring& path) {
 int CLogic::ParseLogic(const TiXmlElement* root) {
   if (!root) return 0;
   mEpisodes.clear();
+  mIncludesLeft = kMaxStoryIncludes;
   SEpisodeInfo info;
   if (!ProgressStep()) return 0;
   const TiXmlElement* episodes = qivxml::FirstChild(root, L"Episodes");
@@ -246,6 +247,23 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
     QIV_ERROR(L"Episode file %s: includes nested too deep", file);
     return 0;
   }
+  if (top == 1) {
+    mEpisodeFiles.clear();
+  } else {
+    const bool read = std::any_of(mEpisodeFiles.begin(), mEpisodeFiles.end(),
+                                  [&](const std::wstring& f) { return qivcore::EqualsNoCase(f, file); });
+    if (read) {
+      QIV_WARN(L"Episode file %s is included again; it is read once", file);
+      return 0;
+    }
+    if (mIncludesLeft <= 0) {
+      if (mIncludesLeft == 0) QIV_ERROR(L"Episode file %s not read: the story's %i includes are used up", file, kMaxStoryIncludes);
+      mIncludesLeft = -1;
+      return 0;
+    }
+    --mIncludesLeft;
+  }
+  mEpisodeFiles.push_back(file);
   TiXmlDocument doc;
   if (!qivxml::LoadDocument(doc, path)) {
     QIV_ERROR(L"Load episodes file %s", path);
@@ -256,6 +274,7 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
   SEpisodeState& state = target->mState;
   if (top == 1) {
     state.Reset();
+    target->mFirstBack.clear();
     std::wstring name;
     if (!qivxml::GetAttribute(root, L"Name", name)) return 0;
     target->mName = state.mName = name;
@@ -270,9 +289,12 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
     if (qivxml::GetAttribute(e, L"File", included)) (void)LoadEpisodeFile(included, target, 0);
   }
   mIncludeStack.pop_back();
+  bool firstInFile = true;
   for (const TiXmlElement* b = qivxml::FirstChild(root, L"Back"); b; b = qivxml::NextSibling(b, L"Back")) {
     std::wstring back;
     if (!qivxml::GetAttribute(b, L"Name", back)) continue;
+    if (firstInFile && (top == 1 || target->mFirstBack.empty())) target->mFirstBack = back;
+    firstInFile = false;
     (void)CheckProfileName(L"Back", back, kProfileShortName);
     SBackCounterInfo counters;
     counters.mEnd = ReadEnd(b, 0);

@@ -96,6 +96,11 @@ int CLogic::LoadPredmets(const std::wstring& path) {
         const int count = qivxml::AttributeInt(e, L"count", 0);
         item.mCount = count < 0 ? 0 : count;
         if (item.mCount == 0) QIV_ERROR(L"Invalid count object for predmet %s", name);
+        // Its pieces go into the profile, which holds no task of more.
+        if (item.mCount > static_cast<int>(SEpisodeState::kMaxKuski)) {
+          QIV_ERROR(L"Find predmet %s: %i pieces asked for, %i kept", name, item.mCount, static_cast<int>(SEpisodeState::kMaxKuski));
+          item.mCount = static_cast<int>(SEpisodeState::kMaxKuski);
+        }
       } else if (!skip && models > 1) {
         for (int i = 1; i < models; ++i) {
           const std::wstring piece = L"K_" + name + L"_0" + std::to_wstring(i);

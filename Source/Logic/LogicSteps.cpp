@@ -37,6 +37,7 @@ int CLogic::Start() {
   mRolik = nullptr;
   mState = mPausedState = LS_NONE;
   mLoggedState = -1;
+  mFailedStep.clear();
   if (gUser.mStepName.empty()) {
     if (mStepList.empty()) {
       QIV_ERROR(L"Empty steps logic.");
@@ -51,8 +52,19 @@ int CLogic::Start() {
     }
     if (mStep < 0) {
       QIV_ERROR(L"No find steps logic Name = %s", gUser.mStepName);
-      ResetSteps();
-      mStep = 0;
+      // A step renamed by an update: the saved chapter goes on at the step that resumes it.
+      for (size_t i = 0; i < mStepList.size() && mStep < 0; ++i) {
+        const SLogicStep& step = mStepList[i];
+        const bool resumes = step.mType == LST_LEVEL && step.mNameState == L"CalculateEpisod" &&
+                             !gUser.mEpisodeName.empty() && step.mValue == gUser.mEpisodeName;
+        if (resumes && !EndsStory(static_cast<int>(i))) mStep = static_cast<int>(i);
+      }
+      if (mStep >= 0) {
+        QIV_INFO(L"Episode %s goes on at step %s", gUser.mEpisodeName, mStepList[mStep].mNameStep);
+      } else {
+        ResetSteps();
+        mStep = 0;
+      }
     }
   }
   if (gGamePanel) mFade = SFade{0, 0, 1.0f, gGamePanel->GetAlphaEkran()};
@@ -66,9 +78,20 @@ int CLogic::StartStep() {
   bool extrasOpened = false;
   if (mStep >= 0 && mStep < count) {
     gUser.mStepName = mStepList[mStep].mNameStep;
-    const bool mainEnd = mStep >= 3 && mStep <= 5 && gUser.mGamePart <= 1;
-    const bool bonusEnd = mStep == 6 && gUser.mGamePart == 2 && !gUser.mExtrasPlay;
-    if (mainEnd || bonusEnd) {
+    if (EndsStory(mStep) && !mFailedStep.empty()) {
+      // Reached only past a step that could not start: the player never played it, so the story has not
+      // ended. Play is left for the main menu with the progress untouched and the place at that step, which
+      // is tried again when the game goes on.
+      QIV_ERROR(L"Step %s could not start; the story does not end and the progress is kept", mFailedStep);
+      qivcore::TraceEvent("story_end_refused", mFailedStep);
+      gUser.mStepName = mFailedStep;
+      mStep = -1;
+      mEpisodeName.clear();
+      gNextGameState = GS_MAIN_MENU;
+      mInGame = 0;
+      return 0;
+    }
+    if (EndsStory(mStep)) {
       qivcore::TraceEvent("story_end", mStepList[mStep].mNameStep);
       ResetSteps();
       gNextGameState = GS_MAIN_MENU;
@@ -100,8 +123,17 @@ int CLogic::StartStep() {
       if (step.mNameState == L"InitEpisod") {
         DeleteEpisode();
         mEpisode = CreateEpisod(step.mValue);
-        if (!mEpisode) QIV_ERROR(L"New memory episod Name = %s", step.mValue);
-        else if (!InitEpisod(step.mValue)) QIV_ERROR(L"Init episod Name = %s", step.mValue);
+        if (!mEpisode) {
+          QIV_ERROR(L"New memory episod Name = %s", step.mValue);
+          return SkipFailedStep();
+        }
+        if (!InitEpisod(step.mValue)) {
+          QIV_ERROR(L"Init episod Name = %s", step.mValue);
+          // A chapter with nothing to do goes on to the next step; one that failed is not played on.
+          if (mEpisode->WasFoundComplete()) return NextStep();
+          DeleteEpisode();
+          return SkipFailedStep();
+        }
         return NextStep();
       }
       if (step.mNameState == L"CalculateEpisod") {
@@ -109,18 +141,22 @@ int CLogic::StartStep() {
           mEpisode = CreateEpisod(step.mValue);
           if (!mEpisode) {
             QIV_ERROR(L"New memory episod Name = %s", step.mValue);
-            return NextStep();
+            return SkipFailedStep();
           }
           if (!CalculateEpisod(step.mValue)) {
+            const bool complete = mEpisode->WasFoundComplete();
             DeleteEpisode();
-            return NextStep();
+            if (complete) return NextStep();
+            QIV_ERROR(L"Episode %s cannot be resumed", step.mValue);
+            return SkipFailedStep();
           }
         }
         if (!StartEpisod()) {
           QIV_ERROR(L"Start episod %s", step.mValue);
           DeleteEpisode();
-          return NextStep();
+          return SkipFailedStep();
         }
+        mFailedStep.clear();
         // A replay from the extras gallery begins with a fresh episode: it opens the scene to replay.
         if (!extrasOpened && (mStep == 6 || mStep == 7) && gUser.mExtrasPlay && !gUser.mExtrasBackName.empty() && mEpisode) {
           qivcore::TraceEvent("extras_open", L"a_open_E2_" + gUser.mExtrasBackName);
@@ -147,23 +183,39 @@ int CLogic::StartStep() {
       return 1;
     }
     case LST_MINIGAME:
-      StoreProfile();
-      if (!StartMiniGame(step.mValue)) {
+      if (!FindMiniGame(step.mValue)) {
         QIV_ERROR(L"Start mini game %s", step.mValue);
-        return NextStep();
+        return SkipFailedStep();
       }
+      StoreProfile();
+      (void)StartMiniGame(step.mValue);
+      mFailedStep.clear();
       return 1;
     default:
       break;
   }
-  // A step that starts nothing (a map step, a level step of another kind) is passed over once.
+  // A step that starts nothing (a map step, a level step of another kind) is passed over once; a level step
+  // without its kind is a chapter that cannot start.
   QIV_ERROR(L"Step %s starts nothing; skipped", step.mNameStep);
-  return NextStep();
+  return step.mType == LST_LEVEL ? SkipFailedStep() : NextStep();
 }
 
 int CLogic::NextStep() {
   mStep += 1;
   return StartStep();
+}
+
+int CLogic::SkipFailedStep() {
+  const std::wstring& name = mStepList[mStep].mNameStep;
+  qivcore::TraceEvent("step_failed", name);
+  if (mFailedStep.empty()) mFailedStep = name;
+  return NextStep();
+}
+
+bool CLogic::EndsStory(int index) const {
+  const bool mainEnd = index >= 3 && index <= 5 && gUser.mGamePart <= 1;
+  const bool bonusEnd = index == 6 && gUser.mGamePart == 2 && !gUser.mExtrasPlay;
+  return mainEnd || bonusEnd;
 }
 
 void CLogic::ResetSteps() {
@@ -177,8 +229,8 @@ void CLogic::ResetSteps() {
 
 int CLogic::InitEpisod(const std::wstring& name) {
   if (!mEpisode) return 0;
-  gUser.mEpisodeName.clear();
   mEpisodeName = name;
+  // An episode the story does not have leaves the profile as it was.
   const SEpisodeInfo* info = FindEpisode(name);
   if (!info) return 0;
   gUser.mEpisodeName = name;
@@ -192,15 +244,22 @@ int CLogic::InitEpisod(const std::wstring& name) {
 
 int CLogic::CalculateEpisod(const std::wstring& name) {
   if (!mEpisode) return 0;
-  gUser.mEpisodeName.clear();
   mEpisodeName = name;
+  // A chapter that cannot be resumed leaves the profile's episode and its state as they were.
   const SEpisodeInfo* info = FindEpisode(name);
   if (!info) return 0;
+  std::wstring savedName = gUser.mEpisodeName;
+  SEpisodeState saved = gUser.mEpisodeState;
   gUser.mEpisodeName = name;
   SEpisodeState state = info->mState;
   state.MergeSaved(gUser.mEpisodeState);
   gUser.mEpisodeState = std::move(state);
-  return mEpisode->ReInit();
+  if (mEpisode->ReInit()) return 1;
+  if (!mEpisode->WasFoundComplete()) {
+    gUser.mEpisodeName = std::move(savedName);
+    gUser.mEpisodeState = std::move(saved);
+  }
+  return 0;
 }
 
 int CLogic::StartEpisod() {

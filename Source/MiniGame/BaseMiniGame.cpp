@@ -167,4 +167,6 @@ void CBaseMiniGame::Stop() {
   mPhase = kClosing;
 }
 
-void CBaseMiniGame::ReLoadTexts() {}
+void CBaseMiniGame::ReLoadTexts() {
+  if (mForm) mForm->ReLoadTexts();
+}

@@ -74,7 +74,12 @@ qivgame::HRESULT CMolniiElektr::Load(TiXmlElement* element, const wchar_t* model
       std::wstring setting;
       if (render && mGlow->GetMesh() && qivxml::GetAttribute(child, L"Render", setting))
         mGlow->GetMesh()->SetRenderSeting(0, render->GetRenderSetingID(setting));
+      // The glow drawn over itself a few times to brighten it; a count past that would stall every frame.
       qivxml::GetAttribute(child, L"CountRender", mCountRender);
+      if (mCountRender < 0 || mCountRender > kMaxGlowRenders) {
+        QIV_WARN(L"MolniiElektr: CountRender %i is cut to 0..%i", mCountRender, kMaxGlowRenders);
+        mCountRender = std::clamp(mCountRender, 0, kMaxGlowRenders);
+      }
     }
   }
   mLoadedState = mState;

@@ -10,6 +10,9 @@
 
 class CMolniiElektr : public qivgame::CBaseGeometryObject {
  public:
+  // Times the glow may be drawn over itself in one frame ("CountRender").
+  static constexpr int kMaxGlowRenders = 16;
+
   struct SBoltEntry {
     int mIsGlow = 0;
     kindmodel::TModel mModel;  // null for the glow's entry

@@ -32,16 +32,41 @@
 #include "Objects/SimpleFrameAnim.h"
 #include "Objects/Struya.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
 #include "flickerix/ParticleEffect.h"
 #include "qivgame/BaseObject.h"
+#include "qivgame/GameCore.h"
 #include "qivgame/ParticleSystem.h"
+#include "qivxml/Xml.h"
 
 namespace {
 
 constexpr EObjectKind K = EObjectKind::Kind;
 
 qivgame::CBaseObject* CreateParticleEffect(qivgame::CGameCore* core) { return new Flickerix::CParticleEffect(core); }
+
+// An effect whose properties carry "fPosT" loads its folder ("Path") itself; a non-zero fPosT places it
+// where the record's own model stands in the scene's model file. Without a path the effect stays empty. This
+// form never fails: the record keeps its effect whatever loaded.
+void LoadPlacedEffect(Flickerix::CParticleEffect& effect, qivgame::CGameCore* core, const TiXmlElement* properties,
+                      const std::wstring& modelFile, const std::wstring& nameObj) {
+  std::wstring path;
+  if (!qivxml::GetAttribute(properties, L"Path", path)) return;
+  const int infinity = qivxml::AttributeInt(properties, L"Infinity");
+  const int placed = qivxml::AttributeInt(properties, L"fPosT");
+  qivmath::Mat4 matrix;
+  bool haveMatrix = false;
+  qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
+  if (placed != 0 && render) {
+    haveMatrix = qivcore::Succeeded(render->GetMatrixTransform(matrix, modelFile, nameObj));
+    if (!haveMatrix) {
+      QIV_ERROR(L"Load PARTICLE_EFFECT. Load matrix transform. File = %s ModelName = %s", modelFile, nameObj);
+    }
+  }
+  (void)effect.LoadEffect(path, infinity, haveMatrix ? &matrix : nullptr, Flickerix::kResourceAll);
+}
+
 // The engine's particle system reads its pool and emitters from the element itself (CParticleSystem::Load).
 qivgame::CBaseObject* CreateParticleSystem(qivgame::CGameCore* core) { return new qivgame::CParticleSystem(core); }
 
@@ -108,9 +133,14 @@ bool CreateObjectKind(const SObjectKind& kind, qivgame::CGameCore* core, TiXmlEl
   if (kind.mCreate) {
     record.mObject = kind.mCreate(core);
     if (kind.mKind == EObjectKind::ParticleEffect) {
-      // The effect reads its folder ("Path") and "Infinity" from the element itself.
       auto* effect = static_cast<Flickerix::CParticleEffect*>(record.mObject);
-      loaded = effect->Load(properties, modelFile.c_str(), 0ul) >= 0;
+      if (qivxml::HasAttribute(properties, L"fPosT")) {
+        LoadPlacedEffect(*effect, core, properties, modelFile, nameObj);
+        loaded = true;
+      } else {
+        // The effect reads its folder ("Path") and "Infinity" from the element itself.
+        loaded = effect->Load(properties, modelFile.c_str(), 0ul) >= 0;
+      }
     } else {
       loaded = record.mObject && record.mObject->Load(properties, modelFile.c_str(), 0, 0) >= 0;
     }

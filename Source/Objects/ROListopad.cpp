@@ -1,5 +1,6 @@
 #include "Objects/ROListopad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,7 +65,8 @@ qivgame::HRESULT CROListopad::Load(TiXmlElement* element, const wchar_t* modelFi
     mModels[mModelCount++] = std::move(model);
   }
   // Leaves need a model to show; a kind without models keeps none.
-  if (num > 0 && mModelCount > 0) mLeaves.resize(static_cast<size_t>(num));
+  if (num > kMaxLeaves) QIV_WARN(L"ROListopad: %i leaves asked for, %i kept", num, kMaxLeaves);
+  if (num > 0 && mModelCount > 0) mLeaves.resize(static_cast<size_t>(std::min(num, kMaxLeaves)));
   for (SLeaf& leaf : mLeaves) Launch(leaf, true);
   return 0;
 }

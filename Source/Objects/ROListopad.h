@@ -14,6 +14,8 @@
 class CROListopad : public qivgame::CBaseGeometryObject {
  public:
   static constexpr int kMaxModels = 10;
+  // Leaves one kind keeps; a larger "Num" is cut to it (logged).
+  static constexpr int kMaxLeaves = 2000;
 
   struct SLeaf {
     qivgame::CStaticObject3D* mModel = nullptr;  // one of the kind's models

@@ -158,8 +158,11 @@ qivgame::HRESULT CSimpleFrameAnim::Load(TiXmlElement* element, const wchar_t* mo
     LoadFrames(frames);
   } else {
     const std::wstring name = qivxml::AttributeText(element, L"TemplateModelName");
+    // Each frame named is looked up in the model file: a count past any model file's stalls the load.
+    constexpr int kMaxTemplateFrames = 1000;
     const int count = qivxml::AttributeInt(element, L"NumOfFrames", 0);
-    for (int i = 1; i <= count && !name.empty() && modelFile; ++i) {
+    if (count > kMaxTemplateFrames) QIV_WARN(L"SimpleFrameAnim: NumOfFrames %i is cut to %i", count, kMaxTemplateFrames);
+    for (int i = 1; i <= std::min(count, kMaxTemplateFrames) && !name.empty() && modelFile; ++i) {
       wchar_t number[16];
       std::swprintf(number, 16, L"%.2d", i);
       auto frame = std::make_unique<qivgame::CStaticObject3D>(GetGameCore());

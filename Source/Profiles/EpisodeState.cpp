@@ -24,12 +24,6 @@ auto* FindIn(Map& map, std::wstring_view key) {
   return it == map.end() ? nullptr : &it->second;
 }
 
-template <typename List>
-auto* FindNamed(List& list, std::wstring_view name) {
-  auto it = std::find_if(list.begin(), list.end(), [name](const auto& e) { return e.mName == name; });
-  return it == list.end() ? nullptr : &*it;
-}
-
 template <typename Kuski>
 auto* FindKusok(Kuski& kuski, int number) {
   auto it = std::find_if(kuski.begin(), kuski.end(), [number](const SKusokInfo& k) { return k.mNumber == number; });
@@ -267,7 +261,7 @@ void SEpisodeState::ClearRegionBeg(std::wstring_view back, std::wstring_view reg
 
 bool SEpisodeState::FindSadanie(std::wstring_view group, std::wstring_view item, SSadanieInfo*& out) {
   auto* list = FindIn(mSadanies, group);
-  SSadanieInfo* entry = list ? FindNamed(*list, item) : nullptr;
+  SSadanieInfo* entry = list ? list->Find(item) : nullptr;
   if (!entry) return false;
   out = entry;
   return true;
@@ -275,7 +269,7 @@ bool SEpisodeState::FindSadanie(std::wstring_view group, std::wstring_view item,
 
 int SEpisodeState::GetSadanieState(std::wstring_view group, std::wstring_view item) const {
   const auto* list = FindIn(mSadanies, group);
-  const SSadanieInfo* entry = list ? FindNamed(*list, item) : nullptr;
+  const SSadanieInfo* entry = list ? list->Find(item) : nullptr;
   return entry ? entry->mState : 0;
 }
 
@@ -298,13 +292,13 @@ bool SEpisodeState::GetLastSadanieText(std::wstring_view group, std::wstring& te
 
 void SEpisodeState::PutSadanie(std::wstring_view group, const SSadanieInfo& info) {
   auto& list = mSadanies[std::wstring(group)];
-  if (SSadanieInfo* entry = FindNamed(list, info.mName)) *entry = info;
+  if (SSadanieInfo* entry = list.Find(info.mName)) *entry = info;
   else list.push_back(info);
 }
 
 bool SEpisodeState::SetSadanieState(std::wstring_view group, std::wstring_view item, int state) {
   auto& list = mSadanies[std::wstring(group)];
-  if (SSadanieInfo* entry = FindNamed(list, item)) {
+  if (SSadanieInfo* entry = list.Find(item)) {
     entry->mState = state;
     return true;
   }
@@ -314,21 +308,21 @@ bool SEpisodeState::SetSadanieState(std::wstring_view group, std::wstring_view i
 
 bool SEpisodeState::DeleteSadanie(std::wstring_view group, std::wstring_view item) {
   auto* list = FindIn(mSadanies, group);
-  SSadanieInfo* entry = list ? FindNamed(*list, item) : nullptr;
+  SSadanieInfo* entry = list ? list->Find(item) : nullptr;
   if (!entry) return false;
-  list->erase(list->begin() + (entry - list->data()));
+  list->Erase(entry);
   return true;
 }
 
 const SSadanieComplexInfo* SEpisodeState::FindComplex(std::wstring_view group, std::wstring_view name) const {
   const auto* list = FindIn(mComplexSadanies, group);
-  return list ? FindNamed(*list, name) : nullptr;
+  return list ? list->Find(name) : nullptr;
 }
 
 bool SEpisodeState::FindComplexSadanie(std::wstring_view group, std::wstring_view name,
                                        SSadanieComplexInfo*& out) {
   auto* list = FindIn(mComplexSadanies, group);
-  SSadanieComplexInfo* task = list ? FindNamed(*list, name) : nullptr;
+  SSadanieComplexInfo* task = list ? list->Find(name) : nullptr;
   if (!task) return false;
   out = task;
   return true;
@@ -341,7 +335,7 @@ int SEpisodeState::GetComplexState(std::wstring_view group, std::wstring_view na
 
 bool SEpisodeState::SetComplexState(std::wstring_view group, std::wstring_view name, int state) {
   auto& list = mComplexSadanies[std::wstring(group)];
-  SSadanieComplexInfo* task = FindNamed(list, name);
+  SSadanieComplexInfo* task = list.Find(name);
   if (!task) return false;
   task->mState = state;
   return true;
@@ -354,15 +348,15 @@ void SEpisodeState::SetComplexText(std::wstring_view group, std::wstring_view na
 
 void SEpisodeState::PutComplexSadanie(std::wstring_view group, const SSadanieComplexInfo& info) {
   auto& list = mComplexSadanies[std::wstring(group)];
-  if (SSadanieComplexInfo* task = FindNamed(list, info.mName)) *task = info;
+  if (SSadanieComplexInfo* task = list.Find(info.mName)) *task = info;
   else list.push_back(info);
 }
 
 bool SEpisodeState::DeleteComplexSadanie(std::wstring_view group, std::wstring_view name) {
   auto* list = FindIn(mComplexSadanies, group);
-  SSadanieComplexInfo* task = list ? FindNamed(*list, name) : nullptr;
+  SSadanieComplexInfo* task = list ? list->Find(name) : nullptr;
   if (!task) return false;
-  list->erase(list->begin() + (task - list->data()));
+  list->Erase(task);
   return true;
 }
 
@@ -493,10 +487,12 @@ bool SEpisodeState::Read(CProfileReader& in) {
     std::wstring group;
     size_t count = 0;
     if (!in.ReadText(group, kTextBytes) || !in.ReadCount(count, kSadanieBytes)) return false;
-    std::vector<SSadanieInfo> list(count);
-    for (SSadanieInfo& s : list) {
+    CTaskList<SSadanieInfo> list;
+    for (size_t i = 0; i < count; ++i) {
+      SSadanieInfo s;
       if (!in.ReadText(s.mName, kTextBytes) || !in.ReadI32(s.mState) || !in.ReadText(s.mText, kTextBytes))
         return false;
+      list.push_back(std::move(s));
     }
     mSadanies.emplace(std::move(group), std::move(list));
   }
@@ -506,8 +502,9 @@ bool SEpisodeState::Read(CProfileReader& in) {
     std::wstring group;
     size_t count = 0;
     if (!in.ReadText(group, kTextBytes) || !in.ReadCount(count, kComplexBytes)) return false;
-    std::vector<SSadanieComplexInfo> list(count);
-    for (SSadanieComplexInfo& s : list) {
+    CTaskList<SSadanieComplexInfo> list;
+    for (size_t i = 0; i < count; ++i) {
+      SSadanieComplexInfo s;
       size_t kuski = 0;
       if (!in.ReadText(s.mName, kTextBytes) || !in.ReadI32(s.mState) || !in.ReadI32(s.mValue2) ||
           !in.ReadCount(kuski, sizeof(SKusokInfo), kMaxKuski))
@@ -518,6 +515,7 @@ bool SEpisodeState::Read(CProfileReader& in) {
           return false;
       }
       if (!in.ReadText(s.mText, kTextBytes)) return false;
+      list.push_back(std::move(s));
     }
     mComplexSadanies.emplace(std::move(group), std::move(list));
   }

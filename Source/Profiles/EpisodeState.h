@@ -7,8 +7,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Logic/Action.h"
@@ -70,8 +73,63 @@ struct SActionTables {
   TTextMap<SBackActions> mBacks;
 };
 
-using TSadanieLists = TTextMap<std::vector<SSadanieInfo>>;
-using TComplexSadanieLists = TTextMap<std::vector<SSadanieComplexInfo>>;
+// The tasks of one group in the order they were put, with an index of their names, so that a task is found at
+// once however long a script makes the list (the first task of a name is the one found). A task's name is not
+// changed in place: a task of another name is put, or erased and put again.
+template <typename Task>
+class CTaskList {
+public:
+  CTaskList() = default;
+  CTaskList(std::initializer_list<Task> tasks) {
+    for (const Task& task : tasks) push_back(task);
+  }
+
+  size_t size() const { return mTasks.size(); }
+  bool empty() const { return mTasks.empty(); }
+  Task& operator[](size_t i) { return mTasks[i]; }
+  const Task& operator[](size_t i) const { return mTasks[i]; }
+  auto begin() { return mTasks.begin(); }
+  auto end() { return mTasks.end(); }
+  auto begin() const { return mTasks.begin(); }
+  auto end() const { return mTasks.end(); }
+  auto rbegin() const { return mTasks.rbegin(); }
+  auto rend() const { return mTasks.rend(); }
+
+  void push_back(Task task) {
+    mFirst.try_emplace(task.mName, mTasks.size());
+    mTasks.push_back(std::move(task));
+  }
+  Task* Find(std::wstring_view name) {
+    const auto it = mFirst.find(name);
+    return it == mFirst.end() ? nullptr : &mTasks[it->second];
+  }
+  const Task* Find(std::wstring_view name) const { return const_cast<CTaskList*>(this)->Find(name); }
+  // Erases a task of this list. The last task (the one a script puts again and again) goes at once; any other
+  // moves the tasks after it and the index is built again.
+  void Erase(const Task* task) {
+    const size_t at = static_cast<size_t>(task - mTasks.data());
+    if (at + 1 == mTasks.size()) {
+      const auto it = mFirst.find(std::wstring_view(mTasks[at].mName));
+      if (it != mFirst.end() && it->second == at) mFirst.erase(it);
+      mTasks.pop_back();
+      return;
+    }
+    mTasks.erase(mTasks.begin() + static_cast<std::ptrdiff_t>(at));
+    mFirst.clear();
+    for (size_t i = 0; i < mTasks.size(); ++i) mFirst.try_emplace(mTasks[i].mName, i);
+  }
+
+private:
+  struct SHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
+  };
+  std::vector<Task> mTasks;
+  std::unordered_map<std::wstring, size_t, SHash, std::equal_to<>> mFirst;  // name to its first task
+};
+
+using TSadanieLists = TTextMap<CTaskList<SSadanieInfo>>;
+using TComplexSadanieLists = TTextMap<CTaskList<SSadanieComplexInfo>>;
 
 struct SEpisodeState {
   std::wstring mName;      // the episode's name

@@ -1,5 +1,8 @@
 // The profile file, top to bottom: the writer and its exact mirror, the reader. Nested blocks (episode state,
 // scene saves, object lists) write and read themselves; this file holds the top level.
+#include <algorithm>
+#include <cmath>
+
 #include "Profiles/ProfileStream.h"
 #include "Profiles/UserList.h"
 
@@ -19,6 +22,22 @@ constexpr size_t kValueBytes = kShortTextBytes + 4;
 void WriteTextList(CProfileWriter& out, const std::vector<std::wstring>& list) {
   out.WriteCount(list.size());
   for (const std::wstring& text : list) out.WriteText(text, kShortTextBytes);
+}
+
+// A volume of the file as the game uses it: 0 to 1, and the default for a value that is no number.
+bool ReadVolume(CProfileReader& in, float& volume) {
+  float v = 0;
+  if (!in.ReadF32(v)) return false;
+  volume = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+  return true;
+}
+
+// The global ambient track's volume, which scripts set: any finite value, else the default.
+bool ReadAmbientVolume(CProfileReader& in, float& volume) {
+  float v = 0;
+  if (!in.ReadF32(v)) return false;
+  volume = std::isfinite(v) ? v : 1.0f;
+  return true;
 }
 
 bool ReadTextList(CProfileReader& in, std::vector<std::wstring>& list) {
@@ -105,8 +124,8 @@ bool CUserList::ReadUser(SUserInfo& user, CProfileReader& in) {
 
   if (!in.ReadText(user.mName, kPlayerNameBytes) || !in.ReadText(user.mStepName, kLongTextBytes) ||
       !in.ReadText(user.mEpisodeName, kLongTextBytes) || !in.ReadI32(user.mTutorial) ||
-      !in.ReadI32(user.mSystemCursor) || !in.ReadF32(user.mSoundVolume) || !in.ReadF32(user.mEffectVolume) ||
-      !in.ReadF32(user.mMusikVolume) || !in.ReadI32(user.mVideoWidth) || !in.ReadI32(user.mVideoHeight) ||
+      !in.ReadI32(user.mSystemCursor) || !ReadVolume(in, user.mSoundVolume) || !ReadVolume(in, user.mEffectVolume) ||
+      !ReadVolume(in, user.mMusikVolume) || !in.ReadI32(user.mVideoWidth) || !in.ReadI32(user.mVideoHeight) ||
       !in.ReadI32(user.mVideoWide) || !in.ReadI32(user.mVideoFullScreen) ||
       !in.ReadText(user.mHogPredmet, kShortTextBytes) || !user.mEpisodeState.Read(in))
     return false;
@@ -141,7 +160,7 @@ bool CUserList::ReadUser(SUserInfo& user, CProfileReader& in) {
          in.ReadI32(user.mMapEnabled) && in.ReadI32(user.mMapShowActions) && in.ReadI32(user.mMapShowMorfs) &&
          in.ReadF32(user.mHintTimer) && in.ReadF32(user.mHogHintTimer) && in.ReadF32(user.mSkipTimer) &&
          in.ReadI32(user.mStoryDone) && in.ReadI32(user.mGamePart) && in.ReadI32(user.mStoryDoneCount) &&
-         in.ReadI32(user.mBonusDoneNotice) && in.ReadI32(user.mAmbientIndex) && in.ReadF32(user.mAmbientVolume) &&
+         in.ReadI32(user.mBonusDoneNotice) && in.ReadI32(user.mAmbientIndex) && ReadAmbientVolume(in, user.mAmbientVolume) &&
          in.ReadF32(user.mAmbientRestart) && ReadTextList(in, user.mFinishedMiniGames) &&
          ReadTextList(in, user.mSeenRoliki);
 }

@@ -154,6 +154,7 @@ bool CUserList::WriteEntry(SEntry& entry) {
   entry.mWriteOk = entry.mWriteOk && mFolder.WriteFile(entry.mFile, bytes);
   entry.mWriteTried = true;
   entry.mLastWrite.assign(bytes.begin(), bytes.end());
+  if (!entry.mWriteOk) mWriteFailed = true;
   return entry.mWriteOk;
 }
 

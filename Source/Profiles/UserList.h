@@ -59,6 +59,9 @@ public:
   // Writes every named profile's file; false when any write failed.
   [[nodiscard]] bool WriteAll();
 
+  // True once a profile write of this run has failed (why is logged where it failed).
+  bool HasWriteFailed() const { return mWriteFailed; }
+
   bool HasBadFiles() const { return !mBadFiles.empty(); }
   // The first unreadable file's name as it was found (ending in ".dat"); call only while HasBadFiles.
   std::wstring GetFirstBadFile() const;
@@ -96,6 +99,7 @@ private:
   std::vector<SEntry> mUsers;
   std::vector<std::wstring> mBadFiles;
   CProfileFolder mFolder;
+  bool mWriteFailed = false;
 };
 
 // The profile list; null until the game object creates it.

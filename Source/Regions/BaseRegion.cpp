@@ -115,7 +115,7 @@ int CBaseRegion::Start(int flags) {
   const int result = CBaseBack::Start(flags);
   mWorldMatrix = qivmath::Mat4();
   mWorldMatrix.m[0][0] = mWorldMatrix.m[2][2] = mScaleFrom;
-  mWorldMatrix.m[3][2] = 50;
+  mWorldMatrix.m[3][2] = kContentLift;
   mCloseRequest = 0;
   if (mHasOpenTarget) {
     mOpenState = kOpening;
@@ -157,11 +157,11 @@ void CBaseRegion::AnimateWindow(bool opening) {
   if (opening) {
     mAlpha = e;
     mWorldMatrix.m[3][0] = (1 - e) * mOpenTarget.x;
-    mWorldMatrix.m[3][2] = (1 - e) * mOpenTarget.z + e * 50;
+    mWorldMatrix.m[3][2] = (1 - e) * mOpenTarget.z + e * kContentLift;
   } else {
     mAlpha = 1 - e;
     mWorldMatrix.m[3][0] = e * mOpenTarget.x;
-    mWorldMatrix.m[3][2] = (1 - e) * 50 + e * mOpenTarget.z;
+    mWorldMatrix.m[3][2] = (1 - e) * kContentLift + e * mOpenTarget.z;
   }
   ApplyWindowMatrix();
   if (mFrameForm) mFrameForm->SetAlpha(mAlpha);

@@ -33,6 +33,7 @@
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "flickerix/Random.h"
+#include "qivgame/ParticleBudget.h"
 
 
 using namespace Flickerix;
@@ -255,6 +256,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_PoolQuads" + suffix).c_str(), RunPool, TextureParticleType, pool);
     benchmark::RegisterBenchmark(("BM_QuadStores" + suffix).c_str(), RunQuadStores, pool);
   }
+  // The pool family measures one pool of up to the largest an emitter may have: more than the game's budget of
+  // live particles allows.
+  qivgame::SetParticleBudget(Flickerix::kMaxPoolSize);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,8 @@
 //   peak         the peak resident memory of the whole road, played by the real program
 // Every run is a child process with a fresh save folder: the game's globals live once per process.
 //   GameBench [--frames N] [--where]   (--where prints the call stacks of the first 40 allocations of the
-//                                       measured frames to stderr)
+//                                       measured frames to stderr, after the run: only those of the frames
+//                                       the figures count, none of a stretch left and measured again)
 #include <execinfo.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,21 +50,46 @@ struct SProbe {
   std::size_t mAllocBefore = 0;
   std::vector<double> mUpdate, mRender;
   std::vector<std::size_t> mAllocs;
-  bool mWhere = false;  // print the call stacks of the allocations of one measured frame
+  bool mWhere = false;  // keep the call stacks of the allocations in measured frames
 };
 SProbe gProbe;
 
-void PrintStack(std::size_t size) {
+// The call stacks of allocations, kept in room made before the run (taking one must not allocate) with the
+// frame they fall in; those of a frame that is not measured after all are dropped when it ends.
+struct SStack {
+  std::size_t mSize = 0;
+  std::size_t mFrame = 0;  // the index the frame has among the measured ones
+  int mDepth = 0;
+  void* mCalls[24];
+};
+constexpr int kMaxStacks = 40;
+SStack gStacks[kMaxStacks];
+int gStackCount = 0;
+
+void KeepStack(std::size_t size) {
   static bool inside = false;
-  static int printed = 0;
-  if (inside || ++printed > 40) return;
+  if (inside || gStackCount == kMaxStacks) return;
   inside = true;
-  void* frames[24];
-  const int n = ::backtrace(frames, 24);
-  std::fprintf(stderr, "-- allocation of %zu bytes in measured frame %zu\n", size, gProbe.mAllocs.size());
-  std::fflush(stderr);
-  ::backtrace_symbols_fd(frames + 1, n - 1, 2);
+  SStack& s = gStacks[gStackCount++];
+  s.mSize = size;
+  s.mFrame = gProbe.mAllocs.size();
+  s.mDepth = ::backtrace(s.mCalls, 24);
   inside = false;
+}
+
+// Keeps the stacks of the frames measured so far only.
+void DropStacksPast(std::size_t measuredFrames) {
+  while (gStackCount > 0 && gStacks[gStackCount - 1].mFrame >= measuredFrames) --gStackCount;
+}
+
+void PrintStacks() {
+  for (int i = 0; i < gStackCount; ++i) {
+    const SStack& s = gStacks[i];
+    std::fprintf(stderr, "-- allocation of %zu bytes in measured frame %zu\n", s.mSize, s.mFrame);
+    std::fflush(stderr);
+    ::backtrace_symbols_fd(s.mCalls + 1, s.mDepth - 1, 2);
+  }
+  if (gStackCount == kMaxStacks) std::fprintf(stderr, "-- (the first %d allocations only)\n", kMaxStacks);
 }
 
 // The lake: its water, reeds, leaves, fireflies and glint run under the panel.
@@ -92,14 +118,17 @@ void OnFrame(double update, double render) {
       p.mAllocs.clear();
     }
   }
-  if (back && p.mInBack > p.mSettle && static_cast<int>(p.mUpdate.size()) < p.mFrames &&
-      IsBusiestScene(*episode->GetBack())) {
+  const bool busiest = back && IsBusiestScene(*episode->GetBack());
+  if (busiest && p.mInBack > p.mSettle && static_cast<int>(p.mUpdate.size()) < p.mFrames) {
     p.mUpdate.push_back(update);
     p.mRender.push_back(render);
     p.mAllocs.push_back(allocs);
   }
-  const bool measuring = !p.mAllocs.empty() && static_cast<int>(p.mAllocs.size()) < p.mFrames;
-  gAllocationHook = p.mWhere && measuring ? PrintStack : nullptr;
+  // The allocations of this frame are kept only when it was measured; the next frame's are watched when it
+  // will be measured if the scene goes on.
+  DropStacksPast(p.mAllocs.size());
+  const bool nextMeasured = busiest && p.mInBack + 1 > p.mSettle && static_cast<int>(p.mUpdate.size()) < p.mFrames;
+  gAllocationHook = p.mWhere && nextMeasured ? KeepStack : nullptr;
   p.mAllocBefore = gAllocations;
 }
 
@@ -158,6 +187,7 @@ void MeasureFrames(int frames, bool trace) {
     void* warm[2];
     (void)::backtrace(warm, 2);  // its first call loads what it needs
     const int code = WinMain();
+    gAllocationHook = nullptr;
     const SProbe& p = gProbe;
     const SFigures u = Figures(p.mUpdate), r = Figures(p.mRender);
     std::vector<double> total(p.mUpdate.size());
@@ -180,6 +210,7 @@ void MeasureFrames(int frames, bool trace) {
     if (!trace)
       std::printf("start to first main-menu frame %.3f s   (target < 0.5 s)\n", p.mStartSeconds);
     std::fflush(stdout);
+    if (p.mWhere) PrintStacks();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     std::_Exit(0);

@@ -1,7 +1,9 @@
 // Figures of the engine's particle system (qivgame::CParticleSystem), frames of 1/60 s:
-//   BM_SystemUpdate/<emitters>   simulation of a 1000-particle pool kept full by that many looping emitters
-//   BM_SystemRender/<emitters>   the vertices of the same pool written (no render-system frame)
-//   BM_SystemFrame/<emitters>    update and render inside a headless render-system frame, its draws recorded
+//   BM_SystemUpdate/emitters:<n>   simulation of a 1000-particle pool kept full by n looping emitters
+//   BM_SystemRender/emitters:<n>   the vertices of the same pool written (no render-system frame)
+//   BM_SystemFrame/emitters:<n>    update and render inside a headless render-system frame, its draws recorded
+// n (1, 4 or 16) splits the same 1000 particles among that many emitters, so "live" is 1000 in every row: the
+// rows show what the emitters' count costs, not the pool's size (FlickerixBench's BM_Pool varies that).
 // ns_per_particle is the time per live particle and frame; allocs_per_frame the heap allocations per frame
 // (counted by the replaced operator new below): the particle system's own are none, what BM_SystemFrame
 // shows beyond that is the render system's recording of each draw.
@@ -28,6 +30,19 @@ qivgame::CGameCore& Core() {
     params.mWidth = 1024;
     params.mHeight = 768;
     (void)c->GetRender()->Init(nullptr, params);
+    // What the game's render settings file gives the particles: their setting and vertex layout.
+    qivcore::SRenderSeting seting;
+    seting.mName = L"MT_PARTICLE";
+    seting.mBlend = true;
+    seting.mZEnable = false;
+    seting.mLighting = false;
+    c->GetRender()->GetRenderSetingsManager().AddSeting(seting);
+    qivcore::SVertexDeclaration declaration;
+    declaration.mName = L"XYZDiffuseTex1";
+    declaration.mElements = {{0, 0, qivcore::EDeclType::Float3, qivcore::EDeclUsage::Position, 0},
+                             {0, 12, qivcore::EDeclType::Color, qivcore::EDeclUsage::Color, 0},
+                             {0, 16, qivcore::EDeclType::Float2, qivcore::EDeclUsage::TexCoord, 0}};
+    c->GetRender()->GetRenderSetingsManager().AddDeclaration(declaration);
     return c;
   }();
   return *core;
@@ -99,7 +114,7 @@ void BM_SystemFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SystemUpdate)->Arg(1)->Arg(4)->Arg(16);
-BENCHMARK(BM_SystemRender)->Arg(1)->Arg(4)->Arg(16);
-BENCHMARK(BM_SystemFrame)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_SystemUpdate)->ArgName("emitters")->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_SystemRender)->ArgName("emitters")->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_SystemFrame)->ArgName("emitters")->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK_MAIN();

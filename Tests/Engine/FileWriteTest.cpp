@@ -56,6 +56,26 @@ TEST_F(FileWriteTest, ALinkIsReplacedByARegularFileAndItsTargetKept) {
   EXPECT_EQ(Text("replaced"), "new");
 }
 
+TEST_F(FileWriteTest, AFileOtherNamesShareIsReplacedWhenWrittenAndKeptWhenOnlyOpened) {
+  for (const char* name : {"appended", "truncated", "opened"}) fs::create_hard_link(mFolder / "decoy", mFolder / name);
+  for (const auto& [name, flags] : {std::pair{"appended", O_APPEND}, std::pair{"truncated", O_TRUNC}}) {
+    bool link = false;
+    const int fd = qivcore::OpenForWriting(Path(name), flags, 0644, &link);
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_TRUE(link) << name;
+    EXPECT_EQ(::write(fd, "new", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(Text(name), "new") << name;
+    EXPECT_EQ(fs::hard_link_count(mFolder / name), 1u) << name;
+  }
+  // Only made sure to exist: nothing is written, so the shared file may stay.
+  bool link = true;
+  EXPECT_GE(::close(qivcore::OpenForWriting(Path("opened"), 0, 0644, &link)), 0);
+  EXPECT_FALSE(link);
+  EXPECT_EQ(Text("decoy"), "decoy");
+  EXPECT_EQ(Text("opened"), "decoy");
+}
+
 TEST_F(FileWriteTest, PipesAndFoldersAreRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
   fs::create_directory(mFolder / "folder");

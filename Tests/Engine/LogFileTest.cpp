@@ -1,4 +1,5 @@
-// The log file on a machine that stops it: a full disk is said once on standard error, never silently.
+// The log file on a machine that stops it: a full disk is said once on standard error, never silently, and the
+// errors the log can no longer take are said there too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,6 +28,7 @@ TEST(LogFile, AFullDiskIsSaidOnceOnStandardError) {
     setrlimit(RLIMIT_FSIZE, &limit);
     if (qivcore::InitDebugSystem(qivcore::FromUtf8(dir), L"qiv_log_full.html") != 1) _exit(2);
     for (int i = 0; i < 200; ++i) QIV_INFO(L"entry %i of a log that outgrows the disk", i);
+    QIV_ERROR(L"Cannot write the profile file Users/Anna.dat: No space left on device");
     _exit(0);
   }
   int status = 0;
@@ -40,4 +42,8 @@ TEST(LogFile, AFullDiskIsSaidOnceOnStandardError) {
   for (size_t at = said.find("cannot be written"); at != std::string::npos; at = said.find("cannot be written", at + 1))
     ++count;
   EXPECT_EQ(count, 1u) << said;
+  // What the log can no longer take is said there when it is an error, never an information entry.
+  EXPECT_NE(said.find("[error] Cannot write the profile file Users/Anna.dat: No space left on device"), std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("outgrows the disk"), std::string::npos) << said;
 }

@@ -13,6 +13,7 @@
 #include "qivcore/Strings.h"
 #include "qivcore/Trace.h"
 #include "qivgame/Camera.h"
+#include "qivgame/ParticleBudget.h"
 #include "qivgame/ParticleSystem.h"
 #include "qivgame/TriangleObject3D.h"
 #include "qivxml/Xml.h"
@@ -257,6 +258,21 @@ TEST_F(ParticleSystem, StopPlayResetAndPause) {
   EXPECT_EQ(system.GetParticleCount(), 0);
   EXPECT_EQ(system.GetMaxParticles(), 100);  // the pool stays
   EXPECT_LT(system.SetEmiterState(a, ES_EMIT, 0), 0);
+}
+
+TEST(ParticleSystemErrors, PoolsComeFromTheBudgetEveryLivePoolShares) {
+  gametest::CGameFixture f;
+  qivgame::SetParticleBudget(qivgame::ParticlesTaken() + 1500);
+  {
+    CParticleSystem a(&f.mCore), b(&f.mCore);
+    ASSERT_EQ(a.Init(1000), 1);
+    const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
+    EXPECT_LT(b.Init(1000), 0);  // 500 are left
+    EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors + 1);
+    EXPECT_EQ(a.Release(0), 1);  // gives its particles back
+    EXPECT_EQ(b.Init(1000), 1);
+  }
+  qivgame::SetParticleBudget(qivgame::kDefaultParticleBudget);
 }
 
 TEST(ParticleSystemErrors, BadInitAndBadBlocksAreRefused) {

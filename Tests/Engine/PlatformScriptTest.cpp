@@ -40,6 +40,13 @@ TEST(PlatformScript, ParsesEveryCommandAndRejectsBadLines) {
       {"restore", EScriptParse::Command, EScriptCommand::Restore, 0, 0, 0, L""},
       {"close", EScriptParse::Command, EScriptCommand::Close, 0, 0, 0, L""},
       {"screenshot out/shot 1.png", EScriptParse::Command, EScriptCommand::Screenshot, 0, 0, 0, L"out/shot 1.png"},
+      // A comment after a command, and a # inside a word, which is not one.
+      {"wait 30 # settle", EScriptParse::Command, EScriptCommand::Wait, 30, 0, 0, L""},
+      {"click 10 20\t#the door", EScriptParse::Command, EScriptCommand::Click, 0, 10, 20, L""},
+      {"#close", EScriptParse::Blank, {}, 0, 0, 0, L""},
+      {"text Player #2", EScriptParse::Command, EScriptCommand::Text, 0, 0, 0, L"Player"},
+      {"text No#2", EScriptParse::Command, EScriptCommand::Text, 0, 0, 0, L"No#2"},
+      {"screenshot /tmp/a#1.png # the lake", EScriptParse::Command, EScriptCommand::Screenshot, 0, 0, 0, L"/tmp/a#1.png"},
       // Bad lines.
       {"jump 1 2", EScriptParse::Error, {}, 0, 0, 0, L""},
       {"wait", EScriptParse::Error, {}, 0, 0, 0, L""},
@@ -58,6 +65,8 @@ TEST(PlatformScript, ParsesEveryCommandAndRejectsBadLines) {
       {"text", EScriptParse::Error, {}, 0, 0, 0, L""},
       {"screenshot   ", EScriptParse::Error, {}, 0, 0, 0, L""},
       {"close now", EScriptParse::Error, {}, 0, 0, 0, L""},
+      {"wait 30 settle", EScriptParse::Error, {}, 0, 0, 0, L""},
+      {"wait 30#settle", EScriptParse::Error, {}, 0, 0, 0, L""},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -152,8 +161,42 @@ TEST(PlatformScript, PlaysOneCommandAFrameWithClicksAndKeysSpanningTwo) {
   EXPECT_TRUE(kinds(8).empty());  // after the end the program simply goes on
 }
 
-TEST(PlatformScript, MissingScriptFileIsReportedNotFatal) {
+TEST(PlatformScript, ClosesTheWindowOnceWhenItRunsOutWithoutClose) {
+  struct SCase {
+    const char* script;
+    int closeFrame;  // -1: no close from the player's end
+  };
+  const SCase cases[] = {
+      {"wait 3\n", 3},               // the three frames waited, then the close
+      {"click 0 0\n", 2},            // the click's release comes first
+      {"", 0},                       // nothing to play: closed at once
+      {"wait 2\nclose\n", -1},       // the script's own close is the end
+      {"close\nwait 2\n", 3},        // a close ignored along the way is not the end
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    CScriptPlayer player;
+    player.SetCloseAtEnd(true);
+    (void)player.LoadText(c.script);
+    int closes = 0, lastClose = -1;
+    for (int frame = 0; frame < 12; ++frame) {
+      std::vector<SDeviceEvent> events;
+      player.Step(1280, 960, events);
+      for (const SDeviceEvent& e : events)
+        if (e.kind == EDeviceEvent::Close) ++closes, lastClose = frame;
+    }
+    if (c.closeFrame < 0) {
+      EXPECT_EQ(closes, 1);  // only the script's own
+      continue;
+    }
+    EXPECT_EQ(lastClose, c.closeFrame);
+    EXPECT_EQ(closes, std::string(c.script).find("close") == std::string::npos ? 1 : 2);
+  }
+}
+
+TEST(PlatformScript, AScriptThatCannotBeReadDoesNotLoad) {
   CScriptPlayer player;
   EXPECT_FALSE(player.Load("/nonexistent/folder/script.txt"));
+  EXPECT_FALSE(player.Load("/"));  // a folder reads as nothing
   EXPECT_TRUE(player.IsFinished());
 }

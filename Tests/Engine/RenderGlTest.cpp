@@ -292,3 +292,41 @@ TEST_F(RenderGl, DrawsASecondTextureStageFromCameraSpaceCoordinates) {
     EXPECT_LT(plain.G(40, 120), 10);  // outside the model: black
   }
 }
+
+// What an earlier draw leaves bound never reaches a draw that names no setting of its own: a clip's quad
+// leaves an opaque, lit setting behind, and a model part without a setting still draws its material colour
+// unlit (not the lit sum of ambient and light, twice as bright) and blended (its clear part stays clear).
+TEST_F(RenderGl, APartWithoutASettingIsDrawnPlainWhateverWasBoundBefore) {
+  {
+    CRenderSystem render;
+    ASSERT_EQ(InitRender(render), 1);
+    CMesh mesh;
+    ASSERT_TRUE(LoadQuad(render, mesh, 0xFFFF0000, 0xFFFF0000));
+    mesh.GetSubMesh(0)->GetMaterial().mDiffuse.a = 0;                    // the red quad: clear
+    mesh.GetSubMesh(1)->GetMaterial().mDiffuse = {0.5f, 0.4f, 0.25f, 1};  // the strip: brown
+    mesh.GetSubMesh(1)->GetMaterial().mAmbient = {0.5f, 0.4f, 0.25f, 1};
+    // The game's light: a white light from the camera and an almost white ambient.
+    SLight light;
+    light.mDirection = {0, -1, 0};
+    render.SetLight(0, light);
+    render.LightEnable(0, true);
+    render.SetRenderState(D3DRS_AMBIENT, 0xFEFEFEFE);
+    SRenderSeting clip;
+    clip.mName = L"MT_CLIP";
+    clip.mBlend = false;
+    clip.mLighting = true;
+    const int clipSeting = render.GetRenderSetingsManager().AddSeting(clip);
+    SShot shot;
+    ASSERT_GE(render.Clear(), 0);
+    ASSERT_GE(render.Begin(), 0);
+    ASSERT_GE(render.BindRenderSeting(clipSeting), 0);
+    render.SetTransform3DWorld2D(qivmath::Mat4::Scaling(4, 1, 4));
+    ASSERT_GE(render.RenderMesh(mesh), 0);
+    ASSERT_GE(render.End(), 0);
+    ASSERT_TRUE(TakeShot(render, shot));
+    EXPECT_LT(shot.R(120, 120), 10);  // the clear quad shows the black behind it
+    EXPECT_NEAR(shot.R(172, 120), 128, 6);
+    EXPECT_NEAR(shot.G(172, 120), 102, 6);
+    EXPECT_NEAR(shot.B(172, 120), 64, 6);
+  }
+}

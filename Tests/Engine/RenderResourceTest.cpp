@@ -1,9 +1,12 @@
 // Render settings from XML, textures from pictures, and vertex buffer locking.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
 #include "qivcore/Log.h"
+#include "qivcore/Strings.h"
 
 using namespace qivcore;
 
@@ -88,6 +91,36 @@ TEST(RenderTexture, LoadsSharesAndRejectsPictures) {
   blank.UnlockRect();
   EXPECT_NE(blank.GetData()->mVersion, version);  // the device uploads again
   EXPECT_LT(render->CreateTexture(blank, 0, 4), 0);
+}
+
+TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDecoding) {
+  // The texture corpus's hostile pictures: each refused for what its bytes declare or hold, none decoded.
+  const std::string corpus = std::string(QIV_SOURCE_DIR) + "/Tests/Fuzz/corpus/texture-broken/";
+  const struct {
+    const char* file;
+    const wchar_t* reason;
+  } cases[] = {
+      {"rle-declares-23000-square.tga", L"23000x23000 texels, larger than the 4096 a side this device takes"},
+      {"declares-16000-square.png", L"16000x16000 texels, larger than the 4096 a side"},
+      {"wider-than-4096.png", L"4097x2 texels, larger than the 4096 a side"},
+      {"declares-30000-square.jpg", L"30000x30000 texels, larger than the 4096 a side"},
+      {"chunk-longer-than-the-file.png", L"a broken PNG: a chunk of"},
+      {"unpacks-past-its-size.png", L"a broken PNG: its data unpacks to more than its size"},
+      {"huffman-code-past-its-table.jpg", L"not a picture"},  // no assertion, no read past a table
+  };
+  for (const auto& c : cases) {
+    std::ifstream in(corpus + c.file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    std::wstring why;
+    EXPECT_EQ(CTextureManager::Decode(bytes, L"hostile", kLargestTextureSide, &why), nullptr) << c.file;
+    EXPECT_NE(why.find(c.reason), std::wstring::npos) << c.file << ": " << ToUtf8(why);
+  }
+  // A device that takes less refuses what it does not take.
+  std::ifstream in(ToUtf8(rendertest::Data("tex_red.png")), std::ios::binary);
+  const std::vector<uint8_t> red{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(CTextureManager::Decode(red, L"red", kLargestTextureSide), nullptr);
+  EXPECT_EQ(CTextureManager::Decode(red, L"red", 1), nullptr);
 }
 
 TEST(RenderVertexBuffer, LockChecksItsRange) {

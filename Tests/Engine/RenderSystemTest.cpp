@@ -2,6 +2,8 @@
 // frame bracket and device loss, display modes and the record of what was drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderTestSupport.h"
 #include "qivcore/Hooks.h"
 #include "qivcore/Log.h"
@@ -198,10 +200,11 @@ TEST(RenderSystem, TextMetricsAndTextDraws) {
   const float w = font.GetTextWidth(L"one two");
   EXPECT_EQ(font.BreakLines(L"one two three", w), (std::vector<std::wstring>{L"one two", L"three"}));
   EXPECT_EQ(font.BreakLines(L"one\ntwo", 0), (std::vector<std::wstring>{L"one", L"two"}));
-  // A word wider than the box is cut, at least one character per line.
-  const auto cut = font.BreakLines(L"mmmmmm", font.GetTextWidth(L"mm"));
-  EXPECT_EQ(cut, (std::vector<std::wstring>{L"mm", L"mm", L"mm"}));
-  EXPECT_EQ(font.BreakLines(L"mm", 1), (std::vector<std::wstring>{L"m", L"m"}));
+  // A word wider than the box is never cut: it stands whole on a line of its own.
+  EXPECT_EQ(font.BreakLines(L"mmmmmm", font.GetTextWidth(L"mm")), (std::vector<std::wstring>{L"mmmmmm"}));
+  EXPECT_EQ(font.BreakLines(L"mm", 1), (std::vector<std::wstring>{L"mm"}));
+  EXPECT_EQ(font.BreakLines(L"aa mmmmmm bb", font.GetTextWidth(L"aa")),
+            (std::vector<std::wstring>{L"aa", L"mmmmmm", L"bb"}));
 
   ASSERT_GE(render->Begin(), 0);
   EXPECT_GE(render->DrawText(font, L"Hello", -100, 50, 0xFFFFFFFF, TEXT_ALIGN_LEFT), 0);
@@ -216,6 +219,66 @@ TEST(RenderSystem, TextMetricsAndTextDraws) {
   EXPECT_LT(draws[0].mRect.left, 640 - 125 + 5);
   EXPECT_GE(draws[0].mRect.top, 480 - 62.5 - 0.01);
   EXPECT_NEAR(draws[0].mRect.right - draws[0].mRect.left, font.GetTextWidth(L"Hello") * 1.25, 4);
+}
+
+// Texts laid into boxes, as the forms' labels, buttons and message boxes draw them: lines break at spaces
+// only, and a text that does not fit its box (a word wider than it, lines taller than it) is drawn smaller
+// until it does, so it never leaves the box nor runs into the next box's lines. A text drawn at a scale (a
+// form growing in) keeps the lines it has at full size.
+TEST(RenderSystem, TextBoxesKeepWordsWholeAndTheirTextsInside) {
+  auto render = rendertest::MakeRender();  // 1280 x 960 pixels over 1024 x 768 units: 1.25 pixels a unit
+  ASSERT_TRUE(render);
+  CFont font;
+  ASSERT_EQ(render->CreateFontW(font, L"NoSuchFont", 20), 1);
+  const float lineHeight = font.GetLineHeight();
+  struct SCase {
+    const wchar_t* text;
+    float width, height;
+    bool shrunk;
+  };
+  const SCase cases[] = {
+      {L"Do not show tips", 40, 400, true},           // a check box's caption in a narrow box: each word whole
+      {L"Close", 30, 40, true},                       // one word wider than its button
+      {L"The ferryman waits on the jetty.", 250, lineHeight, true},  // two lines' worth in one line's box
+      {L"The ferryman waits on the jetty.", 250, 2 * lineHeight + 2, false},
+      {L"1920 X 1080", 90, lineHeight, true},         // a one-line box keeps its text on one line
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(qivcore::ToUtf8(c.text) + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_GE(render->Begin(), 0);
+    ASSERT_GE(render->DrawTextBox(font, c.text, -100, 100, c.width, c.height, 0xFFFFFFFF), 0);
+    const SDrawRecord r = render->GetFrameDraws().back();
+    ASSERT_GE(render->End(), 0);
+    // The lines put together again give the text: every break fell on a space.
+    std::wstring joined = r.mName;
+    std::replace(joined.begin(), joined.end(), L'\n', L' ');
+    EXPECT_EQ(joined, c.text);
+    const float left = 640 + (-100) * 1.25f, top = 480 - 100 * 1.25f;
+    EXPECT_GE(r.mRect.left, left - 2);
+    EXPECT_LE(r.mRect.right, left + c.width * 1.25f + 2);
+    EXPECT_GE(r.mRect.top, top - 1);
+    EXPECT_LE(r.mRect.bottom, top + c.height * 1.25f + 1);
+    std::vector<std::wstring_view> lines;
+    EXPECT_EQ(render->FitTextBox(font, c.text, c.width, c.height, true, lines) < 1, c.shrunk);
+    if (c.height <= lineHeight) {
+      EXPECT_EQ(lines.size(), 1u);
+    }
+  }
+  // Half the box at half the size: the same lines, half as large.
+  std::wstring full, half;
+  float fullWidth = 0, halfWidth = 0;
+  for (float scale : {1.0f, 0.5f}) {
+    ASSERT_GE(render->Begin(), 0);
+    ASSERT_GE(render->DrawTextBox(font, L"one two three four", 0, 0, font.GetTextWidth(L"three four") * scale + 1,
+                                  200 * scale, 0xFFFFFFFF, TEXT_WORDBREAK, scale), 0);
+    const SDrawRecord& r = render->GetFrameDraws().back();
+    (scale == 1 ? full : half) = r.mName;
+    (scale == 1 ? fullWidth : halfWidth) = r.mRect.right - r.mRect.left;
+    ASSERT_GE(render->End(), 0);
+  }
+  EXPECT_EQ(full, L"one two\nthree four");
+  EXPECT_EQ(half, full);
+  EXPECT_NEAR(halfWidth, fullWidth / 2, 2);
 }
 
 TEST(RenderSystem, DrawsTwoStreamsThroughADeclaration) {
@@ -303,4 +366,32 @@ TEST(RenderSystem, FontResourcesAreFoundByNameOrFileName) {
   a.Release();
   EXPECT_FALSE(a.IsCreated());
   EXPECT_EQ(a.GetTextWidth(L"Text"), 0);
+}
+
+TEST(RenderSystem, SubFontsOfOneNameAreAFamilyWhoseBoldOrRegularFaceIsChosen) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  const std::wstring regular = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::wstring bold = L"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // Registered in either order, and the bold one again with an effect picture: the family keeps both faces.
+  for (const auto& order : {std::pair{regular, bold}, std::pair{bold, regular}}) {
+    ASSERT_EQ(render->AddResourceFont(L"Main", order.first, L"a.xml", L"en"), 1);
+    ASSERT_EQ(render->AddResourceFont(L"Main", order.second, L"b.xml", L"en"), 1);
+  }
+  ASSERT_EQ(render->AddResourceFontEffect(L"Main", bold, L"Data\\Fonts\\Glow.png", L"b.xml", L"en"), 1);
+  const std::wstring png = QIV_TEST_DATA_DIR L"/render/tex_red.png";
+  EXPECT_LT(render->AddResourceFont(L"Main", png, L"", L"en"), 0);  // not a font: refused, the family stays
+  CFont plain, strong;
+  ASSERT_EQ(render->CreateFontW(plain, L"Main", 20, 0), 1);
+  ASSERT_EQ(render->CreateFontW(strong, L"main", 20, 1), 1);
+  EXPECT_EQ(plain.GetAtlas().GetName(), L"font:" + regular);
+  EXPECT_EQ(strong.GetAtlas().GetName(), L"font:" + bold);
+  EXPECT_EQ(plain.GetEffectFile(), L"");
+  EXPECT_EQ(strong.GetEffectFile(), L"Data\\Fonts\\Glow.png");
+  EXPECT_LT(plain.GetTextWidth(L"Text"), strong.GetTextWidth(L"Text"));
+  // A family of one face gives it whatever is asked.
+  ASSERT_EQ(render->AddResourceFont(L"Heavy", bold, L"", L"en"), 1);
+  CFont heavy;
+  ASSERT_EQ(render->CreateFontW(heavy, L"Heavy", 20, 0), 1);
+  EXPECT_EQ(heavy.GetAtlas().GetName(), L"font:" + bold);
 }

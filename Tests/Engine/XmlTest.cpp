@@ -101,18 +101,30 @@ TEST(Xml, FailsOnMissingBrokenAndEmptyFiles) {
 
 TEST(Xml, CountsNestingAsTheParserOpensElements) {
   const struct {
-    const char* text;
+    std::string text;
     int depth;
   } cases[] = {
       {"", 0},
-      {"<a/>", 0},
+      {"<a/>", 1},
       {"<a><b/><c></c></a>", 2},
       {"<a x='>' y=\"<b>\"><b></b></a>", 2},                 // quoted values hide tag characters
       {"<a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1},  // so do comments and CDATA
       {"<?xml version=\"1.0\"?><!DOCTYPE a><a></a>", 1},
       {"<a>1 < 2 <3></a>", 1},  // '<' before no name opens nothing
       {"<a><b><c>", 3},         // unclosed elements count
-      {"<\xd0\x96><\xd0\x96/></\xd0\x96>", 1},
+      {"<\xd0\x96><\xd0\x96/></\xd0\x96>", 2},
+      // An unknown "<?" ends at its first '>', not at "?>": the elements after it count.
+      {"<?x><a><b><c>", 3},
+      // 0x7F starts a name, as every byte from it up does.
+      {"<Config><\x7f><\x7f>", 3},
+      // A lead byte of UTF-8 in text carries the bytes it announces with it, '<' and all: "<a>" there is text,
+      // and "</" too, so the element around stays open.
+      {"<a>\xe0</a><a>\xe0</a><a>", 3},
+      {"<a>\xe0</a><b><c>", 3},
+      // An element the parser fails in ends its reading: nothing after it counts.
+      {"<a x='1' x='2'><b><c>", 1},
+      {"<a></b><c><d>", 1},
+      {std::string("<a><b>\0<c><d>", 13), 2},  // the parser stops at a NUL byte
   };
   for (const auto& c : cases) EXPECT_EQ(NestingDepth(c.text), c.depth) << c.text;
 }

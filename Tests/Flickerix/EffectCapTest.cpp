@@ -1,9 +1,13 @@
-// What one effect file may make the loader allocate: the sum of its emitters' pools and the number of its
-// emitters are capped, so that no file can exhaust memory; what fits loads and the rest is refused in the log.
+// What effect files may make the loader allocate: an effect's emitters are capped in number, and the particles of
+// all live effects together come from one budget, so that no file, nor any number of files, can exhaust memory;
+// what fits loads and the rest is refused in the log.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "FlickerixTestUtil.h"
 #include "qivcore/Log.h"
+#include "qivgame/ParticleBudget.h"
 
 using namespace Flickerix;
 
@@ -22,18 +26,25 @@ size_t PoolSum(CParticleEffect& fx) {
   for (int i = 0; i < fx.Count(); ++i) sum += static_cast<size_t>(fx[i]->ParticlesCount());
   return sum;
 }
+
+// A small budget for the test's effects, the default one again afterwards.
+struct SSmallBudget {
+  explicit SSmallBudget(size_t particles) { qivgame::SetParticleBudget(particles); }
+  ~SSmallBudget() { qivgame::SetParticleBudget(qivgame::kDefaultParticleBudget); }
+};
 }  // namespace
 
 TEST(EffectCap, LoadsWhatFitsAndRefusesTheRestWithALogLine) {
   fxtest::UseGameFolder();
+  const SSmallBudget budget(2000);
   const struct {
     const char* name;
     std::string emitters;
     int loaded;
   } cases[] = {
-      // Large pools: the second would pass the effect's million particles and is left out, the third fills them
-      // exactly, and then not one particle more fits.
-      {"pools", Emitters(1, 600000) + Emitters(1, 500000) + Emitters(1, 400000) + Emitters(1, 1), 2},
+      // Large pools: the second would pass the budget and is left out, the third fills it exactly, and then
+      // not one particle more fits.
+      {"pools", Emitters(1, 600) + Emitters(1, 1500) + Emitters(1, 1400) + Emitters(1, 1), 2},
       // Many small emitters: the first 256 load.
       {"emitters", Emitters(300, 1), 256},
   };
@@ -45,9 +56,27 @@ TEST(EffectCap, LoadsWhatFitsAndRefusesTheRestWithALogLine) {
         << c.name;
     EXPECT_EQ(fx.Count(), c.loaded) << c.name;
     EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors + 1) << c.name;  // one line for the effect
-    // The memory bound: whatever the file lists, the effect's pools stay within one largest pool.
-    EXPECT_LE(PoolSum(fx), kMaxPoolSize) << c.name;
+    EXPECT_LE(PoolSum(fx), 2000u) << c.name;
   }
+  EXPECT_EQ(qivgame::ParticlesTaken(), 0u);  // the effects gave their particles back
+}
+
+TEST(EffectCap, LiveEffectsShareOneBudgetAndGiveItBackWhenTheyGo) {
+  fxtest::UseGameFolder();
+  const SSmallBudget budget(2000);
+  const std::wstring folder = fxtest::WriteEffectFolder("shared", fxtest::EffectXml(Emitters(1, 1500)));
+  auto first = std::make_unique<CParticleEffect>(nullptr);
+  CParticleEffect second(nullptr);
+  ASSERT_EQ(first->LoadEffect(folder, 0, nullptr, kResourceAll), 1);
+  const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
+  ASSERT_EQ(second.LoadEffect(folder, 0, nullptr, kResourceAll), 1);
+  EXPECT_EQ(first->Count(), 1);
+  EXPECT_EQ(second.Count(), 0);  // the same file again: its emitter no longer fits
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Error), errors + 1);
+  first.reset();
+  CParticleEffect third(nullptr);
+  ASSERT_EQ(third.LoadEffect(folder, 0, nullptr, kResourceAll), 1);
+  EXPECT_EQ(third.Count(), 1);
 }
 
 TEST(EffectCap, AnEffectWithinTheCapsLoadsWhole) {

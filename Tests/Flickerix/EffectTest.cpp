@@ -1,4 +1,5 @@
 #include "FlickerixTestUtil.h"
+#include "qivcore/Log.h"
 
 using namespace Flickerix;
 
@@ -140,13 +141,15 @@ TEST_F(Effect, SpeedFactorScalesEveryClock) {
   EXPECT_NEAR(e->LiveParticles()[0]->mAge, 0.2f, 1e-6);
 }
 
-TEST_F(Effect, FindsEmittersByFirstLetterOrExactName) {
+TEST_F(Effect, FindsEmittersByTheirWholeName) {
   CParticleEffect fx(nullptr);
   AddEmitter(fx, 1, L"Alpha");
   CBasicEmitter* b = AddEmitter(fx, 1, L"Bravo");
   AddEmitter(fx, 1, L"Bee");
-  EXPECT_EQ(fx.IndexOf(L"Banana"), 1);
-  EXPECT_EQ(fx.IndexOf(L"Zulu"), -1);
+  for (const auto& [name, index] : std::vector<std::pair<std::wstring, int>>{
+           {L"Bravo", 1}, {L"Bee", 2}, {L"Alpha", 0}, {L"Banana", -1}, {L"B", -1}, {L"bravo", -1}, {L"", -1}}) {
+    EXPECT_EQ(fx.IndexOf(name), index) << std::string(name.begin(), name.end());
+  }
   EXPECT_EQ(fx.ObjectOf(L"Banana"), nullptr);
   EXPECT_EQ(fx.ObjectOf(L"Bravo"), b);
   fx.MoveTop(b);
@@ -157,10 +160,27 @@ TEST_F(Effect, FindsEmittersByFirstLetterOrExactName) {
   EXPECT_EQ(fx[2], b);
   fx.MoveDown(b);
   EXPECT_EQ(fx[2], b);
+}
+
+TEST_F(Effect, RemoveDeletesOnlyAListedEmitter) {
+  CParticleEffect fx(nullptr);
+  AddEmitter(fx, 1, L"Alpha");
+  CBasicEmitter* b = AddEmitter(fx, 1, L"Bravo");
+  fx.AddEmitter(b);  // listed twice: both entries go, it is deleted once (the sanitizer build checks)
   fx.Remove(b);
-  EXPECT_EQ(fx.Count(), 2);
-  fx.Remove(fxtest::TextureEmitter(5).release());  // not listed: deleted all the same
-  EXPECT_EQ(fx.Count(), 2);
+  ASSERT_EQ(fx.Count(), 1);
+  EXPECT_EQ(fx[0]->mName, L"Alpha");
+
+  // One the effect does not hold stays its owner's, alive and whole; the refusal is logged.
+  std::unique_ptr<CBasicEmitter> foreign = fxtest::TextureEmitter(5);
+  foreign->mName = L"Foreign";
+  const int warnings = qivcore::GetLogCount(qivcore::ELogLevel::Warning);
+  fx.Remove(foreign.get());
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Warning), warnings + 1);
+  EXPECT_EQ(fx.Count(), 1);
+  EXPECT_EQ(foreign->mName, L"Foreign");
+  fx.Remove(nullptr);
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Warning), warnings + 1);
 }
 
 TEST_F(Effect, CloneCopiesSettingsButNotInfinityOrSpeed) {

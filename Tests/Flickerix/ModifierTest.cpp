@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flickerix/Modifiers.h"
+#include "qivcore/Log.h"
 
 using namespace Flickerix;
 
@@ -260,18 +261,24 @@ TEST(CadrAnimModifier, AdvancesAtMostOneFramePerStepAndNoneWithoutInterval) {
   EXPECT_EQ(Frames(m, 0, 3, 0.35f), (std::vector<int>{0, 0, 0, 0}));
 }
 
-TEST(ModifierCollection, RemoveDropsEveryEntryAndDeletesOnce) {
+TEST(ModifierCollection, RemoveDropsEveryEntryAndDeletesOnlyAListedModifier) {
   ModifierCollection list;
   auto* a = new CRotationModifier;
   auto* b = new CDampingModifier;
   list.Add(a);
   list.Add(b);
   list.Add(a);
-  list.Remove(a);
+  list.Remove(a);  // both entries go, it is deleted once (the sanitizer build checks)
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list[0], b);
-  list.Remove(new CColorModifier);  // not listed: still deleted (the sanitizer build checks for a leak)
+  // One the list does not hold stays its owner's, alive and whole; the refusal is logged.
+  CColorModifier foreign;
+  foreign.mName = L"foreign";
+  const int warnings = qivcore::GetLogCount(qivcore::ELogLevel::Warning);
+  list.Remove(&foreign);
+  EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Warning), warnings + 1);
   EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(foreign.mName, L"foreign");
 }
 
 TEST(ModifierClone, KeepsBaseSettingsAndParameters) {

@@ -36,6 +36,7 @@ const SLoader kLoaders[] = {
     {"emiters", CheckEmiters, EExplains::Log},
     {"clip", CheckClip, EExplains::Reason},
     {"anim", CheckAnim, EExplains::Result},  // the object that reads it logs the failed load
+    {"texture", CheckTexture, EExplains::Reason},
 };
 
 void PrintTo(const SLoader& loader, std::ostream* out) { *out << loader.mName; }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "qivcore/RenderSettings.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
+#include "qivcore/Texture.h"
 #include "qivfile/Pack.h"
 #include "qivgame/DialogManager.h"
 #include "qivgame/GUIForm.h"
@@ -111,14 +114,59 @@ inline void WalkElements(const TiXmlNode* node) {
   }
 }
 
+// The deepest nesting of elements in a parsed tree (a root element is 1 deep), counted without recursion.
+inline int TreeDepth(const TiXmlNode* node) {
+  int deepest = 0;
+  std::vector<std::pair<const TiXmlElement*, int>> open;
+  for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) open.push_back({e, 1});
+  while (!open.empty()) {
+    const auto [e, depth] = open.back();
+    open.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) open.push_back({c, depth + 1});
+  }
+  return deepest;
+}
+
+// A promise a loader broke (not a file it refused): the fuzzer stops at it, and a corpus test fails.
+[[noreturn]] inline void Broken(const std::string& what) {
+  std::fprintf(stderr, "broken promise: %s\n", what.c_str());
+  std::abort();
+}
+
 // Each check: true when the file loaded. `reason` is filled by loaders that leave logging to their caller.
+// The XML helpers' promise is checked after every parse: the tree the parser built, whole or cut short by an
+// error, is exactly as deep as the depth guard measured it, and never deeper than the limit.
 inline bool CheckXml(Bytes data, std::wstring& reason) {
+  const std::string text = Text(data);
+  const int measured = qivxml::NestingDepth(text);
   TiXmlDocument doc;
-  if (!qivxml::ParseDocument(doc, Text(data))) {
+  const bool parsed = qivxml::ParseDocument(doc, text);
+  const int depth = TreeDepth(&doc);
+  if (depth > qivxml::kMaxDepth) Broken("a tree " + std::to_string(depth) + " elements deep was parsed");
+  if (measured <= qivxml::kMaxDepth && depth != measured)
+    Broken("the parser built a tree " + std::to_string(depth) + " deep where the guard measured " +
+           std::to_string(measured));
+  if (!parsed) {
     reason = qivxml::LastError();
     return false;
   }
   WalkElements(&doc);
+  return true;
+}
+
+// A picture as the texture manager decodes it: its size from its header is held against the largest texture
+// before anything is decoded, then its texels are walked.
+inline bool CheckTexture(Bytes data, std::wstring& reason) {
+  const auto picture = qivcore::CTextureManager::Decode(std::vector<uint8_t>(data.begin(), data.end()), L"fuzz",
+                                                        qivcore::kLargestTextureSide, &reason);
+  if (!picture) return false;
+  if (picture->mWidth > qivcore::kLargestTextureSide || picture->mHeight > qivcore::kLargestTextureSide ||
+      picture->mPixels.size() != static_cast<size_t>(picture->mWidth) * picture->mHeight * 4)
+    Broken("a picture larger than the largest texture, or of texels that do not fit its size, was decoded");
+  uint32_t sum = 0;
+  for (const uint8_t b : picture->mPixels) sum += b;
+  (void)sum;
   return true;
 }
 

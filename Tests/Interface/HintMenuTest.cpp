@@ -73,10 +73,55 @@ TEST_F(HintBox, TheArrowIsAnAnimationThatPlaysAndBobsTowardsThePoint) {
   const float swollen = std::hypot(arrow->GetPartMatrix(0).m[0][0], arrow->GetPartMatrix(0).m[0][2]);
   EXPECT_GT(swollen, std::abs(width) * 1.1f);  // the clip runs
   EXPECT_EQ(arrow->IsState(), qivgame::CModelAnimation3D::kPlaying);
-  // It bobs along its direction toward the point, never past it.
+  // It bobs along its way toward the point, in the gap between the box and the point, never past it.
+  const qivmath::Vec3 point{100, 0, -200};
   const qivmath::Vec3 moved = arrow->GetPosition3D();
   EXPECT_GT(qivmath::Length(moved - start), 1.0f);
-  EXPECT_LE(qivmath::Length(moved - qivmath::Vec3{100, 0, -200}), 12.01f);
+  EXPECT_LT(qivmath::Length(moved - point), qivmath::Length(start - point));
+  EXPECT_GT(qivmath::Length(moved - point), 1.0f);
+}
+
+// Beside the point on the side its alignment names, apart from it and inside the scene (1024 x 768 about the
+// centre), with the arrow turned along the way from the box to the point.
+TEST_F(HintBox, TheBoxStandsBesideThePointOnItsSideAndInsideTheScene) {
+  struct SCase {
+    qivmath::Vec3 point;
+    int h, v;
+    int side;    // -1 the box left of the point, 1 right of it, 0 across it
+    int height;  // -1 below it, 1 above it, 0 across it
+  };
+  const SCase cases[] = {{{420, 0, 0}, 2, 8, -1, 1},   {{-12, 0, 53}, 0, 0, 1, -1}, {{0, 0, 0}, 0, 8, 1, 1},
+                         {{0, 0, 0}, 2, 0, -1, -1},   {{0, 0, 0}, 0, 4, 1, 0},     {{0, 0, 0}, 2, 4, -1, 0},
+                         {{0, 0, 200}, 1, 0, 0, -1},  {{0, 0, -200}, 1, 8, 0, 1},
+                         {{500, 0, 370}, 0, 8, -1, -1}};  // no room right of and above the corner: the other sides
+  const qivgame::CModelAnimation3D* arrow = box->GetArrowAnimation();
+  ASSERT_NE(arrow, nullptr);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.h) + "," + std::to_string(c.v) + " at " + std::to_string(c.point.x) + "," +
+                 std::to_string(c.point.z));
+    ASSERT_EQ(box->SelectText(L"HintHint"), 1);
+    box->Show(c.point, 1, 1, 0, 0, 0, c.h, c.v);
+    (void)box->Update(0.01f, nullptr);
+    ASSERT_TRUE(box->IsArrowShown());
+    const CHintMenu::SRect r = box->GetRect(1);
+    EXPECT_FALSE(r.Contains(c.point.x, c.point.z));
+    EXPECT_GE(r.mX0, -512.0f);
+    EXPECT_LE(r.mX1, 512.0f);
+    EXPECT_GE(r.mY0, -384.0f);
+    EXPECT_LE(r.mY1, 384.0f);
+    const bool sideRight = c.side < 0 ? r.mX1 <= c.point.x : c.side > 0 ? r.mX0 >= c.point.x
+                                                                      : r.mX0 < c.point.x && c.point.x < r.mX1;
+    const bool heightRight = c.height > 0   ? r.mY0 >= c.point.z
+                             : c.height < 0 ? r.mY1 <= c.point.z
+                                            : r.mY0 < c.point.z && c.point.z < r.mY1;
+    EXPECT_TRUE(sideRight) << r.mX0 << ".." << r.mX1;
+    EXPECT_TRUE(heightRight) << r.mY0 << ".." << r.mY1;
+    // The arrow's long side lies along the way to the point.
+    const qivmath::Vec3 to = qivmath::Normalize(c.point - arrow->GetPosition3D());
+    const qivmath::Mat4& m = arrow->GetPartMatrix(0);
+    const qivmath::Vec3 along = qivmath::Normalize(qivmath::Vec3{m.m[2][0], 0, m.m[2][2]});
+    EXPECT_GT(std::abs(along.x * to.x + along.z * to.z), 0.99f);
+  }
 }
 
 TEST_F(HintBox, BrokenFilesFailTheLoad) {

@@ -64,6 +64,39 @@ TEST(EpisodeState, SimpleTasks) {
   EXPECT_EQ(e.mSadanies.count(L"find"), 1u);  // the group stays
 }
 
+// A script may put a hundred thousand tasks: each is found at once, the list keeps the order they were put in,
+// and erasing keeps the first task of a name the one that is found.
+TEST(EpisodeState, LongTaskListsKeepOrderAndTheFirstOfAName) {
+  SEpisodeState e;
+  constexpr int kTasks = 100000;
+  for (int i = 0; i < kTasks; ++i) {
+    const std::wstring name = L"x" + std::to_wstring(i);
+    e.DeleteSadanie(L"find", name);  // as a script's "Open" does
+    e.PutSadanie(L"find", SSadanieInfo{name, 1, L""});
+  }
+  for (int i = 0; i < 10; ++i) e.SetSadanieState(L"find", L"x" + std::to_wstring(i), 3);
+  const auto& list = e.mSadanies.at(L"find");
+  ASSERT_EQ(list.size(), static_cast<size_t>(kTasks));
+  EXPECT_EQ(list[kTasks - 1].mName, L"x99999");
+  EXPECT_EQ(e.GetSadanieState(L"find", L"x5"), 3);
+  EXPECT_EQ(e.GetSadanieState(L"find", L"x50000"), 1);
+
+  // Erased from the middle: what follows moves up and is still found.
+  EXPECT_TRUE(e.DeleteSadanie(L"find", L"x50000"));
+  EXPECT_EQ(e.GetSadanieState(L"find", L"x50000"), 0);
+  EXPECT_EQ(e.mSadanies.at(L"find")[50000].mName, L"x50001");
+  EXPECT_EQ(e.GetSadanieState(L"find", L"x50001"), 1);
+
+  // Two tasks of one name (a file may hold them): the first is found, then, once it is erased, the second.
+  e.mSadanies[L"g"] = {{L"a", 1, L""}, {L"b", 2, L""}, {L"a", 3, L""}};
+  EXPECT_EQ(e.GetSadanieState(L"g", L"a"), 1);
+  EXPECT_TRUE(e.DeleteSadanie(L"g", L"a"));
+  EXPECT_EQ(e.GetSadanieState(L"g", L"a"), 3);
+  EXPECT_TRUE(e.DeleteSadanie(L"g", L"a"));  // the last one
+  EXPECT_EQ(e.GetSadanieState(L"g", L"a"), 0);
+  EXPECT_EQ(e.GetSadanieState(L"g", L"b"), 2);
+}
+
 TEST(EpisodeState, ComplexTasksAndPieces) {
   SEpisodeState e;
   EXPECT_FALSE(e.SetComplexState(L"hog", L"vase", 1));

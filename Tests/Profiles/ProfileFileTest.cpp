@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "ProfileSamples.h"
 
@@ -209,4 +210,21 @@ TEST(ProfileFile, ReaderKeepsTheFirstOfTwoEqualKeys) {
   ASSERT_TRUE(FromBytes(b, back));
   ASSERT_EQ(back.mValues.size(), 1u);
   EXPECT_EQ(back.mValues.at(L"k1"), 1);
+}
+
+TEST(ProfileFile, VolumesAreReadWithinTheirRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float stored, read;
+  } cases[] = {{nan, 1.0f}, {inf, 1.0f}, {-inf, 0.0f}, {-5.0f, 0.0f}, {1e30f, 1.0f}, {0.25f, 0.25f}};
+  for (const auto& c : cases) {
+    SUserInfo u = Named(L"Anna");
+    std::vector<uint8_t> b = ToBytes(u);
+    for (size_t at : {732u, 736u, 740u}) PutI32(b, at, std::bit_cast<int32_t>(c.stored));  // sound, effect, music
+    SUserInfo back;
+    ASSERT_TRUE(FromBytes(b, back)) << c.stored;
+    EXPECT_EQ(back.mSoundVolume, c.read) << c.stored;
+    EXPECT_EQ(back.mEffectVolume, c.read) << c.stored;
+    EXPECT_EQ(back.mMusikVolume, c.read) << c.stored;
+  }
 }

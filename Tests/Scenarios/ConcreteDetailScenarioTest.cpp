@@ -1,7 +1,7 @@
 // Details of the concrete puzzles a player sees in the real program, reached through the bonus chapter's
 // hall: the jigsaw's pieces in the picture chosen in the gallery, every object of a scene drawn once a
-// frame, the candles left half lit starting afresh, and back 10's board game with its right click and no
-// skip while its window is open.
+// frame, the candles left half lit starting afresh, back 10's board game with its right click and the
+// panel's skip, and its mouth close-up moving its mouth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,18 +143,42 @@ TEST(ConcreteDetail, TheBoardGamesRightClickFliesTheCarriedPieceBackToItsPoint) 
   EXPECT_EQ(hall::Count(events, "sound_start", "10_Stavim_nardy"), 0);
 }
 
-TEST(ConcreteDetail, TheBoardGameHasNoSkipWhileItsWindowIsOpen) {
-  // The panel keeps its skip off while a close-up is open: no skip button is drawn at all, ready or not, and
-  // a click where the skip stands in a mini-game wins nothing.
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_reg_1") + "wait 60\nclick 488 -338\nwait 100\nclose\n");
+TEST(ConcreteDetail, ThePanelsSkipSolvesTheBoardGameOnceReadyAndItsWindowCloses) {
+  // The panel is in its mini-game mode while the board is open: its skip button shows, ready a minute in; it
+  // sends the board its own skip, which sets every piece on its target, and the win follows.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_reg_1") + hall::kSkip + "wait 200\nclose\n");
   const std::vector<hall::SEvent> events = hall::Events(r);
-  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 150)) << hall::Problems(r);
-  for (size_t f = hall::kInScene; f + 20 < r.mTrace.size(); f += 10) {
-    for (const char* art : {"B_skip_def", "B_skip_dis", "Alpha_skip"}) EXPECT_FALSE(hall::Drawn(r.mTrace[f], art)) << art << " " << f;
-    EXPECT_FALSE(hall::Drawn(r.mTrace[f], "S_Board_won")) << f;
-    EXPECT_TRUE(hall::Drawn(r.mTrace[f], "S_Bel_01_left")) << f;  // open and unsolved
+  const int skipReady = hall::kInScene + 3600;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(skipReady)) << hall::Problems(r);
+  const std::string& waiting = r.mTrace[static_cast<size_t>(hall::kInScene + 60)];
+  EXPECT_TRUE(hall::Drawn(waiting, "B_skip_dis") || hall::Drawn(waiting, "Alpha_skip")) << "the skip shows";
+  EXPECT_TRUE(hall::Drawn(waiting, "S_Bel_01_left")) << "open and unsolved";
+  const int won = hall::FrameOf(events, "sound_start", "Back_10_reg_1_win");
+  ASSERT_GT(won, skipReady) << hall::Problems(r);
+  EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 1);
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Board_won"));
+  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Bel_01_left")) << "the board is done";
+  const int gone = hall::LastFrameDrawing(r, "A_Svet");
+  EXPECT_GT(gone, won + 100);
+  EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 20) << "the window closed a moment after";
+  EXPECT_FALSE(hall::Drawn(r.mTrace.back(), "B_skip_def")) << "the hall's panel is back in its own mode";
+}
+
+TEST(ConcreteDetail, TheMouthCloseUpOpensAndClosesItsMouthOnItsMouthAction) {
+  // The close-up fires its mouth action every 1.5 to 5.5 seconds; each opens the mouth and closes it again.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_1_reg_1") + "wait 700\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 650)) << hall::Problems(r);
+  int open = 0, closed = 0, openings = 0;
+  bool wasOpen = false;
+  for (size_t f = hall::kInScene; f < static_cast<size_t>(hall::kInScene + 650); ++f) {
+    const bool isOpen = hall::Drawn(r.mTrace[f], "S_Mouth_03");
+    open += isOpen ? 1 : 0;
+    closed += hall::Drawn(r.mTrace[f], "S_Mouth_01") ? 1 : 0;
+    openings += isOpen && !wasOpen ? 1 : 0;
+    wasOpen = isOpen;
   }
-  EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 0);
+  EXPECT_GE(openings, 2) << "about every three seconds";
+  EXPECT_GT(closed, open * 3) << "mostly closed";
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST(Display, AFreshSaveFolderGetsTheVideoSettings) {
 
 TEST(Display, AWindowedModeOnASmallDesktopOpensTheLargestWindowThatFits) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("small");
   ::mkdir((s.mDataHome + "/BrenvikEntertainment").c_str(), 0755);
   WriteFileText(s.mDataHome + "/BrenvikEntertainment/game.ini", "[Video]\nFullScreen=0\nWidth=1280\nHeight=960\n");
@@ -63,6 +64,7 @@ TEST(Display, AWindowedModeOnASmallDesktopOpensTheLargestWindowThatFits) {
 
 TEST(Display, AltEnterSwitchesToAWindowAndBackAndTheChoiceIsKept) {
   SScenario s;
+  s.mTrace = true;
   s.mScript = "wait 100\naltenter\nwait 5\naltenter\nwait 5\naltenter\nwait 5\nclose\n";
   const SScenarioResult r = RunScenario(s);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -78,6 +80,7 @@ TEST(Display, AltEnterSwitchesToAWindowAndBackAndTheChoiceIsKept) {
 
 TEST(Display, LosingTheFocusPausesAndRegainingItResumes) {
   SScenario s;
+  s.mTrace = true;
   // Pumps are counted from the first loading step, so the waits leave loading well behind.
   // (Loading, with its logos and every form, ends near frame 360.)
   s.mScript = "wait 450\nactivate 0\nwait 100\nactivate 1\nwait 100\nclose\n";

@@ -46,6 +46,7 @@ constexpr int kMessageOpen = 60;
 // A save folder with the one player "Anna", current, whose profile the caller shapes.
 SScenario WithAnna(const std::function<void(SUserInfo&)>& shape) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("extras");
   s.mTestKeys = true;
   // HOME is the save folder too, its documents folder "Documents" (with or without the desktop's user-dirs

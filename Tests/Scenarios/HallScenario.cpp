@@ -114,6 +114,7 @@ SScenarioResult Play(const std::string& script, const std::string& home) {
   s.mScript = script;
   s.mDataHome = home;
   s.mTestKeys = true;  // the hall is reached by the keys of the scripted runs
+  s.mTrace = true;     // its scenarios read what was drawn and the events
   // A few seconds on a plain build; the skip's minute of play takes long under the sanitizers.
   s.mTimeoutSeconds = 280;
   SScenarioResult r = RunScenario(s);

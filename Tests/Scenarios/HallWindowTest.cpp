@@ -55,10 +55,10 @@ struct SShotAt {
   int mFrame = 0;
 };
 
-class HallWindow : public ::testing::TestWithParam<int> {};
+class HallRealWindow : public ::testing::TestWithParam<int> {};
 
-TEST_P(HallWindow, EveryDoorLeadsToAScenePaintedForThePlayer) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+TEST_P(HallRealWindow, EveryDoorLeadsToAScenePaintedForThePlayer) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer build draws the software window too slowly; the headless hall covers it";
 #endif
@@ -120,6 +120,6 @@ TEST_P(HallWindow, EveryDoorLeadsToAScenePaintedForThePlayer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hall, HallWindow, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Hall, HallRealWindow, ::testing::Range(0, kShards));
 
 }  // namespace

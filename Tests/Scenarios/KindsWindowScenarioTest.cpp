@@ -19,6 +19,7 @@ TEST(KindsWindowScenario, TheSecondKindsSceneIsDrawnInTheRealWindow) {
   SScenario s;
   s.mHeadless = false;
   s.mTestKeys = true;
+  s.mTrace = true;
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";

@@ -113,4 +113,41 @@ TEST(DiaryScenario, TheMapButtonInTheOpenDiaryClosesItAndOpensTheMap) {
   EXPECT_EQ(EventFrames(r, "episod_mode", "back").size(), 1u);  // the scene does not come back in between
 }
 
+// The picture a mesh drawn in the frame was drawn with: the trace names it only when it was there; "-" when
+// the mesh is not drawn.
+std::string TextureOf(const std::string& frame, const std::string& mesh) {
+  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+  if (at == std::string::npos) return "-";
+  const size_t key = frame.find("\"texture\":\"", at);
+  if (key == std::string::npos || key > frame.find('}', at)) return "";
+  const size_t from = key + 11;
+  return frame.substr(from, frame.find('"', from) - from);
+}
+
+TEST(MapDiaryScenario, BothShowTheirPicturesAgainWhenOpenedASecondTime) {
+  // Each lets its pictures go at the end of its closing fade; the next opening draws them again. The diary
+  // is first kept open past the five seconds after which its glints show (at once on a later opening).
+  const SPoint lake = Centre("Zelquax_map.QIVT", "map_lake_T");
+  const SPoint close = Centre("Zelquax_dnevnik.QIVM", "dn_close");
+  const std::string map = PanelClick("b_map") + "wait 40\n" + Click(lake) + "wait 60\n";
+  const std::string diary = PanelClick("b_dnevnik") + "wait 330\n" + Click(close) + "wait 90\n";
+  const std::string diaryAgain = PanelClick("b_dnevnik") + "wait 80\n" + Click(close) + "wait 90\n";
+  const SScenarioResult r = Resume(LakeProfile(), map + map + diary + diaryAgain);
+  const std::vector<int> mapShown = EventFrames(r, "episod_mode", "map");
+  const std::vector<int> diaryShown = EventFrames(r, "episod_mode", "dnevnik");
+  ASSERT_EQ(mapShown.size(), 2u) << r.mLog;
+  ASSERT_EQ(diaryShown.size(), 2u) << r.mLog;
+  for (int shown : mapShown) {
+    const std::string& frame = r.mTrace[static_cast<size_t>(shown) + 5];
+    EXPECT_EQ(TextureOf(frame, "S_Back"), "map_parchment.png") << "map shown at frame " << shown;
+    for (const char* place : {"map_lake", "map_gate", "map_shed"})
+      EXPECT_EQ(TextureOf(frame, place), "map_place.png") << place << " at frame " << shown;
+  }
+  const std::vector<int> closed = EventFrames(r, "episod_mode", "dnevnik_close");
+  ASSERT_EQ(closed.size(), 2u);
+  for (int frame : {closed[0] - 2, diaryShown[1] + 2}) {
+    EXPECT_EQ(TextureOf(r.mTrace[static_cast<size_t>(frame)], "dn_blick01"), "dnevnik_glint.png") << "frame " << frame;
+  }
+}
+
 }  // namespace

@@ -47,6 +47,7 @@ constexpr const char* kEscExit = "4 -86";
 
 TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBeforePlay) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("menus");
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
@@ -94,6 +95,7 @@ TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBefor
 
 TEST(MenuScenario, RefusedNamesWriteNoProfile) {
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("menus");
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
@@ -129,6 +131,7 @@ TEST(MenuScenario, ThePlayerListRefusesATenthPlayerAndATakenName) {
     if (full)
       for (const char* n : {"Bob", "Cleo", "Dan", "Eve", "Finn", "Gus", "Hal", "Ivy"}) names.push_back(n);
     SScenario s = WithPlayers(names, "Anna");
+    s.mTrace = true;
     const int loaded = LoadedFrame(s);
     ASSERT_GT(loaded, 0);
     CTimeline t;
@@ -170,6 +173,7 @@ TEST(MenuScenario, ThePlayerListRefusesATenthPlayerAndATakenName) {
 
 TEST(MenuScenario, DeletingTheCurrentPlayerMakesTheNextOneCurrent) {
   SScenario s = WithPlayers({"Anna", "Bob"}, "Anna");
+  s.mTrace = true;
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
   CTimeline t;
@@ -195,6 +199,7 @@ TEST(MenuScenario, DeletingTheCurrentPlayerMakesTheNextOneCurrent) {
 
 TEST(MenuScenario, ExitAsksFirstEscapeAnswersNoAndYesQuitsWithTheProfileStored) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
   CTimeline t;
@@ -270,6 +275,7 @@ TEST(MenuScenario, RealWindowShowsTheMenuSceneAndItsAnimatedObjects) {
 
 TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -305,6 +311,7 @@ TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) 
 
 TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -334,6 +341,7 @@ TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {
 
 TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -375,6 +383,7 @@ TEST(MenuScenario, TheEscMenuContinuesOpensTheOptionsAndLeavesForTheMainMenu) {
 
 TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
   SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
   CTimeline t;
   const int menu = MenuOpen(s, t);
   ASSERT_GT(menu, 0);
@@ -395,6 +404,18 @@ TEST(MenuScenario, CreditsTurnTheirPagesWithWrapAndALogoPageShowsNoTextLines) {
   const int page0 = FirstFrameWith(r, "\"text\":\"Varrowmere\"", FirstFrameOfState(r, 4));
   ASSERT_GT(page0, 0);
   EXPECT_TRUE(has(minus - 1, "founding")) << "the right column";
+  // The font "Main" is a family of two faces: the title in the bold one, the lines (their font asks Bold="0")
+  // in the regular one.
+  auto fontOf = [&](int frame, const std::string& text) {
+    const std::string& line = r.mTrace[frame];
+    const size_t at = line.find("{\"text\":\"" + text);
+    const size_t end = line.find('}', at);
+    const size_t font = line.find("\"font\":\"", at);
+    if (at == std::string::npos || font == std::string::npos || font > end) return std::string();
+    return line.substr(font + 8, line.find('"', font + 8) - font - 8);
+  };
+  EXPECT_EQ(fontOf(page0, "Varrowmere\""), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(fontOf(page0, "A small game"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   // Back from the first page to the last, the logo page: its objects show, its text line does not.
   const int logo = FirstFrameWith(r, "Brenvik Entertainment", page0);
   EXPECT_GT(logo, minus);

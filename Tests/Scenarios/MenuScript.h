@@ -99,6 +99,7 @@ inline int LoadedFrame(const SScenario& base) {
   probe.mDataHome = MakeTempFolder("menus-probe");
   std::filesystem::copy(base.mDataHome, probe.mDataHome, std::filesystem::copy_options::recursive);
   probe.mScript = "wait 900\nclose\n";
+  probe.mTrace = true;
   const SScenarioResult r = RunScenario(probe);
   return FirstFrameOfState(r, 16);
 }

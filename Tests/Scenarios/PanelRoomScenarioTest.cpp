@@ -27,6 +27,7 @@ std::string ClickOn(const std::string& zone) { return Click(Centre(kAttic, zone)
 // the demo's starts its walk `moreLoading` frames later.
 SScenarioResult Play(const std::string& script, const std::string& game = {}, int moreLoading = 0) {
   SScenario s;
+  s.mTrace = true;
   s.mScript = (moreLoading > 0 ? "wait " + std::to_string(moreLoading) + "\n" : std::string()) +
               hall::ToScene("Back_Attic") + script + "close\n";
   s.mWorkDir = game;
@@ -49,6 +50,7 @@ SScenarioResult PlayCharged(const std::string& script) {
   u.mStepName = L"Step_004";
   u.mHintTimer = 100;
   SScenario s;
+  s.mTrace = true;
   s.mDataHome = MakeTempFolder("attic_charged");
   s.mTestKeys = true;
   {

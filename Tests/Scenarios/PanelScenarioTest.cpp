@@ -41,6 +41,7 @@ TEST(PanelScenario, ThePanelIsDrawnOverTheSceneAndSlidesWithTheCursor) {
   const size_t lake = static_cast<size_t>(script.Frame());
   script.Move({0, 300}).Wait(40).Move({0, -370}).Wait(40).Move({0, 300}).Wait(40).Close();
   SScenario s;
+  s.mTrace = true;
   s.mScript = script.Text();
   s.mTestKeys = true;
   const SScenarioResult r = RunScenario(s);
@@ -160,6 +161,7 @@ TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLett
     road::Gate(script);
     script.Close();
     SScenario s;
+    s.mTrace = true;
     s.mDataHome = MakeTempFolder("panel_shed");
     s.mScript = script.Text();
     s.mTestKeys = true;

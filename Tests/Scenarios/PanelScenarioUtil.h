@@ -92,6 +92,7 @@ inline SScenarioResult Resume(const SUserInfo& profile, const std::string& scrip
   SScenario s;
   s.mDataHome = MakeTempFolder("panel_resume");
   s.mTestKeys = true;
+  s.mTrace = true;  // the panel's, map's and diary's scenarios read what was drawn
   s.mEnv["QIV_DESKTOP"] = "1024x768";
   {
     CUserList list(qivcore::FromUtf8(s.mDataHome + "/BrenvikEntertainment"));

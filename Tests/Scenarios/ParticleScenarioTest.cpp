@@ -60,6 +60,7 @@ TEST(ParticleScenario, ASceneParticleObjectIsDrawnInThePlay) {
   road::NewGameByKeys(script);
   script.Wait(60).Close();
   SScenario s;
+  s.mTrace = true;
   s.mWorkDir = GameWithDust();
   s.mScript = script.Text();
   s.mTestKeys = true;

@@ -55,6 +55,7 @@ TEST(ProfileScenario, TheTestKeysAnswerOnlyWithTheTestAid) {
   for (const bool aid : {false, true}) {
     SCOPED_TRACE(aid ? "QIV_TEST_KEYS=1" : "a player's game");
     SScenario s;
+    s.mTrace = true;
     s.mDataHome = MakeTempFolder("test_keys");
     s.mTestKeys = aid;
     const std::string users = s.mDataHome + "/BrenvikEntertainment/Users";

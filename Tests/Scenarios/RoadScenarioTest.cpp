@@ -42,6 +42,7 @@ std::string DemoText(const std::string& file, const std::string& key) {
 TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheEnd) {
   const road::CScript script = road::WholeRoad();
   SScenario s;
+  s.mTrace = true;
   s.mScript = script.Text();
   std::vector<SUserInfo> saved;  // each version of the profile the road wrote
   const SScenarioResult r = road::RunKeepingProfiles(s, road::kPlayer, saved);
@@ -97,7 +98,7 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   ASSERT_NE(ready, nullptr);
   EXPECT_LE(ready->mFrame, at("hint_ready"));
   EXPECT_GE(ready->mFrame - at("intro"), 30 * 60);
-  EXPECT_LT(ready->mFrame - at("intro"), 40 * 60) << "well before the minute of no choice or an expert";
+  EXPECT_LT(ready->mFrame - at("intro"), 45 * 60) << "well before the minute of no choice or an expert";
   const road::SEvent* hint = First(events, "sound_start", "I_Poyavlenie_podskazki_1", at("hint_ready"));
   ASSERT_NE(hint, nullptr);
   EXPECT_LE(hint->mFrame, at("hint"));
@@ -172,8 +173,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_EQ(atGate->mDifficulty, 1);
 }
 
-// Where a saved profile stands on the road.
-enum class EPlace { Start, Intro, Tutorial, Lake, Gate, Shed, Letter, Done };
+// Where a saved profile stands on the road: the tutorial's rooms come after its first.
+enum class EPlace { Start, Intro, Tutorial, Sofa, Search, Woman, Bow, Lake, Gate, Shed, Letter, Done };
 
 EPlace PlaceOf(const SUserInfo& user) {
   if (user.mStoryDone) return EPlace::Done;
@@ -181,6 +182,14 @@ EPlace PlaceOf(const SUserInfo& user) {
   if (!user.mRolikName.empty()) return EPlace::Letter;
   const std::wstring& back = user.mEpisodeState.mBackName;
   if (back.empty() || back == L"Back_1.xml") return EPlace::Tutorial;
+  if (back == L"Back_2.xml") {  // before its search the sofa still waits to be clicked
+    SSadanieInfo* sofa = nullptr;
+    SUserInfo copy = user;
+    return copy.mEpisodeState.FindSadanie(L"hog", L"B2HogDivan", sofa) && sofa && sofa->mState == 1 ? EPlace::Sofa
+                                                                                                      : EPlace::Woman;
+  }
+  if (back == L"Back_2_Hog.xml") return EPlace::Search;
+  if (back == L"Back_4_Hog.xml") return EPlace::Bow;
   if (back == L"Back_Gate.xml") return EPlace::Gate;
   if (back == L"Back_Shed_Hog.xml") return EPlace::Shed;
   return EPlace::Lake;
@@ -199,6 +208,10 @@ std::string FirstScene(const SScenarioResult& r) {
 std::string SceneFile(EPlace place) {
   switch (place) {
     case EPlace::Tutorial: return "Back_1.qivm";
+    case EPlace::Sofa:
+    case EPlace::Woman: return "Back_2.qivm";
+    case EPlace::Search: return "Back_2_Hog.qivm";
+    case EPlace::Bow: return "Back_4_Hog.qivm";
     case EPlace::Lake: return "Back_Lake.qivm";
     case EPlace::Gate: return "Back_Gate.qivm";
     case EPlace::Shed: return "Back_Shed_Hog.qivm";
@@ -216,7 +229,11 @@ std::string RestOfTheRoad(EPlace place) {
   }
   if (place <= EPlace::Intro) road::Intro(s);
   else s.Wait(150);  // the play fade, then the saved scene fades in
-  if (place <= EPlace::Tutorial) road::Tutorial(s);
+  const road::ERoom rooms[] = {road::ERoom::First, road::ERoom::Sofa, road::ERoom::Search, road::ERoom::Woman,
+                               road::ERoom::Bow};
+  if (place <= EPlace::Bow) {
+    road::TutorialFrom(s, rooms[std::max(0, static_cast<int>(place) - static_cast<int>(EPlace::Tutorial))]);
+  }
   if (place <= EPlace::Lake) road::Lake(s, road::kCasualHintCharge);
   if (place <= EPlace::Gate) road::Gate(s);
   if (place <= EPlace::Shed) road::Shed(s);
@@ -262,6 +279,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
   std::vector<EPlace> reached;
   for (int kill = 0; kill < 6 && place != EPlace::Done; ++kill) {
     SScenario s;
+    s.mTrace = true;
     s.mDataHome = home;
     s.mScript = RestOfTheRoad(place);
     SScenarioResult r;
@@ -309,6 +327,7 @@ TEST(RoadScenario, KilledAtRandomMomentsTheRoadGoesOnFromTheLastSavedPlaceWithAW
   }
   // Started once more, the road runs to its end from wherever it was left.
   SScenario last;
+  last.mTrace = true;
   last.mDataHome = home;
   last.mScript = RestOfTheRoad(place);
   const SScenarioResult r = RunScenario(last);

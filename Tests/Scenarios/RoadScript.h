@@ -1,8 +1,8 @@
 // The demo game's road as a scripted player plays it: through the menus' buttons from an empty save folder
-// (or from a saved game), the opening cut-scene, the tutorial with the difficulty choice, the lake with its
-// close-up, the hint and the diary, the map to the gate, the gate's lamps and lock, the shed's hidden
-// objects, the letter and the main menu again. Every place clicked is read from
-// the demo data: the scenes' click zones from their zone models, the buttons from their form files. The
+// (or from a saved game), the opening cut-scene, the tutorial's rooms with the difficulty choice and the
+// close-up with the lock, the lake with its close-up, the hint and the diary, the map to the gate, the gate's
+// lamps and lock, the shed's hidden objects, the letter and the main menu again. Every place clicked is read
+// from the demo data: the scenes' click zones from their zone models, the buttons from their form files. The
 // game runs on the virtual clock (60 frames a second), so a stage takes the same frames on every run; each
 // stage notes the frame at which it is done, for the checks of the trace. Shared by the road scenarios and
 // the game benchmark.
@@ -77,6 +77,8 @@ inline constexpr SPoint kFormRest{4, 4};
 inline constexpr SPoint kRegionLift{0, 50};
 inline constexpr SPoint kPanelRightSide{128, 0};
 inline constexpr SPoint kPanelLeftSide{-128, 0};
+// The first slot of the panel's inventory strip once the strip has slid open under the cursor.
+inline constexpr SPoint kFirstSlot{-236, -341};
 
 // The places of the road.
 struct SPlaces {
@@ -106,6 +108,15 @@ struct SPlaces {
   SPoint mExpert = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BExpert", kFormRest);
   SPoint mHandle = ZoneCentre("Data/Level/Back_1.qivt", "TF_B1Ruchka");
   SPoint mSpot = ZoneCentre("Data/Level/Back_1.qivt", "TR_B1R1");
+  // The tutorial's targets, each clicked a little off its middle, on the side away from its hint's arrow.
+  SPoint mLock = Moved(Lifted(ZoneCentre("Data/Regions/Back_1_reg_1.qivt", "TP_B1Ruchka")), {-15, -15});
+  SPoint mSofa = Moved(ZoneCentre("Data/Level/Back_2.qivt", "TH_B2HogDivan"), {-20, -20});
+  SPoint mMagnet = Moved(ZoneCentre("Data/Level/Back_2_Hog.qivt", "THK_Magnit_05"), {10, 10});
+  SPoint mCar = Moved(ZoneCentre("Data/Level/Back_2_Hog.qivt", "TSF_H2Car"), {-10, -10});
+  SPoint mCarPlace = Moved(ZoneCentre("Data/Level/Back_2_Hog.qivt", "TSP_H2Car"), {-10, 10});
+  SPoint mWoman = Moved(ZoneCentre("Data/Level/Back_2.qivt", "TM_B2Tovanna"), {-10, -10});
+  SPoint mDoor = ZoneCentre("Data/Level/Back_2.qivt", "TM_B2Dver");
+  SPoint mBowPlace = Moved(ZoneCentre("Data/Level/Back_4_Hog.qivt", "THP_H4Bant"), {-10, 10});
   SPoint mMap = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_map"), kPanelRightSide);
   SPoint mMapGate = ZoneCentre("Data/Models/Zelquax_map.QIVT", "map_gate_T");
   SPoint mDiary = Moved(ZoneCentre("Data/Models/Zelqua_GP.qivm", "b_dnevnik"), kPanelLeftSide);
@@ -139,14 +150,15 @@ public:
     }
     return *this;
   }
-  CScript& Click(SPoint p) { return Command("click " + Number(p.x) + " " + Number(p.z)); }
+  // A click and a key take two frames: the press, then the release.
+  CScript& Click(SPoint p) { return Command("click " + Number(p.x) + " " + Number(p.z), 2); }
   CScript& Move(SPoint p) { return Command("move " + Number(p.x) + " " + Number(p.z)); }
-  CScript& Key(const std::string& key) { return Command("key " + key); }
+  CScript& Key(const std::string& key) { return Command("key " + key, 2); }
   CScript& Close() { return Command("close"); }
-  // Any other command of the script language ("text S", "rclick X Z", ...); it takes a frame.
-  CScript& Command(const std::string& command) {
+  // Any other command of the script language ("text S", "rclick X Z" (two frames), ...); most take a frame.
+  CScript& Command(const std::string& command, int frames = 1) {
     mText += command + "\n";
-    ++mFrame;
+    mFrame += frames;
     return *this;
   }
   // The stage `name` is done at the current frame.
@@ -180,12 +192,25 @@ inline constexpr int kFormOpen = 45;
 inline constexpr int kFormClosed = 35;
 // The tutorial: the difficulty form opens 0.1 s into the level and takes clicks once it has come to rest;
 // it closes, the first hint box waits its pause and fades in; the second box follows the handle; the spot
-// leads on and the lake fades in.
+// opens the close-up with the lock. The panel's strip slides open under the cursor; an item taken from it
+// is moved to its place before the click that uses it. The lock done, the close-up closes and the sofa's
+// room fades in with its hint; the sofa leads into its search, whose magnet brings the red hint (it closes on
+// a click after a second) and then the car; the car used, the room comes back with the woman; her bow opens
+// the door's room, and the bow in its place leads on to the lake.
 inline constexpr int kTutorialForm = 45;
 inline constexpr int kTutorialHint = 50;
 inline constexpr int kTutorialHandle = 10;
 inline constexpr int kTutorialHint2 = 35;
-inline constexpr int kTutorialLake = 70;
+inline constexpr int kTutorialCloseUp = 42;
+inline constexpr int kStripOpen = 30;
+inline constexpr int kTutorialSofaRoom = 180;
+inline constexpr int kTutorialSearch = 90;
+inline constexpr int kTutorialRed = 100;
+inline constexpr int kTutorialCar = 30;
+inline constexpr int kTutorialRoomAgain = 150;
+inline constexpr int kTutorialBow = 60;
+inline constexpr int kTutorialBowRoom = 115;
+inline constexpr int kTutorialLake = 130;
 inline constexpr int kHintCharge = 60 * 60 + 30;  // the hint button charges for a minute with no choice or expert
 inline constexpr int kCasualHintCharge = 30 * 60;  // half a minute for a casual player
 
@@ -243,15 +268,46 @@ inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
 enum class EDifficulty { Casual = 1, Expert = 2 };
 
-// The tutorial's first level, where the chapter starts: the difficulty choice opens over it (a new player's
-// only), then the hint box points at the handle, which is found; the next box stands over the sparkling spot:
-// the first click there meets the box's OK, the second the spot, which leads on to the lake. A resumed level
-// plays the same clicks: a click where no form or box is any more falls on the empty scene.
-inline void Tutorial(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
+// An item of the panel's strip (its first slot) to the cursor, then moved to its place and used there.
+inline void UseFromStrip(CScript& s, SPoint place, const std::string& taken) {
+  s.Move(kFirstSlot).Wait(kStripOpen).Click(kFirstSlot).Mark(taken).Wait(5).Move(place).Wait(5).Click(place);
+}
+
+// The rooms of the tutorial, in the order the story goes through them (the sofa's room twice: before and
+// after its search).
+enum class ERoom { First, Sofa, Search, Woman, Bow };
+
+// The tutorial, where the chapter starts. Its first room: the difficulty choice opens over it (a new player's
+// only), then the hint box points at the handle, which is found and goes to the inventory; the next box stands
+// beside the sparkling spot, which opens the close-up with the lock. There the handle is taken from the strip and used on the lock; the sofa's room
+// follows: the sofa is searched (the magnet of the list, the red hint, the car found and used), the woman
+// hands over the bow, the door leads to the bow's place, and the lake follows. A resumed room plays its clicks
+// from that room on: a click where no form or box is any more falls on the empty scene. Each room starts with
+// its scene taking clicks (its hint up, when the tutorial shows hints).
+inline void TutorialFrom(CScript& s, ERoom room, EDifficulty difficulty = EDifficulty::Casual) {
   const SPlaces& p = Places();
-  s.Wait(kTutorialForm).Mark("difficulty").Click(difficulty == EDifficulty::Casual ? p.mCasual : p.mExpert);
-  s.Wait(kTutorialHint).Mark("hint_find").Click(p.mHandle).Wait(kTutorialHandle).Mark("handle");
-  s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(10).Click(p.mSpot).Wait(kTutorialLake).Mark("lake");
+  if (room <= ERoom::First) {
+    s.Wait(kTutorialForm).Mark("difficulty").Click(difficulty == EDifficulty::Casual ? p.mCasual : p.mExpert);
+    s.Wait(kTutorialHint).Mark("hint_find").Click(p.mHandle).Wait(kTutorialHandle).Mark("handle");
+    s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(kTutorialCloseUp);
+    s.Mark("close_up");
+    UseFromStrip(s, p.mLock, "handle_taken");
+    s.Mark("lock").Wait(kTutorialSofaRoom);
+  }
+  if (room <= ERoom::Sofa) s.Mark("sofa_room").Click(p.mSofa).Wait(kTutorialSearch);
+  if (room <= ERoom::Search) {
+    s.Mark("search").Click(p.mMagnet).Wait(kTutorialRed).Mark("red").Click({0, 0}).Wait(kTutorialCar).Mark("car");
+    s.Click(p.mCar).Wait(5).Move(p.mCarPlace).Wait(5).Click(p.mCarPlace).Mark("car_used").Wait(kTutorialRoomAgain);
+  }
+  if (room <= ERoom::Woman) {
+    s.Mark("room_again").Click(p.mWoman).Wait(kTutorialBow).Mark("bow").Click(p.mDoor).Wait(kTutorialBowRoom);
+  }
+  s.Mark("bow_room");
+  UseFromStrip(s, p.mBowPlace, "bow_taken");
+  s.Mark("bow_tied").Wait(kTutorialLake).Mark("lake");
+}
+inline void Tutorial(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
+  TutorialFrom(s, ERoom::First, difficulty);
 }
 
 // A new player's first start through the menus, the opening cut-scene and the tutorial; the lake takes
@@ -304,8 +360,8 @@ inline void MapToGate(CScript& s) {
 // the gate opens, the shed fades in and its list fills.
 inline void Gate(CScript& s) {
   const SPlaces& p = Places();
-  for (const SPoint& lamp : p.mLamps) s.Click(lamp).Wait(20);
-  s.Mark("lamps").Wait(130).Mark("frame").Click(p.mFrameClose).Wait(280).Mark("shed");
+  for (int i = 0; i < 3; ++i) s.Click(p.mLamps[i]).Wait(i < 2 ? 20 : 5);
+  s.Mark("lamps").Wait(145).Mark("frame").Click(p.mFrameClose).Wait(280).Mark("shed");
 }
 
 // The shed: every hidden object of the list; the letter plays and the chapter ends into the main menu.

@@ -142,4 +142,17 @@ inline SScenarioResult RunKeepingProfiles(const SScenario& s, const std::string&
   return r;
 }
 
+// A headless run of a script with a data home (and a game folder, when given), with its trace, which must end
+// by itself.
+inline SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
+  SScenario s;
+  s.mTrace = true;
+  s.mDataHome = home;
+  s.mScript = script;
+  s.mWorkDir = workDir;
+  SScenarioResult r = RunScenario(s);
+  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
+  return r;
+}
+
 }  // namespace road

@@ -2,28 +2,21 @@
 // continued through the menus, with screenshots at the main menu, in the lake, in the jetty's close-up, at the
 // gate, in the lock's frame and in the shed, each checked for its picture (and, through shots::, for what a
 // player sees: no scene half one colour, every object to click standing out). The window runs on the virtual
-// clock, so the script's frames are the game's; it clicks the start screen again and again until the menu is
-// there.
+// clock (the runner gives it the fixed step), so the screenshots fall on the same frames every run; the script
+// clicks through the logos, the start screen and the intro again and again until the menu is there.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "RoadScript.h"
 #include "ScenarioRunner.h"
+#include "Screenshot.h"
 #include "WindowShots.h"
 
 namespace {
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct SShot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
+struct SShot : SScreenshot {
   // The pixel at a scene point (the 1024 x 768 scene fills the picture's height, centred).
   const unsigned char* At(road::SPoint p) const {
     const float scale = static_cast<float>(height) / 768.0f;
@@ -45,20 +38,7 @@ struct SShot {
   }
 };
 
-bool Load(const std::string& file, SShot& out) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return false;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
-  stbi_image_free(data);
-  return true;
-}
-
-std::string Colour(const unsigned char* c) {
-  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
-
-// The lake's sky is painted in blues: blue well above red.
+// The lake's and the close-up's backgrounds are painted in blues: blue well above red.
 bool Bluish(const unsigned char* c) { return c[2] > c[0] + 30 && c[2] >= c[1] && c[2] > 90; }
 // Two points of the pictures show clearly different colours.
 bool Differs(const unsigned char* a, const unsigned char* b) {
@@ -67,11 +47,6 @@ bool Differs(const unsigned char* a, const unsigned char* b) {
 
 TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-#if defined(__SANITIZE_ADDRESS__)
-  // Its screenshots are timed by frames of a software-drawn window, which the sanitizer build draws far too
-  // slowly for the scene to be in place; the headless road covers that build.
-  GTEST_SKIP() << "the real-window road runs in the normal build";
-#endif
   // The saved game: the headless road up to the lake.
   const std::string home = MakeTempFolder("road_window");
   {
@@ -123,9 +98,9 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
 
   SShot atMenu, atLake, inRegion;
-  ASSERT_TRUE(Load(menu, atMenu)) << "no screenshot " << menu << "\n" << r.mStdErr;
-  ASSERT_TRUE(Load(lake, atLake)) << "no screenshot " << lake;
-  ASSERT_TRUE(Load(region, inRegion)) << "no screenshot " << region;
+  ASSERT_TRUE(atMenu.Load(menu)) << "no screenshot " << menu << "\n" << r.mStdErr;
+  ASSERT_TRUE(atLake.Load(lake)) << "no screenshot " << lake;
+  ASSERT_TRUE(inRegion.Load(region)) << "no screenshot " << region;
   // The main menu: a picture, not a blank or black screen, and not the lake.
   EXPECT_GT(atMenu.Spread(), 60);
   EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && !Differs(atMenu.At(p.mLantern), atLake.At(p.mLantern)))

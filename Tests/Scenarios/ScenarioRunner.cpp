@@ -2,6 +2,7 @@
 #include "ScenarioRunner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,10 +48,39 @@ struct STempFolders {
 STempFolders gTempFolders;
 }  // namespace
 
+namespace {
+bool UsableFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+const std::string& TempRoot() {
+  static const std::string root = [] {
+    if (UsableFolder("/dev/shm")) return std::string("/dev/shm");
+    const char* base = std::getenv("TMPDIR");
+    return std::string(base && *base ? base : "/tmp");
+  }();
+  return root;
+}
+}  // namespace
+
+const std::vector<std::string>& CTraceLines::Lines() const {
+  if (!mRecorded && !mReported) {
+    mReported = true;
+    ADD_FAILURE() << "the trace of a run without one is read: set SScenario::mTrace";
+  }
+  return mLines;
+}
+
+const std::string& CTraceLines::operator[](size_t frame) const {
+  static const std::string kNone;
+  const std::vector<std::string>& lines = Lines();
+  return mRecorded ? lines[frame] : kNone;
+}
+
 std::string MakeTempFolder(const std::string& tag) {
   static std::atomic<int> counter{0};
-  const char* base = std::getenv("TMPDIR");
-  std::string root = (base && *base) ? base : "/tmp";
+  const std::string& root = TempRoot();
   std::string path = root + "/qivscenario-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++);
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
@@ -58,6 +88,27 @@ std::string MakeTempFolder(const std::string& tag) {
   std::lock_guard<std::mutex> hold(gTempFolders.mLock);
   gTempFolders.mPaths.push_back(path);
   return path;
+}
+
+std::string GameCopyWith(const std::string& tag, const std::map<std::string, std::string>& files) {
+  namespace fs = std::filesystem;
+  const fs::path game = QIV_GAME_DIR;
+  const fs::path folder = MakeTempFolder(tag);
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    const fs::path relative = fs::relative(entry.path(), game);
+    if (entry.is_directory()) {
+      fs::create_directories(folder / relative);
+    } else if (!files.count(relative.generic_string())) {
+      fs::create_symlink(entry.path(), folder / relative);
+    }
+  }
+  for (const auto& [path, text] : files) {
+    if (!text.empty()) {
+      fs::create_directories((folder / path).parent_path());
+      WriteFileText((folder / path).string(), text);
+    }
+  }
+  return folder.string();
 }
 
 namespace {
@@ -78,11 +129,11 @@ void Collect(const SScenario& scenario, SScenarioResult& result, const std::stri
              const std::string& errFile) {
   result.mLog = ReadFileText(result.mSaveFolder + "/log.html");
   result.mStdErr = ReadFileText(errFile);
-  result.mTrace.clear();
+  result.mTrace.Reset(!traceFile.empty());
   if (!traceFile.empty()) {
     std::istringstream in(ReadFileText(traceFile));
     for (std::string line; std::getline(in, line);)
-      if (!line.empty()) result.mTrace.push_back(line);
+      if (!line.empty()) result.mTrace.Add(std::move(line));
   }
   (void)scenario;
 }
@@ -109,7 +160,26 @@ bool SScenarioResult::LogHas(const std::string& text) const {
   return false;
 }
 
+SScenario RealWindowScenario(const std::string& script, const std::string& dataHome) {
+  SScenario window;
+  window.mDataHome = dataHome;
+  window.mHeadless = false;
+  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  window.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  window.mScript = script;
+  window.mTimeoutSeconds = 540;
+  return window;
+}
+
 int StartScenario(const SScenario& scenario, SScenarioResult& result) {
+  if (!scenario.mHeadless) {
+    // ctest starts the tests of the real window first, picked by their names (Tests/Scenarios/CMakeLists.txt).
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+    if (name.find("RealWindow") == std::string::npos)
+      ADD_FAILURE() << name << " opens the real window: its name must say RealWindow, so that ctest starts it first";
+  }
   result.mDataHome = scenario.mDataHome.empty() ? MakeTempFolder("home") : scenario.mDataHome;
   result.mSaveFolder = result.mDataHome + "/BrenvikEntertainment";
   const std::string runDir = MakeTempFolder("run");
@@ -197,4 +267,22 @@ SScenarioResult RunScenario(const SScenario& scenario) {
   const int pid = StartScenario(scenario, result);
   if (pid > 0) WaitScenario(pid, scenario, result);
   return result;
+}
+
+bool WaitUntilRunning(const SScenarioResult& started) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFileText(started.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+int StartRunning(const SScenario& scenario, SScenarioResult& result) {
+  const int pid = StartScenario(scenario, result);
+  if (pid <= 0) return -1;
+  if (WaitUntilRunning(result)) return pid;
+  ::kill(pid, SIGKILL);
+  WaitScenario(pid, scenario, result);
+  return -1;
 }

@@ -11,10 +11,40 @@ struct SScenario {
   std::string mWorkDir;                         // empty: the demo game's folder
   std::string mDataHome;                        // empty: a new temporary folder
   bool mHeadless = true;
-  bool mTrace = true;
+  bool mTrace = false;                          // QIV_TRACE: only a test that reads the trace has one written
   bool mTestKeys = false;                       // QIV_TEST_KEYS=1: the keys that stand in for menu buttons
   int mTimeoutSeconds = 120;
   std::vector<std::string> mWrapper;           // a command the program runs under (e.g. xvfb-run ...)
+};
+
+// The trace of a run, one JSON line per frame. Reading the trace of a run that was not traced fails the test
+// (set SScenario::mTrace), so that no check passes on an empty trace.
+class CTraceLines {
+ public:
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using const_reverse_iterator = std::vector<std::string>::const_reverse_iterator;
+  size_t size() const { return Lines().size(); }
+  bool empty() const { return Lines().empty(); }
+  const std::string& operator[](size_t frame) const;  // an empty line for a run without a trace
+  const std::string& back() const { return Lines().back(); }
+  const_iterator begin() const { return Lines().begin(); }
+  const_iterator end() const { return Lines().end(); }
+  const_reverse_iterator rbegin() const { return Lines().rbegin(); }
+  const_reverse_iterator rend() const { return Lines().rend(); }
+
+  // Filled by the runner.
+  void Reset(bool recorded) {
+    mRecorded = recorded;
+    mReported = false;
+    mLines.clear();
+  }
+  void Add(std::string line) { mLines.push_back(std::move(line)); }
+
+ private:
+  const std::vector<std::string>& Lines() const;
+  std::vector<std::string> mLines;
+  bool mRecorded = false;
+  mutable bool mReported = false;
 };
 
 struct SScenarioResult {
@@ -23,7 +53,7 @@ struct SScenarioResult {
   std::string mDataHome;     // XDG_DATA_HOME of the run
   std::string mSaveFolder;   // <data home>/BrenvikEntertainment
   std::string mLog;          // log.html
-  std::vector<std::string> mTrace;  // one JSON line per frame
+  CTraceLines mTrace;        // one JSON line per frame, when the scenario asked for the trace
   std::string mStdErr;
 
   // The log's message texts in order (HTML entities decoded).
@@ -31,10 +61,18 @@ struct SScenarioResult {
   bool LogHas(const std::string& text) const;
 };
 
-// A new empty folder under the test temp dir.
+// A new empty folder under the tests' temporary root: /dev/shm where the machine has it (the runs' save
+// folders and traces are written and flushed a great deal, a dozen tests at once), else TMPDIR, else /tmp.
 std::string MakeTempFolder(const std::string& tag);
+// A copy of the demo game (its files linked) with the files named (game paths) replaced by their texts, or left
+// out when a text is empty.
+std::string GameCopyWith(const std::string& tag, const std::map<std::string, std::string>& files);
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
+
+// A run in the real window on a virtual X display of 1600 x 900 (software GL, no sound device), with a
+// time-out for its slow frames.
+SScenario RealWindowScenario(const std::string& script, const std::string& dataHome);
 
 // Starts the program and waits for it to end (killing it after the time-out).
 SScenarioResult RunScenario(const SScenario& scenario);
@@ -42,3 +80,9 @@ SScenarioResult RunScenario(const SScenario& scenario);
 // Starts the program without waiting; returns its process id (or -1). Finish with WaitScenario.
 int StartScenario(const SScenario& scenario, SScenarioResult& result);
 void WaitScenario(int pid, const SScenario& scenario, SScenarioResult& result);
+// Waits until a started run is in its main loop (a loaded machine can take long to get there); false when it
+// never got there in three minutes.
+bool WaitUntilRunning(const SScenarioResult& started);
+// Starts the program and waits until it runs its main loop: its process id (finish with WaitScenario), or -1
+// when it never got there (it is then killed and its result collected).
+int StartRunning(const SScenario& scenario, SScenarioResult& result);

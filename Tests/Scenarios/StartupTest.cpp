@@ -1,10 +1,14 @@
 // The program's first run on the headless device: start-up and shutdown in order, the working-folder rule,
 // and one game per save folder.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "ScenarioRunner.h"
@@ -34,6 +38,7 @@ const std::vector<std::string> kStartupLines = {
 TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
   SScenario s;
   s.mScript = "# start, run past the loading, close the window\nwait 900\nclose\n";
+  s.mTrace = true;
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -48,6 +53,64 @@ TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {
   const SScenarioResult r = RunScenario(s);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+  // It says where it runs from, and that folder has the whole game: the files beside Data/ and DataLoc/ too.
+  EXPECT_NE(r.mStdErr.find("running from the program's folder"), std::string::npos) << r.mStdErr;
+  for (const std::string& line : r.LogMessages()) EXPECT_EQ(line.find("kvx.xml"), std::string::npos) << line;
+}
+
+TEST(Startup, EveryThreadOfTheGameMayRunOnEveryProcessorItWasGiven) {
+  // A game pinned to one processor takes all its threads there (a thread's mask is inherited), and every copy
+  // of it on the machine the same processor.
+  cpu_set_t given;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof given, &given), 0);
+  SScenario s;
+  s.mScript = "wait 10000000\n";
+  SScenarioResult r;
+  const int pid = StartScenario(s, r);
+  ASSERT_GT(pid, 0);
+  const bool running = WaitUntilRunning(r);
+  int threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    cpu_set_t mask;
+    ASSERT_EQ(::sched_getaffinity(std::stoi(task.path().filename().string()), sizeof mask, &mask), 0);
+    EXPECT_TRUE(CPU_EQUAL(&mask, &given)) << "thread " << task.path().filename().string() << " may run on "
+                                          << CPU_COUNT(&mask) << " of the " << CPU_COUNT(&given) << " processors";
+    ++threads;
+  }
+  ::kill(pid, SIGTERM);
+  WaitScenario(pid, s, r);
+  EXPECT_TRUE(running) << "the game never reached its main loop";
+  EXPECT_GE(threads, 2);  // the frame limiter's beside the main thread
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+}
+
+TEST(Startup, AScriptEndsTheRunWhereItRunsOutAndACommentAfterACommandIsOnlyAComment) {
+  SScenario s;
+  s.mTrace = true;
+  s.mScript = "wait 300 # past the loading\njump 1 2\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_GE(r.mTrace.size(), 300u) << "the commented wait was not waited";
+  EXPECT_TRUE(r.LogHas("The script has ended without close: the window is closed.")) << r.mLog;
+  EXPECT_TRUE(r.LogHas("WinApp. OK.")) << r.mLog;
+  // The bad line is said where the one who wrote the script looks, not only in the log.
+  EXPECT_NE(r.mStdErr.find("script line 2 skipped"), std::string::npos) << r.mStdErr;
+}
+
+TEST(Startup, AScriptThatCannotBeReadIsAFailedStart) {
+  for (const std::string& script : {std::string("/nonexistent/script.txt"), MakeTempFolder("script_folder")}) {
+    SCOPED_TRACE(script);
+    SScenario s;
+    s.mEnv["QIV_SCRIPT"] = script;
+    s.mTimeoutSeconds = 60;
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 1) << r.mStdErr;
+    EXPECT_NE(r.mStdErr.find("the script " + script + " (QIV_SCRIPT) cannot be read"), std::string::npos)
+        << r.mStdErr;
+    EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
+  }
 }
 
 TEST(Startup, AMissingDataFolderIsCreatedWithItsParentsBeforeTheLogOpens) {
@@ -65,23 +128,13 @@ TEST(Startup, AMissingDataFolderIsCreatedWithItsParentsBeforeTheLogOpens) {
 
 TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   SScenario first;
-  first.mScript = "wait 100000000\n";  // runs until told to stop
+  first.mScript = "wait 10000000\n";  // runs until told to stop (the longest wait a script takes)
+  first.mTrace = true;
   SScenarioResult firstResult;
-  const int pid = StartScenario(first, firstResult);
-  ASSERT_GT(pid, 0);
-  // Wait until the first one runs its main loop (a loaded machine can take long to get there; a second
-  // instance started before the first holds the lock would simply be the first).
-  bool running = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (!running && std::chrono::steady_clock::now() < until) {
-    running = ReadFileText(firstResult.mSaveFolder + "/log.html").find("Start game [OK].") != std::string::npos;
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (!running) {
-    ::kill(pid, SIGKILL);
-    WaitScenario(pid, first, firstResult);
-    FAIL() << "the first instance never reached its main loop";
-  }
+  // The first one must run its main loop first: a second instance started before the first holds the lock
+  // would simply be the first.
+  const int pid = StartRunning(first, firstResult);
+  ASSERT_GT(pid, 0) << "the first instance never reached its main loop";
   SScenario second;
   second.mScript = "wait 5\nclose\n";
   second.mDataHome = firstResult.mDataHome;
@@ -98,4 +151,61 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   bool raised = false;
   for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
+}
+
+TEST(Startup, ARunThatChangesNoSettingLeavesGameIniUntouched) {
+  // The first run writes the settings it found missing; a second one, changing none, writes nothing.
+  SScenario s;
+  s.mDataHome = MakeTempFolder("ini_once");
+  s.mScript = "wait 600\nclose\n";
+  const SScenarioResult first = RunScenario(s);
+  ASSERT_EQ(first.mExitCode, 0) << first.mStdErr;
+  const std::string ini = first.mSaveFolder + "/game.ini";
+  const std::string written = ReadFileText(ini);
+  for (const char* key : {"[Video]", "FullScreen", "RefreshRate", "[Game]", "SoundVolume", "PlayerName"})
+    EXPECT_NE(written.find(key), std::string::npos) << key << " in\n" << written;
+  struct stat before {};
+  ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+  const SScenarioResult second = RunScenario(s);
+  ASSERT_EQ(second.mExitCode, 0) << second.mStdErr;
+  struct stat after {};
+  ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+  // Every write replaces the file with a new one: the same file is one never written.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFileText(ini), written);
+}
+
+TEST(Startup, TheLoadingBarsCoverIsCutToTheShareStillToLoad) {
+  // Clicks skip the logos; the loading screen then shows the bar uncovered from the left as loading goes on,
+  // the cover cut (its picture kept at its scale, not squashed) and drawn at most 25 times a second.
+  SScenario s;
+  s.mScript = "wait 5\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 9\nclick 0 0\nwait 400\nclose\n";
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string key = "{\"kind\":\"mesh\",\"name\":\"load_cover\"";
+  std::vector<double> lefts;
+  std::vector<size_t> frames;
+  double right = -1;
+  for (size_t i = 0; i < r.mTrace.size(); ++i) {
+    const std::string& frame = r.mTrace[i];
+    const size_t at = frame.find(key);
+    if (at == std::string::npos) continue;
+    frames.push_back(i);
+    const std::string record = frame.substr(at, frame.find('}', at) - at);
+    EXPECT_NE(record.find("\"style\":\"truncate\""), std::string::npos) << record;
+    const size_t rect = record.find("\"rect\":[") + 8;
+    lefts.push_back(std::stod(record.substr(rect)));
+    const double r2 = std::stod(record.substr(record.find(',', record.find(',', rect) + 1) + 1));
+    if (right >= 0) EXPECT_NEAR(r2, right, 0.5) << "the cover keeps its right end";
+    right = r2;
+  }
+  ASSERT_GE(lefts.size(), 10u) << "the loading screen was hardly drawn";
+  EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end())) << "the cover only ever shrinks";
+  EXPECT_LT(lefts.front(), right - 100);
+  EXPECT_NEAR(lefts.back(), right, 0.5) << "loaded: nothing left covered";
+  // While loading (a part still covered), a sixtieth-of-a-second step draws at most every 0.04 seconds.
+  for (size_t k = 1; k < lefts.size() && lefts[k] < right - 0.5; ++k) EXPECT_GE(frames[k] - frames[k - 1], 3u);
 }

@@ -2,6 +2,8 @@
 // the scenes' click zones as the road's scripted player plays it (RoadScript.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@ namespace {
 using road::Events;
 using road::First;
 using road::Names;
+using road::Play;
 using road::Profile;
 using road::SEvent;
 
@@ -74,33 +77,6 @@ std::string FileText(const std::string& bytes, size_t offset, size_t length) {
     out += bytes[i];
   }
   return out;
-}
-
-SScenarioResult Play(const std::string& home, const std::string& script, const std::string& workDir = {}) {
-  SScenario s;
-  s.mDataHome = home;
-  s.mScript = script;
-  s.mWorkDir = workDir;
-  SScenarioResult r = RunScenario(s);
-  EXPECT_FALSE(r.mTimedOut) << r.mStdErr;
-  return r;
-}
-
-// A copy of the demo game (its files linked) with some files replaced or left out.
-std::string GameWith(const std::string& tag, const std::map<std::string, std::string>& files) {
-  const fs::path folder = MakeTempFolder(tag);
-  for (const auto& entry : fs::recursive_directory_iterator(kGame)) {
-    const fs::path relative = fs::relative(entry.path(), kGame);
-    if (entry.is_directory()) {
-      fs::create_directories(folder / relative);
-    } else if (!files.count(relative.generic_string())) {
-      fs::create_symlink(entry.path(), folder / relative);
-    }
-  }
-  for (const auto& [path, text] : files) {
-    if (!text.empty()) WriteFileText((folder / path).string(), text);
-  }
-  return folder.string();
 }
 
 TEST(StoryScenario, PlayRunsTheIntroThenTheChapterAndKeepsThePlaceInTheProfile) {
@@ -267,8 +243,11 @@ TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Shed_Hog.xml");
   const auto lists = user.mEpisodeState.mComplexSadanies.find(L"hog");
   ASSERT_NE(lists, user.mEpisodeState.mComplexSadanies.end());
-  ASSERT_EQ(lists->second.size(), 1u);
-  const SSadanieComplexInfo& shed = lists->second[0];
+  // The tutorial's search (its magnet) is done; the shed's list is the one searched.
+  const auto shedList = std::find_if(lists->second.begin(), lists->second.end(),
+                                     [](const SSadanieComplexInfo& task) { return task.mName == L"shed"; });
+  ASSERT_NE(shedList, lists->second.end());
+  const SSadanieComplexInfo& shed = *shedList;
   ASSERT_EQ(shed.mKuski.size(), 17u);
   for (const SKusokInfo& k : shed.mKuski) {
     const int n = k.mNumber;
@@ -303,7 +282,7 @@ TEST(StoryScenario, BrokenStoryFilesAreLoggedAndThePlayGoesOnOrStopsCleanly) {
       {"no_clip", {{"Data/Roliki/Intro.xml", noClip}}, {"Create clip v_intro file Data\\Roliki\\missing.ogv"}, true},
   };
   for (const auto& c : cases) {
-    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameWith(c.tag, c.files));
+    const SScenarioResult r = Play(MakeTempFolder(c.tag), NewGame() + "wait 360\nclose\n", GameCopyWith(c.tag, c.files));
     for (const std::string& line : c.logged) EXPECT_TRUE(r.LogHas(line)) << c.tag << ": " << line;
     const std::vector<SEvent> events = Events(r);
     if (c.starts) {

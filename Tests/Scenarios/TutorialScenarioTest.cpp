@@ -1,9 +1,11 @@
-// The tutorial's first level, where the demo story's first chapter starts, in the real program on the
-// headless device: a new player gets the difficulty choice there; the choice is kept in the profile and
-// decides whether the tutorial's hint boxes show; a box that is up refuses every action but its own; the
-// level leads on to the lake.
+// The tutorial, where the demo story's first chapter starts, in the real program on the headless device: a
+// new player gets the difficulty choice in its first room; the choice is kept in the profile and decides
+// whether the tutorial's hint boxes show; a box that is up refuses every action but its own; the spot opens
+// the close-up with the lock, and the tutorial's rooms (the sofa's, its search, the bow's) lead on to the lake.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "RoadScript.h"
@@ -12,6 +14,7 @@
 namespace {
 
 using road::Drew;
+using road::Wrote;
 using road::EDifficulty;
 using road::WroteStarting;
 
@@ -21,6 +24,7 @@ const char* const kRegionText = "Sparkles mark a place to";
 
 SScenarioResult Play(const road::CScript& script) {
   SScenario s;
+  s.mTrace = true;
   s.mScript = script.Text();
   s.mTestKeys = true;
   SScenarioResult r = RunScenario(s);
@@ -96,9 +100,11 @@ TEST(TutorialScenario, AHintBoxRefusesEveryOtherActionUntilItsOwn) {
   // The candle while the handle's box is up: refused; the handle goes through and closes the box.
   script.Click(candle).Wait(10).Mark("refused");
   script.Click(p.mHandle).Wait(road::kTutorialHandle + road::kTutorialHint2).Mark("next");
-  // The spot's box refuses the candle too, until its OK closes it; then the candle is found.
+  // The spot's box refuses the candle too, until its OK closes it; then the candle is found. (The box stands
+  // below and right of the spot its arrow shows, its OK in its bottom right corner.)
+  const road::SPoint ok{359, -169};
   script.Click(candle).Wait(10).Mark("refused_again");
-  script.Click(p.mSpot).Wait(10).Click(candle).Wait(10).Mark("found").Close();
+  script.Click(ok).Wait(10).Click(candle).Wait(10).Mark("found").Close();
   const SScenarioResult r = Play(script);
   auto at = [&](const char* stage) { return script.MarkOf(stage); };
 
@@ -120,6 +126,84 @@ TEST(TutorialScenario, AHintBoxRefusesEveryOtherActionUntilItsOwn) {
   EXPECT_TRUE(Drew(r, at("found"), "fon", "Back_1.qivm"));
 }
 
+// The centre, in scene units, of the first item drawn in the frame whose line holds `key` (a "primitive" of a
+// texture, a mesh by name), mapped through that frame's background of the file `fon`; false when either is
+// missing.
+bool CentreOf(const SScenarioResult& r, int frame, const std::string& key, const std::string& fon, road::SPoint& out) {
+  const std::string& line = road::FrameLine(r, frame);
+  auto rect = [&](size_t at, double v[4]) {
+    const size_t p = line.find("\"rect\":[", at);
+    if (at == std::string::npos || p == std::string::npos) return false;
+    std::sscanf(line.c_str() + p + 8, "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]);
+    return true;
+  };
+  double f[4], i[4];
+  const size_t back = line.find("\"name\":\"fon\",\"file\":\"" + fon);
+  if (!rect(back, f) || !rect(line.find(key), i)) return false;
+  out = {static_cast<float>(((i[0] + i[2]) / 2 - f[0]) / (f[2] - f[0]) * 1024 - 512),
+         static_cast<float>(384 - ((i[1] + i[3]) / 2 - f[1]) / (f[3] - f[1]) * 768)};
+  return true;
+}
+
+TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLeadOnToTheLake) {
+  road::CScript script;
+  road::NewGameByKeys(script);
+  script.Wait(10).Close();
+  const SScenarioResult r = Play(script);
+  auto at = [&](const char* stage) { return script.MarkOf(stage); };
+  auto wrote = [&](const char* stage, int after, const char* text) { return WroteStarting(r, at(stage) + after, text); };
+  // A box that is up only for the moment an item is carried to its place: written in some frame of the next 40.
+  auto wroteSoon = [&](const char* stage, const char* text) {
+    for (int f = at(stage); f < at(stage) + 40; ++f) {
+      if (WroteStarting(r, f, text)) return true;
+    }
+    return false;
+  };
+
+  // The close-up with the lock over the first room; its box points at the handle in the strip, then, the
+  // handle on the cursor, at the lock; used, the handle stays in the lock.
+  EXPECT_TRUE(Drew(r, at("handle_taken"), "B1Zamok", "Back_1_reg_1.qivm"));
+  EXPECT_TRUE(Drew(r, at("handle_taken"), "fon", "Back_1.qivm")) << "the room stays under the close-up";
+  EXPECT_TRUE(wrote("handle_taken", -3, "Your items wait in the"));
+  EXPECT_TRUE(wroteSoon("handle_taken", "Use the handle here"));
+  road::SPoint arrow, lock;  // the box's arrow shows the lock where the open window draws it
+  ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"hm_arrow_anim\"", "Data\\\\Level\\\\Back_1.qivm", arrow));
+  ASSERT_TRUE(CentreOf(r, at("handle_taken") + 8, "\"name\":\"B1Zamok\"", "Data\\\\Level\\\\Back_1.qivm", lock));
+  EXPECT_LT(std::hypot(arrow.x - lock.x, arrow.z - lock.z), 90) << "beside the lock";
+  EXPECT_GT(arrow.z, lock.z + 25) << "over the lock, pointing down at it";
+  EXPECT_TRUE(Drew(r, at("lock") + 10, "B1RuchkaIn", "Back_1_reg_1.qivm"));
+  EXPECT_FALSE(Drew(r, at("lock") + 10, "B1Zamok", "Back_1_reg_1.qivm"));
+  // The sofa's room, its search (the list, the red hint, the car found and used), the room again.
+  EXPECT_TRUE(Drew(r, at("sofa_room"), "fon", "Back_2.qivm"));
+  EXPECT_TRUE(wrote("sofa_room", 0, "Click the sofa"));
+  EXPECT_TRUE(Drew(r, at("search"), "fon", "Back_2_Hog.qivm"));
+  EXPECT_TRUE(wrote("search", 0, "The list shows what to"));
+  EXPECT_TRUE(Wrote(r, at("search"), "Magnet"));
+  EXPECT_TRUE(wrote("red", 0, "Objects in red"));
+  EXPECT_TRUE(wrote("car", 0, "Find the car."));
+  EXPECT_TRUE(wroteSoon("car", "Now use the car"));
+  EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
+  EXPECT_TRUE(wrote("room_again", 0, "Click the woman"));
+  // The woman hands over the bow in a balloon, and the panel's hint effect flies to the door.
+  EXPECT_TRUE(wrote("bow", -20, "Take this bow"));
+  const int woman = at("room_again") + 1;
+  EXPECT_FALSE(road::DrewKind(r, woman - 1, "primitive", "Data\\\\Particles\\\\Textures\\\\star.tga"));
+  road::SPoint star;
+  ASSERT_TRUE(CentreOf(r, woman + 80, "star.tga", "Data\\\\Level\\\\Back_2.qivm", star));
+  EXPECT_GT(star.x, 150) << "toward the door on the right";
+  EXPECT_NEAR(star.z, 0, 100);
+  // Behind the door the bow is taken from the strip and tied in its place; the lake follows.
+  EXPECT_TRUE(Drew(r, at("bow_room"), "fon", "Back_4_Hog.qivm"));
+  EXPECT_TRUE(wrote("bow_room", 0, "Take the bow from the"));
+  EXPECT_TRUE(wroteSoon("bow_taken", "Use the bow here."));
+  EXPECT_TRUE(Drew(r, at("lake"), "fon", "Back_Lake.qivm"));
+
+  const SUserInfo user = road::Profile(r, L"Player 1");
+  EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Lake.xml");
+  EXPECT_FALSE(user.HasPredmet(L"B1Ruchka")) << "the handle stayed in the lock";
+  EXPECT_FALSE(user.HasPredmet(L"H4Bant")) << "the bow stayed in its place";
+}
+
 TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   const road::SPlaces& p = road::Places();
   const std::string home = MakeTempFolder("tutorial_left");
@@ -138,6 +222,7 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   road::Tutorial(again);
   again.Close();
   SScenario second;
+  second.mTrace = true;
   second.mDataHome = home;
   second.mTestKeys = true;
   second.mScript = again.Text();

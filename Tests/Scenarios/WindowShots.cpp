@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -38,21 +35,12 @@ std::string SceneFolder(const std::string& scene) {
 
 }  // namespace
 
-bool SShot::Load(const std::string& file) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &mWidth, &mHeight, &channels, 3);
-  if (!data) return false;
-  mRgb.assign(data, data + static_cast<size_t>(mWidth) * mHeight * 3);
-  stbi_image_free(data);
-  return true;
-}
-
-double LargestColourShare(const SShot& shot) {
+double LargestColourShare(const SScreenshot& shot) {
   std::array<int, 4096> count{};
   int total = 0;
-  for (int y = 0; y < shot.mHeight; y += 2) {
-    for (int x = 0; x < shot.mWidth; x += 2) {
-      const unsigned char* c = shot.At(x, y);
+  for (int y = 0; y < shot.height; y += 2) {
+    for (int x = 0; x < shot.width; x += 2) {
+      const unsigned char* c = shot.Pixel(x, y);
       ++count[static_cast<size_t>((c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4))];
       ++total;
     }
@@ -60,21 +48,21 @@ double LargestColourShare(const SShot& shot) {
   return total ? static_cast<double>(*std::max_element(count.begin(), count.end())) / total : 1.0;
 }
 
-double Standout(const SShot& shot, const SRect& rect) {
+double Standout(const SScreenshot& shot, const SRect& rect) {
   const int x0 = std::max(0, static_cast<int>(std::lround(rect.x0)));
   const int y0 = std::max(0, static_cast<int>(std::lround(rect.y0)));
-  const int x1 = std::min(shot.mWidth, static_cast<int>(std::lround(rect.x1)));
-  const int y1 = std::min(shot.mHeight, static_cast<int>(std::lround(rect.y1)));
+  const int x1 = std::min(shot.width, static_cast<int>(std::lround(rect.x1)));
+  const int y1 = std::min(shot.height, static_cast<int>(std::lround(rect.y1)));
   const double whole = (rect.x1 - rect.x0) * (rect.y1 - rect.y0);
   if (x1 - x0 < 4 || y1 - y0 < 4 || (x1 - x0) * (y1 - y0) < whole / 2) return -1;
   // The band around it: a third of its size wide, at least a few pixels.
   const int band = std::max(6, static_cast<int>(0.35 * std::max(x1 - x0, y1 - y0)));
   double sum[3] = {};
   int n = 0;
-  for (int y = std::max(0, y0 - band); y < std::min(shot.mHeight, y1 + band); y += 2) {
-    for (int x = std::max(0, x0 - band); x < std::min(shot.mWidth, x1 + band); x += 2) {
+  for (int y = std::max(0, y0 - band); y < std::min(shot.height, y1 + band); y += 2) {
+    for (int x = std::max(0, x0 - band); x < std::min(shot.width, x1 + band); x += 2) {
       if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
-      const unsigned char* c = shot.At(x, y);
+      const unsigned char* c = shot.Pixel(x, y);
       for (int k = 0; k < 3; ++k) sum[k] += c[k];
       ++n;
     }
@@ -83,7 +71,7 @@ double Standout(const SShot& shot, const SRect& rect) {
   int far = 0, inside = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
-      const unsigned char* c = shot.At(x, y);
+      const unsigned char* c = shot.Pixel(x, y);
       double d = 0;
       for (int k = 0; k < 3; ++k) d += std::abs(c[k] - sum[k] / n);
       far += d > kFar ? 1 : 0;
@@ -145,12 +133,9 @@ std::string ShotFolder(const std::string& tag) {
 }
 
 SScenario WindowRun(const std::string& script) {
-  SScenario s;
-  s.mScript = script;
-  s.mHeadless = false;
-  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"};
-  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
-  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  SScenario s = RealWindowScenario(script, {});
+  s.mWrapper.back() = "-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+  s.mTrace = true;
   s.mTimeoutSeconds = 900;
   return s;
 }
@@ -186,12 +171,12 @@ std::string FilesDrawn(const SScenarioResult& r, int frame) {
 
 int ExpectPainted(const std::string& modelFile, const std::vector<std::string>& objects, const std::string& shotFile,
                   const SScenarioResult& r, int frame) {
-  SShot shot;
+  SScreenshot shot;
   EXPECT_TRUE(shot.Load(shotFile)) << "no screenshot " << shotFile;
   const std::string* line = FrameDrawing(r, frame, modelFile);
   EXPECT_NE(line, nullptr) << "the screenshot at frame " << frame << " does not show " << modelFile << " but"
                            << FilesDrawn(r, frame);
-  if (shot.mRgb.empty() || !line) return 0;
+  if (shot.rgb.empty() || !line) return 0;
   EXPECT_LE(LargestColourShare(shot), 0.5) << "more than half the picture is one colour";
 
   const std::vector<SDrawn> draws = Draws(*line);

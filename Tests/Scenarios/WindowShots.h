@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScenarioRunner.h"
+#include "Screenshot.h"
 
 namespace shots {
 
@@ -19,18 +20,11 @@ struct SRect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-struct SShot {
-  int mWidth = 0, mHeight = 0;
-  std::vector<unsigned char> mRgb;
-  bool Load(const std::string& file);
-  const unsigned char* At(int x, int y) const { return &mRgb[(static_cast<size_t>(y) * mWidth + x) * 3]; }
-};
-
 // The share of the picture's pixels that fall in its most common colour (16 levels a channel).
-double LargestColourShare(const SShot& shot);
+double LargestColourShare(const SScreenshot& shot);
 // The share of the pixels inside the rectangle whose colour lies far from the mean colour of a band around
 // it; -1 when too little of the rectangle is on the screen to judge.
-double Standout(const SShot& shot, const SRect& rect);
+double Standout(const SScreenshot& shot, const SRect& rect);
 
 // A scene's clickable objects: the records of its scene file that have a click zone and a model.
 std::vector<std::string> ClickableObjects(const std::string& sceneFile);
@@ -51,7 +45,7 @@ std::vector<int> ScreenshotFrames(const std::string& script);
 // temporary folder.
 std::string ShotFolder(const std::string& tag);
 
-// The run's settings for a window on the 4:3 screen.
+// The run's settings for a real window on the 4:3 screen.
 SScenario WindowRun(const std::string& script);
 
 // A screenshot taken by the script at frame `frame` of the run: the trace line that drew the picture (the

@@ -1,32 +1,12 @@
 // The real window: the program runs on the OpenGL device under a virtual X display, takes a screenshot
-// through its script and shuts down cleanly; the picture shows what the frame drew.
+// through its script and shuts down cleanly; the picture shows what the frame drew. The main menu shows its
+// pictures again after a return from play.
 #include <gtest/gtest.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
-#include <cstdlib>
+#include <utility>
 
 #include "ScenarioRunner.h"
-
-namespace {
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct SPicture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool LoadPicture(const std::string& file, SPicture& out) {
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return false;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * out.height * 3);
-  stbi_image_free(data);
-  return true;
-}
-}  // namespace
+#include "Screenshot.h"
 
 TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -47,15 +27,50 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
   EXPECT_TRUE(r.LogHas("Init render [OK].")) << r.mLog;
 
-  SPicture picture;
-  ASSERT_TRUE(LoadPicture(shot, picture)) << "no screenshot at " << shot << "\n" << r.mStdErr;
+  SScreenshot picture;
+  ASSERT_TRUE(picture.Load(shot)) << "no screenshot at " << shot << "\n" << r.mStdErr;
   EXPECT_EQ(picture.width, 1600);
   EXPECT_EQ(picture.height, 900);
   // The wide-screen frame's wood at the left edge: a warm brown, red above blue.
-  const unsigned char* edge = picture.At(10, picture.height / 2);
+  const unsigned char* edge = picture.Pixel(10, picture.height / 2);
   EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
   EXPECT_GT(edge[0], edge[2] + 20);
   // The middle of the picture is the start screen's dark curtain.
-  const unsigned char* middle = picture.At(picture.width / 2 - 200, picture.height / 2 + 200);
+  const unsigned char* middle = picture.Pixel(picture.width / 2 - 200, picture.height / 2 + 200);
   EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
+}
+
+TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // The way into play lets the menu's pictures go; back through the Esc menu's exit they are drawn again,
+  // the dusk sky as at the first visit instead of the white of a picture gone.
+  const std::string folder = MakeTempFolder("window_menu");
+  const std::string fresh = folder + "/fresh.png", back = folder + "/back.png";
+  SScenario s;
+  s.mHeadless = false;
+  s.mTestKeys = true;  // 1 makes a player, B starts the bonus hall, X leaves the Esc menu for the main menu
+  s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
+  s.mEnv["SDL_AUDIODRIVER"] = "dummy";
+  s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
+  // Loading ends near frame 365; a click starts the intro, a second one (there is a player) skips it.
+  s.mScript = "wait 370\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
+              "\nwait 1\nkey b\nwait 90\nkey esc\nwait 5\nkey x\nwait 150\nscreenshot " + back + "\nwait 2\nclose\n";
+  s.mTimeoutSeconds = 900;  // a loaded machine draws the software window slowly
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
+
+  SScreenshot first, again;
+  ASSERT_TRUE(first.Load(fresh)) << "no screenshot at " << fresh << "\n" << r.mStdErr;
+  ASSERT_TRUE(again.Load(back)) << "no screenshot at " << back;
+  // Scene points of the sky below the clouds (the 1024 x 768 scene fills the picture's height, centred).
+  for (const auto& [x, z] : {std::pair{150, 50}, std::pair{300, 0}}) {
+    const int px = again.width / 2 + x * again.height / 768, py = again.height / 2 - z * again.height / 768;
+    const unsigned char* was = first.Pixel(px, py);
+    const unsigned char* is = again.Pixel(px, py);
+    const std::string colour = std::to_string(is[0]) + "," + std::to_string(is[1]) + "," + std::to_string(is[2]);
+    EXPECT_GT(was[0], was[1] + 25) << "the first visit's sky is dusk red";
+    EXPECT_GT(is[0], is[1] + 25) << "the sky after play is " << colour;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(is[c], was[c], 30) << colour;
+  }
 }

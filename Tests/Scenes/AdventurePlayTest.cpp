@@ -1,11 +1,13 @@
 // The demo's adventure scene played on the headless device: items on places (a wrong item, a three-piece
 // wheel), the close-up region (opening, its close cross, its finished close, the "Close" "Region" step's
 // forms), the portal with its camera zone, item pop-ups one after another, the tutorial window catching
-// clicks, and the camera zoom's times and clamps.
+// clicks, the camera zoom's times and clamps, the close-up's sparkles and highlights fading with its window,
+// a flashing highlight's red, the hint step, the keyed balloon and the steps that reach the close-up too.
 #include <cmath>
 
 #include "Roliki/BaseRolik.h"
 #include "ScenePlay.h"
+#include "qivgame/TriangleObject3D.h"
 
 namespace scenetest {
 namespace {
@@ -252,6 +254,102 @@ TEST_F(AdventureScene, TheKeptCutSceneFadesOutOverItsTimeThenTwiceAsSlowlyAndGoe
     Frames(mLevel, 4);
     EXPECT_EQ(gHideOnLevelRolik, nullptr);
   }
+}
+
+
+TEST_F(AdventureScene, TheCloseUpsSparklesAndHighlightsFadeWithItsWindow) {
+  OpenTask(L"find", L"coin");
+  const qivgame::CParticleSystem* sparkles = mPanel.GetRegionFindParticles();
+  OpenTask(L"region", L"closeup");
+  mLevel.AddSimpleObject(L"region", L"closeup", L"", 0);
+  Click(mLevel, 420, -215);
+  ASSERT_EQ(mLevel.GetOpenRegion(), &mRegion);
+  EXPECT_LT(mRegion.GetWindowAlpha(), 0.2f);
+  EXPECT_FLOAT_EQ(sparkles->GetAlpha(), mRegion.GetWindowAlpha());
+  Frames(mLevel, 16);
+  ASSERT_EQ(mRegion.GetOpenState(), CBaseRegion::kOpen);
+  EXPECT_FLOAT_EQ(sparkles->GetAlpha(), 1);
+  mRegion.AddGlow(1, 2);  // the coin's place, the first shard as its highlight
+  Click(mLevel, 290, 240);  // the frame's cross
+  Frames(mLevel, 8);
+  ASSERT_EQ(mLevel.GetMode(), BM_REGION_CLOSING);
+  const float alpha = mRegion.GetWindowAlpha();
+  EXPECT_GT(alpha, 0.05f);
+  EXPECT_LT(alpha, 0.95f);
+  EXPECT_FLOAT_EQ(sparkles->GetAlpha(), alpha);
+  ASSERT_EQ(mRegion.GetGlows().size(), 1u);
+  EXPECT_FLOAT_EQ(mRegion.GetGlows()[0].mAlphaFactor, alpha);
+}
+
+TEST_F(AdventureScene, AFlashingHighlightIsTintedRedWhileItsBlinksAreCounted) {
+  OpenTask(L"push", L"gear");
+  mLevel.AddSimpleObject(L"push", L"gear", L"", 0);
+  const int gear = mLevel.GetObjectIndex(L"gear");
+  // The red over the highlight: its silhouette laid over it (and its strength against the highlight's own).
+  auto red = [&](float* share = nullptr) {
+    qivcore::CRenderSystem* render = mEngine.core->GetRender();
+    EXPECT_GE(render->Clear(), 0);
+    EXPECT_GE(render->Begin(), 0);
+    mLevel.Render();
+    render->End();
+    float own = 0, tint = 0;
+    for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
+      if (r.mName != L"gear_sel") continue;
+      (r.mStyle == "shadow" ? tint : own) = r.mAlpha;
+    }
+    if (share) *share = own > 0 ? tint / own : 0;
+    return tint > 0;
+  };
+  Hover(-300, 60);
+  Frames(mLevel, 15);  // lit
+  ASSERT_EQ(mLevel.GetGlows()[0].mPhase, 2);
+  EXPECT_FALSE(red());
+  mLevel.FlashGlow(gear);
+  Frames(mLevel, 10);
+  float share = 0;
+  EXPECT_TRUE(red(&share));
+  EXPECT_NEAR(share, 0.2f, 0.02f);
+  Frames(mLevel, 30 * 3);  // three blinks of a second
+  EXPECT_EQ(mLevel.GetGlows()[0].mBlinkCount, 0);
+  EXPECT_FALSE(red());
+}
+
+TEST_F(AdventureScene, TheHintStepPointsThePanelsHintEffectAtTheNamedModelOrZone) {
+  SActionStep hint;
+  hint.mName = AN_RUN;
+  hint.mType = AT_HINT;
+  for (const wchar_t* name : {L"bell", L"TPOC_exit", L"nothing"}) {
+    hint.mPar1 = name;
+    mLevel.ExecuteStep(hint, AC_RUN, 0);
+  }
+  ASSERT_EQ(mPanel.mHints.size(), 2u);  // nothing of that name: no effect
+  EXPECT_NEAR(mPanel.mHints[0].mPoint.x, 270, 0.5f);  // the bell's place
+  EXPECT_NEAR(mPanel.mHints[0].mPoint.z, 175, 0.5f);
+  EXPECT_EQ(mPanel.mHints[0].mEffect, 0);
+  const qivmath::Vec3 zone = mLevel.GetTriangleObject(L"TPOC_exit")->GetPosition3D();
+  EXPECT_FLOAT_EQ(mPanel.mHints[1].mPoint.x, zone.x);
+  EXPECT_FLOAT_EQ(mPanel.mHints[1].mPoint.z, zone.z);
+  EXPECT_EQ(mLevel.GetHintEffectOn(), 1);
+}
+
+TEST_F(AdventureScene, AKeyedBalloonShowsATextAsItStandsWithItsSound) {
+  mLevel.mSounds.clear();
+  mLevel.ShowTips2(L"");
+  EXPECT_TRUE(mLevel.mSounds.empty());
+  EXPECT_FALSE(mDialogs->IsRunning());
+  mLevel.ShowTips2(L"The gate is locked.");
+  EXPECT_EQ(mLevel.mSounds, std::vector<std::wstring>{L"I_Poyavlenie_podskazki_2"});
+  EXPECT_TRUE(mDialogs->IsRunning());
+  EXPECT_EQ(mDialogs->GetCurrentName(), L"tips2_gp");
+}
+
+TEST_F(AdventureScene, TheEpisodesUpdateOfAnObjectReachesTheCloseUpsToo) {
+  mLevel.SetObjectUpdate(L"coin", 0);  // the level's own: its close-up is not asked
+  EXPECT_EQ(Record(mRegion, L"coin").mUpdate, 1);
+  mLevel.SetObjectUpdateWithRegions(L"coin", 0);
+  EXPECT_EQ(Record(mRegion, L"coin").mUpdate, 0);
+  mLevel.SetObjectUpdateWithRegions(L"bell", 0);
+  EXPECT_EQ(Record(mLevel, L"bell").mUpdate, 0);
 }
 
 }  // namespace

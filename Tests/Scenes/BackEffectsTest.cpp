@@ -1,5 +1,5 @@
-// Sparkles and glows of a back: one emitter per sparkle, the spread of their delays with their number, and
-// a glow's fade in, fade out and removal.
+// Sparkles and glows of a back: one emitter per sparkle, the spread of their delays with their number, a
+// glow's fade in, fade out and removal, the back's alpha reaching both, and a release forgetting them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,6 +101,22 @@ TEST_F(BackEffects, AGlowFadesInWhileHoveredAndOutWhenLeftAndIsRemovedAfterItsFa
   mBack.AddGlow(0, 1);
   mBack.RemoveGlow(0);
   EXPECT_TRUE(mBack.GetGlows().empty());
+}
+
+TEST_F(BackEffects, TheBacksAlphaReachesItsSparklesAndGlowsAndAReleaseForgetsThem) {
+  AddZones(3);
+  mBack.AttachModel(1);
+  mBack.AddSparkle(0, 1);
+  mBack.AddGlow(0, 1);
+  mBack.AddGlow(2, 1);
+  mBack.SetAlpha(0.25f);
+  EXPECT_FLOAT_EQ(mSystem.GetAlpha(), 0.25f);
+  for (const SGlow& g : mBack.GetGlows()) EXPECT_FLOAT_EQ(g.mAlphaFactor, 0.25f);
+  EXPECT_FLOAT_EQ(mBack.mObjects[1].mObject->GetAlpha(), 0.25f);
+  mBack.Release(0);
+  EXPECT_TRUE(mBack.GetSparkles().empty());
+  EXPECT_TRUE(mBack.GetGlows().empty());
+  EXPECT_EQ(mSystem.GetEmiterCount(), 1);  // the panel's system is not asked: it may be gone at exit
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Script steps carried out on a scene: the three addressing forms, the profile's diary and map lists, the
-// panel, named floats, the top layer, typed lookups and sounds under a flush.
+// Script steps carried out on a scene: the three addressing forms (the mask steps' too), the profile's diary
+// and map lists, the panel, named floats, the top layer, typed lookups and sounds under a flush.
 #include <gtest/gtest.h>
 
 #include "Game.h"
@@ -73,6 +73,32 @@ TEST_F(BackSteps, VisibilityStepsAddressThisSceneOrAnotherSceneOfTheEpisode) {
   alone.RunAction(L"go");  // without an episode nothing happens
   EXPECT_EQ(other.GetObjects()[0].mVisible, 0);
   EXPECT_EQ(alone.GetObjects()[0].mVisible, 1);
+}
+
+TEST_F(BackSteps, MaskStepsAddressThisSceneOrAnotherSceneOfTheEpisode) {
+  for (CTestBack* b : {&back, &other}) {
+    b->AddRecord(L"S_key1", L"T_key1");
+    b->AddRecord(L"S_key2", L"T_key2");
+  }
+  const auto state = [](CTestBack& b, bool zones) {
+    std::vector<int> v;
+    for (const wchar_t* name : {L"S_key1", L"S_key2"}) {
+      const SBackObject& r = b.GetObjects()[static_cast<size_t>(b.GetObjectIndex(name))];
+      v.push_back(zones ? r.mTriangleVisible : r.mVisible);
+    }
+    return v;
+  };
+  // Visibility names the other scene in par3 (its appear effect stands in par2); the zones name it in par2.
+  Run("<VisibleMask Type='Obj' par1='S_key' par_i1='0' par3='Back_2' par_i3='1' par_i4='2'/>"
+      "<VisibleMask Type='ObjTri' par1='T_key' par_i1='1' par2='Back_2' par_i2='1' par_i3='2'/>");
+  EXPECT_EQ(state(other, false), (std::vector<int>{0, 0}));
+  EXPECT_EQ(state(other, true), (std::vector<int>{1, 1}));
+  EXPECT_EQ(state(back, false), (std::vector<int>{1, 1}));
+  EXPECT_EQ(state(back, true), (std::vector<int>{0, 0}));
+  Run("<VisibleMask Type='Obj' par1='S_key' par_i1='0' par_i3='2' par_i4='2'/>"
+      "<VisibleMask Type='ObjTri' par1='T_key' par_i1='1' par_i2='0' par_i3='1'/>");
+  EXPECT_EQ(state(back, false), (std::vector<int>{1, 0}));
+  EXPECT_EQ(state(back, true), (std::vector<int>{1, 0}));
 }
 
 TEST_F(BackSteps, DiaryPagesAndMapLevelsAreKeptInTheProfile) {

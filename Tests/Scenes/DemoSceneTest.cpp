@@ -48,14 +48,7 @@ class DemoScene : public ::testing::Test {
   DemoScene() : mEngine(QIV_SOURCE_DIR "/Game"), mLevel(mEngine.core.get()) {}
   void SetUp() override {
     // The headless device of the tests draws and records (particle effects need a device to load).
-    qivcore::CRenderSystem* render = mEngine.core->GetRender();
-    ASSERT_NE(render, nullptr);
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+    ASSERT_TRUE(mEngine.StartDevice());
     LoadEpisodePart();
     ASSERT_EQ(mLevel.LoadBack(L"Data\\Level\\Back_Demo.xml"), 1);
     mLevel.SetName(kBack);

@@ -244,14 +244,7 @@ class ScenePlay : public ::testing::Test {
     // The demo installation's search folders for bare model and picture names.
     mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Models"), 0, qivfile::FK_MODELS);
     mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_TEXTURES);
-    qivcore::CRenderSystem* render = mEngine.core->GetRender();
-    ASSERT_NE(render, nullptr);
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 1024;
-    params.mHeight = 768;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+    ASSERT_TRUE(mEngine.StartDevice(1024, 768));
     mCamera = std::make_unique<qivgame::CCamera>(mEngine.core.get());
     mCamera->Update(0);
     mCursor = std::make_unique<qivgame::CMouseCursor>(mEngine.core.get());

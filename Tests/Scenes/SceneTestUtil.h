@@ -13,6 +13,7 @@
 
 #include "Profiles/UserInfo.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderSystem.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivfile/FileSystem.h"
@@ -44,18 +45,32 @@ class CLogWatch {
  public:
   CLogWatch() : mStart(Size()) {}
   std::string Text() const {
+    qivcore::FlushDebugSystem();
     std::ifstream in(LogFile());
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string all = ss.str();
     return mStart <= all.size() ? all.substr(mStart) : all;
   }
-  // How often the message (as the log writes it: UTF-8, HTML-escaped) was logged since construction.
+  // How often the message (as the log writes it: UTF-8, HTML-escaped) was logged since construction: its rows
+  // and the repeats that the notes after such a row count.
   int Count(const std::wstring& message) const {
-    const std::string needle = "<td>" + qivcore::HtmlEscape(qivcore::ToUtf8(message)) + "</td>";
-    const std::string text = Text();
+    const std::string wanted = qivcore::HtmlEscape(qivcore::ToUtf8(message));
+    const std::string note = "The entry above was repeated ";
     int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    bool after = false;  // the row before was the message or a note on it
+    std::istringstream rows(Text());
+    for (std::string row; std::getline(rows, row);) {
+      const std::string text = MessageCell(row);
+      if (text == wanted) {
+        ++n;
+        after = true;
+      } else if (after && text.rfind(note, 0) == 0) {
+        n += std::stoi(text.substr(note.size()));
+      } else {
+        after = false;
+      }
+    }
     return n;
   }
   bool Has(const std::wstring& message) const { return Count(message) > 0; }
@@ -64,6 +79,17 @@ class CLogWatch {
   static size_t Size() {
     std::ifstream in(LogFile(), std::ios::ate | std::ios::binary);
     return in ? static_cast<size_t>(in.tellg()) : 0;
+  }
+  // The message cell of a log row (the third), empty for any other line.
+  static std::string MessageCell(const std::string& row) {
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+      at = row.find("<td>", at);
+      if (at == std::string::npos) return {};
+      at += 4;
+    }
+    const size_t end = row.find("</td>", at);
+    return end == std::string::npos ? std::string() : row.substr(at, end - at);
   }
   size_t mStart;
 };
@@ -81,6 +107,18 @@ struct SEngine {
     files->InsertPath(qivcore::FromUtf8(folder), 0, qivfile::FK_ALL);
     files->Install();
     gUser = SUserInfo();
+  }
+  // Starts the headless device with a back buffer of that size over the 1024 x 768 interface space, and
+  // reads the game's render settings. False when either fails.
+  bool StartDevice(int width = 800, int height = 600) {
+    qivcore::CRenderSystem* render = core->GetRender();
+    if (!render) return false;
+    render->Set2DSizeInfo(1024, 768);
+    qivcore::SDevInitParams params;
+    params.mWidth = width;
+    params.mHeight = height;
+    return render->Init(nullptr, params) >= 0 &&
+           render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1) > 0;
   }
   std::unique_ptr<qivgame::CGameCore> core;
   std::unique_ptr<qivfile::CFileSystem> files;

@@ -57,7 +57,8 @@ TEST(AppConfig, ReadsEveryElement) {
   ASSERT_EQ(c.mFonts.size(), 2u);
   EXPECT_EQ(c.mFonts[0].mFontName, L"Main");
   ASSERT_EQ(c.mFonts[0].mSubFonts.size(), 2u);
-  EXPECT_EQ(c.mFonts[0].mSubFonts[1].mFileEffect, L"fx.xml");  // carried over from the previous SubFont
+  EXPECT_EQ(c.mFonts[0].mSubFonts[0].mFileEffect, L"fx.xml");
+  EXPECT_EQ(c.mFonts[0].mSubFonts[1].mFileEffect, L"");  // the first face's effect is its own
   EXPECT_EQ(c.mFonts[1].mFontName, L"");  // no complete SubFont: a plain font from its own files
   EXPECT_EQ(c.mFonts[1].mFileFont, L"plain.ttf");
   EXPECT_EQ(c.mTextFiles, (std::vector<std::wstring>{L"DataLoc\\Text\\Texts.xml"}));

@@ -1,6 +1,7 @@
 // game.ini with the desktop's private-profile rules: defaults for missing values, leading numbers, "%f" floats,
 // and texts that come back as they were written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,4 +94,26 @@ TEST_F(IniFileTest, ALinkAtTheFileOrItsTemporaryIsNeverFollowed) {
   std::stringstream text;
   text << std::ifstream(decoy).rdbuf();
   EXPECT_EQ(text.str(), "decoy");
+}
+
+TEST_F(IniFileTest, AWriteThatChangesNoValueLeavesTheFileAsItWas) {
+  const CIniFile ini(L"game.ini");
+  ASSERT_TRUE(ini.WriteValues(L"Game", {{L"Wide", 1}},
+                              {{L"SoundVolume", CIniFile::FloatText(0.5f)}, {L"PlayerName", CIniFile::StringText(L" Bo")}}));
+  const auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat((mFolder / "game.ini").c_str(), &st), 0);
+    return st.st_ino;  // every write puts a new file in place
+  };
+  const auto written = inode();
+  EXPECT_TRUE(ini.WriteInt(L"Game", L"Wide", 1));
+  EXPECT_TRUE(ini.WriteFloat(L"Game", L"SoundVolume", 0.5f));
+  EXPECT_TRUE(ini.WriteString(L"Game", L"PlayerName", L" Bo"));
+  EXPECT_TRUE(ini.WriteValues(L"Game", {{L"Wide", 1}}, {{L"SoundVolume", CIniFile::FloatText(0.5f)}}));
+  EXPECT_EQ(inode(), written);
+  EXPECT_TRUE(ini.WriteValues(L"Game", {{L"Wide", 1}}, {{L"SoundVolume", CIniFile::FloatText(0.25f)}}));
+  EXPECT_NE(inode(), written);
+  EXPECT_FLOAT_EQ(ini.ReadFloat(L"Game", L"SoundVolume", 1.0f), 0.25f);
+  EXPECT_EQ(ini.ReadString(L"Game", L"PlayerName", L""), L" Bo");
+  EXPECT_EQ(ini.ReadInt(L"Game", L"Wide", 0), 1);
 }

@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "Levels/BaseRegion.h"
 #include "Logic/ActionLoader.h"
 #include "StoryTestUtil.h"
 #include "qivxml/Xml.h"
@@ -462,6 +463,45 @@ TEST_F(HogList, SharedTextsMakeOneEntryAndAGapEndsTheList) {
   std::vector<SHogListEntry> list = Build();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].mActivePieces, (std::vector<int>{1, 2}));
+}
+
+// A close-up whose records are given by name.
+class CTestRegion : public CBaseRegion {
+ public:
+  explicit CTestRegion(const std::wstring& name) : CBaseRegion(nullptr) { SetName(name); }
+  void AddModel(const std::wstring& name) {
+    SBackObject r;
+    r.mNameModel = name;
+    mModelIndex.emplace(name, static_cast<int>(mObjects.size()));
+    mObjects.push_back(r);
+  }
+};
+
+// An episode playing the back it is given.
+class CPlayingEpisod : public CBaseEpisod {
+ public:
+  void Play(CBaseBack* back) { mBack = back; }
+};
+
+TEST_F(HogList, APieceWaitingForALineKeepsStillWhereverItLivesTheCloseUpsIncluded) {
+  CTestLevel level(L"L.xml");
+  CTestRegion region(L"R.xml");
+  region.AddModel(L"HK_shed_16");
+  level.AddModel(L"HK_shed_03");
+  gRegions = {&region};
+  gUser.mEpisodeState.mBackCounters[L"L.xml"].mRegionEnd[L"R.xml"] = 0;
+  EXPECT_EQ(level.Init(&episod, nullptr), 1);
+  CPlayingEpisod playing;
+  playing.Play(&level);
+  MakeTask(16);
+  std::vector<SHogListEntry> first, second;
+  playing.BuildHogList(first, L"shed");
+  EXPECT_FALSE(region.IsObjectUpdate(L"HK_shed_16"));  // parked: stopped in the close-up
+  EXPECT_TRUE(level.IsObjectUpdate(L"HK_shed_03"));
+  Piece(3).mLeft = 0;  // line 3 found
+  playing.BuildHogList(second, L"shed");
+  EXPECT_TRUE(region.IsObjectUpdate(L"HK_shed_16"));  // it takes the line and moves again
+  gRegions.clear();
 }
 
 TEST_F(HogList, FourLinesInTheSecondPanelMode) {

@@ -148,6 +148,111 @@ TEST_F(Sequencer, ALevelStepInitialisesThenPlaysItsEpisode) {
   EXPECT_EQ(logic.GetEpisod()->GetNextBack(), lake);
 }
 
+// A player in the middle of chapter "One" (saved at its CalculateEpisod step S3, in the lake, with an item and
+// a saved scene) meets a story whose chapter cannot start: the step is skipped, and the story's end behind it
+// (index 3) ends nothing. The progress stays as it was and the place stays at the failed step.
+TEST_F(Sequencer, AChapterThatCannotStartNeitherEndsTheStoryNorTouchesTheProgress) {
+  const struct {
+    const char* what;
+    SLogicStep step;  // the step at index 2
+    bool known;       // the episode "One" is in the story
+  } cases[] = {
+      {"episode missing from the story", Step(LST_LEVEL, L"S3", L"One", L"CalculateEpisod"), false},
+      {"unknown episode", Step(LST_LEVEL, L"S3", L"Nope", L"CalculateEpisod"), true},
+      {"level step without its kind", Step(LST_LEVEL, L"S3", L"One"), true},
+      {"unknown mini-game", Step(LST_MINIGAME, L"S3", L"Nope"), true},
+  };
+  for (const auto& c : cases) {
+    logic.mEpisodes.clear();
+    if (c.known) {
+      SEpisodeInfo& info = logic.mEpisodes[L"One"];
+      info.mName = info.mState.mName = L"One";
+      info.mState.mEnd = 1;
+      info.mState.mBackCounters[L"Back_Lake.xml"];
+    }
+    logic.mStepList = {Step(LST_ROLIK, L"S1", L"none"), Step(LST_LEVEL, L"S2", L"One", L"InitEpisod"), c.step,
+                       Step(LST_ROLIK, L"S4", L"none"), Step(LST_ROLIK, L"S5", L"none")};
+    gUser = SUserInfo();
+    gUser.mName = L"Anna";
+    gUser.mGamePart = 1;
+    gUser.mStepName = L"S3";
+    gUser.mEpisodeName = L"One";
+    gUser.mEpisodeState.mName = L"One";
+    gUser.mEpisodeState.mEnd = 1;
+    gUser.mEpisodeState.mBackName = L"Back_Lake.xml";
+    gUser.mEpisodeState.SetSadanieState(L"find", L"lantern", 1);
+    gUser.SetPredmet(L"rope", 1);
+    gUser.FindOrAddBackSaveInfo(L"Back_Lake.xml");
+    const SUserInfo before = gUser;
+    gNextGameState = GS_GAME;
+    scenetest::CLogWatch log;
+    StartAndFade();
+    EXPECT_EQ(gNextGameState, GS_MAIN_MENU) << c.what;
+    EXPECT_TRUE(log.Has(L"Step S3 could not start; the story does not end and the progress is kept")) << c.what;
+    EXPECT_EQ(gUser.mStoryDone, 0) << c.what;
+    EXPECT_EQ(gUser.mStoryDoneCount, before.mStoryDoneCount) << c.what;
+    EXPECT_EQ(gUser.mStepName, L"S3") << c.what;
+    EXPECT_EQ(gUser.mEpisodeName, L"One") << c.what;
+    EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Lake.xml") << c.what;
+    EXPECT_EQ(gUser.mEpisodeState.GetSadanieState(L"find", L"lantern"), 1) << c.what;
+    EXPECT_EQ(gUser.mPredmets.size(), 1u) << c.what;
+    EXPECT_EQ(gUser.mBackSaveInfos.size(), 1u) << c.what;
+    EXPECT_EQ(logic.mInGame, 0) << c.what;
+    EXPECT_EQ(logic.GetEpisod(), nullptr) << c.what;
+  }
+}
+
+// A chapter found complete when it resumes (the game was stopped between its last task and its end) is no
+// failure: the story's end behind it is reached.
+TEST_F(Sequencer, AChapterCompleteOnResumeStillEndsTheStory) {
+  gLevels.push_back(new storytest::CTestLevel(L"Back_Lake.xml"));
+  SEpisodeInfo& info = logic.mEpisodes[L"One"];
+  info.mName = info.mState.mName = L"One";
+  info.mState.mBackCounters[L"Back_Lake.xml"];
+  logic.mStepList = {Step(LST_ROLIK, L"S1", L"none"), Step(LST_LEVEL, L"S2", L"One", L"InitEpisod"),
+                     Step(LST_LEVEL, L"S3", L"One", L"CalculateEpisod"), Step(LST_ROLIK, L"S4", L"none")};
+  gUser.mGamePart = 1;
+  gUser.mStepName = L"S3";
+  gUser.mEpisodeState = info.mState;  // End 0, every back done
+  StartAndFade();
+  EXPECT_EQ(gNextGameState, GS_MAIN_MENU);
+  EXPECT_EQ(gUser.mStoryDone, 1);
+  EXPECT_TRUE(gUser.mStepName.empty());
+}
+
+// The saved place no longer exists: a renamed step goes on at the step that resumes the saved episode, a gone
+// scene at the episode's first scene (the first Back of its file).
+TEST_F(Sequencer, ASavedPlaceThatIsGoneGoesOnInTheSavedChapter) {
+  storytest::CTestLevel* first = new storytest::CTestLevel(L"Back_1.xml");
+  gLevels.push_back(new storytest::CTestLevel(L"Back_Lake.xml"));
+  gLevels.push_back(first);
+  SEpisodeInfo& info = logic.mEpisodes[L"One"];
+  info.mName = info.mState.mName = L"One";
+  info.mState.mEnd = 1;
+  info.mState.mBackCounters[L"Back_Lake.xml"];
+  info.mState.mBackCounters[L"Back_1.xml"];
+  info.mFirstBack = L"Back_1.xml";
+  logic.mStepList = {Step(LST_ROLIK, L"S1", L"none"), Step(LST_LEVEL, L"S2", L"One", L"InitEpisod"),
+                     Step(LST_LEVEL, L"S3", L"One", L"CalculateEpisod"), Step(LST_ROLIK, L"S4", L"none")};
+  gUser.mGamePart = 1;
+  gUser.mStepName = L"Renamed_003";
+  gUser.mEpisodeName = L"One";
+  gUser.mEpisodeState = info.mState;
+  gUser.mEpisodeState.mBackName = L"Back_Gone.xml";
+  gUser.SetPredmet(L"rope", 1);
+  scenetest::CLogWatch log;
+  StartAndFade();
+  EXPECT_TRUE(log.Has(L"No find steps logic Name = Renamed_003"));
+  EXPECT_TRUE(log.Has(L"Saved scene Back_Gone.xml is not in episode One; it goes on in Back_1.xml"));
+  EXPECT_EQ(logic.GetStep(), 2);
+  EXPECT_EQ(logic.GetState(), LS_EPISOD);
+  ASSERT_NE(logic.GetEpisod(), nullptr);
+  EXPECT_EQ(logic.GetEpisod()->GetNextBack(), first);
+  EXPECT_EQ(gUser.mStepName, L"S3");
+  EXPECT_EQ(gUser.mPredmets.size(), 1u);
+  EXPECT_EQ(gUser.mStoryDone, 0);
+}
+
 TEST_F(Sequencer, NoSaveDuringAnExtrasReplay) {
   EightMissingCutScenes();
   gUser.mExtrasPlay = true;

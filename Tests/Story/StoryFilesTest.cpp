@@ -141,6 +141,50 @@ TEST_F(StoryFiles, AnIncludeChainIsCappedInDepth) {
   EXPECT_EQ(l.FindEpisode(L"Deep")->mState.mBackCounters.size(), 8u);
 }
 
+// Nine files, each including the next forty times, would read the last one forty to the eighth times: each
+// file is read once into an episode, and the log says each repeat once with its count.
+TEST_F(StoryFiles, AnIncludeFanOutReadsEachFileOnce) {
+  folder.Write("Data/Logic/logic.xml", "<Logic><Episodes><Episode XML='F0.xml'/></Episodes></Logic>");
+  for (int i = 0; i < 9; ++i) {
+    std::string text = i == 0 ? "<Episode Name='Fan'>" : "<P>";
+    for (int k = 0; k < 40 && i < 8; ++k) text += "<Level File='F" + std::to_string(i + 1) + ".xml'/>";
+    text += "<Back Name='B" + std::to_string(i) + "'/>";
+    text += i == 0 ? "</Episode>" : "</P>";
+    folder.Write("DataLoc/Episodes/F" + std::to_string(i) + ".xml", text);
+  }
+  Install();
+  CLogic logic;
+  scenetest::CLogWatch log;
+  ASSERT_EQ(logic.LoadEpisodes(L"Data\\Logic\\logic.xml"), 1);
+  const SEpisodeInfo* fan = logic.FindEpisode(L"Fan");
+  ASSERT_NE(fan, nullptr);
+  EXPECT_EQ(fan->mState.mBackCounters.size(), 8u);  // the ninth is one include too deep
+  EXPECT_EQ(fan->mFirstBack, L"B0");  // the episode file's own first Back, not an included file's
+  EXPECT_EQ(log.Count(L"Episode file F2.xml is included again; it is read once"), 39);
+  EXPECT_EQ(log.Count(L"Episode file F8.xml: includes nested too deep"), 40);
+  EXPECT_LT(log.Text().size(), 8000u);
+}
+
+// Many files, each read once, still end at the story's budget of includes.
+TEST_F(StoryFiles, TheStoryReadsABoundedNumberOfIncludes) {
+  folder.Write("Data/Logic/logic.xml",
+               "<Logic><Episodes><Episode XML='A.xml'/><Episode XML='B.xml'/></Episodes></Logic>");
+  std::string includes;
+  for (int i = 0; i < 600; ++i) {
+    includes += "<Level File='P" + std::to_string(i) + ".xml'/>";
+    folder.Write("DataLoc/Episodes/P" + std::to_string(i) + ".xml", "<P/>");
+  }
+  folder.Write("DataLoc/Episodes/A.xml", "<Episode Name='A'>" + includes + "<Back Name='B'/></Episode>");
+  folder.Write("DataLoc/Episodes/B.xml", "<Episode Name='B'>" + includes + "<Back Name='B'/></Episode>");
+  Install();
+  CLogic logic;
+  scenetest::CLogWatch log;
+  ASSERT_EQ(logic.LoadEpisodes(L"Data\\Logic\\logic.xml"), 1);
+  EXPECT_EQ(logic.mEpisodes.size(), 2u);
+  EXPECT_TRUE(log.Has(L"Episode file P400.xml not read: the story's 1000 includes are used up"));
+  EXPECT_EQ(log.Count(L"Episode file P401.xml not read: the story's 1000 includes are used up"), 0);
+}
+
 TEST_F(StoryFiles, CutScenesKeepTheFirstOfANameAndSkipIncompleteEntries) {
   folder.Write("Data/Roliki/Roliki.xml",
                "<Roliki><Rolik Name='A' File='a.xml'/><Rolik Name='A' File='other.xml'/><Rolik Name='B'/>"

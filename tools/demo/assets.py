@@ -10,6 +10,12 @@ import struct
 import zlib
 
 
+def _open(path, mode):
+    """Opens a file for writing, making its folder first: the generator may run on an empty Game/."""
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    return open(path, mode)
+
+
 def png(path, width, height, pixel):
     """Writes an RGBA PNG; pixel(x, y) returns (r, g, b, a) bytes 0..255."""
     rows = bytearray()
@@ -26,7 +32,7 @@ def png(path, width, height, pixel):
     data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     data += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
+    with _open(path, "wb") as f:
         f.write(data)
 
 
@@ -38,7 +44,7 @@ def tga(path, width, height, pixel):
         for x in range(width):
             r, g, b, a = pixel(x, y)
             body.extend((b, g, r, a))
-    with open(path, "wb") as f:
+    with _open(path, "wb") as f:
         f.write(header + bytes(body))
 
 
@@ -52,7 +58,7 @@ def wav(path, seconds, frequency=440.0, rate=22050, volume=0.3):
     header = b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVE"
     header += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
     header += b"data" + struct.pack("<I", len(samples))
-    with open(path, "wb") as f:
+    with _open(path, "wb") as f:
         f.write(header + bytes(samples))
 
 
@@ -167,5 +173,5 @@ class Gltf:
         doc = {k: v for k, v in self.doc.items() if v != []}
         doc["buffers"] = [{"byteLength": len(self.buffer),
                            "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(self.buffer)).decode()}]
-        with open(path, "w") as f:
+        with _open(path, "w") as f:
             json.dump(doc, f, separators=(",", ":"))

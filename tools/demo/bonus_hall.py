@@ -369,7 +369,29 @@ def hall_part(game, backs):
             region_actions.append(action("a_close", step("Close", "Region", par_i1=1), show_done(region)))
     for region in concrete_regions(game):
         b.extend(concrete_part(game, region, region=True))
+    board_and_mouth(b)
     return b
+
+
+# Back 10's close-ups in the hall: the board game puts the panel in its mini-game mode while it is open, and
+# the panel's skip sends it the board's own skip action; the mouth opens and closes on the scene's mouth
+# action.
+BOARD_REGION, BOARD_SKIP = "Back_10_reg_1", "a_skip_nardi_game_b10"
+MOUTH_REGION, MOUTH_ACTION, MOUTH_FRAMES = "Back_10_1_reg_1", "B10_1_motion_mouth", "S_Mouth_01"
+
+
+def board_and_mouth(hall):
+    for r in hall.findall("Region"):
+        actions = r.find("Actions")
+        name = r.get("Name")
+        if name == BOARD_REGION + ".xml":
+            start = find_action(actions, "a_back_start")
+            start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=BOARD_REGION))
+            actions.append(action("a_skip", step("Run", "ActionE", par1=BOARD_SKIP)))
+            find_action(actions, "a_close").insert(0, step("Visible", "GamePanel", par1="push"))
+        elif name == MOUTH_REGION + ".xml":
+            actions.append(action(MOUTH_ACTION, step("Run", "FrameAnim", par1=MOUTH_FRAMES, par_i1=0)))
+
 
 
 def episode(game, backs):

@@ -148,21 +148,14 @@ def tutorial_scenes(game):
                                                                "B1R1": "TR_B1R1"}),
          info={"find": [("B1Ruchka", 2), ("B1Svecha", 3)], "region": [("B1R1", 4)]})
     episode(game, "Back_1", actions=["a_hint_Find"])
-    # The close-up of back 1: the handle to click.
-    sprites = [("fon", (-300, -200, 300, 200)), ("B1Ruchka", square(-130, 35, 25), "centred"),
-               ("B1Zamok", square(100, 50, 25), "centred")]
-    zones = [("TM_B1Ruchka", square(-130, 35, 25), 0, 0.0, "centred"), ("TM_B1Zamok", square(100, 50, 25), 0, 0.0,
-             "centred")]
-    back(game, "Back_1_reg_1", sprites, zones, records_of(sprites, {"B1Ruchka": "TM_B1Ruchka", "B1Zamok": "TM_B1Zamok"}),
-         folder="Regions", info={"mouse": [("B1Ruchka", 1), ("B1Zamok", 2)]})
-    # Back 2: the sofa to search, the woman to talk to.
+    # Back 2: the sofa to search, the woman to talk to, the door (a place the story answers, in no group).
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("B2HogDivan", square(-300, 0, 60), "centred"),
                ("B2Tovanna", square(-140, 100, 40), "centred"), ("B2Dver", square(300, 0, 60), "centred")]
     zones = [("TH_B2HogDivan", square(-300, 0, 60), 0, 0.0, "centred"), ("TM_B2Tovanna", square(-140, 100, 40), 0, 0.0,
              "centred"), ("TM_B2Dver", square(300, 0, 60), 0, 0.0, "centred")]
     back(game, "Back_2", sprites, zones, records_of(sprites, {"B2HogDivan": "TH_B2HogDivan", "B2Tovanna": "TM_B2Tovanna",
                                                                "B2Dver": "TM_B2Dver"}),
-         info={"hog": [("B2HogDivan", 2)], "mouse": [("B2Tovanna", 3), ("B2Dver", 4)]})
+         info={"hog": [("B2HogDivan", 2)], "mouse": [("B2Tovanna", 3)]})
     episode(game, "Back_2", actions=["a_hint_HogScene"])
     # Back 2's hidden-object scene: a magnet in pieces, the car to find and use.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"),
@@ -172,7 +165,7 @@ def tutorial_scenes(game):
              "centred"), ("TSP_H2Car", square(13, 206, 25), 0, 0.0, "centred")]
     back(game, "Back_2_Hog", sprites, zones, records_of(sprites, {"Magnit_05": "THK_Magnit_05", "H2Car": "TSF_H2Car",
                                                                    "H2CarPlace": "TSP_H2Car"}),
-         info={"hog": [("Magnit", [(2, 5)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]})
+         info={"hog": [("Magnit", [(2, 1)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]})
     episode(game, "Back_2_Hog", actions=["a_HintHogSpisok"])
     # Back 4's hidden-object scene: the bow to use, a close-up spot.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("H4R", square(300, 100, 40), "centred"),
@@ -184,6 +177,26 @@ def tutorial_scenes(game):
          info={"region": [("H4R", 2)], "hpush": [("H4Bant", 3)], "mouse": [("H4Vaza", 4)]})
     episode(game, "Back_4_Hog", actions=["a_HintPredmPanel"])
     LEVELS.append("Back_1.xml")
+
+
+# The close-up of back 1, opened from its sparkling spot: the lock, and the place of the handle in it.
+LOCK_COLOURS = {"fon": (0.35, 0.25, 0.18, 1), "B1Zamok": (0.55, 0.5, 0.45, 1), "B1RuchkaIn": (0.75, 0.6, 0.3, 1)}
+
+
+def tutorial_lock(game):
+    sprites = [("fon", (-300, -200, 300, 200)), ("B1Zamok", square(100, 50, 25), "centred"),
+               ("B1RuchkaIn", square(100, 50, 14), "centred")]
+    zones = [("TP_B1Ruchka", square(100, 50, 30), 0, 0.0, "centred")]
+    back(game, "Back_1_reg_1", sprites, zones, records_of(sprites, {"B1RuchkaIn": "TP_B1Ruchka"}), folder="Regions",
+         info={"push": [("B1Ruchka", 2)]})
+    model = assets.Gltf()  # the plain sprites of the shared routine, coloured
+    for i, (name, (x0, z0, x1, z1), *_) in enumerate(sprites):
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(i))
+        model.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": LOCK_COLOURS[name]}],
+                            translation=(cx, 0, cz))
+    model.write(os.path.join(game, "Data", "Regions", "Back_1_reg_1.qivm"))
+    REGIONS.append("Back_1_reg_1.xml")
 
 
 # ---- back 50: the arrow chip chain ----
@@ -331,6 +344,8 @@ def add_lists(game):
         write(hints, text)
     add_entries(os.path.join(data, "Level", "Levels.xml"), "</Levels>", ['<Level Xml="%s"/>' % n for n in LEVELS],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
+    add_entries(os.path.join(data, "Regions", "Regions.xml"), "</Regions>", ['<Region Xml="%s"/>' % n for n in REGIONS],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
 
 
 def generate(game):
@@ -339,6 +354,7 @@ def generate(game):
     fish_lines(game)
     pupils(game)
     tutorial_scenes(game)
+    tutorial_lock(game)
     arrow_chain(game)
     gears_and_axles(game)
     ball_maze(game)

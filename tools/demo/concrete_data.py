@@ -286,8 +286,30 @@ def board_regions(game):
     sprites.append(("S_Board_won", (-60, 160, 60, 190), "centred"))
     records += [("A_Svet", None), ("S_Board_won", None)]
     back(game, "Back_10_reg_1", sprites, zones, records, folder="Regions")
-    mouth = [("fon", (-300, -200, 300, 200)), ("S_Mouth", (-40, -20, 40, 20), "centred")]
-    back(game, "Back_10_1_reg_1", mouth, [], [("fon", None), ("S_Mouth", None)], folder="Regions")
+    mouth_region(game)
+
+
+# The mouth of back 10's other close-up: five frames that open and close it, played on the scene's mouth
+# action.
+MOUTH_FRAMES = [6, 14, 24, 14, 6]  # half heights, closed to open and closed again
+MOUTH_COLOURS = {"fon": (0.3, 0.22, 0.25, 1), "lips": (0.7, 0.25, 0.25, 1)}
+
+
+def mouth_region(game):
+    frames = [("S_Mouth_%02d" % (i + 1), (-40, -h, 40, h), "centred") for i, h in enumerate(MOUTH_FRAMES)]
+    back(game, "Back_10_1_reg_1", [("fon", (-300, -200, 300, 200))] + frames, [],
+         [("fon", None), ("S_Mouth_01", None)], folder="Regions")
+    model = assets.Gltf()  # the shared routine's sprites, coloured
+    for i, (name, (x0, z0, x1, z1), *_) in enumerate([("fon", (-300, -200, 300, 200))] + frames):
+        pos, uvs, idx = assets.quad(x0, z0, x1, z1, y=float(i))
+        colour = MOUTH_COLOURS["fon" if name == "fon" else "lips"]
+        model.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}])
+    regions = os.path.join(game, "Data", "Regions")
+    model.write(os.path.join(regions, "Back_10_1_reg_1.qivm"))
+    write(os.path.join(regions, "Back_10_1_reg_1_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects>\n'
+          '  <Object Type="FRAME_ANIM" NameObj="S_Mouth_01">\n'
+          '    <Properties TemplateModelName="S_Mouth_" NumOfFrames="%d" SetFactorSpeed="2"/>\n  </Object>\n'
+          '</Objects>\n' % len(MOUTH_FRAMES))
 
 
 # ---- the gallery's jigsaw ----

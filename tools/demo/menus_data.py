@@ -112,6 +112,9 @@ TEXTS = {
         "t_gmsgwnd_msg_collect_20_ghostly": ("Collect 20 ghosts to open this puzzle.", "Sammle 20 Geister für dieses Puzzle."),
         "t_gmsgwnd_msg_collect_30_ghostly": ("Collect 30 ghosts to open this puzzle.", "Sammle 30 Geister für dieses Puzzle."),
         "t_gmsgwnd_msg_collect_40_ghostly": ("Collect 40 ghosts to open this puzzle.", "Sammle 40 Geister für dieses Puzzle."),
+        "t_gmsgwnd_title_save_failed": ("Not saved", "Nicht gespeichert"),
+        "t_gmsgwnd_msg_save_failed": ("Your progress cannot be saved on this computer.",
+                                      "Dein Fortschritt kann auf diesem Computer nicht gespeichert werden."),
         "t_ok": ("OK", "OK"),
     },
     "k_guide": dict([("t_Marker", ("- ", "- ")), ("t_contents", ("Contents", "Inhalt")),
@@ -235,14 +238,14 @@ FORMS = {
         btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
         btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
         btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
-        label("Privet", "-300 -400 -20 -440", "t_privet", align=6),
-        label("NameUser", "0 -400 300 -440", None, align=4, text=""),
+        label("Privet", "-300 -262 -20 -296", "t_privet", align=6),
+        label("NameUser", "0 -262 300 -296", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
         '<Model Name="Back" Model="mn_panel_large"/>',
         label("Title", "-300 220 300 170", "t_title", height=30),
-        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28"/>',
+        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" ModelSelected="mn_button_hover"/>',
         btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
         btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
     ]),
@@ -329,7 +332,7 @@ FORMS = {
         btn("BPlus", 220, -200, "", None, ' Caption="&gt;"').replace(' Key=""', ""),
     ], extra="""  <Pages dy_text="-5" dy_empty_line="20">
     <FontTitle Name="Main" Height="30"/>
-    <FontText Name="Main" Height="20"/>
+    <FontText Name="Main" Height="20" Bold="0"/>
     <Page>
       <Title NameText="t_title"/>
       <Text NameText="t_made"/>
@@ -357,8 +360,10 @@ FORMS = {
 """, comment="The credits: two pages of text and a logo page (whose text line is not drawn); an empty page is dropped."),
     "RolikInterfaceMenu.xml": form("k_notices", [
         '<Model Name="Back1" Model="rolik_bar_top"/>', '<Model Name="Back2" Model="rolik_bar_bottom"/>',
-        label("LText", "-500 20 500 -20", text="", height=24),
-        btn("BSkip", 420, 0, "t_skip"),
+        label("LText", "-500 20 500 -20", text="", height=24, extra=' Effect="Outline"'),
+        # 390: the button's right edge stays inside the 4:3 picture, and inside the wide frame once the
+        # overlay's layout has moved it out to the wide picture's edge.
+        btn("BSkip", 390, 0, "t_skip"),
     ], comment="The cut-scene overlay: two bars, the subtitle and the skip button (placed by the overlay's layout)."),
     "WinMenu.xml": form("k_notices", [
         '<Model Name="Back" Model="mn_panel_small"/>', label("Text", "-240 90 240 10", "t_win"),

@@ -6,6 +6,7 @@ plays and more push items for the strip; the travel map (Map.xml with the demo s
 sets) and the diary (Dnevnik.xml, its glints and three page forms with texts in both languages). The lists other modules write (sounds, cursors, texts, the item
 catalogue) get this module's entries from add_lists, which the story module calls once it has written its
 own."""
+import math
 import os
 import re
 
@@ -28,15 +29,17 @@ def add_lines(path, closing, lines):
 
 
 def models(path, nodes, textures=None):
-    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth); textures: a picture by node name."""
+    """nodes: (name, rect (x0, z0, x1, z1), colour rgba, depth), and optionally the point (x, z) the model is
+    placed at (it scales about it); textures: a picture by node name."""
     g = Gltf()
-    for name, (x0, z0, x1, z1), colour, y in nodes:
-        pos, uvs, idx = quad(x0, z0, x1, z1, y=float(y))
+    for name, (x0, z0, x1, z1), colour, y, *pivot in nodes:
+        px, pz = pivot[0] if pivot else (0, 0)
+        pos, uvs, idx = quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(y))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
         if textures and name in textures:
             part["texture"] = textures[name]
             part["renderSetting"] = "MT_TEXTURE_ALPHA"
-        g.add_mesh_node(name, [part])
+        g.add_mesh_node(name, [part], translation=(px, 0, pz))
     g.write(path)
 
 
@@ -77,10 +80,11 @@ PANEL_MODELS = [
     ("A_kompasStrelka", (447, -340, 453, -300), (0.9, 0.1, 0.1, 1), 8),
     ("B_hint_dis", (320, -372, 395, -300), (0.25, 0.25, 0.3, 1), 5),
     ("B_hint_def", (320, -372, 395, -300), (0.3, 0.45, 0.7, 1), 0),
-    ("Alpha_hint", (320, -372, 395, -300), (0, 0, 0, 0.6), 0),
+    # The recharge covers shrink towards their top edge while the button charges, uncovering it from below.
+    ("Alpha_hint", (320, -372, 395, -300), (0, 0, 0, 0.6), 0, (357.5, -300)),
     ("B_skip_dis", (320, -372, 395, -300), (0.3, 0.25, 0.3, 1), 5),
     ("B_skip_def", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 0),
-    ("Alpha_skip", (320, -372, 395, -300), (0, 0, 0, 0.6), 0),
+    ("Alpha_skip", (320, -372, 395, -300), (0, 0, 0, 0.6), 0, (357.5, -300)),
     # The dark overlay the menus' exit question shares (its picture is the menus' module's).
     ("Alpha_ekran", (-2000, -1500, 2000, 1500), (1, 1, 1, 1), 50),
     ("Dirka", (-200, -200, 200, 200), (0, 0, 0, 0.7), 49),
@@ -106,8 +110,8 @@ def hog_labels():
     for i in range(15):
         col, row = i // 5, i % 5
         x0 = -270 + 180 * col
-        z1 = -304 - 16 * row
-        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 16), "", "0xff000000", 14, 0)
+        z1 = -302 - 16 * row
+        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 17), "", "0xff000000", 14, 0)
     for i in range(4):
         x0 = -270 + 135 * i
         out += label("L_Hog2_L%d" % (i + 1), (x0, -304, x0 + 130, -320), "", "0xff000000", 14, 0)
@@ -131,10 +135,10 @@ GAME_PANEL = ('<?xml version="1.0" encoding="utf-8"?>\n'
               '    <Button Name="BLeft" Model="b_left"/>\n'
               '    <Button Name="BRight" Model="b_right"/>\n'
               '    <Button Name="BSkipDialog" Model="b_skip_dialog" Caption="Skip"/>\n' +
-              label("LInventory", (-270, -292, 270, -304), "Inventory", "0xffffe8b0", 12) +
-              label("LOstalos", (-270, -292, 270, -304), "Objects left:", "0xffffe8b0", 12) +
-              label("LOstalosUse", (-270, -292, 270, -304), "Items left:", "0xffffe8b0", 12) +
-              label("LTipsMiniGame", (-270, -292, 270, -304), "Tips", "0xffffe8b0", 12) +
+              label("LInventory", (-270, -284, 270, -299), "Inventory", "0xffffe8b0", 12) +
+              label("LOstalos", (-270, -284, 270, -299), "Objects left:", "0xffffe8b0", 12) +
+              label("LOstalosUse", (-270, -284, 270, -299), "Items left:", "0xffffe8b0", 12) +
+              label("LTipsMiniGame", (-270, -284, 270, -299), "Tips", "0xffffe8b0", 12) +
               label("LTextMiniGame", (-270, -310, 270, -380), "", "0xff2a1a0a", 14) +
               label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20) +
               label("LGhost", (-460, 230, -240, 200), "0/40", "0xffe0e0ff", 20) +
@@ -158,10 +162,10 @@ PREDMET_MENU = """<?xml version="1.0" encoding="utf-8"?>
 HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The tutorial hint boxes' texts (shared by the three boxes) with the box and its arrow. -->
 <HintMenu>
-  <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="9"
+  <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="12"
               LineHeight="20" ButtonModel="hm_button" ButtonModelHover="hm_button_hover" CheckModel="hm_check"
               CheckModelOn="hm_check_on" DefaultKeyText="k_hint_menu"/>
-  <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300"/>
+  <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300" PerenosText="1"/>
   <Text Name="HintHint" Title="Hints" Value="Stuck? The hint button shows you where to look. It needs time to recharge."/>
   <Text Name="HintHintHOG" Title="Hints" Value="The hint button points at one of the objects on the list."/>
   <Text Name="HintHintPush" Title="Hints" Value="The hint button shows where an item of the list belongs."/>
@@ -171,7 +175,7 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
   <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
   <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
   <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
-  <Arrow>
+  <Arrow Width="110">
     <Animation3D FileAnim="Data\\Animation\\hint_arrow.xml" NameAnim="hint_arrow_pulse"/>
     <Move Delta="12" Speed="1.5"/>
   </Arrow>
@@ -240,6 +244,7 @@ def generate(game):
     map_art(mdl)
     dnevnik_art(mdl, iface)
     textures = os.path.join(data, "Textures")
+    map_diary_pictures(textures)
     tga(os.path.join(textures, "Strelki.tga"), 8, 8, lambda x, y: (255, 220, 80, 255))
     tga(os.path.join(textures, "Strelki_system.tga"), 8, 8, lambda x, y: (240, 240, 240, 255))
     logic = os.path.join(data, "Logic")
@@ -326,6 +331,7 @@ def placed(g, name, centre, half, colour, depth, texture=None):
     """A quad modelled about its origin, placed by its node's translation (so its position is its centre)."""
     pos, uvs, idx = quad(-half[0], -half[1], half[0], half[1])
     part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
+    texture = texture or MAP_DIARY_PICTURES.get(name)
     if texture:
         part["texture"] = texture
         part["renderSetting"] = "MT_TEXTURE_ALPHA"
@@ -447,6 +453,56 @@ def map_art(mdl):
     t.write(os.path.join(mdl, "Zelquax_mapXE.QIVT"))
 
 
+# ---- the pictures of the map and the diary ----
+
+# The models drawn with a picture (the map's parchment and location icons, the diary's glints); the forms let
+# them go when they close and draw them again on the next opening.
+MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "WS_Back": "map_frame.png",
+                      "map_lake": "map_place.png", "map_gate": "map_place.png",
+                      "map_shed": "map_place.png", "dn_blick01": "dnevnik_glint.png",
+                      "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png"}
+
+
+def map_diary_pictures(textures):
+    """Simple pictures: a fibred parchment with a darker rim, faint grid lines and a winding river, the frame
+    around it (drawn over it, open where the parchment lies), a round place mark, a four-pointed glint."""
+    os.makedirs(textures, exist_ok=True)
+
+    def parchment(x, y):
+        rim = min(x, y, 63 - x, 63 - y)
+        v = 235 - (6 * (3 - rim) if rim < 3 else 0) - ((x * 7 + y * 13) % 5) * 3 - (8 if (x + 2 * y) % 17 == 0 else 0)
+        if abs(y - (34 + 9 * math.sin(x / 7.0))) < 1.2:
+            return (90, 120, 150, 255)
+        if x % 16 == 8 or y % 16 == 8:
+            v -= 25
+        return (v, v - 8, v - 30, 255)
+
+    def place(x, y):
+        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+        if d > 15:
+            return (0, 0, 0, 0)
+        return (120, 80, 40, 255) if d > 12 else (250, 235, 200, 255) if d > 5 else (200, 60, 40, 255)
+
+    def glint(x, y):
+        dx, dy = abs(x - 7.5), abs(y - 7.5)
+        a = max(0.0, 1 - min(dx, dy) / 1.5) * max(0.0, 1 - max(dx, dy) / 8) + max(0.0, 1 - (dx + dy) / 5)
+        return (255, 250, 220, min(255, int(255 * a)))
+
+    def frame(x, y):
+        # The wide back spans 1400 x 800 units about the map's middle, the parchment 980 x 660 about 40 above it.
+        u, v = (x + 0.5) / 128.0, (y + 0.5) / 128.0
+        inside = 0.15 < u < 0.85 and 0.0375 < v < 0.8625
+        edge = 0.145 < u < 0.855 and 0.0325 < v < 0.8675
+        if inside:
+            return (0, 0, 0, 0)
+        return (230, 190, 90, 255) if edge else (200 + (x * 5 + y * 3) % 9 * 4, 190, 180, 255)
+
+    png(os.path.join(textures, "map_parchment.png"), 64, 64, parchment)
+    png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
+    png(os.path.join(textures, "map_place.png"), 32, 32, place)
+    png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
+
+
 # ---- the diary ----
 
 # page form, its lines in English and German
@@ -483,7 +539,8 @@ DNEVNIK_ANIM = """<?xml version="1.0" encoding="utf-8"?>
 
 
 def page_form(name, lines):
-    body = "".join(label("L_%s_%d" % (name, i + 1), (x0, 120 - 30 * i, x0 + 250, 96 - 30 * i), "", "0xff2a1a0a", 16, 0)
+    # Each entry has room for two lines of its size.
+    body = "".join(label("L_%s_%d" % (name, i + 1), (x0, 120 - 50 * i, x0 + 280, 76 - 50 * i), "", "0xff2a1a0a", 16, 0)
                    .replace(' Text=""', ' Key="%s_%d"' % (name, i + 1))
                    for x0 in (-300,) for i in range(len(lines)))
     return ('<?xml version="1.0" encoding="utf-8"?>\n<Form Name="%s" DefaultKeyText="k_dnevnik">\n  <Controls>\n%s'

@@ -110,7 +110,7 @@ LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
     </Properties>
   </Object>
   <Object Type="PARTICLE_EFFECT" NameObj="glint">
-    <Properties Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>
+    <Properties fPosT="1" Path="Data\\Particles\\Hint-shows_objects_STAR" Infinity="1"/>
   </Object>
 </Objects>
 """
@@ -128,13 +128,26 @@ def scene_info(name, records):
     return ""
 
 
+# Models whose node stands at their centre (the rest have their place in their vertices): the lake's glint,
+# whose particle effect is placed where its model stands.
+PLACED_MODELS = {"glint"}
+
+
+def placed_quad(model, rect, y):
+    """A model's rectangle: its vertices, and its node's place (the origin unless it is a placed model)."""
+    x0, z0, x1, z1 = rect
+    cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if model in PLACED_MODELS else (0, 0)
+    pos, uvs, idx = quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=y)
+    return pos, uvs, idx, (cx, 0, cz)
+
+
 def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     os.makedirs(folder, exist_ok=True)
     g = Gltf()
-    for i, (model, (x0, z0, x1, z1)) in enumerate(named):
-        pos, uvs, idx = quad(x0, z0, x1, z1, y=float(i))
+    for i, (model, rect) in enumerate(named):
+        pos, uvs, idx, place = placed_quad(model, rect, float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
-        g.add_mesh_node(model, [part])
+        g.add_mesh_node(model, [part], translation=place)
     g.write(os.path.join(folder, name + ".qivm"))
     t = Gltf()
     for zone, (x0, z0, x1, z1) in zones:
@@ -265,36 +278,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Level" par1="Back_Gate.xml"/>
     </Action>
   </Actions>
-  <!-- The tutorial's first level, where the chapter starts: a new player chooses the difficulty; the first
-       hint points at the handle (the candle waits while it is up), the second, once the handle is found, at
-       the sparkling spot, which leads on to the lake. A resumed level shows the hint of what is still to do. -->
-  <Back Name="Back_1.xml">
-    <End Value="0"/>
-    <Actions>
-      <Action Name="a_back_start">
-        <Visible Type="GamePanel" par1="push"/>
-        <Run Type="Action" par1="b1_next_hint"/>
-      </Action>
-      <Action Name="b1_next_hint">
-        <if Ret="1">
-          <Open Type="Sadanie_simple" par1="find" par2="B1Ruchka"/>
-          <Actions>
-            <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
-          </Actions>
-        </if>
-        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
-      </Action>
-      <Action Name="del_find_B1Ruchka">
-        <Open Type="Sadanie_simple" par1="region" par2="B1R1"/>
-        <Open Type="Page" par1="page_tutorial" par_i1="1"/>
-        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
-      </Action>
-      <Action Name="mc_region_B1R1">
-        <Run Type="Action" par1="e_to_lake"/>
-      </Action>
-    </Actions>
-  </Back>
-  <Back Name="Back_Lake.xml">
+{tutorial}  <Back Name="Back_Lake.xml">
     <End Value="0"/>
     <Beg Value="1"/>
     <Actions>
@@ -319,6 +303,13 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
+%(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
+      <Action Name="del_find_lantern">
+        <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
+        <Visible Type="Obj" par1="glint" par_i1="0"/>
+        <Add Type="Predmet" par1="lantern" par2="lake"/>
+      </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
       <End Value="0"/>
@@ -334,7 +325,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
       </Action>
-      <Action Name="mc_T_lamp_1">
+%(gate_cursors)s      <Action Name="mc_T_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
       </Action>
       <Action Name="mc_T_lamp_2">
@@ -376,6 +367,244 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
 </Episode>
 """
 
+
+def hover_cursors(shapes):
+    """The actions that give the cursor its shape over click zones: (zone, shape) pairs."""
+    return "".join('      <Action Name="mm_%s">\n        <Cursor Type="SetType" par1="%s"/>\n      </Action>\n' % zs
+                   for zs in shapes)
+
+
+CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "click")])).replace(
+    "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
+
+
+# The tutorial, where the first chapter starts. The first room: a new player chooses the difficulty; the first
+# hint points at the handle (the candle waits while it is up), which goes into the inventory; the second at the
+# sparkling spot, the close-up of the door's lock. There the handle is taken from the panel and used on the
+# lock: the close-up closes as done and the sofa's room opens. Its sofa is searched in a hidden-object room
+# (the magnet of the list, the red hint, the car found and used where it belongs); back in the room the woman
+# hands over a bow and leaves, the hint effect shows the door, and behind it the bow is tied in its place;
+# the lake follows. A resumed room shows the hint of what is still to do.
+TUTORIAL = """  <Back Name="Back_1.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="b1_next_hint"/>
+      </Action>
+      <Action Name="b1_next_hint">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="find" par2="B1Ruchka"/>
+          <Actions>
+            <Run Type="Pause" par1="a_hint_Find" par_i1="300"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hog" par2="B2HogDivan"/>
+          <Actions>
+            <Run Type="Pause" par1="b1_after_lock" par_i1="300"/>
+          </Actions>
+        </if>
+        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
+      </Action>
+      <Action Name="del_find_B1Ruchka">
+        <Open Type="Sadanie_simple" par1="region" par2="B1R1"/>
+        <Open Type="Sadanie_simple" par1="push" par2="B1Ruchka"/>
+        <Open Type="Page" par1="page_tutorial" par_i1="1"/>
+        <Add Type="Predmet" par1="B1Ruchka" par2="B1Ruchka"/>
+        <Run Type="Pause" par1="a_hint_Region" par_i1="300"/>
+      </Action>
+      <Action Name="mc_region_B1R1">
+        <Run Type="Region" par1="Back_1_reg_1.xml" par2="B1R1"/>
+      </Action>
+      <!-- The handle taken from the panel while the close-up is open: its hint moves on to the lock. -->
+      <Action Name="gpanel_in_cursor_B1Ruchka">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="tutorial" par2="lock_window"/>
+          <Actions>
+            <Run Type="ActionE" par1="a_hint_KeyPush" par3="Back_1_reg_1.xml"/>
+          </Actions>
+        </if>
+      </Action>
+      <Action Name="close_region_Back_1_reg_1.xml">
+        <Delete Type="Sadanie_simple" par1="tutorial" par2="lock_window"/>
+        <Run Type="Action" par1="b1_after_lock"/>
+      </Action>
+      <!-- The handle stays in the lock: once the close-up has closed it leaves the inventory. -->
+      <Action Name="b1_after_lock">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hog" par2="B2HogDivan"/>
+          <Actions>
+            <Delete Type="Predmet" par1="B1Ruchka"/>
+            <Run Type="Action" par1="e_to_sofa_room"/>
+          </Actions>
+        </if>
+      </Action>
+    </Actions>
+    <Region Name="Back_1_reg_1.xml">
+      <End Value="1"/>
+      <Actions>
+        <Action Name="a_back_start">
+          <if Ret="1">
+            <Open Type="Sadanie_simple" par1="push" par2="B1Ruchka"/>
+            <Actions>
+              <Open Type="Sadanie_simple" par1="tutorial" par2="lock_window"/>
+              <Run Type="Pause" par1="a_hint_KeyPanel" par_i1="300"/>
+            </Actions>
+          </if>
+        </Action>
+        <Action Name="a_clear_Key_from_cursor">
+          <if Ret="1">
+            <Open Type="Sadanie_simple" par1="push" par2="B1Ruchka"/>
+            <Actions>
+              <Run Type="Pause" par1="a_hint_KeyPanel" par_i1="300"/>
+            </Actions>
+          </if>
+        </Action>
+        <Action Name="del_push_B1Ruchka">
+          <Visible Type="Obj" par1="B1Zamok" par_i1="0"/>
+          <Open Type="Sadanie_simple" par1="hog" par2="B2HogDivan"/>
+        </Action>
+      </Actions>
+    </Region>
+  </Back>
+  <Back Name="Back_2.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="b2_next_hint"/>
+      </Action>
+      <Action Name="b2_next_hint">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hog" par2="B2HogDivan"/>
+          <Actions>
+            <Run Type="Pause" par1="a_hint_HogScene" par_i1="300"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="mouse" par2="B2Tovanna"/>
+          <Actions>
+            <Run Type="Pause" par1="a_hint_Man" par_i1="300"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
+          <Actions>
+            <Run Type="Hint" par1="TM_B2Dver"/>
+          </Actions>
+        </if>
+      </Action>
+      <Action Name="del_hog_B2HogDivan">
+        <Run Type="Action" par1="e_to_sofa"/>
+      </Action>
+      <Action Name="del_mouse_B2Tovanna">
+        <Visible Type="TopText" par1="t_tutorial_bow"/>
+        <Add Type="Predmet" par1="H4Bant" par2="B2Tovanna"/>
+        <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
+        <Run Type="Hint" par1="TM_B2Dver"/>
+      </Action>
+      <Action Name="mc_TM_B2Dver">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
+          <Actions>
+            <Run Type="Action" par1="e_to_bow_room"/>
+          </Actions>
+        </if>
+      </Action>
+    </Actions>
+  </Back>
+  <Back Name="Back_2_Hog.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="hog"/>
+        <Run Type="Action" par1="b2h_next_hint"/>
+      </Action>
+      <Action Name="b2h_next_hint">
+        <if Ret="1">
+          <Open Type="Sadanie_complex" par1="hog" par2="Magnit"/>
+          <Actions>
+            <Run Type="Pause" par1="a_HintHogSpisok" par_i1="300"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="spush" par2="H2Car"/>
+          <Actions>
+            <Run Type="Pause" par1="a_HintNoj" par_i1="300"/>
+          </Actions>
+        </if>
+      </Action>
+      <Action Name="del_hog_Magnit">
+        <Open Type="Sadanie_simple" par1="sfind" par2="H2Car"/>
+        <Open Type="Sadanie_simple" par1="spush" par2="H2Car"/>
+        <Run Type="Pause" par1="a_HintRed" par_i1="300"/>
+      </Action>
+      <Action Name="a_end_hint_red_hog2">
+        <Run Type="Pause" par1="a_HintNoj" par_i1="300"/>
+      </Action>
+      <Action Name="del_spush_H2Car">
+        <Open Type="Sadanie_simple" par1="mouse" par2="B2Tovanna"/>
+        <Run Type="Pause" par1="b2h_done" par_i1="1000"/>
+      </Action>
+      <Action Name="b2h_done">
+        <Run Type="Action" par1="e_to_sofa_room"/>
+      </Action>
+    </Actions>
+  </Back>
+  <Back Name="Back_4_Hog.xml">
+    <End Value="0"/>
+    <Actions>
+      <Action Name="a_back_start">
+        <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="b4_next_hint"/>
+      </Action>
+      <Action Name="b4_next_hint">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
+          <Actions>
+            <Run Type="Pause" par1="a_HintPredmPanel" par_i1="300"/>
+          </Actions>
+        </if>
+      </Action>
+      <!-- The bow taken from the panel: its hint moves on to the bow's place once the bow is on the cursor (the
+           hint still up lets the taking through, the next would not). -->
+      <Action Name="gpanel_in_cursor_H4Bant">
+        <Run Type="ActionE" par1="a_on_cursor_H4Bant" time="0.05"/>
+      </Action>
+      <Action Name="a_return_hfind_H4Bant_testing2">
+        <Run Type="Pause" par1="a_rehint_panel_H4Bant" par_i1="300"/>
+      </Action>
+      <Action Name="del_hpush_H4Bant">
+        <Run Type="Pause" par1="b4_done" par_i1="1000"/>
+      </Action>
+      <Action Name="b4_done">
+        <Delete Type="Predmet" par1="H4Bant"/>
+        <Run Type="Action" par1="e_to_lake"/>
+      </Action>
+    </Actions>
+  </Back>
+"""
+
+# The tutorial's ways from room to room (episode actions).
+TUTORIAL_ACTIONS = """    <Action Name="e_to_sofa_room">
+      <Open Type="Level" par1="Back_2.xml"/>
+    </Action>
+    <Action Name="e_to_sofa">
+      <Open Type="Sadanie_complex" par1="hog" par2="Magnit"/>
+      <Open Type="Level" par1="Back_2_Hog.xml" par2="hog"/>
+    </Action>
+    <Action Name="e_to_bow_room">
+      <Open Type="Level" par1="Back_4_Hog.xml"/>
+    </Action>
+"""
+
+
+def chapter_one():
+    """The first chapter's file with the tutorial's rooms and ways in it."""
+    text = CHAPTER1.replace("{tutorial}", TUTORIAL, 1)
+    return text.replace('    <Action Name="e_to_lake">', TUTORIAL_ACTIONS + '    <Action Name="e_to_lake">', 1)
+
 # An included file: the chapter's sounds.
 CHAPTER1_SOUNDS = """<?xml version="1.0" encoding="utf-8"?>
 <Sounds>
@@ -394,6 +623,7 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
     <push Name="oar" Model="Data\\Logic\\oar.qivm" TextPanel="oar" TextLevelHint="Hoar" Count="2"/>
     <free Name="pebble" Model="Data\\Logic\\pebble.qivm"/>
     <find Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" count="1"/>
+    <push Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" Count="1"/>
     <find Name="net" Model="Data\\Logic\\net.qivm" TextPanel="net"/>
     <replace Name="long_rope">
       <push Name="rope"/>
@@ -474,6 +704,49 @@ def tutorial_page(game, panel_data):
             write(path, text.replace(section, section + entries, 1))
 
 
+# The tutorial's items and texts: the handle for the lock and the bow the woman hands over (inventory items
+# with their models), the magnet of the sofa's list, and the woman's words.
+TUTORIAL_ITEMS = [("B1Ruchka", "handle", ("Handle", "Griff"), (0.75, 0.6, 0.3, 1)),
+                  ("H4Bant", "bow", ("Bow", "Schleife"), (0.85, 0.25, 0.35, 1))]
+TUTORIAL_HOG = [("HK_Magnit_01", "magnet", ("Magnet", "Magnet"))]
+TUTORIAL_WORDS = ("t_tutorial_bow", ("Take this bow to the next room and tie it in its place.",
+                                     "Bring diese Schleife ins nächste Zimmer und binde sie an ihren Platz."))
+
+
+def add_texts(path, section, entries):
+    """Adds the (key, text) entries missing from a text section that the file has already."""
+    text = open(path, encoding="utf-8").read()
+    head = '<Section Name="%s">\n' % section
+    body = "".join('    <Text Key="%s">%s</Text>\n' % (k, v) for k, v in entries if 'Key="%s"' % k not in text)
+    if head in text and body:
+        write(path, text.replace(head, head + body, 1))
+
+
+def tutorial_catalogues(game):
+    logic = os.path.join(game, "Data", "Logic")
+    path = os.path.join(logic, "predmets.xml")
+    items = "".join('    <push Name="%s" Model="Data\\Logic\\%s.qivm" TextPanel="%s" Count="1"/>\n' % (n, n, k)
+                    for n, k, _, _ in TUTORIAL_ITEMS)
+    text = open(path, encoding="utf-8").read()
+    if items not in text:
+        write(path, text.replace("    <replace ", items + "    <replace ", 1))
+    for name, _, _, colour in TUTORIAL_ITEMS:
+        g = Gltf()
+        pos, uvs, idx = quad(-20, -20, 20, 20)
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}])
+        g.write(os.path.join(logic, name + ".qivm"))
+    path = os.path.join(logic, "hog_predmets.xml")
+    text = open(path, encoding="utf-8").read()
+    lines = "".join('  <Predmet Name="%s" NameText="%s"/>\n' % (n, k) for n, k, _ in TUTORIAL_HOG)
+    if lines not in text:
+        write(path, text.replace("</Predmets>", lines + "</Predmets>", 1))
+    for i, language in enumerate(("en", "de")):
+        path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
+        add_texts(path, "Predmets", [(k, words[i]) for _, k, words, _ in TUTORIAL_ITEMS])
+        add_texts(path, "HogPredmets", [(k, words[i]) for _, k, words in TUTORIAL_HOG])
+        add_texts(path, "k_game_text", [(TUTORIAL_WORDS[0], TUTORIAL_WORDS[1][i])])
+
+
 def item_models(folder):
     for name, count in (("rope", 1), ("oar", 1), ("pebble", 1), ("lantern", 1), ("net", 4)):
         g = Gltf()
@@ -504,7 +777,7 @@ def generate(game):
     logic = os.path.join(data, "Logic")
     write(os.path.join(logic, "Steps.xml"), STEPS)
     write(os.path.join(logic, "logic.xml"), LOGIC)
-    write(os.path.join(loc, "Episodes", "Chapter1.xml"), CHAPTER1)
+    write(os.path.join(loc, "Episodes", "Chapter1.xml"), chapter_one())
     write(os.path.join(loc, "Episodes", "Chapter1_Sounds.xml"), CHAPTER1_SOUNDS)
     __import__("bonus_hall").write_bonus(game)  # the bonus chapter: the hall of every scene
     write(os.path.join(logic, "predmets.xml"), PREDMETS)
@@ -536,6 +809,7 @@ def generate(game):
     for file, texts in (("Texts_en.xml", TEXTS_EN), ("Texts_de.xml", TEXTS_DE)):
         for section, entries in texts.items():
             add_section(os.path.join(text, file), section, entries)
+    tutorial_catalogues(game)
     # The panel's entries of the lists written above and by the modules before this one.
     import panel_data
     panel_data.add_lists(game)

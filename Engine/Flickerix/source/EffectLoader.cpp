@@ -9,6 +9,7 @@
 #include "qivxml/Xml.h"
 #include "qivcore/Log.h"
 #include "qivcore/Result.h"
+#include "qivgame/ParticleBudget.h"
 
 namespace Flickerix {
 
@@ -50,10 +51,8 @@ constexpr SModifierKeyword kModifierKeywords[] = {
 
 bool ParseGameFile(const std::wstring& path, TiXmlDocument& doc) { return qivxml::LoadDocument(doc, path); }
 
-// What one effect may hold, so that no effect file can exhaust memory however many emitters it lists: the sum of
-// its emitters' pools (one emitter of the largest pool fits) and the number of its emitters. The game's effects
-// use a few hundred particles in a handful of emitters.
-constexpr std::size_t kMaxEffectParticles = kMaxPoolSize;
+// The emitters one effect may hold, however many its file lists; their particles come from the budget of all
+// live pools (qivgame/ParticleBudget.h). The game's effects use a few hundred particles in a handful of emitters.
 constexpr int kMaxEffectEmitters = 256;
 
 // The emitter's pool size, "ParticlesCount" (1000 without it).
@@ -103,26 +102,32 @@ int CParticleEffect::LoadEffect(const std::wstring& folder, const std::wstring& 
   mLocationMatrix = matrix ? *matrix : mStartMatrix;
   // The emitters live under "EffectSettings"; a file without it loads as an effect without emitters.
   TiXmlElement* emitters = xml::FirstChild(settings, "Emitters");
-  std::size_t particles = 0;
-  int loaded = 0, refused = 0;
+  int loaded = 0, refused = 0, overBudget = 0;
   for (TiXmlElement* e = xml::FirstChild(emitters, "Emitter"); e; e = xml::NextSibling(e, "Emitter")) {
-    // An emitter over the effect's limits is left out (pools out of an emitter's own range fail as before).
+    // An emitter past the effect's count, or larger than what the budget of all live pools has left, is left
+    // out (pools out of an emitter's own range fail as before).
     const int poolSize = PoolSizeOf(e);
     const std::size_t pool = poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0;
-    const bool fits = pool == 0 || pool > kMaxPoolSize ||
-                      (loaded < kMaxEffectEmitters && particles + pool <= kMaxEffectParticles);
-    if (!fits) {
+    const bool outOfRange = pool == 0 || pool > kMaxPoolSize;
+    if (!outOfRange && loaded >= kMaxEffectEmitters) {
       ++refused;
       continue;
     }
+    if (!outOfRange && pool > qivgame::ParticlesLeft()) {
+      ++overBudget;
+      continue;
+    }
     if (!LoadEmmiter(e, flags)) return 0;
-    particles += pool;
     ++loaded;
   }
   if (refused > 0)
-    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: %i emitters not loaded; an effect holds at most %i emitters "
-              L"and %i particles",
-              path, refused, kMaxEffectEmitters, static_cast<int>(kMaxEffectParticles));
+    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: %i emitters not loaded; an effect holds at most %i emitters",
+              path, refused, kMaxEffectEmitters);
+  if (overBudget > 0)
+    QIV_ERROR(L"ParticleEffect->LoadEffect(), file %s: %i emitters not loaded; the particles of all live effects "
+              L"are held to %i, and %i of them are taken",
+              path, overBudget, static_cast<int>(qivgame::GetParticleBudget()),
+              static_cast<int>(qivgame::ParticlesTaken()));
   SetLocationMatrix3D(mLocationMatrix);
   mSinhronizeUpdateRender = true;
   return 1;

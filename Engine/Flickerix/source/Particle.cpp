@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "flickerix/ParticleDevice.h"
+#include "qivcore/Log.h"
+#include "qivgame/ParticleBudget.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -279,10 +281,24 @@ int CParticleModel::Render() {
   return 0;
 }
 
-ParticleCollection::ParticleCollection(qivgame::CGameCore* core, std::size_t count)
-    : mGameCore(core), mCount(count) {}
+namespace {
+// Takes a pool's particles from the budget every live pool shares: all of them when they fit, else what is
+// left (the pool is then smaller than asked, and says so).
+std::size_t TakeFromBudget(std::size_t count) {
+  if (qivgame::TakeParticles(count)) return count;
+  const std::size_t left = qivgame::ParticlesLeft();
+  const std::size_t granted = left > 0 && qivgame::TakeParticles(left) ? left : 0;
+  QIV_WARN(L"ParticleCollection: a pool of %i particles gets %i; the particles of all live effects are held to %i.",
+           static_cast<int>(std::min<std::size_t>(count, 2147483647)), static_cast<int>(granted),
+           static_cast<int>(qivgame::GetParticleBudget()));
+  return granted;
+}
+}  // namespace
 
-ParticleCollection::~ParticleCollection() = default;
+ParticleCollection::ParticleCollection(qivgame::CGameCore* core, std::size_t count)
+    : mGameCore(core), mCount(TakeFromBudget(count)) {}
+
+ParticleCollection::~ParticleCollection() { qivgame::ReturnParticles(mCount); }
 
 void ParticleCollection::Load() {
   if (mCount > 0 && mParticles.empty()) {
@@ -303,7 +319,8 @@ void ParticleCollection::UnLoad() {
 
 void ParticleCollection::ResizeCollection(std::size_t count) {
   UnLoad();
-  mCount = count;
+  qivgame::ReturnParticles(mCount);
+  mCount = TakeFromBudget(count);
   Load();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "flickerix/ParticleDevice.h"
+#include "qivcore/Log.h"
 #include "qivcore/Result.h"
 
 namespace Flickerix {
@@ -23,9 +24,8 @@ CEmitterCollection::CEmitterCollection(qivgame::CGameCore* core) : qivgame::CBas
 CEmitterCollection::~CEmitterCollection() = default;
 
 int CEmitterCollection::IndexOf(const std::wstring& name) {
-  if (name.empty()) return -1;
   for (std::size_t i = 0; i < mEmitters.size(); ++i)
-    if (mEmitters[i] && !mEmitters[i]->mName.empty() && mEmitters[i]->mName[0] == name[0]) return static_cast<int>(i);
+    if (mEmitters[i] && mEmitters[i]->mName == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -37,8 +37,13 @@ CBasicEmitter* CEmitterCollection::ObjectOf(const std::wstring& name) {
 
 void CEmitterCollection::Remove(CBasicEmitter* emitter) {
   if (!emitter) return;
-  auto it = std::find(mEmitters.begin(), mEmitters.end(), emitter);
-  if (it != mEmitters.end()) mEmitters.erase(it);
+  const auto end = std::remove(mEmitters.begin(), mEmitters.end(), emitter);
+  if (end == mEmitters.end()) {
+    // Not ours to delete: whoever holds it still owns it.
+    QIV_WARN(L"Flickerix: emitter %s is not in the effect's list; it is not removed", emitter->mName);
+    return;
+  }
+  mEmitters.erase(end, mEmitters.end());
   delete emitter;
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "DiskResolver.h"
@@ -114,20 +113,50 @@ bool CFileSystem::ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& 
   SFound where;
   if (!Find(path, useSearchPaths, kinds, where)) return false;
   if (where.mPack) {
+    const SPackEntry& entry = where.mPack->GetEntries()[where.mEntry];
+    if (entry.mSize > qivcore::kMaxWholeFileBytes) return RefuseLarge(path, entry.mSize);
     std::wstring error;
     if (where.mPack->ReadEntry(where.mEntry, data, error)) return true;
     QIV_ERROR(L"Read file %s from pack %s: %s.", path, qivcore::FromUtf8(where.mPack->GetNativePath()), error);
     return false;
   }
-  std::ifstream in(where.mNative, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // The resolver gives only regular files: one read of the size the file has now.
-  const std::streamoff size = in.tellg();
-  if (size < 0 || !in.seekg(0)) return false;
+  const std::unique_ptr<qivcore::IFileStream> stream = qivcore::OpenFileStream(where.mNative);
+  if (!stream) return false;
+  // One read of the size the file has now.
+  const int64_t size = stream->GetSize();
+  if (static_cast<uint64_t>(size) > qivcore::kMaxWholeFileBytes) return RefuseLarge(path, static_cast<uint64_t>(size));
   data.resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(data.data()), size);
-  data.resize(static_cast<size_t>(in.gcount()));
-  return !in.bad();
+  size_t done = 0;
+  while (done < data.size()) {
+    const int64_t n = stream->ReadAt(static_cast<int64_t>(done), data.data() + done, data.size() - done);
+    if (n < 0) {
+      data.clear();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while it was read
+    done += static_cast<size_t>(n);
+  }
+  data.resize(done);
+  return true;
+}
+
+bool CFileSystem::RefuseLarge(const std::wstring& path, uint64_t size) {
+  if (mRefusedLarge.insert(path).second)
+    QIV_ERROR(L"Read file %s: %llu bytes, more than the %llu a file read whole may have; it is not read.", path,
+              static_cast<unsigned long long>(size), static_cast<unsigned long long>(qivcore::kMaxWholeFileBytes));
+  return false;
+}
+
+std::unique_ptr<qivcore::IFileStream> CFileSystem::OpenStream(const std::wstring& path, int useSearchPaths,
+                                                              uint32_t kinds) {
+  std::lock_guard lock(mMutex);
+  SFound where;
+  if (!Find(path, useSearchPaths, kinds, where)) return nullptr;
+  if (!where.mPack) return qivcore::OpenFileStream(where.mNative);
+  // A pack's stretch of the file is read as it lies: its checksum would need the whole entry.
+  const SPackEntry& entry = where.mPack->GetEntries()[where.mEntry];
+  return qivcore::OpenFileStream(where.mPack->GetNativePath(), static_cast<int64_t>(entry.mOffset),
+                                 static_cast<int64_t>(entry.mSize));
 }
 
 std::string CFileSystem::NativePathForWrite(const std::wstring& path) {
@@ -193,6 +222,10 @@ bool CFileSystem::ReadFile(const std::wstring& path, std::vector<uint8_t>& data)
 }
 
 bool CFileSystem::FileExists(const std::wstring& path) { return FileExist(path); }
+
+std::unique_ptr<qivcore::IFileStream> CFileSystem::OpenStream(const std::wstring& path) {
+  return OpenStream(path, 1, FK_ALL);
+}
 
 std::string CFileSystem::NativePath(const std::wstring& path) {
   std::lock_guard lock(mMutex);

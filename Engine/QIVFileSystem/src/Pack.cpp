@@ -14,6 +14,9 @@ namespace {
 constexpr char kMagic[8] = {'Q', 'I', 'V', 'P', 'A', 'C', 'K', '1'};
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kMinEntrySize = 2 + 1 + 8 + 8 + 4;
+// The largest index a pack may have, read whole when the pack opens: millions of entries, where a game's packs
+// hold thousands. A larger one (a small sparse file may declare gigabytes) is refused.
+constexpr uint64_t kMaxIndexBytes = uint64_t{64} << 20;
 
 uint64_t ReadLe(const uint8_t* p, int bytes) {
   uint64_t v = 0;
@@ -101,6 +104,11 @@ bool CPack::Open(const std::string& nativePath, std::wstring& error) {
   const uint64_t indexSize = ReadLe(header + 12, 4);
   if (indexSize > fileSize - kHeaderSize) {
     error = L"truncated index";
+    return false;
+  }
+  if (indexSize > kMaxIndexBytes) {
+    error = fmt::sprintf(L"an index of %llu bytes, more than the %llu a pack's may have",
+                         static_cast<unsigned long long>(indexSize), static_cast<unsigned long long>(kMaxIndexBytes));
     return false;
   }
   if (count * kMinEntrySize > indexSize) {

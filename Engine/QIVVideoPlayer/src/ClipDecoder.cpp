@@ -61,33 +61,34 @@ std::wstring Describe(const char* what, int code) {
   return qivcore::FromUtf8(s);
 }
 
-// The bytes as FFmpeg reads them.
-struct SMemoryReader {
-  const uint8_t* mData = nullptr;
-  int64_t mSize = 0;
+// The clip's stream as FFmpeg reads it: a position over the stream's pieces.
+struct SStreamReader {
+  qivcore::IFileStream* mStream = nullptr;
   int64_t mPosition = 0;
 };
 
 int ReadBytes(void* opaque, uint8_t* buffer, int size) {
-  auto* r = static_cast<SMemoryReader*>(opaque);
-  if (r->mPosition >= r->mSize || size <= 0) return AVERROR_EOF;
-  const int64_t n = std::min<int64_t>(size, r->mSize - r->mPosition);
-  std::memcpy(buffer, r->mData + r->mPosition, static_cast<size_t>(n));
+  auto* r = static_cast<SStreamReader*>(opaque);
+  if (size <= 0) return AVERROR_EOF;
+  const int64_t n = r->mStream->ReadAt(r->mPosition, buffer, static_cast<size_t>(size));
+  if (n < 0) return AVERROR(EIO);
+  if (n == 0) return AVERROR_EOF;
   r->mPosition += n;
   return static_cast<int>(n);
 }
 
 int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
-  auto* r = static_cast<SMemoryReader*>(opaque);
+  auto* r = static_cast<SStreamReader*>(opaque);
+  const int64_t size = r->mStream->GetSize();
   whence &= ~AVSEEK_FORCE;
-  if (whence == AVSEEK_SIZE) return r->mSize;
+  if (whence == AVSEEK_SIZE) return size;
   int64_t base = 0;
   if (whence == SEEK_CUR) base = r->mPosition;
-  else if (whence == SEEK_END) base = r->mSize;
+  else if (whence == SEEK_END) base = size;
   else if (whence != SEEK_SET) return AVERROR(EINVAL);
   if ((offset > 0 && base > INT64_MAX - offset)) return AVERROR(EINVAL);
   const int64_t to = base + offset;
-  if (to < 0 || to > r->mSize) return AVERROR(EINVAL);
+  if (to < 0 || to > size) return AVERROR(EINVAL);
   r->mPosition = to;
   return to;
 }
@@ -95,7 +96,7 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
 }  // namespace
 
 struct CClipDecoder::SState {
-  SMemoryReader mReader;
+  SStreamReader mReader;
   AVIOContext* mIo = nullptr;
   AVFormatContext* mFormat = nullptr;
   AVCodecContext* mCodec = nullptr;
@@ -131,8 +132,7 @@ bool CClipDecoder::IsOpen() const { return mState != nullptr; }
 
 void CClipDecoder::Close() {
   mState.reset();
-  mBytes.clear();
-  mBytes.shrink_to_fit();
+  mStream.reset();
   mInfo = SClipInfo{};
   mError.clear();
   mFrameIndex = -1;
@@ -141,9 +141,9 @@ void CClipDecoder::Close() {
   mEndTime = -1.0;
 }
 
-bool CClipDecoder::Open(std::vector<uint8_t> bytes, std::wstring& error) {
+bool CClipDecoder::Open(std::unique_ptr<qivcore::IFileStream> stream, std::wstring& error) {
   Close();
-  mBytes = std::move(bytes);
+  mStream = std::move(stream);
   if (!OpenState(error)) {
     Close();
     return false;
@@ -151,8 +151,12 @@ bool CClipDecoder::Open(std::vector<uint8_t> bytes, std::wstring& error) {
   return true;
 }
 
+bool CClipDecoder::Open(std::vector<uint8_t> bytes, std::wstring& error) {
+  return Open(qivcore::MakeMemoryStream(std::move(bytes)), error);
+}
+
 bool CClipDecoder::Rewind(std::wstring& error) {
-  if (mBytes.empty()) {
+  if (!mStream) {
     error = L"no clip";
     return false;
   }
@@ -172,12 +176,12 @@ bool CClipDecoder::OpenState(std::wstring& error) {
   mShownTime = mNextTime = 0.0;
   mHasNext = false;
   mEndTime = -1.0;
-  if (mBytes.empty()) {
+  if (!mStream || mStream->GetSize() <= 0) {
     error = L"empty file";
     return false;
   }
   auto s = std::make_unique<SState>();
-  s->mReader = {mBytes.data(), static_cast<int64_t>(mBytes.size()), 0};
+  s->mReader = {mStream.get(), 0};
   auto* buffer = static_cast<uint8_t*>(av_malloc(kReadBuffer));
   if (!buffer) {
     error = L"out of memory";

@@ -127,7 +127,8 @@ public:
   ModifierCollection& operator=(const ModifierCollection&) = delete;
 
   void Add(CModifier* modifier);
-  // Removes every entry equal to modifier and deletes it (also when it was not listed).
+  // Removes every entry equal to modifier and deletes it once. A modifier the list does not hold is left to
+  // its owner (a warning is logged); null does nothing.
   void Remove(CModifier* modifier);
   CModifier*& operator[](int index) { return mModifiers[static_cast<std::size_t>(index)]; }
   int Count() const { return static_cast<int>(mModifiers.size()); }

@@ -255,6 +255,8 @@ inline constexpr std::size_t kMaxPoolSize = 1000000;
 
 class FLICKERIX_API ParticleCollection {
 public:
+  // A pool of `count` particles, taken from the budget every live pool shares (qivgame/ParticleBudget.h) for
+  // as long as the pool lives; when they do not all fit, the pool holds what is left (logged).
   ParticleCollection(qivgame::CGameCore* core, std::size_t count);
   virtual ~ParticleCollection();
   ParticleCollection(const ParticleCollection&) = delete;

@@ -30,11 +30,12 @@ public:
   qivgame::HRESULT Render() override = 0;
   qivgame::HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override = 0;
 
-  // The first emitter whose name starts with the same character as name; -1 when none.
+  // The index of the first emitter whose name equals name exactly; -1 when none.
   virtual int IndexOf(const std::wstring& name);
   // The emitter whose name equals name exactly; null when none.
   virtual CBasicEmitter* ObjectOf(const std::wstring& name);
-  // Takes the first occurrence out of the list and deletes the emitter, listed or not; null does nothing.
+  // Takes every entry of a listed emitter out of the list and deletes it once. An emitter the list does not
+  // hold is left to its owner (a warning is logged); null does nothing.
   virtual void Remove(CBasicEmitter* emitter);
   virtual void MoveUp(CBasicEmitter* emitter);
   virtual void MoveDown(CBasicEmitter* emitter);

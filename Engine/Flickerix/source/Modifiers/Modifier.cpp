@@ -3,6 +3,7 @@
 
 #include "ModifierCommon.h"
 #include "flickerix/Modifiers.h"
+#include "qivcore/Log.h"
 
 namespace Flickerix {
 
@@ -65,7 +66,13 @@ void ModifierCollection::Add(CModifier* modifier) {
 
 void ModifierCollection::Remove(CModifier* modifier) {
   if (!modifier) return;
-  mModifiers.erase(std::remove(mModifiers.begin(), mModifiers.end(), modifier), mModifiers.end());
+  const auto end = std::remove(mModifiers.begin(), mModifiers.end(), modifier);
+  if (end == mModifiers.end()) {
+    // Not ours to delete: whoever holds it still owns it.
+    QIV_WARN(L"Flickerix: modifier %s is not in the emitter's list; it is not removed", modifier->mName);
+    return;
+  }
+  mModifiers.erase(end, mModifiers.end());
   delete modifier;
 }
 

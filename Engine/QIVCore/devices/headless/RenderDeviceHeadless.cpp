@@ -20,6 +20,8 @@ public:
     return 1;
   }
   HRESULT Resize(int width, int height) override { return Init(nullptr, width, height); }
+  // Keeps no pixels: it takes what the engine takes.
+  int GetMaxTextureSize() const override { return kLargestTextureSide; }
   void Release() override {
     mCurrent.clear();
     mLast.clear();

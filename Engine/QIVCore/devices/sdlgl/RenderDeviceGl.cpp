@@ -145,6 +145,7 @@ public:
       Release();
       return E_FAIL;
     }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
     mMvp = glGetUniformLocation(mProgram, "uMvp");
     mTextured = glGetUniformLocation(mProgram, "uTextured");
     mAlphaTest = glGetUniformLocation(mProgram, "uAlphaTest");
@@ -237,6 +238,7 @@ public:
     height = GetEngineSettings().mDesktopHeight;
   }
 
+  int GetMaxTextureSize() const override { return mMaxTextureSize; }
   void GetDisplayModes(SModeList& modes) const override {
     const int count = StartVideo() ? SDL_GetNumDisplayModes(0) : 0;
     for (int i = 0; i < count; ++i) {
@@ -445,6 +447,7 @@ private:
   GLuint mFbo = 0, mRenderbuffers[2] = {0, 0};
   GLint mMvp = -1, mTextured = -1, mAlphaTest = -1, mAlphaRef = -1, mTextured1 = -1, mShadow = -1;
   int mWidth = 0, mHeight = 0;
+  GLint mMaxTextureSize = 0;
   mutable bool mVideoStarted = false;
 };
 

@@ -56,7 +56,8 @@ void SetSystemCursorWanted(bool wanted);
 void ApplySystemCursor(bool force);
 
 // Single instance. ClaimSingleInstance takes an exclusive lock on "<name>.lock" in folder (created when
-// missing) and writes our process id into it; the lock is kept for the life of the process. True when we are
+// missing; a link there, symbolic or hard, is replaced by a file of its own unless a running instance holds it)
+// and writes our process id into it; the lock is kept for the life of the process. True when we are
 // the first instance, and also when the lock cannot be taken for another reason (logged: the game then runs).
 // False only when another living process holds the lock.
 bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name);

@@ -1,6 +1,6 @@
-// Writing files into a folder the player can change (the save folder): a symbolic link at a file's name is never
-// followed, so nothing written can land outside the folder, and whole-file writes replace the file atomically
-// through a temporary of a unique name beside it.
+// Writing files into a folder the player can change (the save folder): a link at a file's name, symbolic or
+// hard, is never written through, so nothing written can land outside the folder, and whole-file writes
+// replace the file atomically through a temporary of a unique name beside it.
 #pragma once
 #include <sys/types.h>
 
@@ -12,9 +12,10 @@
 namespace qivcore {
 
 // Opens `path` for writing (`flags`: O_APPEND, O_TRUNC or neither; O_CREAT is implied) without following a
-// link at its name. A link there is removed and a regular file of `mode` made in its place, and `replacedLink`
-// set when given; a folder, pipe or device there is refused. Returns the descriptor (close-on-exec), or -1
-// with errno set.
+// link at its name. A symbolic link there is removed and a regular file of `mode` made in its place, and so is
+// a file that other names share (a hard link) when it is opened to be written (O_APPEND or O_TRUNC): the file
+// behind the link keeps what it holds. `replacedLink` tells, when given, whether a link was replaced. A folder,
+// pipe or device there is refused. Returns the descriptor (close-on-exec), or -1 with errno set.
 [[nodiscard]] int OpenForWriting(const std::string& path, int flags, mode_t mode, bool* replacedLink = nullptr);
 
 // Replaces the file at `path` with `bytes`: a temporary "<path>.tmp-XXXXXX" is written, synced and renamed

@@ -29,6 +29,8 @@ enum ETextAlign : uint32_t {
   TEXT_ALIGN_VCENTER = 4,  // vertically centred in the box
   TEXT_WORDBREAK = 8,      // break lines at the box width
   TEXT_SHADOW = 16,        // draw the shadow pass
+  TEXT_OUTLINE = 32,       // draw a dark outline around the letters first (readable on any picture)
+  TEXT_NOWRAP = 64,        // (game library) each line of the text stays whole, drawn smaller if too wide
 };
 
 // Alignment and effects of CRenderSystem::Draw2DText2D (the layout form's own values).
@@ -41,6 +43,7 @@ enum E2DTextAlign : uint32_t {
 enum E2DTextEffect : uint32_t {
   TEXT2D_EFFECT_SHADOW = 1,   // the shadow pass
   TEXT2D_EFFECT_PICTURE = 4,  // the font's effect picture, where the render system draws it
+  TEXT2D_EFFECT_OUTLINE = 8,  // the dark outline pass
 };
 
 class CFont {
@@ -81,8 +84,9 @@ public:
   float GetLineHeight() const { return GetMaxHChar() + static_cast<float>(mIntervalY); }
   // Width of one line of text (a newline ends the measured line).
   float GetTextWidth(std::wstring_view text) const;
-  // Breaks a text into lines no wider than maxWidth (at spaces; a word longer than the width is cut between
-  // characters; "\n" always breaks). maxWidth <= 0: only newlines break.
+  // Breaks a text into lines no wider than maxWidth at spaces ("\n" always breaks); a word wider than the
+  // width is never cut but stands whole on a line of its own (wider than maxWidth). maxWidth <= 0: only
+  // newlines break.
   std::vector<std::wstring> BreakLines(std::wstring_view text, float maxWidth) const;
   // The same as views into `text`, into a list the caller keeps (so that drawing allocates nothing).
   void BreakLines(std::wstring_view text, float maxWidth, std::vector<std::wstring_view>& lines) const;
@@ -94,6 +98,8 @@ public:
   const CTexture& GetAtlas() const;
   const std::wstring& GetName() const { return mName; }
   const std::wstring& GetEffectFile() const { return mEffectFile; }
+  // The font file its face was read from; empty when not created.
+  const std::wstring& GetFile() const;
 
   // Engine side (CRenderSystem::CreateFontW).
   void Attach(std::wstring name, std::shared_ptr<CFontFace> face, int height, std::wstring effectFile);

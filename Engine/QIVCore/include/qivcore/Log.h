@@ -2,6 +2,9 @@
 // videolog.html for the sound and video libraries). One entry is written in three calls: InitError sets the
 // message (printf-style wide format through fmt::sprintf), ErrorAddFileAndLine names the source, and one of
 // AddDebugInfo / AddDebugWarning / AddDebugError writes it. Each entry is flushed at once, so a crash keeps it.
+// An entry written again straight after itself (same level, text and source) is only counted: one row, then
+// "The entry above was repeated N more times." when another entry comes, the log closes or the program ends.
+// An entry the log file cannot take (a full disk) goes to standard error when it is a warning or an error.
 #pragma once
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -19,6 +22,8 @@ enum class ELogLevel { Info = 0, Warning = 1, Error = 2 };
 int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName,
                     ELogChannel channel = ELogChannel::Core);
 void CloseDebugSystem(ELogChannel channel);
+// Writes the counts of repeated entries held back so far (before a log is read while the program runs).
+void FlushDebugSystem();
 
 // Sets the text of the entry being built.
 void SetPendingMessage(std::wstring text);

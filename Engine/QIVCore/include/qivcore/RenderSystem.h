@@ -49,8 +49,9 @@ private:
 struct SDrawRecord {
   std::string mKind;           // "mesh", "primitive", "text"
   std::wstring mName;          // mesh name, texture name, or the text drawn
-  std::wstring mFile;          // model file or texture file
-  std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none or created)
+  std::wstring mFile;          // model file, texture file, or the font file of a text
+  std::wstring mTexture;       // name of the stage-0 texture of the first part drawn (empty: none, created, or
+                               // drawn without its picture)
   std::wstring mTexture1;      // name of the stage-1 texture, when a second stage was drawn
   std::string mStyle;          // "" plain, "overlay", "overlay_z" (overlay with depth), "shadow", "truncate"
   qivmath::Rect2 mRect;        // back-buffer pixels (left, top, right, bottom)
@@ -204,9 +205,17 @@ public:
   CRenderSetingsManager& GetRenderSetingsManager() { return mSetings; }
   int GetRenderSetingID(const std::wstring& name) const { return mSetings.GetRenderSetingID(name); }
   int GetDeclarationID(const std::wstring& name) const { return mSetings.GetDeclarationID(name); }
-  // Binds a render setting for the draws that follow (the arguments after the id are reserved). Negative
-  // for an unknown id.
+  // Binds a render setting for the draws that follow (the arguments after the id are reserved); kNoSeting
+  // unbinds it, and the draws that follow take the plain setting (alpha blended, unlit). Negative for an
+  // unknown id.
   HRESULT BindRenderSeting(int id, int a = 1, int b = 0, int c = 1);
+  static constexpr int kNoSeting = -1;
+  int GetBoundSeting() const { return mBoundSeting; }
+  // Puts back the state a render system starts with: no setting, declaration, vertex format, textures or
+  // streams bound, both texture stages passing the vertices' own coordinates untransformed, lighting on and
+  // the default material. A draw that sets up little of its own calls it first, so nothing an earlier draw
+  // left behind reaches it.
+  void ResetDrawState();
   // Binds a vertex declaration (streams) for DrawPrimitive / DrawPrimitiveUP; SetFVF unbinds it.
   HRESULT BindDeclaration(int id);
   HRESULT SetFVF(uint32_t fvf);
@@ -260,7 +269,7 @@ public:
   // Draws every sub-mesh with its texture, material and render setting, through the world transform.
   HRESULT RenderMesh(const CMesh& mesh, int flags = 0, int useMeshSetings = 1);
   // The same with choices, in this order: useSetings 0 keeps the bound render setting (else each part's
-  // own, the bound one for a part without); useTextures 0 keeps the texture bound to stage 0 (else each
+  // own, the plain setting for a part without: never one an earlier draw left bound); useTextures 0 keeps the texture bound to stage 0 (else each
   // part's own); useMaterials 0 lights with SetMaterial's material (else each part's own). The last two are
   // reserved. A texture bound to stage 1 is drawn over either way where the setting used asks for it.
   // Negative outside a frame or for an empty mesh.
@@ -281,10 +290,12 @@ public:
                                   const std::wstring& objectName);
 
   // ---- fonts and 2D text ----
-  // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. The metrics file
-  // and language are kept for the log. Without a name (empty, or the three-argument forms) the resource is
-  // named after the file's name without folder and extension.
-  // Negative when the font file cannot be read (logged).
+  // Registers a font resource: `fontName` stands for the font file (TTF/OTF) from then on. Several files under
+  // one name are the faces of one family (the sub-fonts of the configuration: a regular face and a bold one);
+  // whether a face is bold its file says. The same file under its name again replaces that face alone. The
+  // metrics file and language are kept for the log. Without a name (empty, or the three-argument forms) the
+  // resource is named after the file's name without folder and extension.
+  // Negative when the font file cannot be read or is not a font (logged).
   HRESULT AddResourceFont(const std::wstring& fontName, const std::wstring& fontFile,
                           const std::wstring& metricsFile, const std::wstring& language);
   HRESULT AddResourceFont(const std::wstring& fontFile, const std::wstring& metricsFile,
@@ -295,8 +306,10 @@ public:
                                 const std::wstring& language);
   HRESULT AddResourceFontEffect(const std::wstring& fontFile, const std::wstring& effectFile,
                                 const std::wstring& metricsFile, const std::wstring& language);
-  // Creates a font of a registered resource (or a font file name) at `height` units. An unknown name falls
-  // back to the default font (DejaVu Sans) with a warning. Negative when no font can be opened.
+  // Creates a font of a registered resource (or a font file name) at `height` units: of its family the first
+  // bold face when `bold` is not 0, else the first regular one, and the family's first face when it has none of
+  // that kind. An unknown name falls back to the default font (DejaVu Sans) with a warning. Negative when no
+  // font can be opened.
   [[nodiscard]] HRESULT CreateFontW(CFont& font, const std::wstring& name, int height, int bold = 0, int dynamic = 0,
                                     int resource = 0, uint32_t maxChar = 100, uint32_t flags = 0);
   // Draws text in the 2D space: (x, z) is the top-left corner of the first line; lines go down. Flags of
@@ -304,9 +317,19 @@ public:
   HRESULT DrawText(const CFont& font, std::wstring_view text, float x, float z, D3DCOLOR color,
                    uint32_t flags = 0);
   // Draws text into a box of the 2D space (top-left corner (left, top), size in units), breaking lines at
-  // its width with TEXT_WORDBREAK and aligning with the flags.
+  // its width with TEXT_WORDBREAK (at spaces only: a word is never cut) and aligning with the flags. The
+  // text is laid out as if the box and the font were `scale` times their size (a form drawn scaled keeps
+  // its lines) and drawn at that scale; a text that does not fit its box then (its widest word wider, or
+  // its lines taller than the box) is drawn smaller until it does, so that it never leaves the box nor
+  // runs into a neighbour's lines.
   HRESULT DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width, float height,
-                      D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK);
+                      D3DCOLOR color, uint32_t flags = TEXT_WORDBREAK, float scale = 1);
+  // The share of its size a text is drawn at in a box of width x height units (0: unbounded) so that it
+  // fits there, 1 when it fits as it is, never below kLeastTextScale; `lines` receives its lines broken
+  // for that size (at spaces when wrap is set).
+  float FitTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                   std::vector<std::wstring_view>& lines) const;
+  static constexpr float kLeastTextScale = 0.25f;
   // Draws text into a rectangle of the 2D layout space (x from the left edge, y down from the top edge of
   // the screen, in 2D units; left/top/right/bottom). useWorld 1: the rectangle is moved and scaled by the
   // world transform set with SetTransform3DWorld2D (a form's own transform). The characters first ..
@@ -373,8 +396,11 @@ private:
   HRESULT DrawFromStreams(int type, uint32_t count, const uint8_t* const streams[2], const uint32_t strides[2],
                           const size_t available[2], uint32_t start, const SVertexLayout& layout);
   bool ResolveLayout(uint32_t fvf, SVertexLayout& layout) const;
+  // Draws laid-out lines at a scale of the font's size; `box` (2D units, z up) is the box they were laid
+  // into and `fit` the share they were shrunk by to fit it, for the record (box null: none).
   HRESULT DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top, float width,
-                    bool useWidth, D3DCOLOR color, uint32_t flags);
+                    bool useWidth, D3DCOLOR color, uint32_t flags, float scale = 1,
+                    const qivmath::Rect2* box = nullptr, float fit = 1);
 
   std::unique_ptr<IRenderDevice> mDevice;  // created with the render system; drawing needs Init
   bool mReady = false;
@@ -411,6 +437,10 @@ private:
   CTexture mBoundTextures[2];
   SStream mStreams[2];
   std::vector<SDrawVertex> mScratch, mListScratch, mShadowScratch;
+  // The box (pixels) a text was laid into and the share it was shrunk by to fit, for its record (text only).
+  qivmath::Rect2 mTextBox{};
+  bool mHasTextBox = false;
+  float mTextFit = 1;
   // Kept from text to text: the lines of the text and the glyphs of a line.
   std::vector<std::wstring_view> mTextLines;
   std::vector<SGlyphQuad> mGlyphs;
@@ -423,6 +453,7 @@ private:
 
   struct SFontResource {
     std::wstring mName, mFile, mEffectFile, mMetricsFile, mLanguage;
+    bool mBold = false;  // the face is bold (its file's style)
   };
   std::vector<SFontResource> mFontResources;
   std::vector<std::shared_ptr<CFontFace>> mFontFaces;

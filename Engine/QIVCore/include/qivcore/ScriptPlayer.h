@@ -5,8 +5,11 @@
 //   activate 0|1 | minimize | restore | close | screenshot FILE
 // X and Z are scene units (X right, Z up, the origin at the screen's centre), turned into the window's pixels
 // through the render system's projection (SceneToPixel). K is a key code (decimal or 0x hex) or a name such
-// as "esc", "enter", "space", "f1" or a single letter or digit. Lines starting with # are comments; bad lines
-// are logged once when the script loads and skipped. When the script ends, the program goes on.
+// as "esc", "enter", "space", "f1" or a single letter or digit. A # at the start of a line or after a space
+// starts a comment that runs to the end of the line ("wait 30 # settle"); bad lines are reported once when
+// the script loads (in the log and on standard error) and skipped. When the script ends, a player set to
+// close at its end (the headless device's) closes the window unless its last command was close; any other
+// program goes on.
 #pragma once
 #include <string>
 #include <string_view>
@@ -42,8 +45,11 @@ void SceneToPixel(float x, float z, int backW, int backH, int& pixelX, int& pixe
 
 class CScriptPlayer {
 public:
-  // Reads and parses a script file (UTF-8). False when it cannot be read (logged).
+  // Reads and parses a script file (UTF-8). False when it cannot be read or is too large (logged and said on
+  // standard error).
   [[nodiscard]] bool Load(const std::string& file);
+  // Whether the window is closed when the script has run out (a headless run has nobody to close it).
+  void SetCloseAtEnd(bool close) { mCloseAtEnd = close; }
   // Parses script text; bad lines are logged and dropped. Returns the number of bad lines.
   int LoadText(std::string_view text);
 
@@ -54,11 +60,15 @@ public:
 
 private:
   void Start(const SScriptCommand& command, int backW, int backH, std::vector<SDeviceEvent>& out);
+  // Once the script has run out: the close event, when the player closes at its end.
+  void CloseAtEnd(std::vector<SDeviceEvent>& out);
 
   std::vector<SScriptCommand> mCommands;
   size_t mNext = 0;
   int mWaitFrames = 0;
   std::vector<SDeviceEvent> mFollowUp;  // the release half of a click or key, sent in the next frame
+  bool mCloseAtEnd = false;
+  bool mEndClosed = false;  // the end of the script has been handled
 };
 
 }  // namespace qivcore

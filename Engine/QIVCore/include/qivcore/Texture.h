@@ -1,7 +1,9 @@
 // Textures: pictures loaded through stb_image (TGA, JPG, PNG) from game files, shared by name through the
 // texture manager, so that two objects naming one picture hold one copy. A CTexture is a cheap handle:
 // copying it shares the picture. The pixels stay in memory; the device uploads them when they are first
-// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident.
+// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident. A
+// texture let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed
+// texture does: whatever unloads an object's pictures while it is away finds them again when it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -86,24 +88,40 @@ public:
 
   // Engine side.
   const std::shared_ptr<STextureData>& GetData() const { return mData; }
+  // The picture to draw: that of a texture let go by UnLoad is read again (shared when another texture holds
+  // it). Null when there is none; a picture that cannot be read again is tried once (logged) until the next
+  // Load, UnLoad or SetData.
+  STextureData* Resident() const;
   void SetData(std::wstring name, std::shared_ptr<STextureData> data);
 
 private:
   std::wstring mName;
-  std::shared_ptr<STextureData> mData;
+  // Filled again by a draw (Resident), which leaves what the texture is as it was.
+  mutable std::shared_ptr<STextureData> mData;
+  mutable bool mReloadFailed = false;
   bool mLocked = false;
   bool mLockReadOnly = false;
 };
 
+// The largest picture the engine takes, on a side, whatever a device offers beyond it: one such picture already
+// holds 64 MB, and the game's pictures, made for devices that took 2048 or 4096, stay well within it.
+inline constexpr int kLargestTextureSide = 4096;
+
 // Keeps the loaded pictures by name (case-insensitive) while some texture holds them.
 class CTextureManager {
 public:
-  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded
-  // (logged with the file name).
+  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded, or
+  // when it is larger than the device takes (logged with the file name, once for each picture refused).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
   // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture
-  // stb_image knows.
-  static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name);
+  // stb_image knows or when its header gives a side larger than `maxSide` (the picture is then not decoded:
+  // a small file may declare gigabytes); `why`, when given, says which.
+  static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                              int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
+
+  // The largest side a picture may have here (the render system sets what its device takes).
+  void SetMaxSide(int side) { mMaxSide = side; }
+  int GetMaxSide() const { return mMaxSide; }
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }
   const std::wstring& GetSaveDirectory() const { return mSaveDirectory; }
@@ -113,7 +131,9 @@ public:
 
 private:
   std::vector<std::pair<std::wstring, std::weak_ptr<STextureData>>> mEntries;
+  std::vector<std::wstring> mRefused;  // pictures refused for their size, so that each is logged once
   std::wstring mSaveDirectory;
+  int mMaxSide = kLargestTextureSide;
 };
 
 }  // namespace qivcore

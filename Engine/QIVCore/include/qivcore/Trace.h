@@ -32,8 +32,11 @@ struct STraceDrawInfo {
 void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view file, const qivmath::Rect2& rect,
                float alpha, const STraceDrawInfo& info);
 void TraceText(std::wstring_view text, const qivmath::Rect2& rect);
-// A text drawn with an opacity (0..1): the trace gives it as the text's "alpha".
-void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha);
+// A text drawn with an opacity (0..1): the trace gives it as the text's "alpha", and the font file its face was
+// read from, when given, as its "font". A text laid into a box (pixels, like rect) gives the box as its "box",
+// and the scale it was drawn at to fit there as its "scale" when that is below 1.
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha, std::wstring_view font = {},
+               const qivmath::Rect2* box = nullptr, float scale = 1);
 // An event such as "sound_start", "sound_stop", "window", "link"; detail is an extra JSON-safe text.
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail = {});
 // Recorded whenever the window's size or full-screen state changes.

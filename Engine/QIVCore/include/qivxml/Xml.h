@@ -12,8 +12,9 @@ namespace qivxml {
 // The deepest nesting of elements a document may have; no file of the game comes near it. Deeper documents are
 // refused by LoadDocument and ParseDocument (with a logged error) before the recursive parser sees them.
 inline constexpr int kMaxDepth = 256;
-// The nesting depth of the elements in `text`, counted as the parser would open them; the scan stops once the
-// depth exceeds `stopAbove`. Comments, CDATA, declarations and quoted attribute values are skipped.
+// The deepest nesting of elements the parser reaches in `text` (a root element is 1 deep; elements it opens and
+// then fails in count), measured with the parser's own reading of every node, so that no bytes can make it
+// disagree with the parser; the walk stops once the depth exceeds `stopAbove`.
 int NestingDepth(std::string_view text, int stopAbove = kMaxDepth);
 
 // Loads a document from a game path ("\" separators and any letter case are fine). False when the file is

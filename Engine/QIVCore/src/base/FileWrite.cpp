@@ -58,9 +58,19 @@ int OpenForWriting(const std::string& path, int flags, mode_t mode, bool* replac
   // Truncated only once it is known to be a regular file, so that no device or pipe is ever truncated.
   const int openFlags = O_WRONLY | O_CREAT | (flags & O_APPEND);
   int fd = OpenRegular(path, openFlags, mode);
-  if (fd < 0 && errno == ELOOP) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::unlink(path.c_str()) != 0) return -1;
+  bool replace = fd < 0 && errno == ELOOP;  // a symbolic link at the name
+  // A file that other names share (a hard link) is not written in place either: what is written would land in
+  // the file behind those names too. Opened only to make sure it exists, it is kept.
+  struct stat st {};
+  if (fd >= 0 && (flags & (O_APPEND | O_TRUNC)) && (::fstat(fd, &st) != 0 || st.st_nlink != 1)) {
+    ::close(fd);
+    fd = -1;
+    replace = true;
+  }
+  if (replace) {
+    if (::lstat(path.c_str(), &st) != 0 || !(S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) ||
+        ::unlink(path.c_str()) != 0)
+      return -1;
     if (replacedLink) *replacedLink = true;
     // Exclusive: should a new link appear in the meantime, this fails rather than follows it.
     fd = OpenRegular(path, openFlags | O_EXCL, mode);

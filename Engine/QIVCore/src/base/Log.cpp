@@ -22,11 +22,29 @@
 namespace qivcore {
 
 namespace {
+// The entry last written to a channel; the same entry again is only counted, and the count is written when
+// another entry comes or the log closes.
+struct SLastEntry {
+  ELogLevel level = ELogLevel::Info;
+  std::string text;
+  std::string source;
+  int line = 0;
+  long repeats = 0;
+  bool valid = false;
+
+  bool Same(ELogLevel l, const std::string& t, const std::string& s, int n) const {
+    return valid && level == l && line == n && text == t && source == s;
+  }
+};
+
 struct SLogChannel {
   FILE* file = nullptr;
   std::wstring path;
   bool writeFailed = false;  // said once on standard error, so a full disk does not cut the log unnoticed
+  SLastEntry last;
 };
+
+void FlushRepeats(SLogChannel& ch);
 
 struct SLogState {
   std::mutex mutex;
@@ -35,6 +53,11 @@ struct SLogState {
   std::string pendingFile;
   int pendingLine = 0;
   std::array<std::atomic<int>, 3> counts{};
+
+  // At exit the count of a run still held back is written; the files stay open for the runtime to close.
+  ~SLogState() {
+    for (SLogChannel& ch : channels) FlushRepeats(ch);
+  }
 };
 
 SLogState& State() {
@@ -68,12 +91,9 @@ std::string ShortSourceName(std::string_view path) {
   return out;
 }
 
-void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message, const std::string& source,
-                int line) {
-  SLogState& s = State();
-  ++s.counts[static_cast<int>(level)];
-  SLogChannel& ch = s.channels[static_cast<int>(channel)];
-  const std::string text = ToUtf8(message);
+// One row of the log file; an entry the file cannot take (a full disk) goes to standard error instead when it is
+// a warning or an error, so that what went wrong is always said somewhere.
+void EmitRow(SLogChannel& ch, ELogLevel level, const std::string& text, const std::string& source, int line) {
   if (!ch.file) {
     if (level != ELogLevel::Info) std::fprintf(stderr, "[%s] %s (%s:%d)\n", LevelName(level), text.c_str(), source.c_str(), line);
     return;
@@ -82,11 +102,39 @@ void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message,
       std::fprintf(ch.file, "<tr class=\"%s\"><td>%.3f</td><td>%s</td><td>%s</td><td>%s</td><td>%d</td></tr>\n",
                    LevelName(level), ClockSeconds(), LevelName(level), HtmlEscape(text).c_str(),
                    HtmlEscape(source).c_str(), line) >= 0;
-  if ((std::fflush(ch.file) != 0 || !written) && !ch.writeFailed) {
+  if (std::fflush(ch.file) == 0 && written) return;
+  if (!ch.writeFailed) {
     ch.writeFailed = true;
     std::fprintf(stderr, "[error] the log %s cannot be written (%s); later entries may be lost\n",
                  ToUtf8(ch.path).c_str(), std::strerror(errno));
   }
+  if (level != ELogLevel::Info) std::fprintf(stderr, "[%s] %s (%s:%d)\n", LevelName(level), text.c_str(), source.c_str(), line);
+}
+
+// The count of a run of one entry, written after the entry's single row.
+void FlushRepeats(SLogChannel& ch) {
+  SLastEntry& last = ch.last;
+  if (last.valid && last.repeats > 0) {
+    const std::string note = "The entry above was repeated " + std::to_string(last.repeats) +
+                             (last.repeats == 1 ? " more time." : " more times.");
+    EmitRow(ch, last.level, note, last.source, last.line);
+  }
+  last.repeats = 0;
+}
+
+void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message, const std::string& source,
+                int line) {
+  SLogState& s = State();
+  ++s.counts[static_cast<int>(level)];
+  SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  std::string text = ToUtf8(message);
+  if (ch.last.Same(level, text, source, line)) {
+    ++ch.last.repeats;
+    return;
+  }
+  FlushRepeats(ch);
+  EmitRow(ch, level, text, source, line);
+  ch.last = SLastEntry{level, std::move(text), source, line, 0, true};
 }
 }  // namespace
 
@@ -110,6 +158,8 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
   SLogState& s = State();
   std::lock_guard lock(s.mutex);
   SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  FlushRepeats(ch);
+  ch.last = SLastEntry{};
   if (ch.file) std::fclose(ch.file);
   ch.file = nullptr;
   ch.writeFailed = false;
@@ -148,6 +198,8 @@ void CloseDebugSystem(ELogChannel channel) {
   SLogState& s = State();
   std::lock_guard lock(s.mutex);
   SLogChannel& ch = s.channels[static_cast<int>(channel)];
+  FlushRepeats(ch);
+  ch.last = SLastEntry{};
   if (ch.file) {
     std::fputs("</table></body></html>\n", ch.file);
     std::fclose(ch.file);
@@ -188,6 +240,12 @@ void WriteLog(ELogChannel channel, ELogLevel level, std::wstring_view message, s
               int line) {
   std::lock_guard lock(State().mutex);
   WriteEntry(channel, level, message, ShortSourceName(sourceFile), line);
+}
+
+void FlushDebugSystem() {
+  SLogState& s = State();
+  std::lock_guard lock(s.mutex);
+  for (SLogChannel& ch : s.channels) FlushRepeats(ch);
 }
 
 std::wstring GetLogPath(ELogChannel channel) {

@@ -167,7 +167,8 @@ void TraceDraw(std::string_view kind, std::wstring_view name, std::wstring_view 
 }
 
 namespace {
-void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float* alpha) {
+void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float* alpha, std::wstring_view font,
+                const qivmath::Rect2* box = nullptr, float scale = 1) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
@@ -180,13 +181,29 @@ void AppendText(std::wstring_view text, const qivmath::Rect2& rect, const float*
     t += ",\"alpha\":";
     AppendNumber(t, *alpha);
   }
+  if (!font.empty()) {
+    t += ",\"font\":\"";
+    AppendJson(t, font);
+    t += '"';
+  }
+  if (box) {
+    t += ",\"box\":";
+    AppendRect(t, *box);
+  }
+  if (scale < 1) {
+    t += ",\"scale\":";
+    AppendNumber(t, scale);
+  }
   t += '}';
 }
 }  // namespace
 
-void TraceText(std::wstring_view text, const qivmath::Rect2& rect) { AppendText(text, rect, nullptr); }
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect) { AppendText(text, rect, nullptr, {}); }
 
-void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha) { AppendText(text, rect, &alpha); }
+void TraceText(std::wstring_view text, const qivmath::Rect2& rect, float alpha, std::wstring_view font,
+               const qivmath::Rect2* box, float scale) {
+  AppendText(text, rect, &alpha, font, box, scale);
+}
 
 void TraceEvent(std::string_view type, std::wstring_view name, std::wstring_view detail) {
   STraceState& s = State();

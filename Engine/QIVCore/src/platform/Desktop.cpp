@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "WindowDevice.h"
+#include "qivcore/FileWrite.h"
 #include "qivcore/Log.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
@@ -145,6 +146,12 @@ bool ProcessHoldsFile(pid_t pid, const struct stat& file) {
   }
   return false;
 }
+
+// Takes the lock on an open lock file: 1 taken, 0 another process holds it, -1 it cannot be locked (errno set).
+int TryLock(int fd) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
+  return errno == EWOULDBLOCK ? 0 : -1;
+}
 }  // namespace
 
 bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
@@ -152,16 +159,40 @@ bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
   if (gLockFd >= 0 && path == gLockPath) return true;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    QIV_WARN(L"Single instance: cannot open the lock file %s (%s); running without the check.", FromUtf8(path),
-             FromUtf8(std::strerror(errno)));
-    return true;
+  // A running instance holds the lock on the file at the name: that is asked first, so that its lock file is
+  // never replaced. A link at the name (symbolic, or a second name of another file) is replaced by a file of
+  // our own and the lock taken on that: the file behind the link is not written, and the check stays on.
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  int locked = -1;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    locked = TryLock(fd);
+    if (locked == 0) {
+      close(fd);
+      return false;
+    }
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fd >= 0 && (locked != 1 || st.st_nlink != 1)) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    // Opened to be written (so that a hard link is replaced too) but not truncated: an instance starting at the
+    // same moment may have locked it and written its process id already.
+    bool replaced = false;
+    fd = OpenForWriting(path, O_APPEND, 0600, &replaced);
+    if (fd < 0) {
+      QIV_WARN(L"Single instance: cannot open the lock file %s (%s); running without the check.", FromUtf8(path),
+               FromUtf8(std::strerror(errno)));
+      return true;
+    }
+    if (replaced) QIV_WARN(L"Single instance: the lock file %s was a link; it was replaced by a file.", FromUtf8(path));
+    locked = TryLock(fd);
+  }
+  if (locked != 1) {
     const int err = errno;
     close(fd);
-    if (err == EWOULDBLOCK) return false;
+    if (locked == 0) return false;
     QIV_WARN(L"Single instance: cannot lock %s (%s); running without the check.", FromUtf8(path),
              FromUtf8(std::strerror(err)));
     return true;

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,9 +125,15 @@ int ParseKeyName(std::string_view name) {
   return 0;
 }
 
+std::string_view StripComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || IsSpace(line[i - 1]))) return line.substr(0, i);
+  return line;
+}
+
 EScriptParse ParseScriptLine(std::string_view line, SScriptCommand& out, std::string& error) {
-  const std::string_view trimmed = Trim(line);
-  if (trimmed.empty() || trimmed.front() == '#') return EScriptParse::Blank;
+  const std::string_view trimmed = Trim(StripComment(line));
+  if (trimmed.empty()) return EScriptParse::Blank;
   std::string_view rest;
   const std::string word = Lower(FirstWord(trimmed, rest));
   const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -207,15 +217,25 @@ void SceneToPixel(float x, float z, int backW, int backH, int& pixelX, int& pixe
 }
 
 bool CScriptPlayer::Load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    QIV_ERROR(L"Script %s cannot be read; no scripted input.", FromUtf8(file));
+  // A folder opens as a stream that reads nothing: only a regular file is a script.
+  std::error_code code;
+  const std::filesystem::file_type type = std::filesystem::status(file, code).type();
+  std::ifstream in;
+  if (type == std::filesystem::file_type::regular) in.open(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    std::string reason = "not a regular file";
+    if (type == std::filesystem::file_type::regular) reason = std::strerror(errno);
+    else if (type == std::filesystem::file_type::not_found) reason = "no such file";
+    else if (code) reason = code.message();
+    QIV_ERROR(L"Script %s cannot be read (%s).", FromUtf8(file), FromUtf8(reason));
+    std::fprintf(stderr, "[error] the script %s (QIV_SCRIPT) cannot be read: %s\n", file.c_str(), reason.c_str());
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   if (text.str().size() > kMaxScriptBytes) {
-    QIV_ERROR(L"Script %s is larger than %i bytes; no scripted input.", FromUtf8(file), static_cast<int>(kMaxScriptBytes));
+    QIV_ERROR(L"Script %s is larger than %i bytes.", FromUtf8(file), static_cast<int>(kMaxScriptBytes));
+    std::fprintf(stderr, "[error] the script %s (QIV_SCRIPT) is larger than %zu bytes\n", file.c_str(), kMaxScriptBytes);
     return false;
   }
   const int bad = LoadText(text.str());
@@ -228,6 +248,7 @@ int CScriptPlayer::LoadText(std::string_view text) {
   mNext = 0;
   mWaitFrames = 0;
   mFollowUp.clear();
+  mEndClosed = false;
   int bad = 0;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -247,6 +268,8 @@ int CScriptPlayer::LoadText(std::string_view text) {
       case EScriptParse::Error:
         ++bad;
         QIV_WARN(L"Script line %i skipped: %s.", lineNumber, FromUtf8(error));
+        std::fprintf(stderr, "[warning] script line %d skipped: %s: %.*s\n", lineNumber, error.c_str(),
+                     static_cast<int>(std::min<size_t>(Trim(line).size(), 200)), Trim(line).data());
         break;
     }
   }
@@ -254,6 +277,14 @@ int CScriptPlayer::LoadText(std::string_view text) {
 }
 
 bool CScriptPlayer::IsFinished() const { return mNext >= mCommands.size() && mWaitFrames == 0 && mFollowUp.empty(); }
+
+void CScriptPlayer::CloseAtEnd(std::vector<SDeviceEvent>& out) {
+  if (!mCloseAtEnd || mEndClosed || !IsFinished()) return;
+  mEndClosed = true;
+  if (!mCommands.empty() && mCommands.back().command == EScriptCommand::Close) return;
+  QIV_INFO(L"The script has ended without close: the window is closed.");
+  out.push_back(MakeDeviceEvent(EDeviceEvent::Close));
+}
 
 void CScriptPlayer::Step(int backW, int backH, std::vector<SDeviceEvent>& out) {
   if (!mFollowUp.empty()) {
@@ -275,6 +306,7 @@ void CScriptPlayer::Step(int backW, int backH, std::vector<SDeviceEvent>& out) {
     Start(command, backW, backH, out);
     return;
   }
+  CloseAtEnd(out);
 }
 
 void CScriptPlayer::Start(const SScriptCommand& c, int backW, int backH, std::vector<SDeviceEvent>& out) {

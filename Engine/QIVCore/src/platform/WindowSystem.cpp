@@ -105,6 +105,14 @@ int32_t CWindowSystem::Init(const std::wstring& name, const std::wstring& captio
     QIV_ERROR(L"Window system: no window of %i x %i can be made.", width, height);
     return E_INVALIDARG;
   }
+  // A script that was asked for but cannot be read is a failed start, not a run that nobody drives.
+  const std::string& script = GetEngineSettings().mScriptFile;
+  std::unique_ptr<CScriptPlayer> player;
+  if (!script.empty()) {
+    player = std::make_unique<CScriptPlayer>();
+    if (!player->Load(script)) return E_FAIL;
+    player->SetCloseAtEnd(IsHeadless());
+  }
   mDevice = IsHeadless() ? CreateHeadlessWindowDevice() : CreateSdlWindowDevice();
   InstallTerminationHandler();
   mDesktop = MeasureDesktop();
@@ -126,12 +134,7 @@ int32_t CWindowSystem::Init(const std::wstring& name, const std::wstring& captio
   RecordState();
   QIV_INFO(L"Window %s: %i x %i, %s, on the %s device.", caption, width, height,
            full ? L"full screen" : L"windowed", IsHeadless() ? L"headless" : L"sdlgl");
-
-  const std::string& script = GetEngineSettings().mScriptFile;
-  if (!script.empty()) {
-    mScript = std::make_unique<CScriptPlayer>();
-    if (!mScript->Load(script)) mScript.reset();
-  }
+  mScript = std::move(player);
   return S_DONE;
 }
 

@@ -57,6 +57,23 @@ std::shared_ptr<CFontFace> CFontFace::Open(const std::wstring& file, int pixelHe
   return face;
 }
 
+bool CFontFace::ReadStyle(const std::wstring& file, bool& bold) {
+  FT_Library lib = Library();
+  std::vector<uint8_t> data;
+  if (!lib || !ReadGameFile(file, data) || data.empty()) {
+    QIV_ERROR(L"Font %s: file not found", file);
+    return false;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
+    QIV_ERROR(L"Font %s: not a font file", file);
+    return false;
+  }
+  bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  FT_Done_Face(face);
+  return true;
+}
+
 CFontFace::~CFontFace() {
   if (mFace) FT_Done_Face(mFace);
 }
@@ -180,14 +197,12 @@ void CFont::BreakLines(std::wstring_view text, float maxWidth, std::vector<std::
           skipSpaces();
           continue;
         }
-        // A word wider than the line: cut it between characters (at least one per line).
-        size_t k = i;
-        while (k < paragraph.size() && paragraph[k] != L' ') {
-          if (k > i && GetTextWidth(paragraph.substr(i, k - i + 1)) > maxWidth) break;
-          ++k;
-        }
-        lines.push_back(paragraph.substr(i, k - i));
-        i = k;
+        // A word wider than the line stands whole on a line of its own: words are never cut.
+        skipSpaces();
+        lineStart = i;
+        while (i < paragraph.size() && paragraph[i] != L' ') ++i;
+        lines.push_back(paragraph.substr(lineStart, i - lineStart));
+        lineStart = kNone;
         skipSpaces();
       }
       if (lineStart != kNone) lines.push_back(paragraph.substr(lineStart, i - lineStart));
@@ -221,6 +236,11 @@ void CFont::LayoutLine(std::wstring_view line, std::vector<SGlyphQuad>& quads) c
     }
     pen += g.mAdvance * mScaleX + static_cast<float>(mIntervalX);
   }
+}
+
+const std::wstring& CFont::GetFile() const {
+  static const std::wstring kNone;
+  return mFace ? mFace->GetFile() : kNone;
 }
 
 const CTexture& CFont::GetAtlas() const {

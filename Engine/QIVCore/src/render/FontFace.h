@@ -25,6 +25,9 @@ public:
   // Opens a font file (a game file or a path on disk) at a pixel height. Null (logged) when it cannot be
   // read or is not a font.
   static std::shared_ptr<CFontFace> Open(const std::wstring& file, int pixelHeight);
+  // Whether the font file's face is bold, as its style says. False (logged) when it cannot be read or is not a
+  // font.
+  [[nodiscard]] static bool ReadStyle(const std::wstring& file, bool& bold);
   ~CFontFace();
 
   const std::wstring& GetFile() const { return mFile; }

@@ -48,6 +48,8 @@ public:
   virtual void GetBackBufferSize(int& width, int& height) const = 0;
   virtual void GetDesktopSize(int& width, int& height) const = 0;
   virtual void GetDisplayModes(SModeList& modes) const = 0;
+  // The largest texture the device takes, on a side (once Init has succeeded).
+  virtual int GetMaxTextureSize() const = 0;
 
   virtual HRESULT Clear(uint32_t flags, D3DCOLOR color, float z) = 0;
   virtual HRESULT BeginFrame() = 0;

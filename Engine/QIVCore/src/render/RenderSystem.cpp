@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Hooks.h"
@@ -30,6 +31,8 @@ namespace {
 CRenderSystem* gCurrent = nullptr;
 CRenderSystem::NativeWindowFn gResolver = nullptr;
 constexpr const wchar_t* kDefaultFontFile = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The tallest font, in units: half the glyph atlas, far above any text of the game.
+constexpr int kMaxFontHeight = 512;
 constexpr float kNear = 0.1f, kFar = 1110.0f;
 
 bool SceneToScreenHook(const Vec3& p, float& x, float& y) { return gCurrent && gCurrent->ProjectToScreen(p, x, y); }
@@ -86,6 +89,20 @@ void Grow(qivmath::Rect2& r, float u, float v) {
 Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a}; }
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a}; }
 Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a}; }
+
+// What a draw takes where neither the part drawn nor its caller names a render setting: alpha blended over
+// what is drawn, unlit (a part's colour is its material's), depth as SetZEnable says. It never comes from
+// whatever setting an earlier draw left bound, so a clip's opaque setting or a burst's additive one stays
+// with the draw that chose it.
+const SRenderState& PlainSeting() {
+  static const SRenderState kPlain = [] {
+    SRenderState s;
+    s.mBlend = true;
+    s.mLighting = false;
+    return s;
+  }();
+  return kPlain;
+}
 
 // The setting used for text when the font names none.
 SRenderState TextSeting() {
@@ -196,12 +213,14 @@ HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {
   mLostState = 0;
   mInFrame = false;
   mDevice->GetBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  mTextures.SetMaxSide(std::clamp(mDevice->GetMaxTextureSize(), 1, kLargestTextureSide));
   gCurrent = this;
   SetSceneToScreenHook(&SceneToScreenHook);
   SetScreenshotHook(&ScreenshotHook);
   Set2DOrthoInfo();
-  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s", FromUtf8(mDevice->GetName()), mBackBufferWidth,
-           mBackBufferHeight, std::wstring(params.mFullScreen ? L"full screen" : L"windowed"));
+  QIV_INFO(L"Render system init: %s device, back buffer %ix%i, %s, textures up to %i a side",
+           FromUtf8(mDevice->GetName()), mBackBufferWidth, mBackBufferHeight,
+           std::wstring(params.mFullScreen ? L"full screen" : L"windowed"), mTextures.GetMaxSide());
   return 1;
 }
 
@@ -440,9 +459,28 @@ HRESULT CRenderSystem::SetMaterial(const SMaterial& material) {
 }
 
 HRESULT CRenderSystem::BindRenderSeting(int id, int, int, int) {
+  if (id == kNoSeting) {
+    mBoundSeting = kNoSeting;
+    return S_OK;
+  }
   if (!mSetings.GetSeting(id)) return E_INVALIDARG;
   mBoundSeting = id;
   return S_OK;
+}
+
+void CRenderSystem::ResetDrawState() {
+  mBoundSeting = kNoSeting;
+  mBoundDeclaration = -1;
+  mFvf = 0;
+  mBoundTextures[0].Release();
+  mBoundTextures[1].Release();
+  mStreams[0] = mStreams[1] = {};
+  mTexTransform[0] = mTexTransform[1] = Mat4{};
+  mTexTransformFlags[0] = mTexTransformFlags[1] = D3DTTFF_DISABLE;
+  mTexCoordIndex[0] = 0;
+  mTexCoordIndex[1] = 1;
+  mLighting = true;
+  mMaterial = SMaterial{};
 }
 
 HRESULT CRenderSystem::BindDeclaration(int id) {
@@ -469,8 +507,8 @@ HRESULT CRenderSystem::LoadTexture(const std::wstring& file, CTexture& texture, 
 HRESULT CRenderSystem::LoadTextureReal(const std::wstring& file, CTexture& texture) { return LoadTexture(file, texture); }
 
 HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, int, int, int format, int) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    QIV_ERROR(L"Create texture: bad size %ix%i", width, height);
+  if (width <= 0 || height <= 0 || width > mTextures.GetMaxSide() || height > mTextures.GetMaxSide()) {
+    QIV_ERROR(L"Create texture: bad size %ix%i (1 to %i a side)", width, height, mTextures.GetMaxSide());
     return E_INVALIDARG;
   }
   const int bytes = TextureFormatBytes(format);
@@ -489,8 +527,13 @@ HRESULT CRenderSystem::CreateTexture(CTexture& texture, int width, int height, i
 
 HRESULT CRenderSystem::BindTexture(int stage, const CTexture* texture) {
   if (stage < 0 || stage > 1) return E_INVALIDARG;
-  if (texture) mBoundTextures[stage] = *texture;
-  else mBoundTextures[stage].Release();
+  if (texture) {
+    // The bound copy shares the picture of the object's own texture, brought back first when it was let go.
+    (void)texture->Resident();
+    mBoundTextures[stage] = *texture;
+  } else {
+    mBoundTextures[stage].Release();
+  }
   return S_OK;
 }
 
@@ -527,9 +570,8 @@ bool CRenderSystem::CanDraw(const char* what) {
 }
 
 const SRenderState& CRenderSystem::CurrentSeting() const {
-  static const SRenderState kDefault;
   const SRenderSeting* s = mSetings.GetSeting(mBoundSeting);
-  return s ? *s : kDefault;
+  return s ? *s : PlainSeting();
 }
 
 Color CRenderSystem::LitColor(const SMaterial& material, const Vec3* worldNormal, bool lighting) const {
@@ -625,7 +667,7 @@ SDrawRecord& CRenderSystem::StartRecord(const char* kind) {
 void CRenderSystem::Finish(const SDrawRecord& record) {
   if (record.mPrimitiveCount == 0) return;
   if (record.mKind == "text") {
-    TraceText(record.mName, record.mRect, record.mAlpha);
+    TraceText(record.mName, record.mRect, record.mAlpha, record.mFile, mHasTextBox ? &mTextBox : nullptr, mTextFit);
   } else {
     TraceDraw(record.mKind, record.mName, record.mFile, record.mRect, record.mAlpha,
               {record.mTexture, record.mPrimitiveCount, record.mTexture1, record.mStyle});
@@ -713,11 +755,12 @@ HRESULT CRenderSystem::DrawFromStreams(int type, uint32_t count, const uint8_t* 
     if (stage1) StageCoords(1, toCamera, p, uv1[0], uv1[1], v.u1, v.v1);
   }
   SDrawRecord& record = StartRecord("primitive");
+  STextureData* picture = mBoundTextures[0].Resident();
   record.mName = mBoundTextures[0].GetName();
-  record.mTexture = mBoundTextures[0].GetName();
+  if (picture) record.mTexture = mBoundTextures[0].GetName();
   if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
   record.mRenderSeting = mBoundSeting;
-  Emit(type, mScratch, mBoundTextures[0].GetData().get(), seting, mWorld2D, l.mPretransformed, record, stage1);
+  Emit(type, mScratch, picture, seting, mWorld2D, l.mPretransformed, record, stage1);
   Finish(record);
   return S_OK;
 }
@@ -790,7 +833,7 @@ int CRenderSystem::GetCountModel(const std::wstring& file) const { return GetMod
 Mat4 CRenderSystem::ToCamera() const { return mWorld * (mWorld2D ? m2DView : mView); }
 
 STextureData* CRenderSystem::SecondStage(const SRenderState& seting) const {
-  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].GetData().get() : nullptr;
+  return seting.mSecondTexture != ESecondTexture::Disable ? mBoundTextures[1].Resident() : nullptr;
 }
 
 qivmath::Vec2 CRenderSystem::CoordsAtOrigin(const CSubMesh& sub) {
@@ -858,7 +901,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
   for (int s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const CSubMesh& sub = *mesh.GetSubMesh(s);
     const SRenderSeting* own = useSetings ? mSetings.GetSeting(sub.GetRenderSeting()) : nullptr;
-    SRenderState seting = own ? static_cast<const SRenderState&>(*own) : CurrentSeting();
+    // A part without a setting of its own, drawn with the parts' own settings, takes the plain one.
+    SRenderState seting = own          ? static_cast<const SRenderState&>(*own)
+                          : useSetings ? PlainSeting()
+                                       : CurrentSeting();
     if (!sub.IsSmooth()) seting.mFilter = EFilter::Point;
     seting.mAddress = sub.IsTextureClamp() && !truncate ? EAddress::Clamp : EAddress::Wrap;
     if (overlay || shadow) {
@@ -870,7 +916,9 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
       seting.mLighting = false;
       if (overlay) seting.mZEnable = false;  // an overlay with depth has it forced on in Emit
     }
-    if (record.mRenderSeting < 0) record.mRenderSeting = own ? sub.GetRenderSeting() : mBoundSeting;
+    if (record.mRenderSeting < 0) {
+      record.mRenderSeting = own ? sub.GetRenderSeting() : useSetings ? kNoSeting : mBoundSeting;
+    }
     STextureData* stage1 = SecondStage(seting);
     if (stage1) record.mTexture1 = mBoundTextures[1].GetName();
     SMaterial material = useMaterials ? sub.GetMaterial() : mMaterial;
@@ -918,9 +966,10 @@ HRESULT CRenderSystem::DrawMesh(const CMesh& mesh, int useSetings, int useTextur
     }
     mScratch.resize(used);
     const CTexture& texture = useTextures ? sub.GetTexture(0) : mBoundTextures[0];
-    if (firstPart) record.mTexture = texture.GetName();
+    STextureData* picture = texture.Resident();
+    if (firstPart && picture) record.mTexture = texture.GetName();
     firstPart = false;
-    Emit(D3DPT_TRIANGLELIST, mScratch, texture.GetData().get(), seting, mWorld2D, false, record, stage1, shadow,
+    Emit(D3DPT_TRIANGLELIST, mScratch, picture, seting, mWorld2D, false, record, stage1, shadow,
          style.mStyle == EMeshStyle::OverlayZ);
   }
   Finish(record);
@@ -970,28 +1019,36 @@ HRESULT CRenderSystem::AddResourceFontEffect(const std::wstring& name, const std
     if (const size_t slash = fontName.find_last_of(L"\\/"); slash != std::wstring::npos) fontName = fontName.substr(slash + 1);
     if (const size_t dot = fontName.rfind(L'.'); dot != std::wstring::npos) fontName = fontName.substr(0, dot);
   }
+  bool bold = false;
   if (!GameFileExists(fontFile)) {
     QIV_ERROR(L"Add font %s: font file %s not found", fontName, fontFile);
     return E_FAIL;
   }
-  SFontResource r{fontName, fontFile, effectFile, metricsFile, language};
-  auto it = std::find_if(mFontResources.begin(), mFontResources.end(),
-                         [&](const SFontResource& f) { return EqualsNoCase(f.mName, fontName); });
+  if (!CFontFace::ReadStyle(fontFile, bold)) return E_FAIL;  // logged
+  SFontResource r{fontName, fontFile, effectFile, metricsFile, language, bold};
+  auto it = std::find_if(mFontResources.begin(), mFontResources.end(), [&](const SFontResource& f) {
+    return EqualsNoCase(f.mName, fontName) && f.mFile == fontFile;
+  });
   if (it != mFontResources.end()) *it = r;
   else mFontResources.push_back(r);
-  QIV_INFO(L"Add font %s: %s", fontName, fontFile);
+  QIV_INFO(L"Add font %s: %s%s", fontName, fontFile, bold ? L" (bold)" : L"");
   return 1;
 }
 
-HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int height, int, int, int, uint32_t, uint32_t) {
+HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int height, int bold, int, int, uint32_t,
+                                   uint32_t) {
   font.Release();
-  std::wstring file, effect;
+  const SFontResource* chosen = nullptr;
   for (const auto& r : mFontResources) {
-    if (EqualsNoCase(r.mName, name)) {
-      file = r.mFile;
-      effect = r.mEffectFile;
+    if (!EqualsNoCase(r.mName, name)) continue;
+    if (r.mBold == (bold != 0)) {
+      chosen = &r;
+      break;
     }
+    if (!chosen) chosen = &r;  // the family's first face, should it have none of the kind asked
   }
+  std::wstring file = chosen ? chosen->mFile : std::wstring();
+  const std::wstring effect = chosen ? chosen->mEffectFile : std::wstring();
   if (file.empty()) {
     if (!name.empty() && GameFileExists(name)) {
       file = name;
@@ -1001,6 +1058,12 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int he
     }
   }
   if (height <= 0) height = 20;
+  if (height > kMaxFontHeight) {
+    // A glyph is rasterised whole at the font's height: a height from a file may not ask for gigabytes.
+    QIV_WARN(L"Create font %s: height %i is more than the %i a font may have; %i is used", name, height,
+             kMaxFontHeight, kMaxFontHeight);
+    height = kMaxFontHeight;
+  }
   std::shared_ptr<CFontFace> face;
   for (const auto& f : mFontFaces) {
     if (f->GetPixelHeight() == height && f->GetFile() == file) face = f;
@@ -1015,7 +1078,8 @@ HRESULT CRenderSystem::CreateFontW(CFont& font, const std::wstring& name, int he
 }
 
 HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstring_view>& lines, float left, float top,
-                                 float width, bool useWidth, D3DCOLOR color, uint32_t flags) {
+                                 float width, bool useWidth, D3DCOLOR color, uint32_t flags, float scale,
+                                 const qivmath::Rect2* box, float fit) {
   if (!CanDraw("DrawText")) return E_FAIL;
   if (!font.IsCreated()) return E_FAIL;
   SRenderState seting = TextSeting();
@@ -1028,51 +1092,79 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   }
   // The record and the buffers are kept between texts: drawing a text allocates nothing once they have room.
   SDrawRecord& record = StartRecord("text");
+  record.mFile = font.GetFile();
   record.mRenderSeting = font.GetRenderSeting();
   record.mAlpha = static_cast<float>(color >> 24) / 255.0f;
+  mHasTextBox = box != nullptr;
+  mTextFit = fit;
+  if (box) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Project2DToScreen(box->left, box->top, x0, y0);
+    Project2DToScreen(box->right, box->bottom, x1, y1);
+    mTextBox = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  }
   std::wstring& all = record.mName;
   const Mat4 savedWorld = mWorld;
   const bool savedWorld2D = mWorld2D;
   mWorld = Mat4{};
   mScratch.clear();
+  const float lineHeight = font.GetLineHeight() * scale;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::wstring_view line = lines[i];
     if (!all.empty()) all += L'\n';
     all += line;
-    const float lineWidth = font.GetTextWidth(line);
+    const float lineWidth = font.GetTextWidth(line) * scale;
     float x = left;
     if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
     else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
-    const float lineTop = top - static_cast<float>(i) * font.GetLineHeight();
+    const float lineTop = top - static_cast<float>(i) * lineHeight;
     font.LayoutLine(line, mGlyphs);
     for (const SGlyphQuad& q : mGlyphs) {
-      const SDrawVertex a{x + q.mX0, 0, lineTop - q.mY0, color, q.mU0, q.mV0};
-      const SDrawVertex b{x + q.mX1, 0, lineTop - q.mY0, color, q.mU1, q.mV0};
-      const SDrawVertex c{x + q.mX0, 0, lineTop - q.mY1, color, q.mU0, q.mV1};
-      const SDrawVertex d{x + q.mX1, 0, lineTop - q.mY1, color, q.mU1, q.mV1};
+      const float gx0 = x + q.mX0 * scale, gx1 = x + q.mX1 * scale;
+      const float gz0 = lineTop - q.mY0 * scale, gz1 = lineTop - q.mY1 * scale;
+      const SDrawVertex a{gx0, 0, gz0, color, q.mU0, q.mV0};
+      const SDrawVertex b{gx1, 0, gz0, color, q.mU1, q.mV0};
+      const SDrawVertex c{gx0, 0, gz1, color, q.mU0, q.mV1};
+      const SDrawVertex d{gx1, 0, gz1, color, q.mU1, q.mV1};
       mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
     }
   }
   STextureData* atlas = font.GetAtlas().GetData().get();
-  if (flags & TEXT_SHADOW) {
-    std::vector<SDrawVertex>& shadow = mShadowScratch;
-    shadow.assign(mScratch.begin(), mScratch.end());
-    SRenderState shadowSeting = seting;
-    if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
-    for (SDrawVertex& v : shadow) {
-      v.x += 2;
-      v.z -= 2;
-      v.color = color & 0xFF000000u;
+  // The shadow and the outline lie under the letters in black of the text's opacity; their records are not
+  // kept, only the text's.
+  auto under = [&](std::initializer_list<std::pair<float, float>> offsets, const SRenderState& passSeting) {
+    std::vector<SDrawVertex>& pass = mShadowScratch;
+    pass.clear();
+    for (const auto& [dx, dz] : offsets) {
+      for (SDrawVertex v : mScratch) {
+        v.x += dx;
+        v.z += dz;
+        v.color = color & 0xFF000000u;
+        pass.push_back(v);
+      }
     }
-    mShadowRecord.mPrimitiveCount = 0;  // the shadow's record is not kept: only the text's is
+    mShadowRecord.mPrimitiveCount = 0;
     mShadowRecord.mRect = {};
     mShadowRecord.mAlpha = 0;
-    Emit(D3DPT_TRIANGLELIST, shadow, atlas, shadowSeting, true, false, mShadowRecord);
+    Emit(D3DPT_TRIANGLELIST, pass, atlas, passSeting, true, false, mShadowRecord);
+  };
+  if (flags & TEXT_SHADOW) {
+    SRenderState shadowSeting = seting;
+    if (const SRenderSeting* s = mSetings.GetSeting(font.GetRenderSetingShadow())) shadowSeting = *s;
+    under({{2, -2}}, shadowSeting);
+  }
+  if (flags & TEXT_OUTLINE) {
+    // A ring of eight copies about a twelfth of the letters' height out.
+    const float r = std::max(1.0f, static_cast<float>(font.GetHeight()) * font.GetScaleY() * scale / 12);
+    const float d = r * 0.7071f;
+    under({{-r, 0}, {r, 0}, {0, -r}, {0, r}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}, seting);
   }
   Emit(D3DPT_TRIANGLELIST, mScratch, atlas, seting, true, false, record);
   mWorld = savedWorld;
   mWorld2D = savedWorld2D;
   Finish(record);
+  mHasTextBox = false;
+  mTextFit = 1;
   return S_OK;
 }
 
@@ -1082,16 +1174,45 @@ HRESULT CRenderSystem::DrawText(const CFont& font, std::wstring_view text, float
   return DrawLines(font, mTextLines, x, z, 0, false, color, flags);
 }
 
+float CRenderSystem::FitTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                                std::vector<std::wstring_view>& lines) const {
+  // Every line takes the font's whole line height, its letters' reach above and below included.
+  const float lineHeight = font.GetLineHeight(), ownHeight = font.GetMaxHChar();
+  // Whether the text fits at a scale, its lines broken for that scale. Smaller letters leave more room
+  // across, so lines only join as the scale falls: a text that fits at a scale fits at every smaller one.
+  auto fits = [&](float scale) {
+    font.BreakLines(text, wrap && width > 0 ? width / scale : 0, lines);
+    float widest = 0;
+    for (const std::wstring_view line : lines) widest = std::max(widest, font.GetTextWidth(line));
+    const float tall = lines.empty() ? 0 : static_cast<float>(lines.size() - 1) * lineHeight + ownHeight;
+    return (width <= 0 || widest * scale <= width) && (height <= 0 || tall * scale <= height);
+  };
+  if (fits(1)) return 1;
+  // The largest scale that fits, to a hundredth of the size; below the least the text is drawn as it comes.
+  float fitting = kLeastTextScale, failing = 1;
+  if (fits(fitting)) {
+    while (failing - fitting > 0.01f) {
+      const float middle = (fitting + failing) / 2;
+      (fits(middle) ? fitting : failing) = middle;
+    }
+  }
+  (void)fits(fitting);
+  return fitting;
+}
+
 HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width,
-                                   float height, D3DCOLOR color, uint32_t flags) {
+                                   float height, D3DCOLOR color, uint32_t flags, float scale) {
   std::vector<std::wstring_view>& lines = mTextLines;
-  font.BreakLines(text, (flags & TEXT_WORDBREAK) ? width : 0, lines);
+  if (!(scale > 0)) scale = 1;
+  const float fit = FitTextBox(font, text, width / scale, height / scale, (flags & TEXT_WORDBREAK) != 0, lines);
+  const float drawn = fit * scale;
   float z = top;
   if (flags & TEXT_ALIGN_VCENTER) {
-    const float total = lines.empty() ? 0 : lines.size() * font.GetLineHeight() - font.GetIntervalY();
+    const float total = lines.empty() ? 0 : (lines.size() * font.GetLineHeight() - font.GetIntervalY()) * drawn;
     z = top - (height - total) / 2;
   }
-  return DrawLines(font, lines, left, z, width, true, color, flags);
+  const qivmath::Rect2 box{left, top, left + width, top - height};
+  return DrawLines(font, lines, left, z, width, true, color, flags, drawn, &box, fit);
 }
 
 HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rect, int useWorld, std::wstring_view text,
@@ -1115,8 +1236,17 @@ HRESULT CRenderSystem::Draw2DText2D(const CFont& font, const qivmath::Rect2& rec
   else if (align & TEXT2D_RIGHT) flags |= TEXT_ALIGN_RIGHT;
   if (align & TEXT2D_VCENTER) flags |= TEXT_ALIGN_VCENTER;
   if (effect & TEXT2D_EFFECT_SHADOW) flags |= TEXT_SHADOW;
+  if (effect & TEXT2D_EFFECT_OUTLINE) flags |= TEXT_OUTLINE;
+  // A form drawn scaled (growing in) lays its texts out at their full size and scales them with it.
+  float scale = 1;
+  if (useWorld && mWorld2D) {
+    const Mat4& m = mWorld;
+    scale = std::min(std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]),
+                     std::sqrt(m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]));
+  }
   const float left = std::min(a.x, b.x), top = std::max(a.z, b.z);
-  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags);
+  return DrawTextBox(font, part, left, top, std::max(a.x, b.x) - left, top - std::min(a.z, b.z), color, flags,
+                     scale > 1e-3f ? scale : 1e-3f);
 }
 
 // ---- projection and picking ----

@@ -1,9 +1,16 @@
-// Textures: pictures decoded by stb_image from game files and shared by name.
+// Textures: pictures decoded from game files (TGA and PNG by stb_image, JPEG by libjpeg-turbo) and shared by name.
 #include "qivcore/Texture.h"
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <jpeglib.h>
 #include <stb_image.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstring>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
@@ -27,6 +34,139 @@ CTextureManager& CurrentManager() {
   return render ? render->GetTextureManager() : FallbackManager();
 }
 
+uint32_t Be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The bytes a PNG's pixel data unpacks to, as its header gives the picture: rows of each pass with their filter
+// byte. 0 when the header is not one of PNG's kinds.
+uint64_t PngDataBytes(uint32_t w, uint32_t h, int depth, int colourType, bool interlaced) {
+  const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 0;
+  if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)) return 0;
+  auto rows = [&](uint64_t pw, uint64_t ph) { return pw == 0 ? 0 : ph * (1 + (pw * channels * depth + 7) / 8); };
+  if (!interlaced) return rows(w, h);
+  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  uint64_t bytes = 0;
+  for (const auto& [x0, y0, dx, dy] : kPasses)
+    bytes += rows(w > static_cast<uint32_t>(x0) ? (w - x0 + dx - 1) / dx : 0,
+                  h > static_cast<uint32_t>(y0) ? (h - y0 + dy - 1) / dy : 0);
+  return bytes;
+}
+
+// The decoder takes a PNG's chunk lengths and its packed data at their word: a chunk may declare gigabytes that
+// the file does not hold, and a few megabytes of packed data may unpack to gigabytes. Before it sees the file,
+// every chunk must lie within the file and the data must unpack to no more than the picture's size (counted
+// through a small window, nothing kept). Empty when the file keeps to that, else why not.
+std::wstring PngOverrun(const std::vector<uint8_t>& file) {
+  size_t at = 8;
+  z_stream zs{};
+  bool started = false, ended = false, raw = false;
+  uint64_t limit = 0, unpacked = 0;
+  std::wstring why;
+  uint8_t window[32 * 1024];
+  while (why.empty()) {
+    if (file.size() - at < 12) {
+      why = L"its chunks run past the end of the file";
+      break;
+    }
+    const uint32_t length = Be32(&file[at]);
+    const uint8_t* type = &file[at + 4];
+    if (length > file.size() - at - 12) {
+      why = fmt::sprintf(L"a chunk of %u bytes runs past the end of the file", length);
+      break;
+    }
+    const uint8_t* data = type + 4;
+    if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+      limit = PngDataBytes(Be32(data), Be32(data + 4), data[8], data[9], data[12] != 0);
+    } else if (std::memcmp(type, "CgBI", 4) == 0) {
+      raw = true;  // Apple's variant: its data is deflated without zlib's header
+    } else if (std::memcmp(type, "IDAT", 4) == 0 && limit > 0 && !ended) {
+      if (!started) {
+        if (inflateInit2(&zs, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) break;
+        started = true;
+      }
+      zs.next_in = const_cast<uint8_t*>(data);
+      zs.avail_in = length;
+      int result = Z_OK;
+      while (zs.avail_in > 0 && result == Z_OK && unpacked <= limit + sizeof window) {
+        zs.next_out = window;
+        zs.avail_out = sizeof window;
+        result = inflate(&zs, Z_NO_FLUSH);
+        unpacked += sizeof window - zs.avail_out;
+      }
+      // A window's worth more than the picture needs is let through: the decoder reads what it needs.
+      if (unpacked > limit + sizeof window) why = L"its data unpacks to more than its size";
+      ended = result != Z_OK;  // the end of the data, or data the decoder will refuse itself
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      break;
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (started) inflateEnd(&zs);
+  return why;
+}
+
+// JPEG pictures are decoded by libjpeg-turbo, made for files from anywhere (the picture library's own JPEG
+// decoder fails an assertion, and reads past its tables, on some damaged files). Its errors come back here.
+struct SJpegError {
+  jpeg_error_mgr mManager;
+  std::jmp_buf mJump;
+  char mMessage[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info) {
+  auto* error = reinterpret_cast<SJpegError*>(info->err);
+  info->err->format_message(info, error->mMessage);
+  std::longjmp(error->mJump, 1);
+}
+void OnJpegWarning(j_common_ptr) {}  // a damaged file decodes as far as it goes, unannounced
+
+bool IsJpeg(const std::vector<uint8_t>& file) {
+  return file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
+}
+
+// Decodes a JPEG into `out`'s texels (B, G, R, A bytes); its size from its header is held against `maxSide`
+// before anything is decoded. False with `why` set when it is refused. Every object with a destructor lives
+// outside the jump's reach: they are the caller's.
+bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, STextureData& out, std::wstring& why) {
+  jpeg_decompress_struct info{};
+  SJpegError error{};
+  info.err = jpeg_std_error(&error.mManager);
+  error.mManager.error_exit = OnJpegError;
+  error.mManager.output_message = OnJpegWarning;
+  if (setjmp(error.mJump)) {
+    jpeg_destroy_decompress(&info);
+    why = L"not a picture (" + FromUtf8(error.mMessage) + L")";
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0) {
+    why = L"not a picture (no image in the file)";
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  if (info.image_width > static_cast<JDIMENSION>(maxSide) || info.image_height > static_cast<JDIMENSION>(maxSide)) {
+    why = fmt::sprintf(L"%ux%u texels, larger than the %i a side this device takes", info.image_width,
+                       info.image_height, maxSide);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  out.mWidth = static_cast<int>(info.output_width);
+  out.mHeight = static_cast<int>(info.output_height);
+  out.mPixels.assign(static_cast<size_t>(out.mWidth) * out.mHeight * 4, 0xFF);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out.mPixels.data() + static_cast<size_t>(info.output_scanline) * out.mWidth * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
 std::wstring Key(const std::wstring& name) {
   std::wstring key = ToLower(name);
   std::replace(key.begin(), key.end(), L'/', L'\\');
@@ -40,6 +180,7 @@ STextureData::~STextureData() {
 }
 
 int CTexture::Load() {
+  mReloadFailed = false;
   if (mData) return 1;
   if (mName.empty()) return E_FAIL;
   mData = CurrentManager().Acquire(mName);
@@ -48,13 +189,23 @@ int CTexture::Load() {
 
 void CTexture::UnLoad() {
   mData.reset();
+  mReloadFailed = false;
   mLocked = false;
 }
 
 void CTexture::Release() {
   mData.reset();
   mName.clear();
+  mReloadFailed = false;
   mLocked = false;
+}
+
+STextureData* CTexture::Resident() const {
+  if (!mData && !mName.empty() && !mReloadFailed) {
+    mData = CurrentManager().Acquire(mName);
+    mReloadFailed = mData == nullptr;
+  }
+  return mData.get();
 }
 
 int CTexture::GetWidth() const { return mData ? mData->mWidth : 0; }
@@ -109,14 +260,37 @@ void CTexture::UnlockRect() { (void)UnlockRect(0); }
 void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
   mName = std::move(name);
   mData = std::move(data);
+  mReloadFailed = false;
   mLocked = false;
 }
 
-std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name) {
-  if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return nullptr;
+std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                                     int maxSide, std::wstring* why) {
+  auto refuse = [why](std::wstring reason) -> std::shared_ptr<STextureData> {
+    if (why) *why = std::move(reason);
+    return nullptr;
+  };
+  if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return refuse(L"not a picture");
+  if (IsJpeg(fileData)) {
+    auto data = std::make_shared<STextureData>();
+    std::wstring reason;
+    if (!ReadJpeg(fileData, maxSide, *data, reason)) return refuse(std::move(reason));
+    data->mName = name;
+    data->mFormat = D3DFMT_A8R8G8B8;
+    return data;
+  }
   int w = 0, h = 0, channels = 0;
+  // The size from the header alone, before anything is decoded.
+  if (!stbi_info_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels))
+    return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    return refuse(fmt::sprintf(L"%ix%i texels, larger than the %i a side this device takes", w, h, maxSide));
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (fileData.size() >= 8 && std::memcmp(fileData.data(), kPngSignature, 8) == 0) {
+    if (std::wstring overrun = PngOverrun(fileData); !overrun.empty()) return refuse(L"a broken PNG: " + overrun);
+  }
   stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
-  if (!pixels) return nullptr;
+  if (!pixels) return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
   auto data = std::make_shared<STextureData>();
   data->mName = name;
   data->mWidth = w;
@@ -139,14 +313,17 @@ std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name)
     if (it->first == key) return it->second.lock();
     ++it;
   }
+  if (std::find(mRefused.begin(), mRefused.end(), key) != mRefused.end()) return nullptr;  // logged already
   std::vector<uint8_t> file;
   if (!ReadGameFile(name, file)) {
     QIV_ERROR(L"Load texture %s: file not found", name);
     return nullptr;
   }
-  auto data = Decode(file, name);
+  std::wstring why;
+  auto data = Decode(file, name, mMaxSide, &why);
   if (!data) {
-    QIV_ERROR(L"Load texture %s: not a picture (%s)", name, FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : ""));
+    QIV_ERROR(L"Load texture %s: %s", name, why);
+    mRefused.push_back(key);
     return nullptr;
   }
   mEntries.emplace_back(key, data);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "qivcore/FileSource.h"
@@ -49,55 +51,127 @@ const char* SkipSpaces(const char* text) {
   return text;
 }
 
-// Skips from `at` past the first occurrence of `end`; the text's end when there is none.
-size_t SkipPast(std::string_view text, size_t at, std::string_view end) {
-  const size_t found = text.find(end, at);
-  return found == std::string_view::npos ? text.size() : found + end.size();
-}
+constexpr TiXmlEncoding kEncoding = TIXML_ENCODING_UTF8;
 
-// A byte that the parser takes as the first of an element's name (every byte of a multi-byte character is).
-bool StartsName(unsigned char c) { return c >= 0x80 || c == '_' || std::isalpha(c); }
+// Walks a document as TinyXML's parser reads it, with the parser's own pieces: Identify tells what each '<'
+// starts, every node but an element parses itself (none of them nests), and names, attributes and end tags are
+// read by the parser's own functions. Only the element's descent, which the parser makes by recursion
+// (TiXmlElement::Parse and ReadValue calling each other), is done here, with the open elements' end tags on a
+// stack of our own. So the depth found is the depth the parser reaches, whatever the bytes: no reading of our
+// own of comments, declarations, text or names can disagree with it.
+class CDepthProbe final : public TiXmlDocument {
+public:
+  // The deepest nesting of elements the parser reaches in the terminated `text` (a root element is 1 deep),
+  // counting elements it opens and then fails in; the walk stops once the depth passes `stopAbove`.
+  int Measure(const char* text, int stopAbove) {
+    mStopAbove = stopAbove;
+    mDeepest = 0;
+    // TiXmlDocument::Parse: the document's nodes, one after another.
+    const char* p = SkipWhiteSpace(text, kEncoding);
+    while (p && *p && !Stopped()) {
+      const std::unique_ptr<TiXmlNode> node(Identify(p, kEncoding));
+      if (!node) break;
+      p = node->ToElement() ? ParseElement(p) : node->Parse(p, nullptr, kEncoding);
+      p = SkipWhiteSpace(p, kEncoding);
+    }
+    return mDeepest;
+  }
+
+private:
+  bool Stopped() const { return mDeepest > mStopAbove; }
+
+  // The element at `p` and all inside it, as TiXmlElement::Parse and ReadValue read them. Returns where the
+  // parser goes on after it, or null where the parser fails (it then reads nothing further).
+  const char* ParseElement(const char* p) {
+    std::vector<std::string> open;  // "</name" of each element whose content is being read, innermost last
+    p = OpenElement(p, open);
+    while (!open.empty() && !Stopped()) {
+      // ReadValue of the innermost open element: text and nodes up to an end tag.
+      const char* withSpace = p;
+      p = SkipWhiteSpace(p, kEncoding);
+      bool descended = false;
+      while (p && *p) {
+        if (*p != '<') {
+          TiXmlText text("");
+          p = text.Parse(IsWhiteSpaceCondensed() ? p : withSpace, nullptr, kEncoding);
+        } else if (StringEqual(p, "</", false, kEncoding)) {
+          break;
+        } else {
+          const std::unique_ptr<TiXmlNode> node(Identify(p, kEncoding));
+          if (!node) return nullptr;
+          if (node->ToElement()) {
+            const size_t outer = open.size();
+            p = OpenElement(p, open);
+            if (open.size() > outer) {
+              descended = true;  // its content is read next; this loop goes on once it is closed
+              break;
+            }
+          } else {
+            p = node->Parse(p, nullptr, kEncoding);
+          }
+        }
+        withSpace = p;
+        p = SkipWhiteSpace(p, kEncoding);
+      }
+      if (descended) continue;
+      // The innermost element's end tag: "</name", blanks, ">".
+      if (!p || !*p || !StringEqual(p, open.back().c_str(), false, kEncoding)) return nullptr;
+      p = SkipWhiteSpace(p + open.back().size(), kEncoding);
+      if (!p || !*p || *p != '>') return nullptr;
+      ++p;
+      open.pop_back();
+    }
+    return p;
+  }
+
+  // TiXmlElement::Parse up to the element's content: its name and attributes. The element counts at the depth
+  // of the elements open around it plus one; its end tag is pushed when content follows (not for "/>").
+  const char* OpenElement(const char* p, std::vector<std::string>& open) {
+    mDeepest = std::max(mDeepest, static_cast<int>(open.size()) + 1);
+    p = SkipWhiteSpace(p, kEncoding);
+    if (!p || !*p || *p != '<') return nullptr;
+    p = SkipWhiteSpace(p + 1, kEncoding);
+    std::string name;
+    p = ReadName(p, &name, kEncoding);
+    if (!p || !*p) return nullptr;
+    mAttributes.clear();
+    while (p && *p) {
+      p = SkipWhiteSpace(p, kEncoding);
+      if (!p || !*p) return nullptr;
+      if (*p == '/') {
+        ++p;
+        return *p == '>' ? p + 1 : nullptr;
+      }
+      if (*p == '>') {
+        open.push_back("</" + name);
+        return p + 1;
+      }
+      TiXmlAttribute attribute;
+      p = attribute.Parse(p, nullptr, kEncoding);
+      // The parser fails on an attribute it cannot read and on a name the element already has.
+      if (!p || !*p || !mAttributes.insert(attribute.NameTStr()).second) return nullptr;
+    }
+    return p;
+  }
+
+  int mStopAbove = 0;
+  int mDeepest = 0;
+  std::unordered_set<std::string> mAttributes;  // of the element being opened
+};
+
+// The text as the parser reads it: TinyXML wants a terminated buffer, and stops at a NUL byte. It steps over a
+// UTF-8 sequence whole as its lead byte announces, even one cut short by the end of the text (a truncated
+// file), landing up to three bytes past the terminator: zero bytes there keep it in the buffer.
+std::string ParserBuffer(std::string_view text) {
+  std::string buffer(text);
+  buffer.append(4, '\0');
+  return buffer;
+}
 
 }  // namespace
 
 int NestingDepth(std::string_view text, int stopAbove) {
-  int depth = 0, deepest = 0;
-  size_t at = 0;
-  while (at < text.size() && deepest <= stopAbove) {
-    at = text.find('<', at);
-    if (at == std::string_view::npos) break;
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with("<!--")) {
-      at = SkipPast(text, at + 4, "-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      at = SkipPast(text, at + 9, "]]>");
-    } else if (rest.starts_with("<?")) {
-      at = SkipPast(text, at + 2, "?>");
-    } else if (rest.starts_with("</")) {
-      depth = depth > 0 ? depth - 1 : 0;
-      at = SkipPast(text, at + 2, ">");
-    } else if (rest.size() > 1 && StartsName(static_cast<unsigned char>(rest[1]))) {
-      // An opening tag: to its closing '>' (quoted attribute values may hold one); "/>" closes it at once.
-      size_t i = at + 1;
-      char quote = 0;
-      for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      const bool selfClosing = i < text.size() && text[i - 1] == '/';
-      if (!selfClosing) deepest = std::max(deepest, ++depth);
-      at = i + 1;
-    } else {
-      at = SkipPast(text, at + 1, ">");  // a declaration or something the parser skips as unknown
-    }
-  }
-  return deepest;
+  return CDepthProbe().Measure(ParserBuffer(text).c_str(), stopAbove);
 }
 
 const std::wstring& LastError() { return gLastError; }
@@ -107,18 +181,14 @@ namespace {
 bool Parse(TiXmlDocument& doc, std::string_view text, const std::wstring& source) {
   doc.Clear();
   doc.ClearError();
+  const std::string buffer = ParserBuffer(text);
   // The parser descends one call per level of nesting: a document nested deeply enough overflows the stack.
-  // It is refused before it reaches the parser, which reads no further than a NUL byte.
-  if (NestingDepth(text.substr(0, text.find('\0')), kMaxDepth) > kMaxDepth) {
+  // It is refused before it reaches the parser, measured as the parser itself would read it.
+  if (CDepthProbe().Measure(buffer.c_str(), kMaxDepth) > kMaxDepth) {
     gLastError = fmt::sprintf(L"elements nested deeper than %i levels", kMaxDepth);
     QIV_ERROR(L"XML document %s refused: %s.", source.empty() ? std::wstring(L"(text)") : source, gLastError);
     return false;
   }
-  // TinyXML wants a terminated buffer; a file may hold a NUL byte, which then ends the text there. It steps
-  // over a UTF-8 sequence whole as its lead byte announces, even one cut short by the end of the text (a
-  // truncated file), landing up to three bytes past the terminator: zero bytes there keep it in the buffer.
-  std::string buffer(text);
-  buffer.append(4, '\0');
   doc.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (doc.Error()) {
     gLastError = fmt::sprintf(L"%s (row %i, column %i)", qivcore::FromUtf8(doc.ErrorDesc()), doc.ErrorRow(),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ public:
   // given; `kinds` limits the search folders tried; `flags` is reserved (0).
   bool FileExist(const std::wstring& path, std::wstring* found = nullptr, int useSearchPaths = 1,
                  uint32_t kinds = FK_ALL, int flags = 0);
-  // Reads a whole file. False when it is not found or cannot be read (logged when a pack entry is damaged).
+  // Reads a whole file. False when it is not found or cannot be read (logged when a pack entry is damaged),
+  // or when it is larger than qivcore::kMaxWholeFileBytes (logged once for each file).
   [[nodiscard]] bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& data, int useSearchPaths = 1,
                                    uint32_t kinds = FK_ALL);
+  // Opens a file to be read piece by piece (a clip, of any length): a loose file from disk, a packed one from
+  // its stretch of the pack (its checksum is not checked). Null when it is not found or cannot be opened.
+  std::unique_ptr<qivcore::IFileStream> OpenStream(const std::wstring& path, int useSearchPaths, uint32_t kinds);
 
   // Where a file written under this game path should go: the directories and the file name reuse existing
   // entries that match case-insensitively; missing parts keep the spelling given. Relative to the working
@@ -72,6 +77,7 @@ public:
   bool ReadFile(const std::wstring& path, std::vector<uint8_t>& data) override;
   bool FileExists(const std::wstring& path) override;
   std::string NativePath(const std::wstring& path) override;
+  std::unique_ptr<qivcore::IFileStream> OpenStream(const std::wstring& path) override;
 
 private:
   struct SSearchPath {
@@ -86,11 +92,14 @@ private:
   };
   bool Find(const std::wstring& path, int useSearchPaths, uint32_t kinds, SFound& found);
   bool FindIn(const std::wstring& root, const std::wstring& path, SFound& found);
+  // Logs, once for each path, that a file is too large to be read whole; false.
+  bool RefuseLarge(const std::wstring& path, uint64_t size);
 
   std::mutex mMutex;
   std::vector<SSearchPath> mPaths;
   std::vector<std::unique_ptr<CPack>> mPacks;
   std::unique_ptr<CDiskResolver> mDisk;
+  std::set<std::wstring> mRefusedLarge;
 };
 
 // One file opened for reading through the file system (the whole file is held in memory).

@@ -79,6 +79,8 @@ protected:
   void UpdateTempMatrix() override;
   // What a click does before the command fires (the check box toggles).
   virtual void OnClicked() {}
+  // Draws the caption for the button's rectangle (its own space): centred in it; a check box puts it beside.
+  virtual void DrawCaption(const qivmath::Rect2& rect) const;
   // The picture of a state; the normal one stands in for a missing state.
   virtual CStaticObject3D* GetStateModel(EState state) const;
   bool LoadStateModel(EState state, const std::wstring& model, const std::wstring& file);
@@ -101,16 +103,24 @@ public:
   int GetCheck() const { return mCheck; }
   void SetCheck(int check) { mCheck = check ? 1 : 0; }
 
+  // The width of the caption beside the box, in 2D units ("CaptionWidth"; 200 by default).
+  void SetCaptionWidth(float width) { mCaptionWidth = width; }
+
 protected:
   void UpdateTempMatrix() override;
   void OnClicked() override { mCheck = !mCheck; }
   CStaticObject3D* GetStateModel(EState state) const override;
+  // The caption stands to the right of the box, left-aligned and centred down it.
+  void DrawCaption(const qivmath::Rect2& rect) const override;
 
   std::unique_ptr<CStaticObject3D> mOnStates[kStateCount];
   int mCheck = 0;
+  float mCaptionWidth = 200;
 };
 
-// A slider: a track zone and a thumb picture; dragging along the track sets a value between Min and Max.
+// A slider: a track zone and a thumb picture; dragging along the track sets a value between Min and Max. A
+// press on the thumb picture grabs it too, where it reaches beyond the track (at either end of the track it
+// stands half outside it).
 class CGUISlider : public CGUIBaseObject {
 public:
   CGUISlider(CGameCore* core, CGUIBaseObject* parent);
@@ -139,7 +149,8 @@ protected:
 // A label: a text in a rectangle of the 2D space ("Rect", or "Left", "Top", "Width", "Height"), from "Text"
 // or from "Key" in the form's text section; "Align" 0 left, 1 centre, 2 right (+4 centred vertically);
 // "Font" and "FontHeight" choose the font (default: the engine's default font record).
-// "Color" gives the text colour as 0xAARRGGBB (default opaque white).
+// "Color" gives the text colour as 0xAARRGGBB (default opaque white); "Effect" "Outline" or "Shadow" draws
+// the letters over a dark outline or shadow (for texts over moving pictures).
 class CGUILabel : public CGUIBaseObject {
 public:
   CGUILabel(CGameCore* core, CGUIBaseObject* parent);
@@ -177,11 +188,13 @@ protected:
   int mAlign = 0;
   int mFontHeight = 0;
   uint32_t mColor = 0xFFFFFFFFu;
+  uint32_t mEffect = 0;  // TEXT_OUTLINE or TEXT_SHADOW
 };
 
 // A list of text rows; a click selects the row under the cursor and fires the command with that row (a
 // command registered with a row, ListBoxCommand, receives it; a plain one only the list box). Rows are
-// <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children.
+// <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children. The selected row is marked
+// by the picture "ModelSelected" stretched behind it, when the form names one.
 class CGUIListBox : public CGUIBaseObject {
 public:
   CGUIListBox(CGameCore* core, CGUIBaseObject* parent);
@@ -204,12 +217,14 @@ public:
 
 protected:
   bool GetOwnRect(qivmath::Rect2& rect) const override;
+  void DrawRowMark(const qivmath::Rect2& row);
 
   std::vector<std::wstring> mItems;
   std::vector<std::wstring> mItemKeys;  // parallel to mItems; empty for literal rows
   qivmath::Rect2 mRect{-100, 100, 100, -100};
   float mItemHeight = 24.0f;
   int mSelected = -1;
+  std::unique_ptr<CStaticObject3D> mSelectedMark;
 };
 
 // A one-line text input: a click on it takes the keyboard; typed characters are appended up to "MaxLength",

@@ -4,6 +4,7 @@
 // button that closed it.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qivgame/GUIControls.h"
@@ -68,7 +69,11 @@ protected:
 
 private:
   void Layout();
-  std::vector<std::wstring> Wrap(std::wstring_view text, int wrap, float maxLength) const;
+  // The distance between two text lines: "LineHeight", or the font's own line height when that is more.
+  float LineHeight() const;
+  // The lines of a text: broken at the box width when wrap is set, or, with breakWide, where a line is
+  // wider than the box anyway.
+  std::vector<std::wstring> Wrap(std::wstring_view text, int wrap, float maxLength, bool breakWide) const;
 
   std::wstring mDefaultKeyText;
   std::unique_ptr<CStaticObject3D> mBackground;
@@ -78,9 +83,11 @@ private:
   std::wstring mCaptions[3];
   CGUIButton* mButtons[3] = {};  // children, created by Layout
   CGUICheckBox* mCheck = nullptr;
+  qivmath::Rect2 mCheckRow{};  // where the check box's caption is written: left, top (upper z), right, bottom
   bool mHasCheck = false;
   std::wstring mCheckCaption;
   float mWidth = 400, mMinHeight = 120, mCharWidth = 10, mLineHeight = 22;
+  mutable std::vector<std::wstring_view> mWrapScratch;  // the lines of one paragraph while wrapping
   int mAlignH = 1, mAlignV = 4;
   qivmath::Rect2 mBoxRect{};  // in the box's own space, as GetRectRender3D reports it
 };

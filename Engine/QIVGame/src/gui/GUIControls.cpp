@@ -292,10 +292,15 @@ HRESULT CGUIButton::Render() {
       const qivmath::AABBox box = normal ? normal->GetAABBox(0) : qivmath::AABBox{};
       rect = {box.min.x, box.max.z, box.max.x, box.min.z};
     }
-    render::DrawText(mGameCore, mCaption, MoveRect(rect, mTemp), GetRenderAlpha(),
-                     qivcore::TEXT_ALIGN_CENTER | qivcore::TEXT_ALIGN_VCENTER);
+    DrawCaption(rect);
   }
   return CGUIBaseObject::Render();
+}
+
+void CGUIButton::DrawCaption(const qivmath::Rect2& rect) const {
+  render::DrawText(mGameCore, mCaption, MoveRect(rect, mTemp), GetRenderAlpha(),
+                   qivcore::TEXT_ALIGN_CENTER | qivcore::TEXT_ALIGN_VCENTER, {}, 0, 0xFFFFFFFFu,
+                   render::TextScale(mTemp));
 }
 
 void CGUIButton::ReLoadTexts() {
@@ -354,7 +359,15 @@ HRESULT CGUICheckBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags
     if (!model.empty()) mOnStates[i] = LoadPicture(*this, model, file);
   }
   mCheck = xml::GetInt(element, "Checked", 0) ? 1 : 0;
+  mCaptionWidth = std::max(0.0f, xml::GetFloat(element, "CaptionWidth", mCaptionWidth));
   return 1;
+}
+
+void CGUICheckBox::DrawCaption(const qivmath::Rect2& rect) const {
+  constexpr float kGap = 8;
+  const qivmath::Rect2 beside{rect.right + kGap, rect.top, rect.right + kGap + mCaptionWidth, rect.bottom};
+  render::DrawText(mGameCore, mCaption, MoveRect(beside, mTemp), GetRenderAlpha(), qivcore::TEXT_ALIGN_VCENTER, {},
+                   0, 0xFFFFFFFFu, render::TextScale(mTemp));
 }
 
 CStaticObject3D* CGUICheckBox::GetStateModel(EState state) const {
@@ -419,7 +432,11 @@ HRESULT CGUISlider::Update(float dt, CMouseCursor* cursor) {
     return CGUIBaseObject::Update(dt, cursor);
   }
   const qivmath::Vec3 point = cursor->GetPosition3D(1);
-  const bool over = mZone.Contains(*this, point, mTrack.get());
+  bool over = mZone.Contains(*this, point, mTrack.get());
+  if (!over && mThumb && mThumb->IsLoaded()) {
+    const qivmath::AABBox thumb = mThumb->GetAABBox(1);
+    over = point.x >= thumb.min.x && point.x <= thumb.max.x && point.z >= thumb.min.z && point.z <= thumb.max.z;
+  }
   if (over) mEvent |= kGuiEventHover;
   if (over && input->IsButton(0, 1)) {
     mDragging = true;
@@ -492,6 +509,11 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
   mFont = xml::GetString(element, "Font");
   mFontHeight = xml::GetInt(element, "FontHeight", 0);
   mColor = ReadColor(element, "Color", mColor);
+  const std::wstring effect = xml::GetString(element, "Effect");
+  mEffect = qivcore::EqualsNoCase(effect, L"Outline")  ? qivcore::TEXT_OUTLINE
+            : qivcore::EqualsNoCase(effect, L"Shadow") ? qivcore::TEXT_SHADOW
+                                                       : 0u;
+  if (!effect.empty() && mEffect == 0) QIV_WARN(L"Label %s: unknown text effect %s is left out.", mName, effect);
   mKey = xml::GetString(element, "Key");
   mText = xml::GetString(element, "Text");
   if (mText.empty()) mText = ResolveText(*this, mKey);
@@ -499,8 +521,8 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
 }
 
 HRESULT CGUILabel::Draw(std::wstring_view text, const qivmath::Rect2& rect) const {
-  render::DrawText(mGameCore, text, rect, GetRenderAlpha(), static_cast<uint32_t>(mAlign), mFont,
-                   mFontHeight, mColor);
+  render::DrawText(mGameCore, text, rect, GetRenderAlpha(), static_cast<uint32_t>(mAlign) | mEffect, mFont,
+                   mFontHeight, mColor, render::TextScale(mTemp));
   return 0;
 }
 
@@ -577,6 +599,7 @@ HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
   if (qivcore::Failed(r)) return r;
   ReadRect(element, mRect);
   mItemHeight = std::max(1.0f, xml::GetFloat(element, "ItemHeight", mItemHeight));
+  mSelectedMark = LoadPicture(*this, xml::GetString(element, "ModelSelected"), xml::GetString(element, "ModelFile"));
   ClearItems();
   for (TiXmlElement* item = xml::FirstChild(element, "Item"); item; item = xml::NextSibling(item, "Item")) {
     std::wstring text = xml::GetString(item, "Text");
@@ -653,12 +676,28 @@ HRESULT CGUIListBox::Render() {
     const float top = mRect.top - i * mItemHeight;
     if (top - mItemHeight < mRect.bottom - 0.5f) break;  // rows below the box are not shown
     const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
-    render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha());
+    if (i == mSelected) DrawRowMark(row);
+    render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
+                     render::TextScale(mTemp));
   }
   return CGUIBaseObject::Render();
 }
 
+void CGUIListBox::DrawRowMark(const qivmath::Rect2& row) {
+  if (!mSelectedMark || !mSelectedMark->IsLoaded()) return;
+  // The picture's own box stretched onto the row, in the list's space.
+  const qivmath::AABBox box = mSelectedMark->GetAABBox(0);
+  const float w = box.max.x - box.min.x, h = box.max.z - box.min.z;
+  if (w <= 0 || h <= 0) return;
+  const qivmath::Mat4 fit = qivmath::Mat4::Translation(-(box.min.x + box.max.x) / 2, 0, -(box.min.z + box.max.z) / 2) *
+                            qivmath::Mat4::Scaling(row.Width() / w, 1, std::abs(row.top - row.bottom) / h) *
+                            qivmath::Mat4::Translation((row.left + row.right) / 2, 0, (row.top + row.bottom) / 2);
+  mSelectedMark->SetWorldMatrix3D(fit * mTemp);
+  DrawPicture(mSelectedMark.get(), *this);
+}
+
 HRESULT CGUIListBox::Release(int flags) {
+  mSelectedMark.reset();
   ClearItems();
   return CGUIBaseObject::Release(flags);
 }
@@ -717,7 +756,8 @@ HRESULT CGUIEditBox::Update(float dt, CMouseCursor* cursor) {
 
 HRESULT CGUIEditBox::Render() {
   if (!mVisible) return 0;
-  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha());
+  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
+                   render::TextScale(mTemp));
   return CGUIBaseObject::Render();
 }
 

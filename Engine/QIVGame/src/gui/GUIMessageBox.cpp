@@ -2,9 +2,11 @@
 #include "qivgame/GUIMessageBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/Xml.h"
+#include "qivcore/Font.h"
 #include "qivcore/Strings.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/StaticObject3D.h"
@@ -55,7 +57,8 @@ void CGUIMessageBox::Clear() {
   Layout();
 }
 
-std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength) const {
+std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap, float maxLength,
+                                               bool breakWide) const {
   std::vector<std::wstring> lines;
   const float width = maxLength > 0 ? std::min(maxLength, mWidth - 2 * kMargin) : mWidth - 2 * kMargin;
   const size_t perLine = std::max<size_t>(1, static_cast<size_t>(width / mCharWidth));
@@ -64,8 +67,15 @@ std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap,
     size_t end = text.find(L'\n', start);
     if (end == std::wstring_view::npos) end = text.size();
     std::wstring_view para = text.substr(start, end - start);
-    if (!wrap) {
+    const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont({}, 0) : nullptr;
+    // A text line wider than the box is broken even without wrapping: the box shows nothing beyond its edge.
+    const bool tooWide = breakWide && font && font->GetTextWidth(para) > width;
+    if (!wrap && !tooWide) {
       lines.emplace_back(para);
+    } else if (font) {
+      // With the font the box draws in, lines break where its letters reach the width, and only at spaces.
+      font->BreakLines(para, width, mWrapScratch);
+      for (const std::wstring_view l : mWrapScratch) lines.emplace_back(l);
     } else {
       // Break at the last space that fits; a word longer than a line is cut.
       while (para.size() > perLine) {
@@ -82,13 +92,19 @@ std::vector<std::wstring> CGUIMessageBox::Wrap(std::wstring_view text, int wrap,
   return lines;
 }
 
+float CGUIMessageBox::LineHeight() const {
+  // Lines closer than the font's own would run into each other.
+  const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont({}, 0) : nullptr;
+  return font ? std::max(mLineHeight, std::ceil(font->GetLineHeight())) : mLineHeight;
+}
+
 void CGUIMessageBox::SetText3D(std::wstring_view text, int wrap, std::wstring_view, float maxLength) {
-  mTextLines = Wrap(text, wrap, maxLength);
+  mTextLines = Wrap(text, wrap, maxLength, true);
   Layout();
 }
 
 void CGUIMessageBox::SetTitle3D(std::wstring_view title, int wrap, std::wstring_view, float maxLength) {
-  const std::vector<std::wstring> lines = Wrap(title, wrap, maxLength);
+  const std::vector<std::wstring> lines = Wrap(title, wrap, maxLength, false);
   mTitle = lines.empty() ? std::wstring() : lines.front();
   Layout();
 }
@@ -108,7 +124,8 @@ void CGUIMessageBox::SetCheckProperty(int hasCheck, std::wstring_view caption) {
 
 void CGUIMessageBox::Layout() {
   // The box in its own space, top-left at the origin, z downwards negative.
-  const float textHeight = (mTitle.empty() ? 0 : mLineHeight + kMargin) + mTextLines.size() * mLineHeight;
+  const float lineHeight = LineHeight();
+  const float textHeight = (mTitle.empty() ? 0 : lineHeight + kMargin) + mTextLines.size() * lineHeight;
   int buttons = 0;
   for (const auto& c : mCaptions) buttons += c.empty() ? 0 : 1;
   const float bottomHeight = (buttons ? kButtonHeight + kMargin : 0) + (mHasCheck ? kButtonHeight : 0);
@@ -126,6 +143,17 @@ void CGUIMessageBox::Layout() {
   mChildren.clear();
   for (auto& b : mButtons) b = nullptr;
   mCheck = nullptr;
+  // Each child stands at the centre of its place (its pictures are drawn about its position), its click
+  // zone around it.
+  auto place = [](TiXmlElement& e, float x0, float z0, float x1, float z1) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%f", (x0 + x1) / 2);
+    e.SetAttribute("X", text);
+    std::snprintf(text, sizeof text, "%f", (z0 + z1) / 2);
+    e.SetAttribute("Z", text);
+    std::snprintf(text, sizeof text, "%f %f %f %f", (x0 - x1) / 2, (z0 - z1) / 2, (x1 - x0) / 2, (z1 - z0) / 2);
+    e.SetAttribute("Rect", text);
+  };
   const wchar_t* names[3] = {L"MB_Ok", L"MB_Cancel", L"MB_Close"};
   float x = left + mWidth - kMargin;
   for (int i = 2; i >= 0; --i) {
@@ -133,10 +161,7 @@ void CGUIMessageBox::Layout() {
     auto button = std::make_unique<CGUIButton>(mGameCore, this);
     TiXmlElement e("Button");
     e.SetAttribute("Name", qivcore::ToUtf8(mName + L"_" + names[i]));
-    char rect[96];
-    std::snprintf(rect, sizeof rect, "%f %f %f %f", x - kButtonWidth, top - height + kMargin, x,
-                  top - height + kMargin + kButtonHeight);
-    e.SetAttribute("Rect", rect);
+    place(e, x - kButtonWidth, top - height + kMargin, x, top - height + kMargin + kButtonHeight);
     if (!mButtonModel.empty()) e.SetAttribute("Model", qivcore::ToUtf8(mButtonModel));
     if (!mButtonModelHover.empty()) e.SetAttribute("ModelHover", qivcore::ToUtf8(mButtonModelHover));
     CGUIButton* added = static_cast<CGUIButton*>(AddChild(std::move(button)));
@@ -150,16 +175,14 @@ void CGUIMessageBox::Layout() {
     TiXmlElement e("CheckBox");
     e.SetAttribute("Name", qivcore::ToUtf8(mName + L"_MB_Check"));
     const float z0 = top - height + kMargin + (buttons ? kButtonHeight + kMargin : 0);
-    char rect[96];
-    std::snprintf(rect, sizeof rect, "%f %f %f %f", left + kMargin, z0, left + kMargin + kButtonHeight,
-                  z0 + kButtonHeight);
-    e.SetAttribute("Rect", rect);
+    place(e, left + kMargin, z0, left + kMargin + kButtonHeight, z0 + kButtonHeight);
     if (!mCheckModel.empty()) e.SetAttribute("Model", qivcore::ToUtf8(mCheckModel));
     if (!mCheckModelOn.empty()) e.SetAttribute("ModelOn", qivcore::ToUtf8(mCheckModelOn));
     mCheck = static_cast<CGUICheckBox*>(AddChild(std::move(check)));
     mCheck->LoadProperty(&e, 0, 0, 0);
-    mCheck->SetCaption(mCheckCaption);
+    // The caption is written beside the box (RenderAlways), not squeezed into the box's own square.
     mCheck->SetCheck(checkState);
+    mCheckRow = {left + kMargin + kButtonHeight + kMargin / 2, z0 + kButtonHeight, left + mWidth - kMargin, z0};
   }
   for (auto& child : mChildren) child->SetVisible(mVisible);
 }
@@ -208,7 +231,16 @@ HRESULT CGUIMessageBox::Render() {
 HRESULT CGUIMessageBox::RenderAlways() {
   const float alpha = GetRenderAlpha();
   if (mBackground) {
-    mBackground->SetWorldMatrix3D(mTemp);
+    // The background picture is stretched onto the box as laid out, whatever its alignment and height.
+    const qivmath::AABBox box = mBackground->GetAABBox(0);
+    const float w = box.max.x - box.min.x, h = box.max.z - box.min.z;
+    qivmath::Mat4 fit = qivmath::Mat4::Identity();
+    if (w > 0 && h > 0) {
+      fit = qivmath::Mat4::Translation(-(box.min.x + box.max.x) / 2, 0, -(box.min.z + box.max.z) / 2) *
+            qivmath::Mat4::Scaling(mBoxRect.Width() / w, 1, std::abs(mBoxRect.bottom - mBoxRect.top) / h) *
+            qivmath::Mat4::Translation((mBoxRect.left + mBoxRect.right) / 2, 0, (mBoxRect.top + mBoxRect.bottom) / 2);
+    }
+    mBackground->SetWorldMatrix3D(fit * mTemp);
     mBackground->SetAlpha(alpha);
     mBackground->Render();
   } else {
@@ -221,17 +253,25 @@ HRESULT CGUIMessageBox::RenderAlways() {
     render::Draw(mGameCore, item);
   }
   float z = mBoxRect.bottom - kMargin;
+  const float lineHeight = LineHeight();
   auto line = [&](const std::wstring& text) {
     const qivmath::Vec3 a = qivmath::TransformCoord({mBoxRect.left + kMargin, 0, z}, mTemp);
-    const qivmath::Vec3 b = qivmath::TransformCoord({mBoxRect.right - kMargin, 0, z - mLineHeight}, mTemp);
-    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha);
-    z -= mLineHeight;
+    const qivmath::Vec3 b = qivmath::TransformCoord({mBoxRect.right - kMargin, 0, z - lineHeight}, mTemp);
+    // Each line was laid out already: it stays one line (drawn smaller should one word still be too wide).
+    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_NOWRAP, {}, 0, 0xFFFFFFFFu,
+                     render::TextScale(mTemp));
+    z -= lineHeight;
   };
   if (!mTitle.empty()) {
     line(mTitle);
     z -= kMargin;
   }
   for (const std::wstring& text : mTextLines) line(text);
+  if (mCheck && !mCheckCaption.empty()) {
+    const qivmath::Vec3 a = qivmath::TransformCoord({mCheckRow.left, 0, mCheckRow.top}, mTemp);
+    const qivmath::Vec3 b = qivmath::TransformCoord({mCheckRow.right, 0, mCheckRow.bottom}, mTemp);
+    render::DrawText(mGameCore, mCheckCaption, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_ALIGN_VCENTER);
+  }
   for (auto& child : mChildren) child->Render();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Trace.h"
 #include "qivgame/GameCore.h"
+#include "qivgame/ParticleBudget.h"
 #include "qivgame/TriangleObject3D.h"
 #include "qivxml/Xml.h"
 #include "view/RenderBridge.h"
@@ -158,12 +159,18 @@ HRESULT CParticleSystem::Init(int maxParticles) {
   }
   FreePool();
   const int pool = maxParticles == 0 ? kDefaultPool : maxParticles;
+  if (!TakeParticles(static_cast<std::size_t>(pool))) {
+    QIV_ERROR(L"Particle system %s: %i particles do not fit in the particle budget (%i of %i are taken).", mName, pool,
+              static_cast<int>(ParticlesTaken()), static_cast<int>(GetParticleBudget()));
+    return qivcore::E_FAIL;
+  }
   const uint32_t bytes = static_cast<uint32_t>(pool) * kVerticesPerParticle * sizeof(SVertex);
   qivcore::CRenderSystem* render = GetRenderSystem();
   const HRESULT created = render ? render->CreateVertexBuffer(bytes, sizeof(SVertex), 0, kFvf, qivcore::D3DPOOL_MANAGED,
                                                               mVertices)
                                  : mVertices.Create(bytes, sizeof(SVertex), kFvf);
   if (qivcore::Failed(created)) {
+    ReturnParticles(static_cast<std::size_t>(pool));
     QIV_ERROR(L"Particle system %s: create vertex buffer for %i particles.", mName, pool);
     return qivcore::E_FAIL;
   }
@@ -187,7 +194,9 @@ void CParticleSystem::FreePool() {
     mVertices.Release();
   }
   mParticles.clear();
+  mParticles.shrink_to_fit();  // the memory goes back with the budget
   mEmiters.clear();
+  ReturnParticles(static_cast<std::size_t>(mPoolSize));
   mPoolSize = 0;
   mAlive = 0;
   mPaused = false;

@@ -97,16 +97,17 @@ HRESULT CVideoObject3D::CreateClip(int width, int height, const std::wstring& na
     QIV_VIDEO_ERROR(L"CreateClip %s: the clip name \"%s\" is not a path inside the game's folders.", mClipName, file);
     return qivcore::E_FAIL;
   }
-  std::vector<uint8_t> bytes;
+  // Streamed from the file as it plays: a clip of any length takes the same memory.
   qivfile::CFileSystem* files = mGameCore->GetFileSystem();
-  const bool read = files ? files->ReadWholeFile(file, bytes, 1, qivfile::FK_VIDEOS) : qivcore::ReadGameFile(file, bytes);
-  if (!read) {
+  std::unique_ptr<qivcore::IFileStream> stream =
+      files ? files->OpenStream(file, 1, qivfile::FK_VIDEOS) : qivcore::OpenGameFileStream(file);
+  if (!stream) {
     QIV_VIDEO_ERROR(L"CreateClip %s: no clip file %s in the game's folders and packs.", mClipName, file);
     return qivcore::E_FAIL;
   }
   auto decoder = std::make_unique<qivvideo::CClipDecoder>();
   std::wstring error;
-  if (!decoder->Open(std::move(bytes), error)) {
+  if (!decoder->Open(std::move(stream), error)) {
     QIV_VIDEO_ERROR(L"CreateClip %s: %s is not a clip that can be played: %s.", mClipName, file, error);
     return qivcore::E_FAIL;
   }
@@ -254,9 +255,7 @@ HRESULT CVideoObject3D::Render() {
     render->SetFVF(qivcore::D3DFVF_XYZ | qivcore::D3DFVF_DIFFUSE | qivcore::D3DFVF_TEX1);
     render->DrawPrimitiveUP(qivcore::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SQuadVertex));
     render->BindTexture(0, nullptr);
-    static const std::wstring kPlain = L"MT_DEFAULT";
-    const int plain = render->GetRenderSetingID(kPlain);
-    if (plain >= 0) (void)render->BindRenderSeting(plain);
+    (void)render->BindRenderSeting(qivcore::CRenderSystem::kNoSeting);
   }
   if (qivcore::IsTracing()) {
     render::SDrawItem item;

@@ -215,13 +215,17 @@ bool CMouseCursor::DrawPicture(const SCursorShape& shape, const qivmath::Vec2& p
   const float u0 = static_cast<float>(GetCurrentFrame()) / frames, u1 = u0 + 1.0f / frames;
   const SVertex quad[4] = {{a.x, 0, b.z, 0xFFFFFFFF, u0, 1}, {b.x, 0, b.z, 0xFFFFFFFF, u1, 1},
                            {a.x, 0, a.z, 0xFFFFFFFF, u0, 0}, {b.x, 0, a.z, 0xFFFFFFFF, u1, 0}};
-  const uint32_t lighting = render->GetRenderState(qivcore::D3DRS_LIGHTING);
+  // The cursor is drawn last, over whatever the frame left bound: it starts from a clean state and names
+  // its own blended setting (the plain one where the data has none).
+  render->ResetDrawState();
+  static const std::wstring kCursorSeting = L"MT_CURSOR";
+  (void)render->BindRenderSeting(render->GetRenderSetingID(kCursorSeting));
   render->SetTransform3DWorld2D(qivmath::Mat4::Identity());
   render->SetRenderState(qivcore::D3DRS_LIGHTING, 0);
   render->BindTexture(0, *it->second);
   render->SetFVF(qivcore::D3DFVF_XYZ | qivcore::D3DFVF_DIFFUSE | qivcore::D3DFVF_TEX1);
   const bool drawn = render->DrawPrimitiveUP(qivcore::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SVertex)) >= 0;
-  render->SetRenderState(qivcore::D3DRS_LIGHTING, lighting);
+  render->ResetDrawState();
   return drawn;
 }
 

@@ -57,8 +57,15 @@ void Draw(CGameCore* core, const SDrawItem& item) {
   qivcore::TraceDraw(item.mKind, item.mName, item.mFile, ItemRect(core, item), item.mAlpha);
 }
 
+float TextScale(const qivmath::Mat4& m) {
+  const float across = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2]);
+  const float down = std::sqrt(m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]);
+  const float s = std::min(across, down);
+  return s > 1e-3f ? s : 1e-3f;
+}
+
 void DrawText(CGameCore* core, std::wstring_view text, const qivmath::Rect2& sceneRect, float alpha,
-              uint32_t align, const std::wstring& fontName, int height, uint32_t color) {
+              uint32_t align, const std::wstring& fontName, int height, uint32_t color, float scale) {
   if (text.empty()) return;
   qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
   if (render && render->IsInFrame()) {
@@ -67,7 +74,7 @@ void DrawText(CGameCore* core, std::wstring_view text, const qivmath::Rect2& sce
       const uint32_t a = static_cast<uint32_t>(std::clamp(alpha * own, 0.0f, 1.0f) * 255.0f + 0.5f);
       render->DrawTextBox(*font, text, sceneRect.left, sceneRect.top, sceneRect.right - sceneRect.left,
                           sceneRect.top - sceneRect.bottom, (a << 24) | (color & 0xFFFFFFu),
-                          align | qivcore::TEXT_WORDBREAK);
+                          (align & qivcore::TEXT_NOWRAP) ? align : align | qivcore::TEXT_WORDBREAK, scale);
     }
     return;  // the render system records what it draws
   }

@@ -37,8 +37,12 @@ qivmath::Rect2 ItemRect(const CGameCore* core, const SDrawItem& item);
 void Draw(CGameCore* core, const SDrawItem& item);
 // Draws a text in a rectangle of the 2D space (left, top = upper z, right, bottom = lower z) with the GUI
 // font of that name and height (ETextAlign flags in `align`) in a colour (0xAARRGGBB, its alpha times
-// `alpha`); recorded in the trace when no render system draws it.
+// `alpha`), laid out as its control is scaled (`scale`, the control's own scale: a form growing in keeps its
+// lines); recorded in the trace when no render system draws it.
 void DrawText(CGameCore* core, std::wstring_view text, const qivmath::Rect2& sceneRect, float alpha,
-              uint32_t align = 0, const std::wstring& font = {}, int height = 0, uint32_t color = 0xFFFFFFFFu);
+              uint32_t align = 0, const std::wstring& font = {}, int height = 0, uint32_t color = 0xFFFFFFFFu,
+              float scale = 1);
+// The scale a control's matrix draws its texts at: the lesser of its scales across and down the 2D plane.
+float TextScale(const qivmath::Mat4& world);
 
 }  // namespace qivgame::render

@@ -1,5 +1,6 @@
-// CClipDecoder: one clip decoded with FFmpeg from bytes in memory. The bytes reach the demuxer only through a
-// reader of our own (no file name, no protocol is ever handed to FFmpeg), and only the containers Ogg and
+// CClipDecoder: one clip decoded with FFmpeg, read piece by piece from a stream of the file (never whole, so a
+// clip of any length takes the same memory). The bytes reach the demuxer only through a reader of our own (no
+// file name, no protocol is ever handed to FFmpeg), and only the containers Ogg and
 // Matroska/WebM with the picture codecs Theora, VP8 and VP9 (sound: Vorbis, Opus) are accepted. Pictures are
 // decoded in order and presented by time: AdvanceTo moves to the picture due at a clip position, decoding
 // what lies between, and CopyPicture converts the picture shown into 32-bit BGRA rows. The frames, the packet
@@ -10,6 +11,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "qivcore/FileSource.h"
 
 namespace qivvideo {
 
@@ -33,9 +36,11 @@ public:
   CClipDecoder(const CClipDecoder&) = delete;
   CClipDecoder& operator=(const CClipDecoder&) = delete;
 
-  // Opens a clip and decodes its first picture, which is then shown (frame 0 at position 0). False, with
-  // `error` saying why, when the bytes are not an allowed container, hold no allowed picture stream, or no
-  // picture decodes; the decoder is then closed.
+  // Opens a clip and decodes its first picture, which is then shown (frame 0 at position 0). The decoder keeps
+  // the stream and reads it as it plays. False, with `error` saying why, when the bytes are not an allowed
+  // container, hold no allowed picture stream, or no picture decodes; the decoder is then closed.
+  [[nodiscard]] bool Open(std::unique_ptr<qivcore::IFileStream> stream, std::wstring& error);
+  // The same for a clip's bytes in memory.
   [[nodiscard]] bool Open(std::vector<uint8_t> bytes, std::wstring& error);
   void Close();
   bool IsOpen() const;
@@ -68,7 +73,7 @@ private:
   // Decodes the next picture into the spare frame: 1 with its time, 0 at the end, negative on an error.
   int DecodeNext(double& time);
 
-  std::vector<uint8_t> mBytes;
+  std::unique_ptr<qivcore::IFileStream> mStream;
   std::unique_ptr<SState> mState;
   SClipInfo mInfo;
   std::wstring mError;
