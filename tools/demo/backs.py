@@ -526,3 +526,55 @@ def box_open(w, h):
     box = paint.emoji("\U0001F4E6", w, height=h)
     im.alpha_composite(box)
     return im
+
+
+def jigsaw_landscape(n, w=700, h=400):
+    """Picture n (1..4) of the gallery's jigsaw, a countryside in colours of its own: clouds and birds in the
+    sky, far and near hills, a cottage, trees, a path and flowers, so that every piece of a 7 x 4 cut shows
+    something of its own place."""
+    rng = random.Random(n)
+    sky = [(90, 150, 220), (230, 140, 80), (40, 40, 90), (150, 200, 160)][n - 1]
+    far = [(120, 170, 140), (190, 120, 80), (90, 80, 150), (170, 190, 130)][n - 1]
+    hill = [(60, 140, 60), (150, 90, 40), (70, 70, 140), (200, 170, 90)][n - 1]
+    im = Image.new("RGBA", (w, h))
+    d = ImageDraw.Draw(im)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=shade(sky, 1.25 - 0.5 * y / h) + (255,))
+    sun = (80 + 150 * n, 70)
+    d.ellipse((sun[0] - 34, sun[1] - 34, sun[0] + 34, sun[1] + 34), fill=(255, 230, 90, 255), outline=(240, 170, 40, 255),
+              width=3)
+    for c in range(7):  # a cloud or a flight of birds over every column, in the first row or the second
+        x, y = 100 * c + rng.randint(20, 80), rng.choice((40, 140)) + rng.randint(-15, 15)
+        if (c + n) % 3:
+            for k in range(4):
+                r = rng.randint(14, 24)
+                cx, cy = x + 18 * k - 27, y + rng.randint(-6, 6)
+                d.ellipse((cx - r, cy - r * 0.7, cx + r, cy + r * 0.7), fill=(250, 250, 255, 235))
+        else:
+            for k in range(3):
+                bx, by = x + 16 * k - 16, y + 8 * (k % 2)
+                d.line([(bx - 7, by - 4), (bx, by), (bx + 7, by - 4)], fill=(40, 40, 50, 255), width=2)
+    ridge = [(x, 200 + 26 * math.sin(x / 47.0 + n) + 12 * math.sin(x / 13.0)) for x in range(0, w + 10, 10)]
+    d.polygon(ridge + [(w, h), (0, h)], fill=far + (255,))
+    near = [(x, 270 + 20 * math.sin(x / 61.0 + 2 * n) + 6 * math.sin(x / 9.0)) for x in range(0, w + 10, 10)]
+    d.polygon(near + [(w, h), (0, h)], fill=hill + (255,))
+    for y in range(270, h, 6):  # the near hill darkens towards the front
+        d.line([(0, y), (w, y)], fill=(0, 0, 0, int(40 * (y - 270) / (h - 270))))
+    d.polygon([(330, h), (370, h), (355, 290), (345, 290)], fill=(205, 180, 130, 255))  # a path to the cottage
+    cx = 300 + 40 * n
+    d.rectangle((cx, 230, cx + 70, 285), fill=(235, 220, 190, 255), outline=(60, 40, 30, 255), width=2)
+    d.polygon([(cx - 10, 232), (cx + 35, 195), (cx + 80, 232)], fill=(180, 50, 40, 255), outline=(60, 30, 20, 255))
+    d.rectangle((cx + 28, 255, cx + 42, 285), fill=(110, 70, 40, 255))
+    d.rectangle((cx + 8, 244, cx + 22, 256), fill=(120, 170, 220, 255))
+    for k in range(9):  # trees along the hills, one or two a column
+        tx = 40 + 78 * k + rng.randint(-10, 10)
+        if abs(tx - cx - 35) < 60:
+            continue
+        ty = 250 + rng.randint(-10, 25)
+        d.rectangle((tx - 3, ty, tx + 3, ty + 26), fill=(90, 60, 30, 255))
+        d.ellipse((tx - 18, ty - 34, tx + 18, ty + 6), fill=shade(hill, 0.7) + (255,), outline=shade(hill, 0.45) + (255,))
+    for k in range(60):  # flowers in the front row
+        fx, fy = rng.randint(0, w), rng.randint(310, h - 4)
+        colour = rng.choice([(240, 80, 90), (250, 220, 80), (250, 250, 250), (190, 110, 220)])
+        d.ellipse((fx - 3, fy - 3, fx + 3, fy + 3), fill=colour + (255,))
+    return im.convert("RGB")

@@ -51,9 +51,10 @@ SHED_PLACES = [(x - h, z - h, x + h, z + h) for x, z, h in SHED_SPOTS]
 # model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
 # water, reeds, leaves, fireflies and a glint run while the player looks around.
 SCENES = {
-    "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("boat", (-300, -200, -100, -100)),
+    "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("water", (-512, -384, 512, -150)),
+                                  ("boat", (-300, -200, -100, -100)),
                                   ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220)),
-                                  ("water", (-512, -384, 512, -150)), ("jetty", (30, -330, 270, -190)),
+                                  ("jetty", (30, -330, 270, -190)),
                                   ("reflect", (-320, -230, -80, -200)),
                                   ("reeds", (-480, -160, -400, 0)), ("leaf_a", (-8, -8, 8, 8)),
                                   ("leaf_b", (-8, -8, 8, 8)), ("leaves", (-512, 200, 512, 384)),
