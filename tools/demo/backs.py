@@ -543,8 +543,8 @@ def jigsaw_landscape(n, w=700, h=400):
     sun = (80 + 150 * n, 70)
     d.ellipse((sun[0] - 34, sun[1] - 34, sun[0] + 34, sun[1] + 34), fill=(255, 230, 90, 255), outline=(240, 170, 40, 255),
               width=3)
-    for c in range(7):  # a cloud or a flight of birds over every column, in the first row or the second
-        x, y = 100 * c + rng.randint(20, 80), rng.choice((40, 140)) + rng.randint(-15, 15)
+    for c in range(14):  # a cloud or a flight of birds in each column of the first two rows
+        x, y = 100 * (c % 7) + rng.randint(25, 75), 50 + 100 * (c // 7) + rng.randint(-12, 12)
         if (c + n) % 3:
             for k in range(4):
                 r = rng.randint(14, 24)
@@ -558,8 +558,10 @@ def jigsaw_landscape(n, w=700, h=400):
     d.polygon(ridge + [(w, h), (0, h)], fill=far + (255,))
     near = [(x, 270 + 20 * math.sin(x / 61.0 + 2 * n) + 6 * math.sin(x / 9.0)) for x in range(0, w + 10, 10)]
     d.polygon(near + [(w, h), (0, h)], fill=hill + (255,))
-    for y in range(270, h, 6):  # the near hill darkens towards the front
-        d.line([(0, y), (w, y)], fill=(0, 0, 0, int(40 * (y - 270) / (h - 270))))
+    dusk = Image.new("RGBA", (w, h), (0, 0, 0, 0))  # the near hill darkens towards the front
+    for y in range(270, h):
+        ImageDraw.Draw(dusk).line([(0, y), (w, y)], fill=(0, 0, 0, int(60 * (y - 270) / (h - 270))))
+    im.alpha_composite(dusk)
     d.polygon([(330, h), (370, h), (355, 290), (345, 290)], fill=(205, 180, 130, 255))  # a path to the cottage
     cx = 300 + 40 * n
     d.rectangle((cx, 230, cx + 70, 285), fill=(235, 220, 190, 255), outline=(60, 40, 30, 255), width=2)
@@ -578,3 +580,16 @@ def jigsaw_landscape(n, w=700, h=400):
         colour = rng.choice([(240, 80, 90), (250, 220, 80), (250, 250, 250), (190, 110, 220)])
         d.ellipse((fx - 3, fy - 3, fx + 3, fy + 3), fill=colour + (255,))
     return im.convert("RGB")
+
+
+def gear_table(w, h):
+    """The gears' tray: a board with a brass-rimmed socket for each of its eight gears, 120 units apart on a
+    tray 920 units wide."""
+    im = board(w, h, (120, 126, 140))
+    d = ImageDraw.Draw(im)
+    rx, ry = w * 30 / 920, h * 30 / 100  # the picture is stretched over the tray: a socket of 30 units each way
+    for k in range(8):
+        x, y = w * (40 + 120 * k) / 920, h / 2
+        d.ellipse((x - rx, y - ry, x + rx, y + ry), fill=(52, 50, 56, 255), outline=(214, 178, 96, 255),
+                  width=max(2, int(rx * 0.22)))
+    return im

@@ -369,6 +369,7 @@ SCENES = {
     "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
+    "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table))],
     "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (176, 186, 200), "panel"))],  # a pale slate under the items
     "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
                   (r"^lamp_\d$", lambda n, r, s: drawn("lamp_lit", r, backs.lamp_lit))],
