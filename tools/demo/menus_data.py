@@ -383,7 +383,7 @@ FORMS = {
         btn("BMinus", -220, -200, "", None, ' Caption="&lt;"').replace(' Key=""', ""),
         btn("BOk", 0, -200, "t_ok", "CreditsBCOk"),
         btn("BPlus", 220, -200, "", None, ' Caption="&gt;"').replace(' Key=""', ""),
-    ], extra="""  <Pages dy_text="-5" dy_empty_line="20">
+    ], extra="""  <Pages dy_text="2" dy_empty_line="20">
     <FontTitle Name="Main" Height="30"/>
     <FontText Name="Main" Height="20" Bold="0"/>
     <Page>
