@@ -65,10 +65,14 @@ TEST(SavePath, WithoutAUsableHomeTheAccountsOwnHomeIsUsed) {
 }
 
 namespace {
+// A folder of the account (not a link to one) that neither its group nor other accounts may write in.
 bool IsOwnPrivateFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  namespace fs = std::filesystem;
+  const fs::file_status status = fs::symlink_status(path);
+  const fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+  struct stat owner {};
+  return status.type() == fs::file_type::directory && (status.permissions() & othersWrite) == fs::perms::none &&
+         ::stat(path.c_str(), &owner) == 0 && owner.st_uid == ::getuid();
 }
 }  // namespace
 
