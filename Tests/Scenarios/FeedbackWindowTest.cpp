@@ -71,7 +71,9 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   s.Click(p.mListCancel).Wait(road::kFormClosed + 10);
   road::PlayMain(s);
   s.Wait(120).Command("screenshot " + shot("hint")).Mark("hint");
-  road::TutorialFrom(s, road::ERoom::First);  // the rest of the tutorial: its first room's clicks replayed
+  // The rest of the tutorial, its first room's clicks replayed. The window's full screen of 1600 x 900 has a
+  // 2D space as high, so the panel's strip stands at the screen's bottom edge, below the scene's.
+  road::TutorialFrom(s, road::ERoom::First, road::EDifficulty::Casual, road::PanelDown(900));
   s.Wait(30).Move(p.mJetty).Wait(3).Command("screenshot " + shot("jetty")).Mark("jetty");
   s.Key("escape").Wait(road::kFormOpen).Command("screenshot " + shot("esc")).Mark("esc").Wait(2).Close();
 
