@@ -2,6 +2,7 @@
 #include "WinMain.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -86,16 +87,45 @@ void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::ws
   file += name + ext;
 }
 
-std::wstring GetAppDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return qivcore::FromUtf8(xdg);
-  // Without a usable HOME, the user's home from the password database: never a folder other users share.
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    const passwd* pw = ::getpwuid(::getuid());
-    home = pw && pw->pw_dir ? pw->pw_dir : nullptr;
-  }
+namespace {
+// A folder of the account's own: a folder (not a link), owned by the account, that no other account may write in.
+bool IsOwnPrivateFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+}  // namespace
+
+std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
+                           const std::string& tempFolder) {
+  if (xdgDataHome && xdgDataHome[0] == '/') return qivcore::FromUtf8(xdgDataHome);
+  // Without a usable HOME, the account's home from the password database: never a folder other users share.
+  if (!home || home[0] != '/') home = accountHome;
   if (home && home[0] == '/') return qivcore::FromUtf8(home) + L"/.local/share";
-  return L"/tmp";
+  // No home at all (an account the password database does not know): a folder of the account's own in the
+  // temporary folder. A folder of that name that another account made or may write in, or a link there, is
+  // passed over for a new one.
+  const std::string own = tempFolder + "/BrenvikEntertainment-" + std::to_string(::getuid());
+  if (::mkdir(own.c_str(), 0700) == 0 || IsOwnPrivateFolder(own)) return qivcore::FromUtf8(own);
+  std::string fresh = own + "-XXXXXX";
+  if (::mkdtemp(fresh.data())) {
+    std::fprintf(stderr, "[error] %s is not a folder of this account's own; this run saves in %s\n", own.c_str(),
+                 fresh.c_str());
+    return qivcore::FromUtf8(fresh);
+  }
+  std::fprintf(stderr, "[error] no home and no folder of this account's own in %s: nothing is saved\n",
+               tempFolder.c_str());
+  return L"/dev/null";  // no folder can be made below it
+}
+
+std::wstring GetAppDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const char* accountHome = nullptr;
+  if ((!xdg || xdg[0] != '/') && (!home || home[0] != '/')) {
+    if (const passwd* pw = ::getpwuid(::getuid())) accountHome = pw->pw_dir;
+  }
+  return AppDataFolder(xdg, home, accountHome, "/tmp");
 }
 
 std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir) {

@@ -236,6 +236,16 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
     return 0;
   }
   const std::wstring path = L"DataLoc\\Episodes\\" + file;
+  // Every include the story asks for takes one of its budget, read or refused, so that no file of includes
+  // can keep the loading (or its log) going.
+  if (top != 1) {
+    if (mIncludesLeft <= 0) {
+      if (mIncludesLeft == 0) QIV_ERROR(L"Episode file %s not read: the story's %i includes are used up", file, kMaxStoryIncludes);
+      mIncludesLeft = -1;
+      return 0;
+    }
+    --mIncludesLeft;
+  }
   // An include chain that comes back to a file on it, or grows without end, is refused.
   const bool onStack = std::any_of(mIncludeStack.begin(), mIncludeStack.end(),
                                    [&](const std::wstring& f) { return qivcore::EqualsNoCase(f, file); });
@@ -256,12 +266,6 @@ int CLogic::LoadEpisodeFile(const std::wstring& file, SEpisodeInfo* target, int 
       QIV_WARN(L"Episode file %s is included again; it is read once", file);
       return 0;
     }
-    if (mIncludesLeft <= 0) {
-      if (mIncludesLeft == 0) QIV_ERROR(L"Episode file %s not read: the story's %i includes are used up", file, kMaxStoryIncludes);
-      mIncludesLeft = -1;
-      return 0;
-    }
-    --mIncludesLeft;
   }
   mEpisodeFiles.push_back(file);
   TiXmlDocument doc;

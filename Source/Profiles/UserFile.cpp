@@ -28,7 +28,7 @@ void WriteTextList(CProfileWriter& out, const std::vector<std::wstring>& list) {
 bool ReadVolume(CProfileReader& in, float& volume) {
   float v = 0;
   if (!in.ReadF32(v)) return false;
-  volume = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+  volume = std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f) + 0.0f;  // + 0 makes a negative zero plain zero
   return true;
 }
 

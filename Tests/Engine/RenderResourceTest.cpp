@@ -107,6 +107,7 @@ TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDeco
       {"chunk-longer-than-the-file.png", L"a broken PNG: a chunk of"},
       {"unpacks-past-its-size.png", L"a broken PNG: its data unpacks to more than its size"},
       {"huffman-code-past-its-table.jpg", L"not a picture"},  // no assertion, no read past a table
+      {"declares-4096-square-in-24-bytes.tga", L"a truncated TGA: 24 bytes, where its 4096x4096 pixels need"},
   };
   for (const auto& c : cases) {
     std::ifstream in(corpus + c.file, std::ios::binary);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "ProfileSamples.h"
@@ -216,7 +217,7 @@ TEST(ProfileFile, VolumesAreReadWithinTheirRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const struct {
     float stored, read;
-  } cases[] = {{nan, 1.0f}, {inf, 1.0f}, {-inf, 0.0f}, {-5.0f, 0.0f}, {1e30f, 1.0f}, {0.25f, 0.25f}};
+  } cases[] = {{nan, 1.0f}, {inf, 1.0f}, {-inf, 0.0f}, {-5.0f, 0.0f}, {1e30f, 1.0f}, {0.25f, 0.25f}, {-0.0f, 0.0f}};
   for (const auto& c : cases) {
     SUserInfo u = Named(L"Anna");
     std::vector<uint8_t> b = ToBytes(u);
@@ -226,5 +227,6 @@ TEST(ProfileFile, VolumesAreReadWithinTheirRange) {
     EXPECT_EQ(back.mSoundVolume, c.read) << c.stored;
     EXPECT_EQ(back.mEffectVolume, c.read) << c.stored;
     EXPECT_EQ(back.mMusikVolume, c.read) << c.stored;
+    EXPECT_FALSE(std::signbit(back.mSoundVolume)) << c.stored;  // game.ini would say "-0.000000"
   }
 }

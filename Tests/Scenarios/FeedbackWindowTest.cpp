@@ -71,7 +71,9 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   s.Click(p.mListCancel).Wait(road::kFormClosed + 10);
   road::PlayMain(s);
   s.Wait(120).Command("screenshot " + shot("hint")).Mark("hint");
-  road::TutorialFrom(s, road::ERoom::First);  // the rest of the tutorial: its first room's clicks replayed
+  // The rest of the tutorial, its first room's clicks replayed. The window's full screen of 1600 x 900 has a
+  // 2D space as high, so the panel's strip stands at the screen's bottom edge, below the scene's.
+  road::TutorialFrom(s, road::ERoom::First, road::EDifficulty::Casual, road::PanelDown(900));
   s.Wait(30).Move(p.mJetty).Wait(3).Command("screenshot " + shot("jetty")).Mark("jetty");
   s.Key("escape").Wait(road::kFormOpen).Command("screenshot " + shot("esc")).Mark("esc").Wait(2).Close();
 
@@ -118,6 +120,11 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
     // The box's own colour, at its corner, fills most of the title's line around the letters.
     const unsigned char* paper = hint.At(box->mRect.left + 4, box->mRect.top + 4);
     EXPECT_GT(hint.Share(title->mRect, paper, 40), 0.4) << "paper " << Colour(paper) << " title " << feedback::Describe(title->mRect);
+    // Its letters stand out from the paper: some of the title's pixels are far darker than it.
+    int darkest = 3 * 255;
+    for (double y = title->mRect.top; y < title->mRect.bottom; ++y)
+      for (double x = title->mRect.left; x < title->mRect.right; ++x) darkest = std::min(darkest, hint.Grey(x, y));
+    EXPECT_LT(darkest, hint.Grey(box->mRect.left + 4, box->mRect.top + 4) - 300) << "the title's letters are lost on the paper";
   }
   {
     SCOPED_TRACE("the magnifier over the jetty");

@@ -120,13 +120,12 @@ void ExpectWordsWhole(const std::string& line, const std::string& text, const st
 
 TEST_P(LayoutScenario, EveryTextStaysInsideTheScreenAndItsBoxWithItsWordsWhole) {
   const SScreen screen = GetParam();
-  // The panel's buttons stand lower by what the 2D space's height exceeds 768, up to 960, halved.
-  const float down = (std::min(screen.m2DHeight, 960.0f) - 768) / 2;
+  const float down = road::PanelDown(screen.m2DHeight);
   const road::SPlaces& p = road::Places();
   road::CScript s;
   road::FirstStart(s);
   s.Wait(110).Mark("subtitle").Wait(235);
-  road::Tutorial(s);
+  road::Tutorial(s, road::EDifficulty::Casual, down);
   const road::SPoint diary{p.mDiary.x, p.mDiary.z - down};
   s.Move(diary).Wait(40).Click(diary).Wait(80).Mark("diary").Click(p.mDiaryClose).Wait(90);
   // Back to the main menu (its intro again, skipped): the greeting with the player's name.

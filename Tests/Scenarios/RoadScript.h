@@ -9,6 +9,7 @@
 #pragma once
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -77,8 +78,12 @@ inline constexpr SPoint kFormRest{4, 4};
 inline constexpr SPoint kRegionLift{0, 50};
 inline constexpr SPoint kPanelRightSide{128, 0};
 inline constexpr SPoint kPanelLeftSide{-128, 0};
-// The first slot of the panel's inventory strip once the strip has slid open under the cursor.
+// The first slot of the panel's inventory strip once the strip has slid open under the cursor, on a screen
+// whose 2D space is 768 units high.
 inline constexpr SPoint kFirstSlot{-236, -341};
+// A 2D space taller than 768 (16:10, 4:3, 5:4, a 16:9 screen of 900 lines) sets the panel's bottom edge on the
+// screen's: its strip and buttons stand lower by half the height beyond 768, up to 960.
+inline float PanelDown(float height2D) { return (std::min(std::max(height2D, 768.0f), 960.0f) - 768) / 2; }
 
 // The places of the road.
 struct SPlaces {
@@ -268,9 +273,11 @@ inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
 enum class EDifficulty { Casual = 1, Expert = 2 };
 
-// An item of the panel's strip (its first slot) to the cursor, then moved to its place and used there.
-inline void UseFromStrip(CScript& s, SPoint place, const std::string& taken) {
-  s.Move(kFirstSlot).Wait(kStripOpen).Click(kFirstSlot).Mark(taken).Wait(5).Move(place).Wait(5).Click(place);
+// An item of the panel's strip (its first slot, `down` units below its place at 768) to the cursor, then
+// moved to its place and used there.
+inline void UseFromStrip(CScript& s, SPoint place, const std::string& taken, float down = 0) {
+  const SPoint slot{kFirstSlot.x, kFirstSlot.z - down};
+  s.Move(slot).Wait(kStripOpen).Click(slot).Mark(taken).Wait(5).Move(place).Wait(5).Click(place);
 }
 
 // The rooms of the tutorial, in the order the story goes through them (the sofa's room twice: before and
@@ -283,15 +290,16 @@ enum class ERoom { First, Sofa, Search, Woman, Bow };
 // follows: the sofa is searched (the magnet of the list, the red hint, the car found and used), the woman
 // hands over the bow, the door leads to the bow's place, and the lake follows. A resumed room plays its clicks
 // from that room on: a click where no form or box is any more falls on the empty scene. Each room starts with
-// its scene taking clicks (its hint up, when the tutorial shows hints).
-inline void TutorialFrom(CScript& s, ERoom room, EDifficulty difficulty = EDifficulty::Casual) {
+// its scene taking clicks (its hint up, when the tutorial shows hints). `panelDown`: where the panel stands
+// lower than at 768 units high (PanelDown).
+inline void TutorialFrom(CScript& s, ERoom room, EDifficulty difficulty = EDifficulty::Casual, float panelDown = 0) {
   const SPlaces& p = Places();
   if (room <= ERoom::First) {
     s.Wait(kTutorialForm).Mark("difficulty").Click(difficulty == EDifficulty::Casual ? p.mCasual : p.mExpert);
     s.Wait(kTutorialHint).Mark("hint_find").Click(p.mHandle).Wait(kTutorialHandle).Mark("handle");
     s.Wait(kTutorialHint2).Mark("hint_region").Click(p.mSpot).Wait(kTutorialCloseUp);
     s.Mark("close_up");
-    UseFromStrip(s, p.mLock, "handle_taken");
+    UseFromStrip(s, p.mLock, "handle_taken", panelDown);
     s.Mark("lock").Wait(kTutorialSofaRoom);
   }
   if (room <= ERoom::Sofa) s.Mark("sofa_room").Click(p.mSofa).Wait(kTutorialSearch);
@@ -303,11 +311,11 @@ inline void TutorialFrom(CScript& s, ERoom room, EDifficulty difficulty = EDiffi
     s.Mark("room_again").Click(p.mWoman).Wait(kTutorialBow).Mark("bow").Click(p.mDoor).Wait(kTutorialBowRoom);
   }
   s.Mark("bow_room");
-  UseFromStrip(s, p.mBowPlace, "bow_taken");
+  UseFromStrip(s, p.mBowPlace, "bow_taken", panelDown);
   s.Mark("bow_tied").Wait(kTutorialLake).Mark("lake");
 }
-inline void Tutorial(CScript& s, EDifficulty difficulty = EDifficulty::Casual) {
-  TutorialFrom(s, ERoom::First, difficulty);
+inline void Tutorial(CScript& s, EDifficulty difficulty = EDifficulty::Casual, float panelDown = 0) {
+  TutorialFrom(s, ERoom::First, difficulty, panelDown);
 }
 
 // A new player's first start through the menus, the opening cut-scene and the tutorial; the lake takes

@@ -2,9 +2,11 @@
 // folder name, when that name is safe and short.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -60,4 +62,59 @@ TEST(SavePath, WithoutAUsableHomeTheAccountsOwnHomeIsUsed) {
   }
   home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
   xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+// A folder of the account (not a link to one) that neither its group nor other accounts may write in.
+bool IsOwnPrivateFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::file_status status = fs::symlink_status(path);
+  const fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+  struct stat owner {};
+  return status.type() == fs::file_type::directory && (status.permissions() & othersWrite) == fs::perms::none &&
+         ::stat(path.c_str(), &owner) == 0 && owner.st_uid == ::getuid();
+}
+}  // namespace
+
+// An account with no home at all (one the password database does not know, as in a container) saves in a
+// folder of its own in the temporary folder, never in one every user shares: the folder it made before is
+// taken again; a folder of that name that others may write in, or a link there, is passed over, and the
+// folder behind the link is left as it was.
+TEST(SavePath, WithoutAnyHomeTheAccountSavesInAFolderOfItsOwn) {
+  std::string temp = (std::filesystem::temp_directory_path() / "savepath-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(temp.data()), nullptr);
+  const std::string own = temp + "/BrenvikEntertainment-" + std::to_string(::getuid());
+  const std::string elsewhere = temp + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const struct {
+    const char* what;
+    void (*prepare)(const std::string& own, const std::string& elsewhere);
+    bool ownName;  // the folder of the account's fixed name is taken
+  } cases[] = {
+      {"nothing there yet", [](const std::string&, const std::string&) {}, true},
+      {"made before by the account", [](const std::string& o, const std::string&) { ::mkdir(o.c_str(), 0700); }, true},
+      {"a folder others may write in",
+       [](const std::string& o, const std::string&) {
+         ::mkdir(o.c_str(), 0700);
+         ::chmod(o.c_str(), 0777);
+       },
+       false},
+      {"a link to another folder",
+       [](const std::string& o, const std::string& e) { std::filesystem::create_directory_symlink(e, o); }, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(own);
+    c.prepare(own, elsewhere);
+    for (const char* home : {static_cast<const char*>(nullptr), "relative/home"}) {
+      const std::string folder = qivcore::ToUtf8(AppDataFolder(nullptr, home, nullptr, temp));
+      EXPECT_EQ(folder.rfind(temp + "/", 0), 0u) << c.what << ": " << folder;
+      EXPECT_EQ(folder == own, c.ownName) << c.what << ": " << folder;
+      EXPECT_TRUE(IsOwnPrivateFolder(folder)) << c.what << ": " << folder;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+  }
+  // No temporary folder to make one in: a folder that cannot be made, so nothing is saved anywhere.
+  const std::string none = qivcore::ToUtf8(AppDataFolder("", "", "", temp + "/missing"));
+  EXPECT_NE(::mkdir((none + "/BrenvikEntertainment").c_str(), 0700), 0) << none;
+  std::filesystem::remove_all(temp);
 }

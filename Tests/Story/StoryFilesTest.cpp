@@ -185,6 +185,26 @@ TEST_F(StoryFiles, TheStoryReadsABoundedNumberOfIncludes) {
   EXPECT_EQ(log.Count(L"Episode file P401.xml not read: the story's 1000 includes are used up"), 0);
 }
 
+// Includes refused (a file read already) take their share of the budget too: a file that names the same two
+// files over and over ends at the budget, with the log no longer than it.
+TEST_F(StoryFiles, RefusedIncludesUseTheBudgetSoTheLogStaysShort) {
+  folder.Write("Data/Logic/logic.xml", "<Logic><Episodes><Episode XML='A.xml'/></Episodes></Logic>");
+  std::string includes;
+  for (int i = 0; i < 5000; ++i) includes += i % 2 ? "<Level File='Q1.xml'/>" : "<Level File='Q2.xml'/>";
+  folder.Write("DataLoc/Episodes/Q1.xml", "<P/>");
+  folder.Write("DataLoc/Episodes/Q2.xml", "<P/>");
+  folder.Write("DataLoc/Episodes/A.xml", "<Episode Name='A'>" + includes + "<Back Name='B'/></Episode>");
+  Install();
+  CLogic logic;
+  scenetest::CLogWatch log;
+  ASSERT_EQ(logic.LoadEpisodes(L"Data\\Logic\\logic.xml"), 1);
+  EXPECT_EQ(logic.mEpisodes.size(), 1u);
+  EXPECT_EQ(log.Count(L"Episode file Q1.xml is included again; it is read once") +
+                log.Count(L"Episode file Q2.xml is included again; it is read once"),
+            998);
+  EXPECT_TRUE(log.Has(L"Episode file Q2.xml not read: the story's 1000 includes are used up"));
+}
+
 TEST_F(StoryFiles, CutScenesKeepTheFirstOfANameAndSkipIncompleteEntries) {
   folder.Write("Data/Roliki/Roliki.xml",
                "<Roliki><Rolik Name='A' File='a.xml'/><Rolik Name='A' File='other.xml'/><Rolik Name='B'/>"

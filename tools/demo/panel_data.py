@@ -163,7 +163,7 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The tutorial hint boxes' texts (shared by the three boxes) with the box and its arrow. -->
 <HintMenu>
   <MessageBox FileModel="HintMenu.qivm" Background="hm_back" Width="360" MinHeight="90" CharWidth="12"
-              LineHeight="20" ButtonModel="hm_button" ButtonModelHover="hm_button_hover" CheckModel="hm_check"
+              LineHeight="20" Color="0xff3a2614" ButtonModel="hm_button" ButtonModelHover="hm_button_hover" CheckModel="hm_check"
               CheckModelOn="hm_check_on" DefaultKeyText="k_hint_menu"/>
   <DefaultProperty ButtonOk="OK" CheckText="Do not show tips" MaxLenghtText="320" MaxLenghtTitle="300" PerenosText="1"/>
   <Text Name="HintHint" Title="Hints" Value="Stuck? The hint button shows you where to look. It needs time to recharge."/>

@@ -107,6 +107,23 @@ std::wstring PngOverrun(const std::vector<uint8_t>& file) {
   return why;
 }
 
+// A TGA has no signature: its header is told by its colour map flag and image type. The decoder pads a file
+// shorter than its picture with black, so 24 bytes could declare 64 MB of texels: the file must hold at least
+// its pixels (a run-length packet stands for at most 128 of them). Empty when it does, else why not.
+std::wstring TgaShortfall(const std::vector<uint8_t>& file, int w, int h) {
+  if (file.size() < 18 || file[1] > 1) return {};
+  const int type = file[2];
+  const bool rle = type >= 9 && type <= 11;
+  if (!rle && (type < 1 || type > 3)) return {};
+  const uint64_t map = file[1] ? static_cast<uint64_t>(file[5] | file[6] << 8) * ((file[7] + 7) / 8) : 0;
+  const uint64_t bytesPerPixel = std::max(1, (file[16] + 7) / 8);
+  const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+  const uint64_t least = 18 + file[0] + map + (rle ? (pixels + 127) / 128 * (1 + bytesPerPixel) : pixels * bytesPerPixel);
+  if (file.size() >= least) return {};
+  return fmt::sprintf(L"a truncated TGA: %u bytes, where its %ix%i pixels need at least %u",
+                      static_cast<unsigned long long>(file.size()), w, h, static_cast<unsigned long long>(least));
+}
+
 // JPEG pictures are decoded by libjpeg-turbo, made for files from anywhere (the picture library's own JPEG
 // decoder fails an assertion, and reads past its tables, on some damaged files). Its errors come back here.
 struct SJpegError {
@@ -289,6 +306,7 @@ std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>
   if (fileData.size() >= 8 && std::memcmp(fileData.data(), kPngSignature, 8) == 0) {
     if (std::wstring overrun = PngOverrun(fileData); !overrun.empty()) return refuse(L"a broken PNG: " + overrun);
   }
+  if (std::wstring shortfall = TgaShortfall(fileData, w, h); !shortfall.empty()) return refuse(std::move(shortfall));
   stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
   if (!pixels) return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
   auto data = std::make_shared<STextureData>();

@@ -86,6 +86,7 @@ private:
   qivmath::Rect2 mCheckRow{};  // where the check box's caption is written: left, top (upper z), right, bottom
   bool mHasCheck = false;
   std::wstring mCheckCaption;
+  uint32_t mTextColor = 0xFFFFFFFFu;  // the title's, the text's and the check box caption's colour ("Color")
   float mWidth = 400, mMinHeight = 120, mCharWidth = 10, mLineHeight = 22;
   mutable std::vector<std::wstring_view> mWrapScratch;  // the lines of one paragraph while wrapping
   int mAlignH = 1, mAlignV = 4;

@@ -1,6 +1,8 @@
 // The game library's XML reading, on the engine's shared case-insensitive helpers.
 #include "core/Xml.h"
 
+#include <cstdlib>
+
 #include "qivcore/Strings.h"
 #include "qivxml/Xml.h"
 
@@ -45,5 +47,12 @@ bool GetBool(const TiXmlElement* element, std::string_view name, bool fallback) 
   return qivxml::AttributeBool(element, Wide(name), fallback);
 }
 std::wstring GetText(const TiXmlElement* element) { return qivxml::ElementText(element); }
+uint32_t GetColor(const TiXmlElement* element, std::string_view name, uint32_t fallback) {
+  const char* text = FindAttribute(element, name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 0);
+  return end && *end == 0 && value <= 0xFFFFFFFFul ? static_cast<uint32_t>(value) : fallback;
+}
 
 }  // namespace qivgame::xml

@@ -1,6 +1,7 @@
 // The game library's reading of its own small XML files (forms, cursors, the emitter table), in the short
 // form its loaders use: names as narrow literals, over the engine's case-insensitive helpers (qivxml).
 #pragma once
+#include <cstdint>
 #include <tinyxml.h>
 
 #include <string>
@@ -23,6 +24,9 @@ std::wstring GetString(const TiXmlElement* element, std::string_view name, std::
 int GetInt(const TiXmlElement* element, std::string_view name, int fallback);
 float GetFloat(const TiXmlElement* element, std::string_view name, float fallback);
 bool GetBool(const TiXmlElement* element, std::string_view name, bool fallback);
+// A colour attribute, 0xAARRGGBB in hexadecimal ("0xff990000") or decimal; the fallback when absent or not
+// a number.
+uint32_t GetColor(const TiXmlElement* element, std::string_view name, uint32_t fallback);
 std::wstring GetText(const TiXmlElement* element);
 
 }  // namespace qivgame::xml

@@ -95,16 +95,6 @@ qivmath::Rect2 MoveRect(const qivmath::Rect2& r, const qivmath::Mat4& m) {
   return {std::min(a.x, b.x), std::max(a.z, b.z), std::max(a.x, b.x), std::min(a.z, b.z)};
 }
 
-// A colour attribute, 0xAARRGGBB in hexadecimal ("0xff990000") or decimal; the fallback when absent or not
-// a number.
-uint32_t ReadColor(const TiXmlElement* e, const char* name, uint32_t fallback) {
-  const char* text = xml::FindAttribute(e, name);
-  if (!text || !*text) return fallback;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 0);
-  return end && *end == 0 && value <= 0xFFFFFFFFul ? static_cast<uint32_t>(value) : fallback;
-}
-
 // A text rectangle (top = greater z) as a covered rectangle (top = lower z).
 qivmath::Rect2 Covered(const qivmath::Rect2& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
@@ -508,7 +498,7 @@ HRESULT CGUILabel::LoadProperty(TiXmlElement* element, int flags, DWORD flags1, 
   mAlign = xml::GetInt(element, "Align", 0);
   mFont = xml::GetString(element, "Font");
   mFontHeight = xml::GetInt(element, "FontHeight", 0);
-  mColor = ReadColor(element, "Color", mColor);
+  mColor = xml::GetColor(element, "Color", mColor);
   const std::wstring effect = xml::GetString(element, "Effect");
   mEffect = qivcore::EqualsNoCase(effect, L"Outline")  ? qivcore::TEXT_OUTLINE
             : qivcore::EqualsNoCase(effect, L"Shadow") ? qivcore::TEXT_SHADOW

@@ -30,6 +30,7 @@ HRESULT CGUIMessageBox::LoadProperty(TiXmlElement* element, int flags, DWORD fla
   mMinHeight = std::max(0.0f, xml::GetFloat(element, "MinHeight", mMinHeight));
   mCharWidth = std::max(1.0f, xml::GetFloat(element, "CharWidth", mCharWidth));
   mLineHeight = std::max(1.0f, xml::GetFloat(element, "LineHeight", mLineHeight));
+  mTextColor = xml::GetColor(element, "Color", mTextColor);
   mButtonModel = xml::GetString(element, "ButtonModel");
   mButtonModelHover = xml::GetString(element, "ButtonModelHover");
   mCheckModel = xml::GetString(element, "CheckModel");
@@ -258,7 +259,7 @@ HRESULT CGUIMessageBox::RenderAlways() {
     const qivmath::Vec3 a = qivmath::TransformCoord({mBoxRect.left + kMargin, 0, z}, mTemp);
     const qivmath::Vec3 b = qivmath::TransformCoord({mBoxRect.right - kMargin, 0, z - lineHeight}, mTemp);
     // Each line was laid out already: it stays one line (drawn smaller should one word still be too wide).
-    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_NOWRAP, {}, 0, 0xFFFFFFFFu,
+    render::DrawText(mGameCore, text, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_NOWRAP, {}, 0, mTextColor,
                      render::TextScale(mTemp));
     z -= lineHeight;
   };
@@ -270,7 +271,8 @@ HRESULT CGUIMessageBox::RenderAlways() {
   if (mCheck && !mCheckCaption.empty()) {
     const qivmath::Vec3 a = qivmath::TransformCoord({mCheckRow.left, 0, mCheckRow.top}, mTemp);
     const qivmath::Vec3 b = qivmath::TransformCoord({mCheckRow.right, 0, mCheckRow.bottom}, mTemp);
-    render::DrawText(mGameCore, mCheckCaption, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_ALIGN_VCENTER);
+    render::DrawText(mGameCore, mCheckCaption, {a.x, a.z, b.x, b.z}, alpha, qivcore::TEXT_ALIGN_VCENTER, {}, 0,
+                     mTextColor);
   }
   for (auto& child : mChildren) child->Render();
   return 0;
