@@ -18,7 +18,7 @@ namespace {
 // A pixel stands out when its three channels differ from the band's mean colour by more than this together.
 constexpr int kFar = 90;
 // An object stands out when at least this share of its rectangle's pixels do.
-constexpr double kLeastStandout = 0.2;
+constexpr double kLeastStandout = 0.15;
 
 bool Overlaps(const SRect& a, double x, double y) { return x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1; }
 

@@ -545,12 +545,12 @@ def jigsaw_landscape(n, w=700, h=400):
               width=3)
     for c in range(14):  # a cloud or a flight of birds in each column of the first two rows
         x, y = 100 * (c % 7) + rng.randint(25, 75), 50 + 100 * (c // 7) + rng.randint(-12, 12)
-        if (c + n) % 3:
-            for k in range(4):
-                r = rng.randint(14, 24)
-                cx, cy = x + 18 * k - 27, y + rng.randint(-6, 6)
-                d.ellipse((cx - r, cy - r * 0.7, cx + r, cy + r * 0.7), fill=(250, 250, 255, 235))
-        else:
+        for k in range(4):
+            r = rng.randint(14, 24)
+            cx, cy = x + 18 * k - 27, y + rng.randint(-6, 6)
+            d.ellipse((cx - r, cy - r * 0.7, cx + r, cy + r * 0.7), fill=(250, 250, 255, 235))
+        if (c + n) % 3 == 0:  # and birds over some of them
+            x, y = x + rng.randint(-20, 20), y - 30
             for k in range(3):
                 bx, by = x + 16 * k - 16, y + 8 * (k % 2)
                 d.line([(bx - 7, by - 4), (bx, by), (bx + 7, by - 4)], fill=(40, 40, 50, 255), width=2)
