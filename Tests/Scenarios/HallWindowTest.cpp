@@ -79,7 +79,9 @@ TEST_P(HallRealWindow, EveryDoorLeadsToAScenePaintedForThePlayer) {
   for (size_t i = 0; i < doors.size(); ++i) {
     const std::string& door = doors[i];
     s.Command(hall::Door(door).substr(0, hall::Door(door).size() - 1));
-    if (door == kTutorial) s.Wait(120).Click(places.mCasual).Wait(60);
+    // The panel's labels cross-fade from the hall's mode to the door's over a second, held while the mode
+    // question is up: the screenshot waits until that has run through after the choice.
+    if (door == kTutorial) s.Wait(120).Click(places.mCasual).Wait(120);
     else if (door == kMiniGameFrame) s.Wait(150);  // the hall fades out, then the frame's cover
     else s.Wait(70);
     shoot(door, door);

@@ -403,3 +403,18 @@ SCENES["MGButtons"] = [(r"^mg_lock$", lambda n, r, s: tex(picture("lock_closeup"
                        (r"^mg_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716")),
                        (r"^mg_skip$", lambda n, r, s: symbol_look(r, (60, 90, 140), "\u00bb")),
                        (r"^mg_hint$", lambda n, r, s: symbol_look(r, (60, 120, 60), "?"))]
+
+
+def panel_look():
+    """The in-game panel's console, tray, band and buttons (panel_art.py), at the size each is shown."""
+    import panel_art
+
+    def rule(key, draw):
+        def look_of(n, r, s):
+            w, h = (panel_art.size(v) for v in size_of(r))
+            return tex(picture("gp_%s_%d_%d" % (key, w, h), lambda: draw(w, h)))
+        return look_of
+    return [(pattern, rule(key, draw)) for pattern, key, draw in panel_art.PICTURES]
+
+
+SCENES["Zelqua_GP"] = panel_look
