@@ -8,11 +8,11 @@ sources in `tools/demo/`) and belongs to this project:
 
 - The scenes' backs, the puzzle pieces, plaques, glows and marks are painted by `tools/demo/paint.py` and
   `tools/demo/backs.py` with Pillow; the main menu's start screen, title, prompt, back and the more-games banner
-  by `tools/demo/menu_art.py`.
+  by `tools/demo/menu_art.py`; the in-game panel's console, tray and buttons by `tools/demo/panel_art.py`.
 - The clips (the menu's intro, the cut-scenes) are painted frame by frame by `tools/demo/clips.py` with Pillow
   and encoded by the `ffmpeg` command.
 - The objects a player finds, takes or uses (the shed's tools, the lantern, the knot, the candle, the lock, the
-  tutorial rooms' things, the hall's hidden objects, the inventory items) are glyphs of the Noto Color Emoji font
+  tutorial rooms' things, the hall's hidden objects, the inventory items) and the signs on the panel's buttons are glyphs of the Noto Color Emoji font
   (Debian package `fonts-noto-color-emoji`), drawn by `tools/demo/paint.py` with an outline and a shadow. The font
   is licensed under the SIL Open Font License 1.1; its glyphs drawn as pictures may be used and shipped with the
   game under that licence.
