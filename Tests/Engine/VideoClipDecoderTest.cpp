@@ -146,7 +146,7 @@ TEST(ClipDecoder, TheDemoGamesClipsPlayToTheirLength) {
     const char* mFile;
     int mWidth, mHeight;
     double mSeconds;
-  } clips[] = {{"zelquax_MM.ogv", 192, 144, 14.1}, {"rolik_lake.ogv", 256, 144, 6.0}};
+  } clips[] = {{"zelquax_MM.ogv", 640, 360, 14.1}, {"rolik_lake.ogv", 640, 360, 6.0}};
   for (const auto& c : clips) {
     std::ifstream in(std::string(QIV_SOURCE_DIR) + "/Game/Data/Video/" + c.mFile, std::ios::binary);
     CClipDecoder decoder;

@@ -173,7 +173,8 @@ TEST(ConcreteDetail, TheMouthCloseUpOpensAndClosesItsMouthOnItsMouthAction) {
   for (size_t f = hall::kInScene; f < static_cast<size_t>(hall::kInScene + 650); ++f) {
     const bool isOpen = hall::Drawn(r.mTrace[f], "S_Mouth_03");
     open += isOpen ? 1 : 0;
-    closed += hall::Drawn(r.mTrace[f], "S_Mouth_01") ? 1 : 0;
+    // The first frame and the last, where the animation rests, both show it closed.
+    closed += hall::Drawn(r.mTrace[f], "S_Mouth_01") || hall::Drawn(r.mTrace[f], "S_Mouth_05") ? 1 : 0;
     openings += isOpen && !wasOpen ? 1 : 0;
     wasOpen = isOpen;
   }

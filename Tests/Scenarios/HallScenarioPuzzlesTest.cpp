@@ -69,13 +69,13 @@ struct SSnakes {
   static std::string Press(int button) { return ClickAt(kButtons[static_cast<size_t>(button - 1)], 50); }
 };
 
-// Back 38: seventeen cells on a cross round the hub (0, -20), 85 apart: four arms (left, up, right, down) of
+// Back 38: seventeen cells on a cross round the hub (0, 70), 68 apart: four arms (left, up, right, down) of
 // four cells each, the cell next to the hub first, and the hub last.
 SPoint Cell(int c) {
-  if (c == 16) return {0, -20};
+  if (c == 16) return {0, 70};
   const int arm = c / 4, k = c % 4 + 1;
   const int dx[] = {-1, 0, 1, 0}, dz[] = {0, 1, 0, -1};
-  return {85.0 * dx[arm] * k, -20 + 85.0 * dz[arm] * k};
+  return {68.0 * dx[arm] * k, 70 + 68.0 * dz[arm] * k};
 }
 std::string MoveChip(int from, int to) { return ClickAt(Cell(from), 4) + ClickAt(Cell(to), 30); }
 
@@ -118,7 +118,7 @@ std::string SeatPart(int k) {
 // axle mounts it.
 std::string MountGear(int gear, int axle) {
   const SPoint axles[] = {{-330, 150}, {-150, 200}, {20, 170}, {170, 230}, {330, 150}, {-260, -20}, {60, 20}, {260, 0}};
-  return HoverClick({-420 + 120 * gear, -290}, 4) + HoverClick(axles[axle], 30);
+  return HoverClick({-420 + 120 * gear, -190}, 4) + HoverClick(axles[axle], 30);
 }
 
 // Back 55: three columns and the post of three places each (index 0 the top), pieces resting at the bottom
@@ -507,6 +507,11 @@ TEST(HallCloseUps, EachCodeEnteredInItsOrderWinsOnceAndTheWindowClosesOverTheHal
     EXPECT_LT(gone, won + 300) << c.mRegion;
     ASSERT_LT(static_cast<size_t>(gone + 5), r.mTrace.size());
     EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(gone + 5)], "S_Door_exit")) << c.mRegion;
+    // Its door in the hall wears its tick from then on.
+    const std::string done = std::string("S_Done_") + c.mRegion;
+    EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(from)], done)) << c.mRegion;
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(gone + 5)], done)) << c.mRegion;
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(hall::LastFrameDrawing(r, "S_Door_exit"))], done)) << c.mRegion;
     from = gone;
   }
   const SUserInfo user = hall::Profile(r);

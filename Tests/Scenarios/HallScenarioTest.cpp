@@ -129,7 +129,7 @@ bool HasText(const std::string& frame, const std::string& text) {
 
 TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {
   // 17 pieces with 16 texts on 15 lines: the feather waits parked. The hammer (piece 1) is clicked.
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "click -405 -80\nwait 60\nclose\n");
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "click -200 4\nwait 60\nclose\n");
   const std::vector<hall::SEvent> events = hall::Events(r);
   const std::string& before = r.mTrace[hall::kInScene];
   EXPECT_TRUE(HasText(before, "Hammer")) << hall::Problems(r);

@@ -372,8 +372,8 @@ TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoe
     std::string bytes;
     std::string logged;
   } cases[] = {
-      {"Data/Textures/mm_back.png", HugeTga(23000), "23000x23000 texels, larger than the 4096 a side this device takes"},
-      {"Data/Textures/mm_back.png", HugePng(16000), "16000x16000 texels, larger than the 4096 a side this device takes"},
+      {"Data/Textures/mm_back.jpg", HugeTga(23000), "23000x23000 texels, larger than the 4096 a side this device takes"},
+      {"Data/Textures/mm_back.jpg", HugePng(16000), "16000x16000 texels, larger than the 4096 a side this device takes"},
   };
   for (const auto& c : cases) {
     const SScenarioResult r = RunOnCopy("pictures", {{c.file, c.bytes}});
@@ -385,9 +385,9 @@ TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoe
 
 TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
   // A sparse picture of 200 MB: nothing of it is on the disk, and nothing of it is read.
-  const SScenarioResult r = RunOnCopy("large", {{"Data/Textures/mm_back.png", "sparse"}}, {},
+  const SScenarioResult r = RunOnCopy("large", {{"Data/Textures/mm_back.jpg", "sparse"}}, {},
                                       [](const fs::path& game) {
-                                        fs::resize_file(game / "Data/Textures/mm_back.png", uint64_t{200} << 20);
+                                        fs::resize_file(game / "Data/Textures/mm_back.jpg", uint64_t{200} << 20);
                                       });
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;

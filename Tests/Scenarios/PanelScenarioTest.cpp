@@ -171,23 +171,23 @@ TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLett
   ASSERT_EQ(u.mEpisodeState.mBackName, L"Back_Shed_Hog.xml") << first.mLog;
   ASSERT_TRUE(u.mEpisodeState.DeleteSadanie(L"push", L"shed"));
   u.mTutorial = 0;
-  const SPoint nail = Centre(fs::path(QIV_GAME_DIR) / "Data" / "Level" / "Back_Shed_Hog.qivt", "T_HK_shed_02");
-  const SScenarioResult r = Resume(u, "move 0 100\nwait 30\n" + Click(nail) + "wait 90\n");
+  const SPoint bolt = Centre(fs::path(QIV_GAME_DIR) / "Data" / "Level" / "Back_Shed_Hog.qivt", "T_HK_shed_02");
+  const SScenarioResult r = Resume(u, "move 0 100\nwait 30\n" + Click(bolt) + "wait 90\n");
   const size_t before = 560 + 30, after = before + 4 + 90;
   ASSERT_GT(r.mTrace.size(), after + 2);
   const std::vector<std::string> list = Texts(r.mTrace[before]);
-  for (const char* line : {"Hammer", "Nail (2)", "Saw", "Chain"}) EXPECT_TRUE(Has(list, line)) << line;
+  for (const char* line : {"Hammer", "Bolt (2)", "Saw", "Chain"}) EXPECT_TRUE(Has(list, line)) << line;
   EXPECT_FALSE(Has(list, "Feather"));  // the sixteenth word waits for a free line
   // The panel stays open over a hidden-object scene although the cursor is far from it.
   const double top = MeshRect(r.mTrace[before], "gp_verh").at(1);
   EXPECT_NEAR(top, 384 + 288, 1.0);
-  // One nail found: the line counts one, and the name flies off letter by letter.
-  EXPECT_TRUE(Has(Texts(r.mTrace[after]), "Nail"));
-  EXPECT_FALSE(Has(Texts(r.mTrace[after]), "Nail (2)"));
+  // One bolt found: the line counts one, and the name flies off letter by letter.
+  EXPECT_TRUE(Has(Texts(r.mTrace[after]), "Bolt"));
+  EXPECT_FALSE(Has(Texts(r.mTrace[after]), "Bolt (2)"));
   int lettersSeen = 0;
   for (size_t f = before + 4; f < after; ++f) {
     const std::vector<std::string> texts = Texts(r.mTrace[f]);
-    if (Has(texts, "N") && Has(texts, "l")) ++lettersSeen;
+    if (Has(texts, "B") && Has(texts, "t")) ++lettersSeen;
   }
   EXPECT_GT(lettersSeen, 5);
 }

@@ -1,13 +1,18 @@
-// The first stretch of the road in the real window under a virtual X display: a saved game (made by a
-// headless run to the lake) is continued through the menus, with screenshots at the main menu, in the lake
-// and in the jetty's close-up, each checked for its picture. The window runs on the virtual clock (the runner
-// gives it the fixed step), so the screenshots fall on the same frames every run; the script clicks through
-// the logos, the start screen and the intro again and again until the menu is there.
+// The road in the real window under a virtual X display: a saved game (made by a headless run to the lake) is
+// continued through the menus, with screenshots at the main menu, in the lake, in the jetty's close-up, at the
+// gate, in the lock's frame and in the shed, each checked for its picture (and, through shots::, for what a
+// player sees: no scene half one colour, every object to click standing out). The window runs on the virtual
+// clock (the runner gives it the fixed step), so the screenshots fall on the same frames every run; the script
+// clicks through the logos, the start screen and the intro again and again until the menu is there.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
 
 #include "RoadScript.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
+#include "WindowShots.h"
 
 namespace {
 
@@ -35,10 +40,12 @@ struct SShot : SScreenshot {
 
 // The lake's and the close-up's backgrounds are painted in blues: blue well above red.
 bool Bluish(const unsigned char* c) { return c[2] > c[0] + 30 && c[2] >= c[1] && c[2] > 90; }
-// The lantern (under its warm glow) and the knot are drawn bright.
-bool Bright(const unsigned char* c) { return c[0] + c[1] + c[2] > 500; }
+// Two points of the pictures show clearly different colours.
+bool Differs(const unsigned char* a, const unsigned char* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 80;
+}
 
-TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp) {
+TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   // The saved game: the headless road up to the lake.
   const std::string home = MakeTempFolder("road_window");
@@ -53,24 +60,39 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
     const SScenarioResult r = RunScenario(saved);
     ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   }
-  const std::string folder = MakeTempFolder("road_window_shots");
+  const std::string folder = shots::ShotFolder("road");
   const std::string menu = folder + "/menu.png", lake = folder + "/lake.png", region = folder + "/region.png";
+  const std::string gate = folder + "/gate.png", lock = folder + "/lock.png", shed = folder + "/shed.png";
   const road::SPlaces& p = road::Places();
   road::CScript s;
+  std::vector<std::string> taken;
+  auto shoot = [&](const std::string& file) {
+    taken.push_back(file);
+    s.Command("screenshot " + file);
+  };
   s.Wait(300);
   for (int i = 0; i < 30; ++i) s.Click({0, 0}).Wait(20);  // the logos, the start screen, the intro skipped
-  s.Wait(200).Command("screenshot " + menu);
-  s.Click(p.mMainPlay).Wait(road::kFormOpen + 20).Click(p.mPlayMain).Wait(300).Command("screenshot " + lake);
-  s.Click(p.mJetty).Wait(150).Command("screenshot " + region).Wait(2).Close();
+  s.Wait(200);
+  shoot(menu);
+  s.Click(p.mMainPlay).Wait(road::kFormOpen + 20).Click(p.mPlayMain).Wait(300);
+  shoot(lake);
+  s.Click(p.mJetty).Wait(150);
+  shoot(region);
+  // On along the road: the rope, the lantern, the path to the gate, its lamps and the lock's frame, the shed.
+  s.Click(p.mKnot).Wait(30).Click(p.mRegionClose).Wait(90).Click(p.mLantern).Wait(30).Click(p.mPath).Wait(150);
+  s.Click(p.mLamps[0]).Wait(20).Click(p.mLamps[1]).Wait(20);
+  shoot(gate);  // two lamps lit, the third still dark
+  s.Click(p.mLamps[2]).Wait(20).Wait(130);
+  shoot(lock);
+  s.Click(p.mFrameClose).Wait(280);
+  shoot(shed);
+  s.Wait(2).Close();
 
-  SScenario window;
+  std::map<std::string, int> at;  // the frame of each screenshot
+  const std::vector<int> frames = shots::ScreenshotFrames(s.Text());
+  for (size_t i = 0; i < taken.size() && i < frames.size(); ++i) at[taken[i]] = frames[i];
+  SScenario window = shots::WindowRun(s.Text());
   window.mDataHome = home;
-  window.mHeadless = false;
-  window.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
-  window.mEnv["SDL_AUDIODRIVER"] = "dummy";
-  window.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  window.mScript = s.Text();
-  window.mTimeoutSeconds = 540;
   const SScenarioResult r = RunScenario(window);
   ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -81,17 +103,24 @@ TEST(RoadWindow, TheFirstStretchInTheRealWindowShowsTheMenuTheLakeAndTheCloseUp)
   ASSERT_TRUE(inRegion.Load(region)) << "no screenshot " << region;
   // The main menu: a picture, not a blank or black screen, and not the lake.
   EXPECT_GT(atMenu.Spread(), 60);
-  EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && Bright(atMenu.At(p.mLantern)))
+  EXPECT_FALSE(Bluish(atMenu.At({100, 150})) && !Differs(atMenu.At(p.mLantern), atLake.At(p.mLantern)))
       << "the menu shot shows the lake";
-  // The lake: its blue sky around the bright lantern.
+  // The lake: its blue sky, the lantern standing out from what lies beside it.
   EXPECT_GT(atLake.Spread(), 60);
   EXPECT_TRUE(Bluish(atLake.At({100, 150}))) << Colour(atLake.At({100, 150}));
-  EXPECT_TRUE(Bright(atLake.At(p.mLantern))) << Colour(atLake.At(p.mLantern));
-  // The close-up over it: its own blue picture in its frame, the bright knot in the middle.
-  EXPECT_TRUE(Bright(inRegion.At(p.mKnot))) << Colour(inRegion.At(p.mKnot));
+  const road::SPoint besideLantern{p.mLantern.x + 60, p.mLantern.z};
+  EXPECT_TRUE(Differs(atLake.At(p.mLantern), atLake.At(besideLantern)))
+      << Colour(atLake.At(p.mLantern)) << " beside " << Colour(atLake.At(besideLantern));
+  // The close-up over it: its own picture in its frame (the knot standing out in it is judged below).
   const road::SPoint inside{-200, 150};
-  EXPECT_TRUE(Bluish(inRegion.At(inside))) << Colour(inRegion.At(inside));
-  EXPECT_FALSE(Bright(atLake.At(p.mKnot))) << "the knot belongs to the close-up only";
+  EXPECT_TRUE(Differs(inRegion.At(inside), atLake.At(inside))) << "the close-up shows its own picture";
+
+  // What a player sees of each stage.
+  EXPECT_GT(shots::ExpectScenePainted("Back_Lake", lake, r, at[lake]), 0);
+  EXPECT_GT(shots::ExpectScenePainted("Back_Lake_reg_1", region, r, at[region]), 0);
+  EXPECT_GT(shots::ExpectScenePainted("Back_Gate", gate, r, at[gate]), 0);
+  EXPECT_GT(shots::ExpectPainted("MGButtons.qivm", {"mg_lock", "mg_close", "mg_skip", "mg_hint"}, lock, r, at[lock]), 0);
+  EXPECT_GT(shots::ExpectScenePainted("Back_Shed_Hog", shed, r, at[shed]), 0);
 }
 
 }  // namespace

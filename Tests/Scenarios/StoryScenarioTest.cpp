@@ -231,7 +231,7 @@ TEST(StoryScenario, TheEscMenusExitSavesAndAnotherPlayerNeverChangesTheFirstOnes
 }
 
 TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
-  // 17 pieces with 16 texts (pieces 2 and 3 are both nails) on 15 lines; quit while searching the shed.
+  // 17 pieces with 16 texts (pieces 2 and 3 are both bolts) on 15 lines; quit while searching the shed.
   road::CScript search;
   road::NewGame(search);
   road::Lake(search, 10);
@@ -252,7 +252,7 @@ TEST(StoryScenario, TheShedsListFillsItsLinesAndParksTheRestInTheProfile) {
   for (const SKusokInfo& k : shed.mKuski) {
     const int n = k.mNumber;
     const int line = n <= 2 ? n : n == 3 ? 0 : n <= 16 ? n - 1 : 0;
-    EXPECT_EQ(k.mReserved, line) << k.mNumber;   // piece 3 shares the nails' line; piece 17 waits
+    EXPECT_EQ(k.mReserved, line) << k.mNumber;   // piece 3 shares the bolts' line; piece 17 waits
     EXPECT_EQ(k.mLeft, k.mNumber == 17 ? 0 : 1) << k.mNumber;
   }
 }

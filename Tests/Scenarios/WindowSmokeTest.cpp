@@ -35,9 +35,9 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   const unsigned char* edge = picture.Pixel(10, picture.height / 2);
   EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
   EXPECT_GT(edge[0], edge[2] + 20);
-  // The middle of the picture is the start screen's dark curtain.
+  // Below the middle of the picture, the start screen's lake at night: dark.
   const unsigned char* middle = picture.Pixel(picture.width / 2 - 200, picture.height / 2 + 200);
-  EXPECT_LT(middle[0] + middle[1] + middle[2], 60);
+  EXPECT_LT(middle[0] + middle[1] + middle[2], 160);
 }
 
 TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
@@ -63,14 +63,17 @@ TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
   SScreenshot first, again;
   ASSERT_TRUE(first.Load(fresh)) << "no screenshot at " << fresh << "\n" << r.mStdErr;
   ASSERT_TRUE(again.Load(back)) << "no screenshot at " << back;
-  // Scene points of the sky below the clouds (the 1024 x 768 scene fills the picture's height, centred).
+  // Scene points of the picture below the sky (the 1024 x 768 scene fills the picture's height, centred).
   for (const auto& [x, z] : {std::pair{150, 50}, std::pair{300, 0}}) {
     const int px = again.width / 2 + x * again.height / 768, py = again.height / 2 - z * again.height / 768;
     const unsigned char* was = first.Pixel(px, py);
     const unsigned char* is = again.Pixel(px, py);
     const std::string colour = std::to_string(is[0]) + "," + std::to_string(is[1]) + "," + std::to_string(is[2]);
-    EXPECT_GT(was[0], was[1] + 25) << "the first visit's sky is dusk red";
-    EXPECT_GT(is[0], is[1] + 25) << "the sky after play is " << colour;
+    // The painted dusk's hills there: neither the black of no picture nor the white of an untextured model.
+    EXPECT_GT(was[0] + was[1] + was[2], 60) << "the first visit's picture is drawn";
+    EXPECT_LT(was[0] + was[1] + was[2], 600) << "the first visit's picture is drawn";
+    EXPECT_GT(is[0] + is[1] + is[2], 60) << "the picture after play is " << colour;
+    EXPECT_LT(is[0] + is[1] + is[2], 600) << "the picture after play is " << colour;
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(is[c], was[c], 30) << colour;
   }
 }

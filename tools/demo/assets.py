@@ -1,6 +1,7 @@
 """Writers for the demo game's small binary assets: PNG and TGA pictures, glTF 2.0 models (JSON with an
 embedded base64 buffer, saved under the game's own extensions .qivm/.qivt/.QIVP), WAV sounds.
-Only the Python standard library is used."""
+A scene's model file is painted when written: every drawn part that carries neither a picture nor a colour of its
+own gets its look from looks.py, and a part that would still draw plain white stops the generator."""
 import base64
 import json
 import math
@@ -73,6 +74,7 @@ class Gltf:
 
     def __init__(self):
         self.buffer = bytearray()
+        self.parts = []  # (node name, material index, rectangle in the scene, deliberate)
         self.doc = {"asset": {"version": "2.0", "generator": "Varrowmere demo data"}, "scene": 0,
                     "scenes": [{"nodes": []}], "nodes": [], "meshes": [], "accessors": [],
                     "bufferViews": [], "materials": [], "textures": [], "images": [], "samplers": []}
@@ -119,6 +121,10 @@ class Gltf:
             prim["indices"] = self._accessor(p["indices"], "SCALAR", 5125, 34963)
             prim["material"] = self._material(p.get("texture"), p.get("renderSetting"), p.get("color", (1, 1, 1, 1)))
             prims.append(prim)
+            xs = [v[0] * (scale[0] if scale else 1) + translation[0] for v in p["positions"]]
+            zs = [v[2] * (scale[2] if scale else 1) + translation[2] for v in p["positions"]]
+            deliberate = bool(p.get("texture")) or tuple(p.get("color", (1, 1, 1, 1)))[:3] != (1, 1, 1)
+            self.parts.append((name, prim["material"], (min(xs), min(zs), max(xs), max(zs)), deliberate, bool(p.get("texture"))))
         self.doc["meshes"].append({"name": name, "primitives": prims})
         node = {"name": name, "mesh": len(self.doc["meshes"]) - 1, "translation": list(translation)}
         if rotation:
@@ -134,7 +140,36 @@ class Gltf:
         self.doc["nodes"].append({"name": name, "mesh": len(self.doc["meshes"]) - 1, "translation": list(translation)})
         self.doc["scenes"][0]["nodes"].append(len(self.doc["nodes"]) - 1)
 
+    def paint(self, path):
+        """Gives every drawn part of a model file its look (looks.py), refusing one that would draw white."""
+        import looks
+        if not path.lower().endswith(".qivm") or looks.game_folder(path) is None:
+            return  # click zones and point sets are not drawn; test fixtures keep their plain parts
+        white = []
+        for name, material, rect, deliberate, textured in self.parts:
+            look = looks.look(path, name, rect, textured)
+            if look is None:
+                if not deliberate:
+                    white.append(name)
+                continue
+            mat = self.doc["materials"][material]
+            pbr = mat["pbrMetallicRoughness"]
+            pbr.pop("baseColorTexture", None)
+            pbr["baseColorFactor"] = list(look.get("color", (1, 1, 1, 1)))
+            if look.get("texture"):
+                self.doc["images"].append({"uri": look["texture"]})
+                self.doc["textures"].append({"source": len(self.doc["images"]) - 1})
+                pbr["baseColorTexture"] = {"index": len(self.doc["textures"]) - 1}
+            if look.get("renderSetting"):
+                mat["extras"] = {"renderSetting": look["renderSetting"]}
+        if white and os.environ.get("DEMO_LIST_WHITE"):
+            print("white:", path, " ".join(white))
+        elif white:
+            raise SystemExit("%s: %d models would draw plain white (give them a look in tools/demo/looks.py): %s"
+                             % (path, len(white), " ".join(white[:12])))
+
     def write(self, path):
+        self.paint(path)
         doc = {k: v for k, v in self.doc.items() if v != []}
         doc["buffers"] = [{"byteLength": len(self.buffer),
                            "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(self.buffer)).decode()}]

@@ -52,6 +52,58 @@ REGION_SKIPS = {"Back_12_reg_2": "a_skip_buttons_b12_reg2", "Back_24_reg_1": "a_
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
+# What each door's plaque says: the place or the puzzle behind it.
+DOOR_TITLES = {
+    "Back_Kinds": "Moving things", "Back_Kinds2": "Fire and rain", "Back_1": "Tutorial room",
+    "Back_10MG3": "The table", "Back_10_MG": "Colour graph", "Back_10_MG2": "Seven books",
+    "Back_11_MG": "Three discs", "Back_14_MG": "Pipe notes", "Back_16": "Spear dials", "Back_1_1": "Clock hands",
+    "Back_1_MG": "Chip slide", "Back_2": "Sofa room", "Back_22MG11": "Five rings", "Back_23MG16": "Candles",
+    "Back_25_MG13": "Sliding plates", "Back_27_MG14": "Slats", "Back_27_MG17": "Bone swap",
+    "Back_29_MG18": "Water tanks", "Back_2_Hog": "Magnet search", "Back_30_MG20": "Colour mosaic",
+    "Back_32_MG21": "Levers and jets", "Back_33": "Watching eyes", "Back_36_Hog": "Floating pool",
+    "Back_36_MG": "Ball maze", "Back_37": "Old furniture", "Back_38_MG": "Raking", "Back_38_MG22": "Chip sorting",
+    "Back_39_MG24": "Cube blocks", "Back_3_MG3": "Snake ring", "Back_40_MG25": "Parts and sockets",
+    "Back_44MG4": "Disc swap", "Back_47_MG": "Segment rings", "Back_4_Hog": "Bow search", "Back_4_MG": "Magnet",
+    "Back_5": "Rope order", "Back_50_MG": "Arrow chain", "Back_51": "Floating cache", "Back_52_MG": "Gears",
+    "Back_55_MG": "Statue", "Back_56": "Flying fish", "Back_9_MG": "Four snakes", "MG_Puzzles_100": "Jigsaw",
+    "Back_Demo": "Adventure", "Back_Shed_Hog": "The shed", "Back_10_reg_1": "Board game",
+    "Back_10_1_reg_1": "The mouth", "Back_12_reg_2": "Code buttons", "Back_24_reg_1": "Code bricks",
+    "Back_40_reg_1": "Symbols", "Back_9_reg_1": "Snake code", "MG_Plain": "Lock frame", "Back_Attic": "Attic",
+    "exit": "Exit",
+}
+
+
+def door_title(door):
+    """The plaque's text of the door to `door` (its back's name where none is given)."""
+    return DOOR_TITLES.get(door, door.replace("_", " "))
+
+
+def done_mark(door):
+    return "S_Done_%s" % door
+
+
+def info_tasks(game, back):
+    """The steps that open the tasks of a scene's objects (its level's Info: a piece list opens a complex task,
+    a single object a simple one), so that a scene whose tasks the story opens shows them in the hall too:
+    the tutorial's rooms draw their handle, candle, sofa, magnets and bow only while a task names them."""
+    path = os.path.join(game, "Data", "Level", back + ".xml")
+    info = ET.parse(path).getroot().find("Info") if os.path.exists(path) else None
+    out = []
+    for group in info if info is not None else []:
+        for obj in group.findall("Object"):
+            kind = "Sadanie_complex" if obj.find("Kusok") is not None else "Sadanie_simple"
+            out.append(step("Open", kind, par1=group.tag, par2=obj.get("Name")))
+    return out
+
+
+def show_done(door):
+    """A step of a close-up closing over the hall: the hall shows its door's mark at once."""
+    return step("Run", "Action", par1="a_show_done_%s" % door, par2=HALL + ".xml")
+
+
+def mark_done(a, back):
+    """A step of a win or a skip: the door to `back` shows it done (the hall reads the task on entry)."""
+    a.append(step("Open", "Sadanie_simple", par1="done", par2=back))
 
 
 def write(path, text):
@@ -216,18 +268,22 @@ def concrete_part(game, back, region=False):
             # A scene without a completion of its own goes back on a click on nothing.
             actions.append(action("mc_empty", step("Run", "Action", par1="e_to_hall")))
         for a in won:
+            mark_done(a, back)
             back_to_hall_after(a, region)
         starts = [a.get("Name") for a in actions.findall("Action") if a is not start and a not in won and
                   is_start_action(a.get("Name", ""))]
         for name in starts + ENTRY_ACTIONS.get(back, []):
             start.append(step("Run", "Pause", par1=name, par_i1=1))
         skip = find_action(actions, "a_skip")
+        if skip is not None:
+            mark_done(skip, back)
         if skip is not None and not region:
             back_to_hall_after(skip)
         if skip is not None and back in REGION_SKIPS:
             skip.append(step("Run", "Action", par1=REGION_SKIPS[back]))
         if region:
-            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1)))
+            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1),
+                                  show_done(back)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
         for name, then in PUZZLE_ACTIONS.get(back, []):
@@ -277,7 +333,15 @@ def hall_part(game, backs):
     b = ET.Element("Back", {"Name": HALL + ".xml"})
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
-    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push")))
+    doors = list(backs) + [MINI_GAME] + own_backs(game)
+    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push"),
+                          *[step("Run", "Action", par1="a_show_done_%s" % d) for d in doors]))
+    for door in doors:
+        # A done door shows its mark: the first branch holds once the door's puzzle was won or skipped.
+        shown = ET.Element("if", {"Ret": "1"})
+        shown.append(step("Open", "Sadanie_simple", par1="done", par2=door))
+        ET.SubElement(shown, "Actions").append(step("Visible", "Obj", par1=done_mark(door), par_i1=1))
+        actions.append(action("a_show_done_%s" % door, shown, step("Visible", "Obj", par1=done_mark(door), par_i1=0)))
     regions = set(hall_regions(game))
     for back in backs:
         if back in regions:  # a region of the hall opens over it
@@ -299,9 +363,10 @@ def hall_part(game, backs):
                                          step("Run", "Pause", par1=start, par_i1=1)))
             region_actions.append(action(start))
             region_actions.append(action(win, step("Visible", "Obj", par1=mark, par_i1=1),
+                                         step("Open", "Sadanie_simple", par1="done", par2=region),
                                          step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
                                          step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
-            region_actions.append(action("a_close", step("Close", "Region", par_i1=1)))
+            region_actions.append(action("a_close", step("Close", "Region", par_i1=1), show_done(region)))
     for region in concrete_regions(game):
         b.extend(concrete_part(game, region, region=True))
     board_and_mouth(b)
@@ -354,7 +419,8 @@ def episode(game, backs):
             actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
         else:
-            actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
+            actions.append(action("a_open_E2_%s" % back, *info_tasks(game, back),
+                                  step("Open", "Level", par1=back + ".xml")))
         if finished_id(back):
             # The gallery replays a mini-game by the id it records.
             actions.append(action("a_open_E2_%s" % finished_id(back), step("Run", "Action", par1="a_open_E2_%s" % back)))
@@ -381,7 +447,6 @@ def episode(game, backs):
 
 def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
-    assets.png(os.path.join(level, "back_hall.png"), 16, 16, lambda x, y: (60 + 3 * x, 45 + 2 * y, 40, 255))
     doors = list(backs) + [MINI_GAME] + own_backs(game)
     if len(doors) > 7 * COLUMNS:
         print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
@@ -391,10 +456,12 @@ def hall_files(game, backs):
     for name, (x, z) in list(zip(doors, places)) + [("exit", EXIT_PLACE)]:
         sprites.append(("S_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), "centred"))
         zones.append(("T_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), 0, 0.0, "centred"))
-    scenes.models(os.path.join(level, HALL + ".qivm"), sprites, texture="back_hall.png")
+    marks = [(done_mark(name), (x + 26, z + 8, x + 48, z + 30), "centred") for name, (x, z) in zip(doors, places)]
+    scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']
     records += ['    <Object NameModel="%s" TriangleModel="%s"/>' % (s[0], z[0]) for s, z in zip(sprites[1:], zones)]
+    records += ['    <Object NameModel="%s"/>' % m[0] for m in marks]
     write(os.path.join(level, HALL + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n  <RenderObject>\n%s\n'
           '  </RenderObject>\n</Level>\n' % (HALL, HALL, "\n".join(records)))

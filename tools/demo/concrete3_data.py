@@ -67,8 +67,8 @@ def cross_board(hub, step, arms):
 
 def chip_sorting(game):
     name = "Back_38_MG22"
-    cells = cross_board((0, -20), 85, 4)
-    zones = [zone("T_Pole_%02d" % CELL_ZONES_38[c], x, z, 38) for c, (x, z) in enumerate(cells)]
+    cells = cross_board((0, 70), 68, 4)  # its lowest cell above the game panel, which covers the bottom
+    zones = [zone("T_Pole_%02d" % CELL_ZONES_38[c], x, z, 34) for c, (x, z) in enumerate(cells)]
     sprites, records = [FON, done_mark(name)], [("fon", None)] + [(None, z[0]) for z in zones]
     for i, cell in enumerate(START_CELLS_38):
         chip = "Fis_%s_%02d" % (CHIP_COLOURS_38[i // 3], i % 3 + 1)

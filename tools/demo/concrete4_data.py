@@ -234,14 +234,14 @@ AXLES_52 = [(-330, 150), (-150, 200), (20, 170), (170, 230), (330, 150), (-260, 
 
 
 def gears_and_axles(game):
-    table = [(-420 + 120 * k, -290) for k in range(8)]
+    table = [(-420 + 120 * k, -190) for k in range(8)]  # above the game panel, which covers the bottom
     lying = [("S_ShestrnyaLejit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
              for k, (x, z) in enumerate(table)]
     hanging = [("S_ShesternyaVisit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
                for k, (x, z) in enumerate(table)]
     marks, table_zones = series("S_Mesto_%02d", "T_ShesternyaVzat_%02d", table, 34)
     pins, axle_zones = series("S_Os_%02d", "T_Os_%02d", AXLES_52, 6)
-    sprites = [("fon", FULL), ("S_meblya", (-460, -340, 460, -240), "centred"), ("S_Tenj", square(0, 0, 4), "centred"),
+    sprites = [("fon", FULL), ("S_meblya", (-460, -240, 460, -140), "centred"), ("S_Tenj", square(0, 0, 4), "centred"),
                ("A_PuhLetaet_01", square(0, 340, 6), "centred"), ("S_Gears_done", (-60, 330, 60, 360), "centred")]
     sprites += marks + pins + lying + hanging
     records = [("fon", None), ("S_meblya", None)] + [(m[0], z[0]) for m, z in zip(marks, table_zones)]

@@ -322,32 +322,12 @@ def tile_grid(model, columns, rows, left, top, size):
             for r in range(rows) for c in range(columns)]
 
 
-def jigsaw_picture(n):
-    """Picture n (1..4) of the gallery's jigsaw: a sky over hills with a sun, each in colours of its own, so
-    that every piece shows something of its place."""
-    sky = [(90, 150, 220), (230, 140, 80), (40, 40, 90), (150, 200, 160)][n - 1]
-    hill = [(60, 140, 60), (150, 90, 40), (70, 70, 140), (200, 170, 90)][n - 1]
-    sun_x, sun_y = 30 + 25 * n, 20
-
-    def pixel(x, y):
-        ridge = 56 + 10 * math.sin(x / (6.0 + n)) + 4 * math.sin(x / 2.3)
-        if (x - sun_x) ** 2 + (y - sun_y) ** 2 < 100:
-            return (255, 230, 90, 255)
-        if y > ridge:
-            shade = (y - ridge) / 30.0
-            return tuple(int(c * (1 - 0.4 * shade)) for c in hill) + (255,)
-        return tuple(min(255, int(c + y)) for c in sky) + (255,)
-    return pixel
-
-
 def jigsaw_pictures(game):
-    import menus_data
+    import backs
     textures = os.path.join(game, "Data", "Textures")
-    tmp = os.path.join(textures, "mg_puzzles_tmp.png")
+    os.makedirs(textures, exist_ok=True)
     for n in range(1, 5):
-        assets.png(tmp, 140, 80, jigsaw_picture(n))
-        menus_data.jpeg(tmp, os.path.join(textures, "MG_Puzzles_%d.jpg" % n))
-    os.remove(tmp)
+        backs.jigsaw_landscape(n).save(os.path.join(textures, "MG_Puzzles_%d.jpg" % n), quality=90)
 
 
 def jigsaw(game):

@@ -18,30 +18,10 @@ def cell(col, row, inset=16):
     return (x0, z1 - (CELL - 2 * inset), x0 + CELL - 2 * inset, z1)
 
 
-def solid(rgb):
-    return lambda x, y: (rgb[0], rgb[1], rgb[2], 255)
-
-
-# Texture name -> colour.
-TEXTURES = {
-    "kinds_fon.png": (30, 34, 44),
-    "kinds_loop_1.png": (220, 60, 60), "kinds_loop_2.png": (60, 220, 60), "kinds_loop_3.png": (60, 60, 220),
-    "kinds_loop_4.png": (220, 220, 60),
-    "kinds_leaf_a.png": (200, 120, 30), "kinds_leaf_b.png": (160, 60, 20),
-    "kinds_boat.png": (120, 80, 40), "kinds_sign.png": (180, 170, 120),
-    "kinds_ghost_a.png": (200, 200, 255), "kinds_ghost_b.png": (120, 255, 200),
-    "kinds_water.png": (40, 90, 200), "kinds_glow.png": (255, 230, 150),
-    "kinds_frame_01.png": (255, 0, 0), "kinds_frame_02.png": (0, 255, 0), "kinds_frame_03.png": (0, 0, 255),
-    "kinds_frame_04.png": (255, 255, 255),
-    # The flip-book's row: 01 to 03, then a gap before 05, which is never shown.
-    "kinds_flip_01.png": (255, 128, 0), "kinds_flip_02.png": (255, 200, 0), "kinds_flip_03.png": (255, 255, 128),
-    "kinds_flip_05.png": (255, 0, 255),
-    "kinds_dust.png": (255, 255, 255),
-}
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
 MODELS = [
-    ("fon", (-512, -384, 512, 384), "kinds_fon.png"),
+    ("fon", (-512, -384, 512, 384), "kinds_fon.jpg"),
     # "ANIM_MODEL_LOOP": four frames, one cell.
     ("loop01", cell(0, 0), "kinds_loop_1.png"), ("loop02", cell(0, 0), "kinds_loop_2.png"),
     ("loop03", cell(0, 0), "kinds_loop_3.png"), ("loop04", cell(0, 0), "kinds_loop_4.png"),
@@ -57,15 +37,15 @@ MODELS = [
     ("beam", cell(1, 1), "kinds_glow.png"),
     ("fa_01", cell(2, 1), "kinds_loop_1.png"), ("fa_02", cell(2, 1, 24), "kinds_loop_2.png"),
     ("fa_03", cell(2, 1, 32), "kinds_loop_3.png"),
-    ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_frame_04.png"),
+    ("sky", cell(3, 1), "kinds_ghost_a.png"), ("bolt", cell(3, 1, 48), "kinds_bolt.png"),
     ("reflect", cell(4, 1), "kinds_water.png"),
     ("stream", cell(5, 1), "kinds_water.png"),
-    ("anim_spot", cell(6, 1, 40), "kinds_fon.png"),
+    ("anim_spot", cell(6, 1, 40), "kinds_spot.png"),
     ("prop", cell(7, 1, 32), "kinds_sign.png"),
-    ("spark_zone", cell(0, 2, 60), "kinds_fon.png"),
-    ("bolt_a", cell(0, 2, 20), "kinds_frame_04.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
+    ("spark_zone", cell(0, 2, 60), "kinds_spot.png"),
+    ("bolt_a", cell(0, 2, 20), "kinds_bolt.png"), ("bolt_b", cell(0, 2, 40), "kinds_ghost_b.png"),
     ("spark_glow", cell(0, 2, 8), "kinds_glow.png"),
-    ("glint_zone", cell(1, 2, 62), "kinds_fon.png"),
+    ("glint_zone", cell(1, 2, 62), "kinds_spot.png"),
     ("rays", cell(2, 2), "kinds_glow.png"),
     ("bird", cell(3, 2, 44), "kinds_leaf_b.png"),
     ("trunk", (-512 + 4 * CELL + 56, 384 - 3 * CELL + 8, -512 + 4 * CELL + 72, 384 - 2 * CELL - 8), "kinds_boat.png"),
@@ -156,7 +136,9 @@ def write_animation(folder):
     """A model bobbing up 32 units and back in one second (keys every half second), and its index."""
     g = assets.Gltf()
     pos, uvs, idx = assets.quad(-32, -32, 32, 32)
-    assets.png(os.path.join(folder, "kinds_bobber.png"), 8, 8, solid((0, 255, 0)))
+    import backs  # the float bobbing on the pond, painted with Pillow
+    import paint
+    paint.save(backs.bobber(64), os.path.join(folder, "kinds_bobber.png"))
     g.add_mesh_node("bobber", [{"positions": pos, "uvs": uvs, "indices": idx, "texture": "kinds_bobber.png"}])
     times = g._accessor([0.0, 0.5, 1.0], "SCALAR")
     g.doc["accessors"][times]["min"] = [0.0]
@@ -174,8 +156,10 @@ def write_animation(folder):
 def generate(game):
     level = os.path.join(game, "Data", "Level")
     os.makedirs(level, exist_ok=True)
-    for name, rgb in TEXTURES.items():
-        assets.png(os.path.join(level, name), 8, 8, solid(rgb))
+    import backs  # the pictures are painted with Pillow
+    import paint
+    for name, picture in backs.kinds_pictures().items():
+        paint.save(picture, os.path.join(level, name))
     sounds = os.path.join(game, "DataLoc", "Sounds")
     os.makedirs(sounds, exist_ok=True)
     scenes.write(os.path.join(sounds, "Kinds_Sounds.xml"), SOUNDS)

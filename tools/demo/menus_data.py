@@ -153,30 +153,6 @@ def button(base):
     return pixel
 
 
-def dawn(x, y):
-    w, h = 256, 192
-    hill = h * 0.7 + 9 * math.sin(x / 17.0) + 5 * math.sin(x / 6.0 + 1)
-    if y > hill:
-        return (24, 40, 26, 255)
-    return (int(180 - 100 * y / h), int(110 - 50 * y / h), int(70 + 60 * y / h), 255)
-
-
-def start_screen(x, y):
-    """A dark curtain with a faint weave."""
-    v = int(4 + 4 * math.sin(x * 0.05) * math.sin(y * 0.07))
-    return (v + 6, v + 4, v + 12, 255)
-
-
-def logo(x, y):
-    w, h = 256, 64
-    cx, cy = (x - w / 2) / (w / 2), (y - h / 2) / (h / 2)
-    r = cx * cx + cy * cy * 0.8
-    if r > 1:
-        return (0, 0, 0, 0)
-    bands = 0.5 + 0.5 * math.sin(x * 0.25)
-    return (int(200 + 50 * bands), int(150 + 60 * bands), 60, 255)
-
-
 def glint(x, y):
     return (255, 255, 230, int(255 * max(0.0, 1 - abs(x - 32) / 32.0)))
 
@@ -186,34 +162,13 @@ def clouds(x, y):
     return (230, 220, 210, int(a))
 
 
-def prompt(x, y):
-    w, h = 128, 32
-    d = abs(x - w / 2) / (w / 2) + abs(y - h / 2) / (h / 2)
-    return (250, 220, 140, int(255 * max(0.0, 1 - d)))
-
-
 def dark(x, y):
     return (0, 0, 0, 255)
-
-
-def leaf(colour):
-    def pixel(x, y):
-        inside = ((x - 8) / 8.0) ** 2 + ((y - 6) / 6.0) ** 2 <= 1
-        return colour + (255,) if inside else (0, 0, 0, 0)
-    return pixel
 
 
 def cloud(x, y):
     d = ((x - 32) / 32.0) ** 2 + ((y - 16) / 16.0) ** 2
     return (240, 235, 245, int(200 * max(0.0, 1 - d)))
-
-
-def tree(x, y):
-    trunk = abs(x - 32) < 4 and y > 50
-    crown = ((x - 32) / 30.0) ** 2 + ((y - 34) / 30.0) ** 2 <= 1
-    if crown:
-        return (40, 90 + int(30 * math.sin(x * 0.5) * math.sin(y * 0.4)), 40, 255)
-    return (70, 45, 25, 255) if trunk else (0, 0, 0, 0)
 
 
 def line(x, y):
@@ -232,19 +187,11 @@ PICTURES = {
     "mn_track.png": (64, 8, button((60, 45, 30))),
     "mn_thumb.png": (16, 16, button((230, 200, 120))),
     "mn_bonus.png": (64, 64, panel(64, 64, (60, 90, 120), (30, 40, 60))),
-    "mm_back.png": (256, 192, dawn),
-    "mm_start.png": (128, 96, start_screen),
-    "mm_logo.png": (256, 64, logo),
     "mm_glint.png": (64, 16, glint),
     "mm_clouds.png": (128, 64, clouds),
-    "mm_prompt.png": (128, 32, prompt),
     "mm_loader.png": (64, 8, button((200, 150, 60))),
     "gp_alpha_ekran.png": (8, 8, dark),
-    "mm_leaf1.png": (16, 12, leaf((200, 120, 40))),
-    "mm_leaf2.png": (16, 12, leaf((180, 60, 30))),
-    "mm_leaf3.png": (16, 12, leaf((220, 180, 60))),
     "mm_cloud.png": (64, 32, cloud),
-    "mm_tree.png": (64, 96, tree),
 }
 
 BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button_pressed" ModelDisabled="mn_button_disabled"'
@@ -563,11 +510,6 @@ def lock(x, y):
     return (200, 180, 60, 255) if ring or body else (0, 0, 0, 0)
 
 
-def banner(x, y):
-    top = y < 32
-    return ((60, 110, 160, 255) if top else (150, 90, 50, 255))
-
-
 def jpeg(png_path, jpg_path):
     """A JPEG of a picture through the ffmpeg command (the generator of the clips needs it too)."""
     import shutil
@@ -598,7 +540,6 @@ def extras_files(game, forms):
         for n in range(1, count + 1):
             node(forms, "ex_%s_%02d" % (frame.lower(), n), (-200, -150, 200, 150), "ex_%s.png" % frame.lower(), depth=1)
     png(os.path.join(textures, "ex_lock.png"), 64, 64, lock)
-    png(os.path.join(textures, "mg_banner.png"), 64, 64, banner)
     for name, colour in [("ex_small", (150, 110, 60)), ("ex_small_hover", (210, 160, 80)), ("ex_small_pressed", (110, 80, 40)),
                          ("ex_small_disabled", (90, 90, 90))]:
         png(os.path.join(textures, name + ".png"), 16, 16, button(colour))
@@ -694,6 +635,7 @@ def generate(game):
     os.makedirs(textures, exist_ok=True)
     for name, (w, h, pixel) in PICTURES.items():
         png(os.path.join(textures, name), w, h, pixel)
+    __import__("menu_art").paint_menus(textures)  # the start screen, the title, the prompt, the back, the banner
     tga(os.path.join(textures, "MM_Start_Screenline.tga"), 64, 4, line)
     forms_of_game = dict(FORMS, **EXTRA_FORMS)
     forms_of_game["ExtrasMenuExt.xml"] = extras_form(game)
@@ -719,10 +661,10 @@ def generate(game):
     node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")
 
     menu = Gltf()
-    node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.png", "MT_DEFAULT")
-    node(menu, "WS_Back", (-1200, -480, -640, 480), "mm_back.png", "MT_DEFAULT")
-    node(menu, "S_startscreen", (-640, -480, 640, 480), "mm_start.png")
-    node(menu, "WS_startscreen", (-1200, -480, -640, 480), "mm_start.png")
+    node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.jpg", "MT_DEFAULT")
+    node(menu, "WS_Back", (-1200, -480, -640, 480), "mm_back.jpg", "MT_DEFAULT")
+    node(menu, "S_startscreen", (-640, -480, 640, 480), "mm_start.jpg")
+    node(menu, "WS_startscreen", (-1200, -480, -640, 480), "mm_start.jpg")
     node(menu, "S_MebelOblaka", (-640, 100, 640, 480), "mm_clouds.png")
     node(menu, "S_logo2XE", (-300, 230, 300, 380), "mm_logo.png")
     node(menu, "S_logo2XEBlik", (-300, 230, 300, 380), "mm_glint.png", "MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA")

@@ -99,6 +99,9 @@ def mini_games(game):
     window.add_mesh_node("Alpha_ekran", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0, 0, 0, 1)}])
     window.write(os.path.join(game, "Data", "Models", "minigame_window.qivm"))
     buttons = assets.Gltf()
+    # The frame's picture: the gate's lock seen near (the plain frame is the lock the lamps open).
+    pos, uvs, idx = assets.quad(-512, -384, 512, 384, y=1.0)
+    buttons.add_mesh_node("mg_lock", [{"positions": pos, "uvs": uvs, "indices": idx}])
     for i, name in enumerate(["mg_close", "mg_skip", "mg_hint"]):
         pos, uvs, idx = assets.quad(300 + 60 * i, -380, 350 + 60 * i, -340, y=2.0)
         buttons.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.8, 0.7, 0.5, 1)}])
@@ -106,6 +109,7 @@ def mini_games(game):
     # The form is moved up by 300 when it is loaded: the buttons stand at z -80..-40 on the screen.
     write(os.path.join(folder, "MGButtons_v_01.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Form Name="MGButtons" FileModel="MGButtons.qivm">\n  <Controls>\n'
+          '    <Model Name="Lock" Model="mg_lock"/>\n'
           '    <Button Name="BClose" Rect="300 -340 350 -380" Model="mg_close"/>\n'
           '    <Button Name="BSkip" Rect="360 -340 410 -380" Model="mg_skip"/>\n'
           '    <Button Name="BHint" Rect="420 -340 470 -380" Model="mg_hint"/>\n'

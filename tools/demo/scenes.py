@@ -60,7 +60,7 @@ def models(path, names, texture=None):
         if len(entry) > 3:  # the part of the picture it shows: (u0, v0, u1, v1), v from the top
             u0, v0, u1, v1 = entry[3]
             uvs = [(u0, v0), (u1, v0), (u1, v1), (u0, v1)]
-        part = {"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1)}
+        part = {"positions": pos, "uvs": uvs, "indices": idx}
         if texture and name == "fon":
             part["texture"] = texture
         g.add_mesh_node(name, [part], translation=(cx, 0, cz))
@@ -95,15 +95,13 @@ def demo(root):
     episodes = os.path.join(root, "Game", "DataLoc", "Episodes")
     os.makedirs(level, exist_ok=True)
     os.makedirs(episodes, exist_ok=True)
-    assets.png(os.path.join(level, "back_demo.png"), 16, 16,
-               lambda x, y: (40 + 8 * x, 60 + 6 * y, 90, 255))
     named = [("fon", (-512, -384, 512, 384)), ("door", (100, -100, 200, 100)), ("key", (-200, -150, -150, -100)),
              ("key_sel", (-210, -160, -140, -90)), ("vase_1", (300, -50, 330, 0)), ("vase_2", (340, -50, 370, 0)),
              ("lamp", (-400, 200, -350, 250)), ("mover", (-50, -300, 0, -250)), ("banner", (-100, 300, 100, 350)),
              ("sign", (400, 300, 480, 340))]
     named += [("kind_" + k.lower(), (-500 + 30 * i, -380, -480 + 30 * i, -360)) for i, k in enumerate(KEYWORDS)]
     named += PLAY_MODELS
-    models(os.path.join(level, "Back_Demo.qivm"), named, texture="back_demo.png")
+    models(os.path.join(level, "Back_Demo.qivm"), named)
     zones(os.path.join(level, "Back_Demo.qivt"),
           [("T_door", (100, -100, 200, 100), 0), ("T_key", (-200, -150, -150, -100), 0),
            ("T_vase", (300, -50, 370, 0), 0), ("TPO_exit", (-30, -30, 30, 30), -300)] + PLAY_ZONES)

@@ -7,11 +7,9 @@ frames, subtitles in English and German, sounds) and the ambience track. The sce
 other modules write get this module's entries added, so it runs after them."""
 import os
 import re
-import shutil
-import subprocess
-import tempfile
 
-from assets import Gltf, png, quad, wav
+import clips
+from assets import Gltf, quad, wav
 
 
 def write(path, text):
@@ -41,13 +39,23 @@ def add_section(path, section, texts):
 
 # ---- scenes ----
 
+# Where the shed's hidden objects lie in its painting (on the shelves, the workbench, the floor, the walls),
+# each as large as the thing it is: piece i is the list's word i (HOG_WORDS).
+# The panel stays open over a hidden-object scene and covers its lowest fifth: every object lies above it.
+SHED_SPOTS = [(-200, 4, 30), (-420, 82, 18), (150, -4, 16), (-60, 170, 42), (-440, -20, 36), (-100, 258, 24),
+              (385, 125, 18), (60, 0, 26), (250, 40, 48), (-300, 262, 28), (-120, 90, 28), (100, 264, 30),
+              (470, 200, 24), (-20, 8, 24), (-240, 80, 20), (-470, 150, 32), (400, -22, 22)]
+SHED_PLACES = [(x - h, z - h, x + h, z + h) for x, z, h in SHED_SPOTS]
+
 # name, colour of its background, models (name, rectangle), click zones (name, rectangle). A zone without a
 # model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
 # water, reeds, leaves, fireflies and a glint run while the player looks around.
 SCENES = {
-    "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("boat", (-300, -200, -100, -100)),
+    "Back_Lake": ((40, 90, 140), [("fon", (-512, -384, 512, 384)), ("water", (-512, -384, 512, -150)),
+                                  ("boat", (-300, -200, -100, -100)),
                                   ("lantern", (200, -50, 240, 20)), ("rope", (-50, -250, 0, -220)),
-                                  ("water", (-512, -384, 512, -150)), ("reflect", (-320, -230, -80, -200)),
+                                  ("jetty", (30, -330, 270, -190)),
+                                  ("reflect", (-320, -230, -80, -200)),
                                   ("reeds", (-480, -160, -400, 0)), ("leaf_a", (-8, -8, 8, 8)),
                                   ("leaf_b", (-8, -8, 8, 8)), ("leaves", (-512, 200, 512, 384)),
                                   ("lamp_glow", (180, -70, 260, 40)), ("fireflies", (-300, 0, 0, 150)),
@@ -60,8 +68,8 @@ SCENES = {
                   [("T_lamp_1", (-300, 250, -250, 300)), ("T_lamp_2", (-25, 250, 25, 300)),
                    ("T_lamp_3", (250, 250, 300, 300))]),
     "Back_Shed_Hog": ((70, 60, 50), [("fon", (-512, -384, 512, 384))] +
-                      [("HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)],
-                      [("T_HK_shed_%02d" % i, (-480 + 55 * i, -100, -440 + 55 * i, -60)) for i in range(1, 18)]),
+                      [("HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)],
+                      [("T_HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)]),
 }
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
           [("T_knot", (-40, -40, 40, 40))])
@@ -136,14 +144,10 @@ def placed_quad(model, rect, y):
 
 def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     os.makedirs(folder, exist_ok=True)
-    picture = name.lower() + ".png"
-    png(os.path.join(folder, picture), 16, 16, lambda x, y: (colour[0] + 4 * x, colour[1] + 3 * y, colour[2], 255))
     g = Gltf()
     for i, (model, rect) in enumerate(named):
         pos, uvs, idx, place = placed_quad(model, rect, float(i))
         part = {"positions": pos, "uvs": uvs, "indices": idx, "color": MODEL_COLOURS.get(model, (1, 1, 1, 1))}
-        if model == "fon":
-            part["texture"] = picture
         g.add_mesh_node(model, [part], translation=place)
     g.write(os.path.join(folder, name + ".qivm"))
     t = Gltf()
@@ -630,11 +634,11 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
 </Panel>
 """
 
-# The shed's 17 pieces show 16 texts (the second and third are both nails): one text more than the list's
-# 15 lines, so one entry waits parked until a line is free.
-HOG_WORDS = [("hammer", "Hammer", "Hammer"), ("nail", "Nail", "Nagel"), ("nail", "Nail", "Nagel"),
+# The shed's 17 pieces show 16 texts (the second and third are both bolts): one text more than the list's
+# 15 lines, so one entry waits parked until a line is free. Each word names the picture its piece shows.
+HOG_WORDS = [("hammer", "Hammer", "Hammer"), ("bolt", "Bolt", "Schraube"), ("bolt", "Bolt", "Schraube"),
              ("saw", "Saw", "Säge"), ("bucket", "Bucket", "Eimer"), ("brush", "Brush", "Pinsel"),
-             ("key", "Key", "Schlüssel"), ("tongs", "Tongs", "Zange"), ("rake", "Rake", "Rechen"),
+             ("key", "Key", "Schlüssel"), ("scissors", "Scissors", "Schere"), ("broom", "Broom", "Besen"),
              ("jar", "Jar", "Glas"), ("boot", "Boot", "Stiefel"), ("hat", "Hat", "Hut"), ("bell", "Bell", "Glocke"),
              ("candle", "Candle", "Kerze"), ("spoon", "Spoon", "Löffel"), ("chain", "Chain", "Kette"),
              ("feather", "Feather", "Feder")]
@@ -650,7 +654,7 @@ ROLIKI = """<?xml version="1.0" encoding="utf-8"?>
 
 INTRO = """<?xml version="1.0" encoding="utf-8"?>
 <Rolik>
-  <Video Name="v_intro" File="Data\\Roliki\\story_intro.ogv" Width="128" Height="72"/>
+  <Video Name="v_intro" File="Data\\Roliki\\story_intro.ogv" Width="640" Height="360"/>
   <Sound Name="snd_intro"/>
   <Text Key="intro_1" Time1="0.2" Time2="1.4"/>
   <Text Key="intro_2" Time1="1.6" Time2="2.8"/>
@@ -660,7 +664,7 @@ INTRO = """<?xml version="1.0" encoding="utf-8"?>
 
 LETTER = """<?xml version="1.0" encoding="utf-8"?>
 <Rolik>
-  <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="128" Height="72"/>
+  <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="640" Height="360"/>
   <Sound Name="snd_letter"/>
   <VolumeAmbienBack Value="0.5"/>
   <Text Key="letter_1" Time1="0.3" Time2="1.8"/>
@@ -755,22 +759,6 @@ def item_models(folder):
         g.write(os.path.join(folder, name + ".qivm"))
 
 
-def clip(path, seconds, colour):
-    """A small Ogg Theora clip of drawn frames (10 per second): a bar crossing a coloured field."""
-    if not shutil.which("ffmpeg"):
-        raise SystemExit("story_data: the ffmpeg command is needed to make the cut-scene clips")
-    frames = int(seconds * 10)
-    with tempfile.TemporaryDirectory() as tmp:
-        for f in range(frames):
-            edge = int(64 * f / max(1, frames - 1))
-            png(os.path.join(tmp, "f%03d.png" % f), 64, 36,
-                lambda x, y, e=edge: (255, 240, 200, 255) if abs(x - e) < 3 else (*colour, 255))
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-framerate", "10", "-i", os.path.join(tmp, "f%03d.png"),
-                        "-c:v", "libtheora", "-q:v", "6", "-pix_fmt", "yuv420p", "-s", "128x72",
-                        "-metadata", "title=", "-fflags", "+bitexact", "-flags:v", "+bitexact", path],
-                       check=True)
-
-
 def generate(game):
     data, loc = os.path.join(game, "Data"), os.path.join(game, "DataLoc")
     level, regions = os.path.join(data, "Level"), os.path.join(data, "Regions")
@@ -805,8 +793,8 @@ def generate(game):
     write(os.path.join(roliki, "Roliki.xml"), ROLIKI)
     write(os.path.join(roliki, "Intro.xml"), INTRO)
     write(os.path.join(roliki, "Letter.xml"), LETTER)
-    clip(os.path.join(roliki, "story_intro.ogv"), 3.0, (30, 50, 90))
-    clip(os.path.join(roliki, "story_letter.ogv"), 2.5, (90, 60, 30))
+    clips.story_intro(os.path.join(roliki, "story_intro.ogv"))
+    clips.story_letter(os.path.join(roliki, "story_letter.ogv"))
 
     sounds = os.path.join(loc, "Sounds")
     wav(os.path.join(sounds, "story_intro.wav"), 1.0, 330.0, volume=0.1)

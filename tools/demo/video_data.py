@@ -1,5 +1,5 @@
-"""The demo game's clips (Ogg Theora), painted frame by frame by the ffmpeg command from formulas of our own:
-the main menu's intro (a dawn over hills) and a cut-scene (a lantern drifting over a night lake).
+"""The demo game's clips (Ogg Theora): the main menu's intro (a dawn over the hills by the lake) and the night
+lake the video benchmark decodes, painted by clips.py.
 
 Run as a script with a folder, it writes the clip fixtures of the engine's video tests instead:
     python3 tools/demo/video_data.py Tests/Engine/data/video
@@ -12,7 +12,6 @@ import tempfile
 
 # Deterministic output: no random stream serials, no encoder or date tags.
 EXACT = ["-fflags", "+bitexact", "-flags", "+bitexact", "-map_metadata", "-1"]
-THEORA = ["-c:v", "libtheora", "-q:v", "6"]
 
 
 def ffmpeg(args, out):
@@ -28,30 +27,11 @@ def painted(size, rate, seconds, r, g, b):
     return ["-f", "lavfi", "-i", "color=c=black:s=%s:r=%d:d=%s,format=rgb24,%s" % (size, rate, seconds, expr)]
 
 
-# The intro: the sky brightens from indigo to amber while a sun rises behind two ridges of hills.
-DAWN_K = "min(1,T/10)"
-DAWN_HILL = "(H*0.70+9*sin(X/17)+5*sin(X/6+1))"
-DAWN_SUN = "lt(hypot(X-W*0.62,Y-(H*0.95-T*5.5)),13)"
-DAWN = dict(
-    r="if(gt(Y,%s),12+8*%s,if(%s,255,30+(150*%s+40)*Y/H))" % (DAWN_HILL, DAWN_K, DAWN_SUN, DAWN_K),
-    g="if(gt(Y,%s),26+14*%s,if(%s,215,18+(90*%s+20)*Y/H))" % (DAWN_HILL, DAWN_K, DAWN_SUN, DAWN_K),
-    b="if(gt(Y,%s),18,if(%s,140,95-45*Y/H+35*%s))" % (DAWN_HILL, DAWN_SUN, DAWN_K),
-)
-
-# The cut-scene: a dark sky over water whose lines shimmer, and a warm glow drifting from left to right.
-LAKE_GLOW = "exp(-(pow(X-(20+T*30),2)+pow(Y-H*0.55,2))/180)"
-LAKE_WATER = "gt(Y,H*0.6)"
-LAKE = dict(
-    r="min(255,10+20*%s*(1+sin(Y*0.9+T*3))+235*%s)" % (LAKE_WATER, LAKE_GLOW),
-    g="min(255,14+30*%s*(1+sin(Y*0.9+T*3))+170*%s)" % (LAKE_WATER, LAKE_GLOW),
-    b="min(255,40+40*%s*(1+sin(Y*0.9+T*3))+60*%s+30*(1-Y/H))" % (LAKE_WATER, LAKE_GLOW),
-)
-
-
 def generate(game):
+    import clips  # paints with Pillow, which the test fixtures below do without
     video = os.path.join(game, "Data", "Video")
-    ffmpeg(painted("192x144", 12, "14.1", **DAWN) + THEORA, os.path.join(video, "zelquax_MM.ogv"))
-    ffmpeg(painted("256x144", 12, "6", **LAKE) + THEORA, os.path.join(video, "rolik_lake.ogv"))
+    clips.menu_intro(os.path.join(video, "zelquax_MM.ogv"))
+    clips.night_lake(os.path.join(video, "rolik_lake.ogv"))
 
 
 # The test clips: every picture N is one flat colour, red = 20 + 22 N, so a test reads the picture shown from

@@ -1,0 +1,595 @@
+"""The demo's painted backs, one painter a kind of place (a room, the lake, the gate, the shed, the hall, a puzzle
+table, a stone chamber), each given its colours by the scene that uses it, and the few objects that the emoji
+font has no picture for (the tutorial's handle, the gate, its lit lamps, the reeds, a pupil, a shard). A back
+is painted at the size it is shown, 1 pixel a scene unit, and written as JPEG beside its scene's model file."""
+import hashlib
+import math
+import random
+
+from PIL import Image, ImageDraw, ImageFilter
+
+import paint
+from paint import Canvas, shade
+
+WOOD = (120, 80, 45)
+
+
+def seed_of(text):
+    return int(hashlib.md5(text.encode()).hexdigest()[:8], 16)
+
+
+# ---- places ----
+
+def room(c, wall, floor, window=(-300, 120), rnd=None, picture=True):
+    """A room: a papered wall with a wainscot, a plank floor in depth, a window's light."""
+    c.fill([(0, shade(wall, 1.15)), (0.62, wall), (0.63, shade(floor, 0.7)), (1, shade(floor, 1.1))])
+    # Wallpaper stripes and a wainscot.
+    for x in range(-512, 512, 48):
+        c.rect(x, -100, x + 20, 384, shade(wall, 1.06) + (90,))
+    c.rect(-512, -110, 512, -60, shade(wall, 0.7) + (255,))
+    c.rect(-512, -118, 512, -108, shade(WOOD, 1.2) + (255,))
+    # The floor's boards run into the distance.
+    for k in range(-12, 13):
+        c.line([(k * 40, -118), (k * 110, -384)], shade(floor, 0.6) + (200,), 2)
+    for z in (-150, -200, -270, -360):
+        c.line([(-512, z), (512, z)], shade(floor, 0.75) + (120,), 1)
+    if window:
+        wx, wz = window
+        c.rect(wx - 90, wz - 110, wx + 90, wz + 110, (150, 190, 230, 255), outline=shade(WOOD, 0.8) + (255,), width=10,
+               shadow=(10, 90, (6, 8)))
+        c.rect(wx - 90, wz - 110, wx + 90, wz + 110, None, outline=shade(WOOD, 1.1) + (255,), width=6)
+        c.line([(wx, wz - 110), (wx, wz + 110)], shade(WOOD, 1.1) + (255,), 6)
+        c.line([(wx - 90, wz), (wx + 90, wz)], shade(WOOD, 1.1) + (255,), 6)
+        c.light(wx + 40, wz - 160, 300, (255, 230, 170), 0.45)
+    if picture:
+        px = -window[0] if window else 250
+        c.rect(px - 70, 140, px + 70, 240, (90, 120, 80, 255), outline=(170, 130, 60, 255), width=8, shadow=(8, 90, (5, 6)))
+        c.polygon([(px - 62, 150), (px - 10, 210), (px + 30, 170), (px + 62, 200), (px + 62, 150)], (60, 90, 60, 255))
+
+
+def table(c, cloth, frame=WOOD, inset=(-440, -330, 440, 340)):
+    """A puzzle on a table: a wooden top with a cloth board framed in it, lit from above."""
+    c.fill([(0, shade(frame, 0.8)), (1, shade(frame, 0.55))])
+    paint.planks(c, -512, -384, 512, 384, frame, 9, vertical=True, seed=c.seed)
+    x0, z0, x1, z1 = inset
+    c.rect(x0 - 18, z0 - 18, x1 + 18, z1 + 18, shade(frame, 0.5) + (255,), radius=14, shadow=(18, 140, (10, 14)))
+    c.rect(x0, z0, x1, z1, cloth + (255,), outline=shade(frame, 1.3) + (255,), width=4, radius=8)
+    for k in range(1, 4):
+        c.rect(x0 + 14 * k, z0 + 14 * k, x1 - 14 * k, z1 - 14 * k, None, outline=shade(cloth, 1.12) + (60,), width=1, radius=6)
+    c.light(0, 120, 420, (255, 240, 210), 0.3)
+
+
+def chamber(c, stone, glow=(255, 200, 120)):
+    """A stone chamber lit by torches."""
+    c.fill([(0, shade(stone, 0.7)), (0.7, stone), (1, shade(stone, 0.5))])
+    paint.stones(c, -512, -200, 512, 384, stone, 8, seed=c.seed)
+    c.rect(-512, -384, 512, -200, shade(stone, 0.55) + (255,))
+    for k in range(-8, 9):
+        c.line([(k * 60, -200), (k * 140, -384)], shade(stone, 0.4) + (160,), 2)
+    for x in (-420, 420):
+        c.rect(x - 8, 100, x + 8, 170, (70, 45, 25, 255))
+        c.ellipse(x - 16, 170, x + 16, 210, (255, 190, 80, 255))
+        c.light(x, 190, 230, glow, 0.55)
+
+
+def sky_land(c, sky, land, horizon=-20, hills=True):
+    c.fill([(0, shade(sky, 0.85)), (0.5, shade(sky, 1.25)), (0.52, shade(land, 1.1)), (1, shade(land, 0.7))])
+    rnd = random.Random(c.seed)
+    if hills:
+        for layer, (tone, base) in enumerate(((0.95, 40), (0.8, 10))):
+            pts = [(-520, horizon)]
+            for x in range(-520, 540, 40):
+                pts.append((x, horizon + base + 40 * math.sin(x / (120 + 50 * layer) + layer) + rnd.uniform(-8, 8)))
+            pts.append((520, horizon))
+            c.polygon(pts, shade(land, tone + 0.2 * (1 - layer)) + (255,))
+
+
+def trees(c, xs, base, colour, rnd):
+    for x in xs:
+        h = rnd.uniform(120, 200)
+        c.rect(x - 8, base, x + 8, base + h * 0.4, (70, 45, 30, 255))
+        for k in range(3):
+            w = 70 - 18 * k
+            z = base + h * 0.3 + k * h * 0.22
+            c.polygon([(x - w, z), (x + w, z), (x, z + h * 0.45)], shade(colour, 0.85 + 0.12 * k) + (255,))
+
+
+def lake_place(c):
+    rnd = random.Random(7)
+    sky_land(c, (90, 140, 200), (70, 110, 60), horizon=-150)
+    c.light(-250, 300, 260, (255, 235, 190), 0.5)
+    trees(c, [-460, -380, 330, 380, 450], -150, (40, 90, 50), rnd)
+    # The water, its shore, the jetty into it and the path up to the gate on the right.
+    c.rect(-512, -384, 512, -150, (45, 85, 135, 255))
+    for k in range(14):
+        z = -160 - k * 16
+        c.line([(-512, z), (512, z)], (120, 170, 220, 70), 2)
+    c.polygon([(330, -150), (512, -150), (512, 140), (470, 120), (400, -80)], (110, 95, 60, 255))
+    c.polygon([(400, -100), (500, -100), (480, 100), (440, 100)], (170, 150, 105, 255))
+    for z in range(-90, 100, 30):
+        c.line([(420 + z * 0.1, z), (490 - z * 0.05, z)], (140, 120, 80, 200), 2)
+    c.rect(230, -200, 270, -140, shade(WOOD, 1.1) + (255,))  # where the jetty meets the shore
+
+
+def gate_place(c):
+    sky_land(c, (120, 110, 150), (80, 90, 60), horizon=-60, hills=False)
+    c.light(0, 250, 300, (255, 220, 170), 0.35)
+    paint.stones(c, -512, -300, -160, 210, (120, 115, 105), 10, seed=3)
+    paint.stones(c, 160, -300, 512, 210, (120, 115, 105), 10, seed=4)
+    # Through the gateway: the path to the shed and its roof.
+    c.polygon([(-60, -300), (60, -300), (20, -60), (-20, -60)], (170, 150, 100, 255))
+    c.polygon([(-60, -40), (0, 20), (60, -40)], (120, 50, 40, 255))
+    c.rect(-45, -70, 45, -40, (110, 80, 50, 255))
+    c.rect(-512, -384, 512, -300, (90, 80, 60, 255))
+    for n, x in enumerate((-275, 0, 275)):
+        c.rect(x - 8, 200, x + 8, 250, (50, 45, 40, 255))
+        c.rect(x - 20, 250, x + 20, 300, (60, 60, 70, 255), outline=(30, 30, 30, 255), width=3, radius=6)
+        c.rect(x - 12, 258, x + 12, 292, (40, 40, 50, 255), radius=4)
+        c.rect(x - 26, 170, x + 26, 198, (70, 50, 30, 255), radius=5)
+        c.text(x, 184, "I" * (n + 1), 20)
+
+
+def shed_place(c):
+    """Inside the shed: board walls, shelves, a workbench, a window: the hidden objects lie about it."""
+    c.fill([(0, (70, 52, 36)), (1, (40, 30, 22))])
+    paint.planks(c, -512, -150, 512, 384, (150, 138, 118), 14, vertical=True, seed=21)  # old boards, greyed
+    c.rect(-512, -384, 512, -150, (70, 55, 40, 255))
+    for k in range(-10, 11):
+        c.line([(k * 50, -150), (k * 120, -384)], (45, 34, 26, 200), 2)
+    c.rect(260, 140, 420, 300, (170, 200, 220, 255), outline=(60, 40, 25, 255), width=10)
+    c.light(340, 120, 320, (255, 230, 170), 0.5)
+    for z in (230, 60):  # shelves
+        c.rect(-480, z - 12, 200, z, (140, 100, 60, 255), shadow=(8, 120, (4, 10)))
+    c.rect(-300, -40, 300, -18, (130, 95, 55, 255), shadow=(14, 150, (8, 16)))  # the workbench top
+    for x in (-280, 260):
+        c.rect(x, -330, x + 20, -40, (90, 65, 40, 255))
+    c.rect(340, -330, 460, -40, (110, 75, 40, 255), radius=20, shadow=(12, 120, (6, 8)))  # a barrel
+    c.ellipse(340, -52, 460, -28, (140, 100, 60, 255))
+    for z in (-280, -150):
+        c.rect(340, z, 460, z + 12, (70, 70, 75, 255))
+
+
+def hall_place(c):
+    """The bonus hall: a panelled gallery under arches, lit from a lantern above."""
+    c.fill([(0, (60, 40, 50)), (0.75, (95, 70, 70)), (0.76, (70, 50, 40)), (1, (45, 32, 26))])
+    for x in range(-500, 520, 125):
+        c.rect(x - 14, -200, x + 14, 384, (120, 95, 85, 255), shadow=(10, 80, (8, 0)))
+    for x in range(-437, 500, 125):
+        c.ellipse(x - 62, 300, x + 62, 420, (50, 32, 42, 255))
+    for k in range(-9, 10):
+        c.line([(k * 60, -200), (k * 150, -384)], (40, 28, 22, 180), 2)
+    c.light(0, 260, 420, (255, 220, 160), 0.4)
+
+
+def paint_sky_garden(c, sky, land):
+    rnd = random.Random(c.seed)
+    sky_land(c, sky, land)
+    trees(c, [rnd.uniform(-500, 500) for _ in range(7)], -30, shade(land, 0.8), rnd)
+    c.light(200, 280, 260, (255, 240, 200), 0.5)
+
+
+def region_frame(c, inner, wood=WOOD):
+    """A close-up: a thing seen near, framed by a wooden rim."""
+    c.fill([(0, shade(inner, 1.2)), (1, shade(inner, 0.75))])
+    c.light(-80, 90, 260, (255, 240, 210), 0.35)
+
+
+# The places of the scenes: the road's own, the tutorial's rooms, the hall; every puzzle a table or a chamber
+# of colours of its own.
+PLACES = {
+    "back_lake": lake_place, "back_gate": gate_place, "back_shed_hog": shed_place, "back_hall": hall_place,
+    "back_1": lambda c: room(c, (150, 120, 90), (120, 85, 55), window=(-300, 160)),
+    "back_2": lambda c: room(c, (110, 130, 150), (115, 80, 50), window=(150, 160)),
+    "back_2_hog": lambda c: room(c, (140, 110, 140), (110, 75, 50), window=(-200, 180)),
+    "back_4_hog": lambda c: room(c, (120, 140, 110), (105, 75, 55), window=(330, 170)),
+    "back_attic": lambda c: room(c, (100, 85, 70), (90, 65, 45), window=(0, 200), picture=False),
+    "back_demo": lambda c: paint_sky_garden(c, (100, 150, 210), (80, 130, 70)),
+    "back_kinds": lambda c: paint_sky_garden(c, (70, 80, 120), (60, 90, 70)),
+    "back_kinds2": lambda c: chamber(c, (90, 90, 100)),
+    "back_hog": lambda c: room(c, (160, 140, 100), (110, 80, 50), window=(320, 170)),
+    "back_37": lambda c: room(c, (120, 100, 120), (100, 70, 50)),
+    "back_51": lambda c: chamber(c, (80, 95, 110), (160, 220, 255)),
+    "back_56": lambda c: paint_sky_garden(c, (80, 120, 180), (50, 110, 120)),
+    "back_33": lambda c: chamber(c, (110, 100, 90)),
+    # Puzzles of coloured pieces lie on grey or wooden cloths, never on one of their pieces' colours.
+    "back_38_mg22": lambda c: table(c, (70, 75, 80)),
+    "back_10_mg": lambda c: table(c, (110, 80, 50)),
+    "back_30_mg20": lambda c: table(c, (70, 75, 80)),
+    "back_32_mg21": lambda c: table(c, (70, 75, 80)),
+}
+CLOTHS = [(40, 100, 60), (120, 40, 45), (40, 70, 120), (90, 60, 110), (40, 100, 105), (130, 95, 50), (70, 75, 80)]
+
+
+def paint_back(scene, size, path):
+    """Paints the back of a scene (its name in any case) at size (scene units = pixels) and writes it."""
+    key = scene.lower()
+    c = Canvas(size, size, seed=seed_of(key))
+    if key in PLACES:
+        PLACES[key](c)
+    elif "reg" in key:
+        region_frame(c, CLOTHS[seed_of(key) % len(CLOTHS)])
+        if key == "back_10_reg_1":
+            backgammon(c)
+        elif key == "back_lake_reg_1":
+            jetty_closeup(c)
+        elif key == "back_1_reg_1":
+            c.rect(-280, -180, 280, 180, (120, 80, 50, 255), radius=12)
+            paint.planks(c, -270, -170, 270, 170, (140, 95, 55), 8, vertical=True, seed=5)
+    elif "hog" in key:
+        room(c, CLOTHS[seed_of(key) % len(CLOTHS)], (110, 80, 55))
+    elif seed_of(key) % 3 == 0:
+        chamber(c, shade(CLOTHS[seed_of(key) % len(CLOTHS)], 1.3))
+        table_inset(c, key)
+    else:
+        table(c, CLOTHS[seed_of(key) % len(CLOTHS)])
+    c.finish(path)
+
+
+def table_inset(c, key):
+    cloth = CLOTHS[(seed_of(key) // 7) % len(CLOTHS)]
+    c.rect(-430, -320, 430, 330, cloth + (230,), outline=(200, 170, 110, 255), width=5, radius=10,
+           shadow=(16, 130, (8, 12)))
+
+
+def backgammon(c):
+    c.rect(-295, -195, 295, 195, (110, 70, 40, 255), radius=10)
+    c.rect(-285, -150, 285, 150, (40, 100, 60, 255))
+    for j in range(12):
+        x = -275 + 50 * j
+        colour = (220, 200, 160, 255) if j % 2 else (150, 40, 35, 255)
+        c.polygon([(x - 22, 150), (x + 22, 150), (x, 20)], colour)
+        c.polygon([(x - 22, -150), (x + 22, -150), (x, -20)], (150, 40, 35, 255) if j % 2 else (220, 200, 160, 255))
+
+
+def jetty_closeup(c):
+    paint.planks(c, -300, -200, 300, 200, (168, 160, 146), 8, vertical=False, seed=9)  # boards bleached grey
+    c.rect(-300, -200, 300, -140, (50, 90, 140, 200))
+
+
+# ---- objects with no picture in the emoji font ----
+
+def big(w, h, k=3):
+    im = Image.new("RGBA", (w * k, h * k), (0, 0, 0, 0))
+    return im, ImageDraw.Draw(im), k
+
+
+def done(im, w, h):
+    return im.resize((w, h), Image.LANCZOS)
+
+
+def handle(w, h):
+    """A brass door handle: a round rose with a lever."""
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    d.ellipse((W * 0.08, H * 0.28, W * 0.52, H * 0.72), fill=(90, 60, 20, 255))
+    d.ellipse((W * 0.12, H * 0.32, W * 0.48, H * 0.68), fill=(210, 170, 70, 255))
+    d.rounded_rectangle((W * 0.28, H * 0.40, W * 0.95, H * 0.60), H * 0.1, fill=(90, 60, 20, 255))
+    d.rounded_rectangle((W * 0.30, H * 0.43, W * 0.93, H * 0.55), H * 0.06, fill=(235, 200, 100, 255))
+    d.ellipse((W * 0.2, H * 0.36, W * 0.3, H * 0.46), fill=(255, 240, 190, 255))
+    return done(im, w, h)
+
+
+def gate_leaves(w, h):
+    """The closed wooden gate: two leaves of boards with iron bands and a ring."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    for leaf in (0, 1):
+        x0 = leaf * W / 2
+        for b in range(5):
+            bx = x0 + b * W / 10
+            tone = 100 + (b * 17 % 30)
+            d.rectangle((bx + 2, H * 0.05, bx + W / 10 - 2, H), fill=(tone, int(tone * 0.68), 40, 255),
+                        outline=(50, 32, 18, 255), width=3)
+        for z in (0.2, 0.75):
+            d.rectangle((x0 + 6, H * z, x0 + W / 2 - 6, H * z + H * 0.05), fill=(60, 60, 65, 255))
+    d.ellipse((W * 0.45, H * 0.45, W * 0.55, H * 0.52), outline=(40, 40, 45, 255), width=6)
+    d.polygon([(0, H * 0.05), (W / 2, 0), (W, H * 0.05)], fill=(80, 55, 35, 255))
+    return done(im, w, h)
+
+
+def lamp_lit(w, h):
+    """A lit lamp: its glass bright with a halo."""
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    halo = Image.new("RGBA", im.size, (255, 200, 90, 0))
+    a = Image.new("L", im.size, 0)
+    ImageDraw.Draw(a).ellipse((0, 0, W, H), fill=200)
+    halo.putalpha(a.filter(ImageFilter.GaussianBlur(W / 8)))
+    im.alpha_composite(halo)
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle((W * 0.3, H * 0.2, W * 0.7, H * 0.85), W * 0.08, fill=(60, 60, 70, 255))
+    d.rounded_rectangle((W * 0.36, H * 0.28, W * 0.64, H * 0.78), W * 0.06, fill=(255, 230, 130, 255))
+    d.ellipse((W * 0.42, H * 0.4, W * 0.58, H * 0.65), fill=(255, 255, 230, 255))
+    return done(im, w, h)
+
+
+def reeds(w, h):
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    rnd = random.Random(4)
+    for i in range(14):
+        x = rnd.uniform(0.05, 0.95) * W
+        top = rnd.uniform(0.0, 0.35) * H
+        d.line([(x, H), (x + rnd.uniform(-10, 10), top)], fill=(70, 110, 45, 255), width=4 * k)
+        d.ellipse((x - 5 * k, top, x + 5 * k, top + 28 * k), fill=(110, 70, 40, 255))
+    return done(im, w, h)
+
+
+def pupil(w, h):
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    d.ellipse((0, 0, W - 1, H - 1), fill=(60, 120, 160, 255), outline=(20, 30, 40, 255), width=2 * k)
+    d.ellipse((W * 0.3, H * 0.3, W * 0.7, H * 0.7), fill=(10, 10, 15, 255))
+    d.ellipse((W * 0.35, H * 0.3, W * 0.5, H * 0.45), fill=(255, 255, 255, 220))
+    return done(im, w, h)
+
+
+def shard(w, h):
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    d.polygon([(W * 0.1, H * 0.2), (W * 0.9, H * 0.1), (W * 0.75, H * 0.9), (W * 0.3, H * 0.7)], fill=(235, 235, 245, 255),
+              outline=(60, 80, 140, 255), width=2 * k)
+    d.line([(W * 0.2, H * 0.35), (W * 0.8, H * 0.3)], fill=(70, 110, 200, 255), width=3 * k)
+    return done(im, w, h)
+
+
+def water_tile():
+    """The lake's water: a tile of ripples that the water's texture mover slides."""
+    size = 128
+    im = Image.new("RGB", (size, size), (45, 85, 135))
+    d = ImageDraw.Draw(im)
+    rnd = random.Random(2)
+    for _ in range(40):
+        x, y = rnd.uniform(0, size), rnd.uniform(0, size)
+        d.line([(x, y), (x + rnd.uniform(10, 30), y)], fill=(110, 160, 210), width=2)
+    return im.filter(ImageFilter.GaussianBlur(1))
+
+
+def board(w, h, fill):
+    """A plate or panel behind puzzle pieces: a framed board with a light edge."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    r = min(W, H) * 0.06
+    d.rounded_rectangle((0, 0, W - 1, H - 1), r, fill=shade(fill, 0.45) + (255,))
+    d.rounded_rectangle((6 * k, 6 * k, W - 1 - 6 * k, H - 1 - 6 * k), r, fill=shade(fill, 0.8) + (255,))
+    d.rounded_rectangle((6 * k, 6 * k, W - 1 - 6 * k, 6 * k + (H - 12 * k) * 0.3), r, fill=shade(fill, 0.92) + (255,))
+    return done(im, w, h)
+
+
+def lock_closeup():
+    """The gate's lock seen near, in the frame that opens once the lamps are lit: the boards of the gate, its
+    iron hasp and the padlock hanging open, the lamps' light falling on it from above."""
+    c = Canvas(paint.BACK_SIZE, (1024, 768), seed=seed_of("lock_closeup"))
+    c.fill([(0, (60, 44, 30)), (1, (30, 22, 16))])
+    paint.planks(c, -512, -384, 512, 384, (105, 72, 44), 9, vertical=True, seed=23)
+    for z in (200, -220):  # iron bands with their nails
+        c.rect(-512, z - 26, 512, z + 26, (62, 60, 62, 255), shadow=(8, 120, (4, 8)))
+        for x in range(-480, 512, 120):
+            c.ellipse(x - 7, z - 7, x + 7, z + 7, (120, 116, 110, 255), outline=(30, 30, 30, 255))
+    c.rect(-230, -70, 230, 70, (80, 78, 80, 255), outline=(30, 30, 32, 255), width=4, radius=16,
+           shadow=(12, 140, (8, 12)))  # the hasp's plate
+    c.rect(-40, -40, 40, 40, (40, 38, 40, 255), radius=10)  # the staple the padlock hung on
+    c.paste(paint.emoji("\U0001F513", 300), 150, -110)  # the padlock, open
+    for x in (-300, 0, 300):
+        c.light(x, 384, 220, (255, 210, 120), 0.45)
+    image = c.image.filter(ImageFilter.GaussianBlur(0.6))
+    return paint.vignette(paint.overlay(image, paint.grain(paint.BACK_SIZE, c.seed, 4, 8, 2.0)), 0.45)
+
+
+# ---- the kinds scene: a twilight garden whose cells show the kinds of moving things ----
+
+def kinds_pictures():
+    """The pictures of the kinds scene by their file names (each at the size its cell shows it): its back, the
+    turning wheel's four frames, the leaves, the boat, the inn sign, the two ghosts, water, glow, the lantern's
+    four frames, the bird's flip-book, dust."""
+    out = {}
+    c = Canvas(paint.BACK_SIZE, (1024, 768), seed=seed_of("kinds"))
+    c.fill([(0, (28, 30, 64)), (0.55, (70, 60, 100)), (0.56, (34, 52, 40)), (1, (16, 26, 20))])
+    rnd = random.Random(9)
+    d = c.draw()
+    for _ in range(90):
+        x, y = rnd.uniform(0, c.w), rnd.uniform(0, c.h * 0.5)
+        d.ellipse((x - 1, y - 1, x + 1, y + 1), fill=(230, 230, 255, rnd.randint(90, 220)))
+    trees(c, [-470, -300, 330, 470], -40, (30, 60, 40), rnd)
+    c.ellipse(-260, -330, 260, -200, (30, 50, 80, 255))  # a pond
+    c.light(0, 300, 360, (200, 180, 255), 0.25)
+    image = c.image.filter(ImageFilter.GaussianBlur(0.8))
+    out["kinds_fon.jpg"] = paint.vignette(paint.overlay(image, paint.grain(paint.BACK_SIZE, c.seed, 4, 8, 2.0)), 0.4)
+    cell = 136
+    wheel = paint.emoji("\u2638", cell)  # a wheel turning in four frames
+    for i in range(4):
+        out["kinds_loop_%d.png" % (i + 1)] = wheel.rotate(-22.5 * i, Image.BICUBIC)
+    out["kinds_leaf_a.png"] = paint.emoji("\U0001F341", 48)
+    out["kinds_leaf_b.png"] = paint.emoji("\U0001F342", 48)
+    out["kinds_boat.png"] = paint.emoji("\u26F5", 96)
+    out["kinds_sign.png"] = paint.plaque(112, 80, "Inn")
+    ghost = paint.emoji("\U0001F47B", 112)
+    out["kinds_ghost_a.png"] = ghost
+    out["kinds_ghost_b.png"] = Image.merge("RGBA", (ghost.getchannel("G"), ghost.getchannel("B"), ghost.getchannel("R"),
+                                                    ghost.getchannel("A")))
+    out["kinds_water.png"] = water_tile()
+    out["kinds_glow.png"] = paint.glow(128, (255, 230, 150))
+    for i, level in enumerate((1.0, 0.75, 0.5, 0.75)):  # a lantern flickering in four frames
+        lamp = paint.emoji("\U0001F3EE", cell)
+        lit = paint.glow(cell, (255, 200, 90))
+        lit.putalpha(lit.getchannel("A").point(lambda v, k=level: int(v * k)))
+        lit.alpha_composite(lamp)
+        out["kinds_frame_%02d.png" % (i + 1)] = lit
+    bird = paint.emoji("\U0001F426", cell)  # a bird's flip-book: it rises and dips
+    for i, angle in ((1, 0), (2, 15), (3, -15), (5, 30)):
+        out["kinds_flip_%02d.png" % i] = bird.rotate(angle, Image.BICUBIC)
+    out["kinds_bolt.png"] = paint.emoji("\u26A1", 96)
+    out["kinds_dust.png"] = paint.glow(32, (255, 250, 220))
+    out["kinds_spot.png"] = paint.ring_frame(96, (200, 220, 255), 0.05)
+    return out
+
+
+def clock_face(w, h):
+    """The clock of the tutorial's puzzle: a round dial with its twelve hours."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.ellipse((0, 0, W - 1, H - 1), fill=(70, 48, 26, 255))
+    d.ellipse((W * 0.04, H * 0.04, W * 0.96, H * 0.96), fill=(238, 228, 200, 255), outline=(150, 110, 50, 255),
+              width=3 * k)
+    f = paint.font(paint.SERIF_FONT, int(min(W, H) * 0.09))
+    for hour in range(1, 13):
+        a = math.radians(90 - 30 * hour)
+        x, y = W / 2 + math.cos(a) * W * 0.39, H / 2 - math.sin(a) * H * 0.39
+        d.text((x, y), str(hour), font=f, fill=(50, 34, 20, 255), anchor="mm")
+    d.ellipse((W * 0.46, H * 0.46, W * 0.54, H * 0.54), fill=(60, 40, 20, 255))
+    return done(im, w, h)
+
+
+def clock_hand(w, h, char):
+    """A clock hand as long as its model, centred on the pivot: a bar with its sign (the angel or the heart) at
+    its tip, to the right, and a small weight at its tail."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    tip = min(H * 2, W * 0.3)
+    d.rounded_rectangle((W * 0.1, H * 0.3, W - tip * 0.8, H * 0.7), H * 0.2, fill=(40, 30, 24, 255))
+    d.ellipse((0, H * 0.15, W * 0.12, H * 0.85), fill=(40, 30, 24, 255))
+    sign = paint.emoji(char, int(tip))
+    sign = sign.resize((int(tip), int(tip)), Image.LANCZOS)
+    box = Image.new("RGBA", im.size, (0, 0, 0, 0))
+    box.paste(sign, (int(W - tip), int(H / 2 - tip / 2)), sign)
+    im.alpha_composite(box)
+    return done(im, w, h)
+
+
+def bobber(size):
+    """A fishing float: red above, white below, with a dark rim."""
+    im, d, k = big(size, size, 3)
+    S = size * k
+    d.ellipse((S * 0.2, S * 0.2, S * 0.8, S * 0.8), fill=(245, 245, 240, 255), outline=(40, 30, 30, 255), width=2 * k)
+    d.pieslice((S * 0.2, S * 0.2, S * 0.8, S * 0.8), 180, 360, fill=(210, 40, 40, 255), outline=(40, 30, 30, 255),
+               width=2 * k)
+    d.line([(S * 0.5, S * 0.02), (S * 0.5, S * 0.2)], fill=(40, 30, 30, 255), width=2 * k)
+    return done(im, size, size)
+
+
+def jetty(w, h):
+    """The lake's jetty, over the water: boards on posts, lit along their upper edges."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    post = (60, 40, 24, 255)
+    for x in (0.08, 0.5, 0.92):
+        d.rectangle((W * x - W * 0.025, H * 0.55, W * x + W * 0.025, H), fill=post)
+    boards = 7
+    rnd = random.Random(11)
+    for b in range(boards):
+        x0, x1 = W * 0.02 + b * W * 0.96 / boards, W * 0.02 + (b + 1) * W * 0.96 / boards
+        tone = int(150 + 30 * rnd.random())
+        d.rectangle((x0 + 2, H * 0.1, x1 - 2, H * 0.72), fill=(tone, int(tone * 0.72), int(tone * 0.45), 255),
+                    outline=(60, 40, 22, 255), width=2 * k)
+        d.line([(x0 + 4, H * 0.12), (x1 - 4, H * 0.12)], fill=(230, 200, 150, 255), width=2 * k)
+    d.rectangle((0, H * 0.66, W, H * 0.74), fill=(70, 46, 26, 255))  # the beam under the boards
+    return done(im, w, h)
+
+
+def rowboat(w, h):
+    """The lake's rowing boat, moored: a red-brown hull with a pale gunwale, its oars shipped."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.line([(W * 0.15, H * 0.18), (W * 0.8, H * 0.55)], fill=(200, 170, 110, 255), width=int(H * 0.07))  # an oar
+    d.polygon([(W * 0.02, H * 0.42), (W * 0.98, H * 0.42), (W * 0.84, H * 0.92), (W * 0.16, H * 0.92)],
+              fill=(150, 52, 34, 255), outline=(50, 20, 12, 255))
+    d.rectangle((W * 0.02, H * 0.38, W * 0.98, H * 0.5), fill=(235, 215, 170, 255), outline=(60, 40, 20, 255),
+                width=k)
+    d.line([(W * 0.2, H * 0.68), (W * 0.8, H * 0.68)], fill=(110, 36, 24, 255), width=int(H * 0.04))
+    return done(im, w, h)
+
+
+def ghost_green(w, h):
+    """The attic's ghost in its other colour, the one it turns into."""
+    g = paint.emoji("\U0001F47B", w, height=h)
+    r, gr, b, a = g.split()
+    return Image.merge("RGBA", (gr.point(lambda v: int(v * 0.6)), gr, b.point(lambda v: int(v * 0.8)), a))
+
+
+def chest(w, h):
+    """A wooden chest with iron bands and a lock plate."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+    d.rounded_rectangle((W * 0.04, H * 0.28, W * 0.96, H * 0.96), W * 0.04, fill=(120, 70, 30, 255), outline=(50, 28, 12, 255),
+                        width=2 * k)
+    d.rounded_rectangle((W * 0.04, H * 0.04, W * 0.96, H * 0.4), W * 0.1, fill=(140, 84, 38, 255), outline=(50, 28, 12, 255),
+                        width=2 * k)
+    for x in (0.2, 0.8):
+        d.rectangle((W * (x - 0.04), H * 0.04, W * (x + 0.04), H * 0.96), fill=(70, 70, 76, 255))
+    d.rectangle((W * 0.44, H * 0.32, W * 0.56, H * 0.56), fill=(220, 180, 80, 255), outline=(60, 40, 10, 255), width=k)
+    return done(im, w, h)
+
+
+def box_open(w, h):
+    """The puzzle box opened: its lid up and a glow from inside."""
+    im = paint.glow(w, (255, 220, 140), aspect=w / h)
+    box = paint.emoji("\U0001F4E6", w, height=h)
+    im.alpha_composite(box)
+    return im
+
+
+def jigsaw_landscape(n, w=700, h=400):
+    """Picture n (1..4) of the gallery's jigsaw, a countryside in colours of its own: clouds and birds in the
+    sky, far and near hills, a cottage, trees, a path and flowers, so that every piece of a 7 x 4 cut shows
+    something of its own place."""
+    rng = random.Random(n)
+    sky = [(90, 150, 220), (230, 140, 80), (40, 40, 90), (150, 200, 160)][n - 1]
+    far = [(120, 170, 140), (190, 120, 80), (90, 80, 150), (170, 190, 130)][n - 1]
+    hill = [(60, 140, 60), (150, 90, 40), (70, 70, 140), (200, 170, 90)][n - 1]
+    im = Image.new("RGBA", (w, h))
+    d = ImageDraw.Draw(im)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=shade(sky, 1.25 - 0.5 * y / h) + (255,))
+    sun = (80 + 150 * n, 70)
+    d.ellipse((sun[0] - 34, sun[1] - 34, sun[0] + 34, sun[1] + 34), fill=(255, 230, 90, 255), outline=(240, 170, 40, 255),
+              width=3)
+    for c in range(14):  # a cloud or a flight of birds in each column of the first two rows
+        x, y = 100 * (c % 7) + rng.randint(25, 75), 50 + 100 * (c // 7) + rng.randint(-12, 12)
+        for k in range(4):
+            r = rng.randint(14, 24)
+            cx, cy = x + 18 * k - 27, y + rng.randint(-6, 6)
+            d.ellipse((cx - r, cy - r * 0.7, cx + r, cy + r * 0.7), fill=(250, 250, 255, 235))
+        if (c + n) % 3 == 0:  # and birds over some of them
+            x, y = x + rng.randint(-20, 20), y - 30
+            for k in range(3):
+                bx, by = x + 16 * k - 16, y + 8 * (k % 2)
+                d.line([(bx - 7, by - 4), (bx, by), (bx + 7, by - 4)], fill=(40, 40, 50, 255), width=2)
+    ridge = [(x, 200 + 26 * math.sin(x / 47.0 + n) + 12 * math.sin(x / 13.0)) for x in range(0, w + 10, 10)]
+    d.polygon(ridge + [(w, h), (0, h)], fill=far + (255,))
+    near = [(x, 270 + 20 * math.sin(x / 61.0 + 2 * n) + 6 * math.sin(x / 9.0)) for x in range(0, w + 10, 10)]
+    d.polygon(near + [(w, h), (0, h)], fill=hill + (255,))
+    dusk = Image.new("RGBA", (w, h), (0, 0, 0, 0))  # the near hill darkens towards the front
+    for y in range(270, h):
+        ImageDraw.Draw(dusk).line([(0, y), (w, y)], fill=(0, 0, 0, int(60 * (y - 270) / (h - 270))))
+    im.alpha_composite(dusk)
+    d.polygon([(330, h), (370, h), (355, 290), (345, 290)], fill=(205, 180, 130, 255))  # a path to the cottage
+    cx = 300 + 40 * n
+    d.rectangle((cx, 230, cx + 70, 285), fill=(235, 220, 190, 255), outline=(60, 40, 30, 255), width=2)
+    d.polygon([(cx - 10, 232), (cx + 35, 195), (cx + 80, 232)], fill=(180, 50, 40, 255), outline=(60, 30, 20, 255))
+    d.rectangle((cx + 28, 255, cx + 42, 285), fill=(110, 70, 40, 255))
+    d.rectangle((cx + 8, 244, cx + 22, 256), fill=(120, 170, 220, 255))
+    for k in range(9):  # trees along the hills, one or two a column
+        tx = 40 + 78 * k + rng.randint(-10, 10)
+        if abs(tx - cx - 35) < 60:
+            continue
+        ty = 250 + rng.randint(-10, 25)
+        d.rectangle((tx - 3, ty, tx + 3, ty + 26), fill=(90, 60, 30, 255))
+        d.ellipse((tx - 18, ty - 34, tx + 18, ty + 6), fill=shade(hill, 0.7) + (255,), outline=shade(hill, 0.45) + (255,))
+    for k in range(60):  # flowers in the front row
+        fx, fy = rng.randint(0, w), rng.randint(310, h - 4)
+        colour = rng.choice([(240, 80, 90), (250, 220, 80), (250, 250, 250), (190, 110, 220)])
+        d.ellipse((fx - 3, fy - 3, fx + 3, fy + 3), fill=colour + (255,))
+    return im.convert("RGB")
+
+
+def gear_table(w, h):
+    """The gears' tray: a board with a brass-rimmed socket for each of its eight gears, 120 units apart on a
+    tray 920 units wide."""
+    im = board(w, h, (120, 126, 140))
+    d = ImageDraw.Draw(im)
+    rx, ry = w * 30 / 920, h * 30 / 100  # the picture is stretched over the tray: a socket of 30 units each way
+    for k in range(8):
+        x, y = w * (40 + 120 * k) / 920, h / 2
+        d.ellipse((x - rx, y - ry, x + rx, y + ry), fill=(52, 50, 56, 255), outline=(214, 178, 96, 255),
+                  width=max(2, int(rx * 0.22)))
+    return im

@@ -1,0 +1,405 @@
+"""What every model of the demo's scenes looks like. assets.Gltf asks look(model file, model, rectangle) for each
+drawn part of a scene's model file as it writes it; the answer is a picture (painted by paint.py, written once
+under Data/Textures/Demo, or the scene's own back beside its model file) or a deliberate colour. The rules are
+read in order: a scene's own table (its recognisable objects and its painted back), then the shared rules that
+read a puzzle piece's state from its name (its colour word, its number, a chosen or pressed state, a shadow, a
+socket, a mark of the win). A model no rule covers draws white, and the model writer refuses it."""
+import hashlib
+import os
+import re
+
+import backs
+import paint
+
+ALPHA = "MT_TEXTURE_ALPHA"
+GLOW = "MT_TEXTURE_ALPHA_SMOOTH_OVERLAY"
+HIDDEN = {"color": (0, 0, 0, 0), "renderSetting": ALPHA}  # drawn by the scene's code or an effect, never seen
+
+# The objects a player finds, takes or uses, by the word of their name: drawn from the colour emoji font.
+EMOJI = {
+    "key": "\U0001F511", "old_key": "\U0001F5DD", "hat": "\U0001F3A9", "bell": "\U0001F514", "saw": "\U0001FA9A",
+    "candle": "\U0001F56F", "spoon": "\U0001F944", "boot": "\U0001F97E", "chain": "\u26D3", "bucket": "\U0001FAA3",
+    "lantern": "\U0001F3EE", "knot": "\U0001FAA2", "coin": "\U0001FA99", "broom": "\U0001F9F9", "jar": "\U0001FAD9",
+    "hammer": "\U0001F528", "hook": "\U0001FA9D", "feather": "\U0001FAB6", "bolt": "\U0001F529",
+    "brush": "\U0001F58C", "scissors": "\u2702", "magnet": "\U0001F9F2", "car": "\U0001F697", "bow": "\U0001F380",
+    "vase": "\U0001F3FA", "sofa": "\U0001F6CB", "woman": "\U0001F469", "door": "\U0001F6AA", "lock": "\U0001F512",
+    "gear": "\u2699", "clock": "\U0001F570", "mouth": "\U0001F444", "sparkles": "\u2728", "boat": "\U0001F6F6",
+    "leaf_a": "\U0001F341", "leaf_b": "\U0001F342", "cup": "\u2615", "plate": "\U0001F37D", "bulb": "\U0001F4A1",
+    "snail": "\U0001F40C", "whistle": "\U0001F4EF", "eye": "\U0001F441", "rock": "\U0001FAA8", "shell": "\U0001F41A",
+    "mushroom": "\U0001F344", "scroll": "\U0001F4DC", "compass": "\U0001F9ED", "yarn": "\U0001F9F6",
+    "wood": "\U0001FAB5", "oar": "\U0001F6F6", "net": "\U0001F945", "pebble": "\U0001FAA8", "bottle": "\U0001F37E",
+    "map": "\U0001F5FA", "fish_hook": "\U0001FA9D", "lamp_oil": "\U0001FA94", "candle_stub": "\U0001F56F",
+    "key_iron": "\U0001F5DD", "rope": "\U0001FAA2", "ghost": "\U0001F47B", "book_red": "\U0001F4D5",
+    "book_green": "\U0001F4D7", "book_blue": "\U0001F4D8", "book_orange": "\U0001F4D9", "book": "\U0001F4D4",
+    "crystal": "\U0001F48E", "bone": "\U0001F9B4", "spring": "\U0001F300", "statue": "\U0001F5FF",
+    "table": "\U0001FA91", "chest": "\U0001F9F0", "star": "\u2B50", "spear": "\U0001F531", "heart": "\u2764",
+    "angel": "\U0001F47C", "fish": "\U0001F41F", "ant": "\U0001F41C", "pupil": "\U0001F441", "mirror": "\U0001FA9E",
+    "teapot": "\U0001FAD6", "apple": "\U0001F34E", "pear": "\U0001F350", "flower": "\U0001F33C", "ring": "\U0001F48D",
+    "glasses": "\U0001F453", "umbrella": "\u2602", "trumpet": "\U0001F3BA", "guitar": "\U0001F3B8", "drum": "\U0001F941",
+    "dice": "\U0001F3B2", "puzzle": "\U0001F9E9", "teddy": "\U0001F9F8", "kite": "\U0001FA81", "yo_yo": "\U0001FA80",
+    "ball": "\u26BD", "glove": "\U0001F9E4", "sock": "\U0001F9E6", "scarf": "\U0001F9E3", "crown": "\U0001F451",
+    "purse": "\U0001F45B", "shoe": "\U0001F45E", "sandal": "\U0001F461", "lipstick": "\U0001F484",
+    "camera": "\U0001F4F7", "radio": "\U0001F4FB", "phone": "\u260E", "pencil": "\u270F", "pen": "\U0001F58B",
+    "paperclip": "\U0001F4CE", "pin": "\U0001F4CC", "ruler": "\U0001F4CF", "axe": "\U0001FA93", "pick": "\u26CF",
+    "wrench": "\U0001F527", "screwdriver": "\U0001FA9B", "ladder": "\U0001FA9C", "shield": "\U0001F6E1",
+    "dagger": "\U0001F5E1", "bow_arrow": "\U0001F3F9", "potion": "\U0001F9EA", "pill": "\U0001F48A",
+    "soap": "\U0001F9FC", "sponge": "\U0001F9FD", "toothbrush": "\U0001FAA5", "basket": "\U0001F9FA",
+    "hourglass": "\u231B", "watch": "\u231A", "telescope": "\U0001F52D", "microscope": "\U0001F52C",
+    "candy": "\U0001F36C", "lollipop": "\U0001F36D", "cookie": "\U0001F36A", "cheese": "\U0001F9C0",
+    "bread": "\U0001F35E", "carrot": "\U0001F955", "corn": "\U0001F33D", "pepper": "\U0001F336",
+    "cherry": "\U0001F352", "lemon": "\U0001F34B", "grapes": "\U0001F347", "acorn": "\U0001F330",
+    "bee": "\U0001F41D", "ladybug": "\U0001F41E", "butterfly": "\U0001F98B", "owl": "\U0001F989",
+    "frog": "\U0001F438", "mouse": "\U0001F401", "cat": "\U0001F408", "duck": "\U0001F986", "turtle": "\U0001F422",
+    "crab": "\U0001F980", "octopus": "\U0001F419", "snake": "\U0001F40D", "tooth": "\U0001F9B7",
+    "keeper": "\U0001F475", "speech": "\U0001F4AC", "package": "\U0001F4E6",
+}
+# Distinct things for scenes with many numbered hidden objects, in order (none of the road's shed words).
+MANY = ["apple", "pear", "flower", "ring", "glasses", "umbrella", "trumpet", "guitar", "drum", "dice", "puzzle",
+        "teddy", "kite", "yo_yo", "ball", "glove", "sock", "scarf", "crown", "purse", "shoe", "sandal", "lipstick",
+        "camera", "radio", "phone", "pencil", "pen", "paperclip", "pin", "ruler", "axe", "pick", "wrench",
+        "screwdriver", "ladder", "shield", "dagger", "bow_arrow", "potion", "pill", "soap", "sponge", "toothbrush",
+        "basket", "hourglass", "watch", "telescope", "microscope", "candy", "lollipop", "cookie", "cheese", "bread",
+        "carrot", "corn", "pepper", "cherry", "lemon", "grapes", "acorn", "bee", "ladybug", "butterfly", "owl",
+        "frog", "mouse", "cat", "duck", "turtle", "crab", "octopus", "snake", "tooth", "mushroom", "shell",
+        "compass", "scroll", "yarn", "teapot", "mirror", "crystal"]
+
+COLOURS = {"red": (200, 45, 40), "blue": (45, 90, 205), "green": (45, 150, 60), "yelow": (230, 190, 40),
+           "yellow": (230, 190, 40), "orange": (235, 125, 30), "violet": (130, 60, 180), "bel": (235, 230, 215),
+           "cern": (40, 36, 36)}
+GOLD = (255, 225, 120)
+
+_game = None
+PATH = [None]  # the model file being painted
+_written = {}
+
+
+def game_folder(path):
+    norm = os.path.abspath(path)
+    at = norm.rfind(os.sep + "Data" + os.sep)
+    return norm[:at] if at >= 0 else None
+
+
+def picture(key, draw, ext=".png"):
+    """The texture path of a shared picture, drawn and written the first time it is asked for."""
+    name = re.sub(r"[^A-Za-z0-9_]+", "_", key).strip("_").lower() + ext
+    if name not in _written:
+        paint.save(draw(), os.path.join(_game, "Data", "Textures", "Demo", name))
+        _written[name] = True
+    return "Data\\Textures\\Demo\\" + name
+
+
+def written():
+    return set(_written)
+
+
+def size_of(rect):
+    x0, z0, x1, z1 = rect
+    return x1 - x0, z1 - z0
+
+
+def fit(rect, least=12, most=256):
+    w, h = size_of(rect)
+    return paint.pixels(max(w, h), least, most)
+
+
+def wh(rect, least=6, most=512):
+    w, h = size_of(rect)
+    return paint.pixels(w, least, most), paint.pixels(h, least, most)
+
+
+def tex(path, setting=ALPHA, colour=(1, 1, 1, 1)):
+    return {"texture": path, "renderSetting": setting, "color": colour}
+
+
+# ---- the kinds of look ----
+
+def thing(word, rect, outline=(30, 20, 10)):
+    """The object drawn upright in the middle of its rectangle, as large as the rectangle allows, its shape kept."""
+    w, h = wh(rect, 16, 200)
+    return tex(picture("obj_%s_%d_%d" % (word, w, h), lambda: paint.emoji(EMOJI[word], w, outline, height=h)))
+
+
+def chip(rect, fill, label=None, shape="disc", key=""):
+    w, h = size_of(rect)
+    size = fit(rect, 12, 200)
+    aspect = w / h if h else 1
+    if 0.8 < aspect < 1.25:
+        aspect = 1.0
+    fill = tuple(fill)
+    return tex(picture("piece_%s_%s_%s_%d_%s_%.2f" % (shape, "%02x%02x%02x" % fill, label or "", size, key, aspect),
+                       lambda: paint.piece(size, fill, shape, label, aspect=aspect)))
+
+
+def bar_look(rect, fill):
+    w, h = wh(rect, 4)
+    return tex(picture("bar_%02x%02x%02x_%d_%d" % (tuple(fill) + (w, h)), lambda: paint.bar(w, h, tuple(fill))))
+
+
+def glow_look(rect, colour=GOLD, overlay=False):
+    w, h = size_of(rect)
+    size = fit(rect, 8, 256)
+    aspect = w / h if h else 1
+    return tex(picture("glow_%02x%02x%02x_%d_%.2f" % (tuple(colour) + (size, aspect)),
+                       lambda: paint.glow(size, tuple(colour), aspect=aspect)), GLOW if overlay else ALPHA)
+
+
+def frame_look(rect, colour=GOLD, round_=False):
+    w, h = wh(rect, 8, 256)
+    if round_:
+        return tex(picture("ringframe_%02x%02x%02x_%d" % (tuple(colour) + (w,)), lambda: paint.ring_frame(w, colour)))
+    return tex(picture("boxframe_%02x%02x%02x_%d_%d" % (tuple(colour) + (w, h)), lambda: paint.box_frame(w, h, colour)))
+
+
+def shadow_look(rect):
+    w, h = size_of(rect)
+    size = fit(rect, 8, 256)
+    aspect = w / h if h else 1
+    return tex(picture("shadow_%d_%.2f" % (size, aspect), lambda: paint.glow(size, (0, 0, 0), aspect=aspect)),
+               ALPHA, (1, 1, 1, 0.55))
+
+
+def plaque_look(rect, text, fill=(120, 78, 40), size=None, ink=(255, 240, 200)):
+    w, h = wh(rect, 16, 400)
+    return tex(picture("plaque_%s_%d_%d_%02x%02x%02x_%02x" % ((text, w, h) + tuple(fill) + (ink[0],)),
+                       lambda: paint.plaque(w, h, text, fill, ink, size=size)))
+
+
+def done_look(rect):
+    w, h = wh(rect, 24, 400)
+    return tex(picture("done_%d_%d" % (w, h), lambda: paint.done_seal(w, h)))
+
+
+def symbol_look(rect, fill, glyph):
+    size = fit(rect, 12, 200)
+    return tex(picture("symbol_%02x%02x%02x_%d_%s" % (tuple(fill) + (size, "%x" % ord(glyph[0]))),
+                       lambda: paint.symbol(size, tuple(fill), glyph)))
+
+
+def board_look(rect, fill, key="board"):
+    w, h = wh(rect, 8, 800)
+    return tex(picture("%s_%02x%02x%02x_%d_%d" % ((key,) + tuple(fill) + (w, h)), lambda: backs.board(w, h, tuple(fill))))
+
+
+def drawn(name, rect, draw):
+    """A picture drawn for one object by backs.py (a handle, a gate, a spring...)."""
+    w, h = wh(rect, 8, 600)
+    return tex(picture("%s_%d_%d" % (name, w, h), lambda: draw(w, h)))
+
+
+# ---- reading a piece's state from its name ----
+
+def number(name):
+    m = re.search(r"(\d+)$", name)
+    return int(m.group(1)) if m else None
+
+
+def colour_word(name):
+    low = name.lower()
+    for word in ("yellow", "yelow", "orange", "violet", "green", "blue", "red"):
+        if word in low:
+            return COLOURS[word]
+    if re.search(r"(^|_)bel(_|$)", low):
+        return COLOURS["bel"]
+    if re.search(r"(^|_)cern(_|$)", low):
+        return COLOURS["cern"]
+    return None
+
+
+def hue_of(text):
+    """A steady colour of a name: pieces of one scene differ, the same name always looks the same."""
+    palette = [(190, 70, 50), (60, 120, 190), (70, 150, 80), (200, 160, 50), (140, 80, 170), (60, 160, 160),
+               (200, 110, 60), (120, 120, 130)]
+    return palette[int(hashlib.md5(text.encode()).hexdigest(), 16) % len(palette)]
+
+
+def label_of(name):
+    n = number(name)
+    return str(n) if n is not None else None
+
+
+# Shared rules: (pattern on the model's name, look(name, rect, scene)). The first that matches gives the look.
+def _sel(name, rect, scene):
+    w, h = size_of(rect)
+    return frame_look(rect, GOLD, round_=abs(w - h) < 2 and "Knopka" not in name and "But" not in name)
+
+
+SHARED = [
+    (r"^Model_Name$|^A_EffectLetuchayaFishka$|^S_EffectSvechka_|^A_final_effect$|^A_pil_effect|^A_dim_effect|"
+     r"^A_Effect|^fireflies$|^glint$|^glints$|^glint_tmpl$|^kind_", lambda n, r, s: HIDDEN),
+    (r"_done$|_won$|_found$", lambda n, r, s: done_look(r)),
+    (r"^A_PuhLetaet", lambda n, r, s: glow_look(r, (255, 250, 235))),
+    (r"^A_Pil$|^A_pil", lambda n, r, s: glow_look(r, (200, 170, 120))),
+    (r"^(S_|A_)?[Tt]en|Ten$|^S_Tenj", lambda n, r, s: shadow_look(r)),
+    (r"Sel|_sel$|ZasvetFinal|^A_Zasvet|^S_OverlayZasvet|^A_Svet|Svechenie|^A_B23MGOverNiza", _sel),
+    (r"Push|Down", lambda n, r, s: chip(r, paint.shade(colour_word(n) or hue_of(s), 0.55), label_of(n), "round", "down")),
+    (r"Disable", lambda n, r, s: chip(r, (110, 110, 110), None, "round")),
+]
+
+
+def look(path, name, rect, textured=False):
+    """The look of model `name` of the model file `path` standing at `rect` (scene units), or None. A part
+    that its module gave a picture keeps it unless the scene's own table names it."""
+    global _game
+    folder = game_folder(path)
+    if folder is None:
+        return None  # test fixtures outside the game keep their plain parts
+    _game = folder
+    PATH[0] = path
+    scene = os.path.splitext(os.path.basename(path))[0]
+    if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Logic":
+        return thing(scene, rect) if scene in EMOJI else None  # an item of the inventory
+    table = SCENES.get(scene)
+    if callable(table):
+        table = table()
+    for pattern, rule in (table or []) + ([] if textured else SHARED + PIECES):
+        if re.search(pattern, name):
+            return rule(name, rect, scene)
+    if textured:
+        return None
+    if name in ("fon", "h_fon", "r_fon"):
+        return back_of(path, scene, rect)
+    return None
+
+
+def back_of(path, scene, rect):
+    """The scene's painted back, beside its model file."""
+    w, h = size_of(rect)
+    file = "%s.jpg" % scene.lower()
+    out = os.path.join(os.path.dirname(path), file)
+    backs.paint_back(scene, (int(w), int(h)), out)
+    return {"texture": file, "color": (1, 1, 1, 1)}
+
+
+# ---- puzzle pieces by the words of their names ----
+
+def _numbered(n, r, s, shape="disc"):
+    return chip(r, colour_word(n) or hue_of(s + re.sub(r"\d+$", "", n)), label_of(n), shape)
+
+
+PIECES = [
+    (r"^S_Door_", lambda n, r, s: door_look(n, r)),
+    (r"Strelka", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u2191" if "Up" in n else "\u27A4")),
+    (r"Shest|Shester|^gear$", lambda n, r, s: thing("gear", r)),
+    (r"Book", lambda n, r, s: thing(["book_red", "book_green", "book_blue", "book_orange"][(number(n) or 0) % 4], r)),
+    (r"Mehanizm", lambda n, r, s: chip(r, (150, 140, 120), None, "disc")),
+    (r"Mesto|Slot|Stoyanka|Place$|stenka", lambda n, r, s: chip(r, (176, 146, 86), None, "ring")),  # brass sockets
+    (r"Koridor|^S_Path_|^S_Os_|^S_Cep", lambda n, r, s: bar_look(r, (150, 120, 80) if "Cep" not in n else (150, 150, 160))),
+    (r"Truba|Strua", lambda n, r, s: bar_look(r, (190, 150, 60) if "Truba" in n else (90, 160, 230))),
+    (r"Voda", lambda n, r, s: bar_look(r, (60, 130, 210))),
+    (r"Uroven", lambda n, r, s: bar_look(r, (230, 230, 240))),
+    (r"Kanat", lambda n, r, s: bar_look(r, (190, 150, 90))),
+    (r"Nota", lambda n, r, s: symbol_look(r, colour_word(n) or (60, 50, 90), "\u266A")),
+    (r"Zrachok", lambda n, r, s: chip(r, (30, 30, 40), None, "disc")),
+    (r"Kryg|Krug", lambda n, r, s: chip(r, colour_word(n) or hue_of(n), None, "ring")),
+    (r"Zmey|zmeya|Zmiy|Telo|Puzo|Kucha|Ogon|OnCursor", lambda n, r, s: chip(r, colour_word(n) or (70, 140, 60), None, "round")),
+    (r"Knopka|^S_But_|ButtonDef|ButtonSel|ButtonFon|Kirpich|^B_\d+_def", lambda n, r, s: chip(r, colour_word(n) or hue_of(s), label_of(n), "round")),
+    (r"Kubik|Kusok|^S_Kus_|^Puzzle_|Plastina|Seg|Tarelka|Kod|Fishka|fishka|^S_Fis_|^K_[BF]_|Kost|Klyuch",
+     lambda n, r, s: _numbered(n, r, s, "disc" if re.search("Fishka|fishka|Tarelka|Fis_|Kost", n) else "round")),
+    (r"^S_(red|Blue|Green|Yelow)_", lambda n, r, s: _numbered(n, r, s)),
+    (r"^S_Predmet", lambda n, r, s: thing(MANY[(number(n) or 0) % len(MANY)], r)),
+    (r"^S_(Back|Back_\w+|Mebel|Mebeliskra|meblya|Mechanism|Reg1|Stol|PodlojkaB)$|^WS_Back|^A_podlojka|^S_Zasov|^S_Spot$",
+     lambda n, r, s: board_look(r, hue_of(s + n), "panel")),
+    (r"^A_Magnit$", lambda n, r, s: thing("magnet", r)),
+    (r"^A_Murashka", lambda n, r, s: thing("ant", r)),
+    (r"^S_Molniya|^S_Idikator|SvetShara|^S_Shar", lambda n, r, s: chip(r, colour_word(n) or (240, 220, 90), None, "disc")),
+]
+
+
+def door_look(name, rect):
+    import bonus_hall
+    title = bonus_hall.door_title(name[len("S_Door_"):])
+    w, h = wh(rect)
+    text = title.replace(" ", "\n", 1) if len(title) > 11 else title
+    if name == "S_Door_exit":  # the way out: a red plaque
+        return plaque_look(rect, text, (150, 46, 36), h * 0.3)
+    # A parchment plaque with dark letters, bright on the hall's dark wood.
+    return plaque_look(rect, text, (226, 206, 160), h * 0.24, ink=(70, 40, 16))
+
+
+def obj(word):
+    return lambda n, r, s: thing(word, r)
+
+
+# ---- the scenes' own objects ----
+
+SCENES = {
+    "Back_1": [(r"^B1Ruchka$", lambda n, r, s: drawn("handle", r, backs.handle)), (r"^B1Svecha$", obj("candle")),
+               (r"^B1R1$", obj("sparkles"))],
+    "Back_1_reg_1": [(r"^B1Ruchka(In)?$", lambda n, r, s: drawn("handle", r, backs.handle)), (r"^B1Zamok$", obj("lock"))],
+    "Back_2": [(r"^B2HogDivan$", obj("sofa")), (r"^B2Tovanna$", obj("woman")), (r"^B2Dver$", obj("door"))],
+    "Back_2_Hog": [(r"^Magnit_05$", obj("magnet")), (r"^H2Car$", obj("car")),
+                   (r"^H2CarPlace$", lambda n, r, s: frame_look(r, (255, 255, 255)))],
+    "Back_4_Hog": [(r"^H4R$", obj("sparkles")), (r"^H4BantPlace$", lambda n, r, s: frame_look(r, (255, 255, 255))),
+                   (r"^H4Vaza$", obj("vase"))],
+    "Back_4_MG": [(r"^S_Prujina$", obj("spring")), (r"^S_Svistok$", obj("whistle")), (r"^S_Moneta$", obj("coin"))],
+    "Back_10_1_reg_1": [(r"^S_Mouth(_\d+)?$", obj("mouth"))],
+    "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+$", lambda n, r, s: chip(r, colour_word(n), None, "disc")),
+                      (r"_left$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25C0")),
+                      (r"_right$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25B6"))],
+    "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
+                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
+                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"])))],
+    "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
+                (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
+                (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
+    "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", obj("candle")),
+                    (r"^O_OgonSvechi", lambda n, r, s: glow_look(r, (255, 170, 60)))],
+    "Back_33": [(r"Zrachok", lambda n, r, s: drawn("pupil", r, backs.pupil))],
+    "Back_51": [(r"^S_TainikOtkrit2$", obj("chest")), (r"^A_Kamen_27$", obj("crystal")),
+                (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
+    "Back_55_MG": [(r"KusokKol", lambda n, r, s: _numbered(n, r, s, "round"))],
+    "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
+    "Back_Lake": [(r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
+                  (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
+                  (r"^water$", lambda n, r, s: tex(picture("lake_water", lambda: backs.water_tile()), "MT_STRUYA")),
+                  (r"^reflect$", lambda n, r, s: glow_look(r, (20, 30, 50))),  # the boat's dark reflection
+                  (r"^jetty$", lambda n, r, s: drawn("jetty", r, backs.jetty)),
+                  (r"^reeds$", lambda n, r, s: drawn("reeds", r, backs.reeds)),
+                  (r"^lamp_glow$", lambda n, r, s: glow_look(r, (255, 220, 140), overlay=True)),
+                  (r"^leaves$", lambda n, r, s: HIDDEN)],
+    "Back_Attic": [(r"^fon$", lambda n, r, s: back_of(PATH[0], s, r)), (r"^keeper$", obj("keeper")),
+                   (r"^keeper_talk$", obj("speech")), (r"^lamp_lit$", lambda n, r, s: glow_look(r, (255, 210, 120))),
+                   (r"^ghost_\da$", obj("ghost")),
+                   (r"^ghost_\db$", lambda n, r, s: drawn("ghost_green", r, backs.ghost_green)),
+                   (r"^chest$", lambda n, r, s: drawn("chest", r, backs.chest)), (r"^lantern$", obj("lantern")),
+                   (r"^hook_lantern$", obj("hook")), (r"^hook_sel$", lambda n, r, s: frame_look(r, GOLD)),
+                   (r"^box$", obj("package")), (r"^box_frame$", lambda n, r, s: board_look(r, (90, 70, 60), "panel")),
+                   (r"^box_open$", lambda n, r, s: drawn("box_open", r, backs.box_open)),
+                   (r"^door_exit$", obj("door"))],
+    "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
+    "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
+    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
+    "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table))],
+    "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (176, 186, 200), "panel"))],  # a pale slate under the items
+    "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
+                  (r"^lamp_\d$", lambda n, r, s: drawn("lamp_lit", r, backs.lamp_lit))],
+    "Back_Demo": [(r"^door$", obj("door")), (r"^key$", obj("key")), (r"^vase_\d$", obj("vase")),
+                  (r"^lamp$", obj("bulb")), (r"^mover$", obj("snail")),
+                  (r"^banner$", lambda n, r, s: plaque_look(r, "Welcome")),
+                  (r"^sign$", lambda n, r, s: plaque_look(r, "Sign")),
+                  (r"^wheel_\d$", lambda n, r, s: _numbered(n, r, s)), (r"^bell$", obj("bell")),
+                  (r"^spot$", obj("sparkles"))],
+    "Back_Hog": [(r"^item_\d$", lambda n, r, s: thing(["key", "coin", "bell", "spoon", "hook", "jar"][number(n) - 1], r)),
+                 (r"^cup$", obj("cup")), (r"^plate$", obj("plate"))],
+    "Region_Demo": [(r"^coin$", obj("coin")), (r"^shard_\d$", lambda n, r, s: drawn("shard", r, backs.shard)),
+                    (r"^r_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716"))],
+    "Back_Kinds2": [(r"fire|rain|clouds|max_", lambda n, r, s: chip(r, hue_of(n), None, "round"))],
+    "MG_Puzzles_100": [(r"^Puzzle_\d+$", lambda n, r, s: {"texture": "Data\\Textures\\MG_Puzzles_1.jpg",
+                                                          "color": (1, 1, 1, 1)})],
+}
+
+
+def shed_look():
+    """The shed's hidden objects, each the thing its list word names."""
+    import story_data
+    return [(r"^HK_shed_(\d+)$", lambda n, r, s: thing(story_data.HOG_NAMES[number(n) - 1][1], r))]
+
+
+SCENES["Back_Shed_Hog"] = shed_look
+# The frame every close-up opens in: its close button is a cross.
+SCENES["FormRegion"] = [(r"^region_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716"))]
+# The plain mini-game frame (the gate's lock): the lock seen near, the close, skip and hint buttons.
+SCENES["MGButtons"] = [(r"^mg_lock$", lambda n, r, s: tex(picture("lock_closeup", backs.lock_closeup, ".jpg"))),
+                       (r"^mg_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716")),
+                       (r"^mg_skip$", lambda n, r, s: symbol_look(r, (60, 90, 140), "\u00bb")),
+                       (r"^mg_hint$", lambda n, r, s: symbol_look(r, (60, 120, 60), "?"))]
