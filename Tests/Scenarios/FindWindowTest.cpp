@@ -142,14 +142,18 @@ TEST(FindRealWindow, TheKnobFollowsTheDragTheBurstCoversTheFindAndThePanelStaysR
     const SFrame f = placed("burst");
     const SItem* piece = f.Find("HK_shed_01");
     ASSERT_NE(piece, nullptr);
-    // The burst's warm sparks about the piece (the pieces themselves are pure white): their middle is the
-    // piece's, on both sides of it.
+    // The burst's sparks about the piece: what has grown much brighter since the shot before the find,
+    // leaving out the piece (it grows as it goes) and the cursor (it was elsewhere).
     const SShot& burst = shots["burst"];
+    const SShot& before = shots["shed"];
     const SRect around{piece->mRect.left - 120, piece->mRect.top - 120, piece->mRect.right + 120, piece->mRect.bottom + 120};
+    const SRect grown{piece->mRect.left - 10, piece->mRect.top - 10, piece->mRect.right + 10, piece->mRect.bottom + 10};
+    const SItem* cursor = f.Find(f.Cursor(), "cursor");
+    ASSERT_NE(cursor, nullptr);
     double sx = 0, sy = 0;
     int n = 0, left = 0, right = 0;
     burst.Each(around, [&](int x, int y, const unsigned char* c) {
-      if (c[0] < 200 || c[1] < 170 || c[0] - c[2] < 40) return;
+      if (grown.Contains(x, y) || cursor->mRect.Contains(x, y) || Luma(c) < Luma(before.Pixel(x, y)) + 60) return;
       sx += x, sy += y, ++n;
       left += x < piece->mRect.left;
       right += x > piece->mRect.right;

@@ -71,8 +71,8 @@ PANEL_MODELS = [
     ("b_dnevnik_close", (-500, -380, -400, -280), (0.8, 0.55, 0.3, 1), 6),
     ("b_map", (410, -372, 490, -292), (0.3, 0.5, 0.35, 1), 6),
     ("b_menu", (-395, -372, -320, -335), (0.4, 0.3, 0.25, 1), 6),
-    # The guide's button stands with the right group, above the hint button.
-    ("b_strategy", (320, -296, 395, -264), (0.35, 0.3, 0.4, 1), 6),
+    # The guide's button stands with the right group, above the hint button and the open panel's gold strip.
+    ("b_strategy", (320, -286, 395, -256), (0.35, 0.3, 0.4, 1), 6),
     ("b_hint", (320, -372, 395, -300), (0.3, 0.45, 0.7, 1), 6),
     ("b_skip", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 6),
     ("b_left", (-296, -362, -282, -322), GOLD, 6),
