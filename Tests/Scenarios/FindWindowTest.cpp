@@ -53,34 +53,11 @@ struct SShot : SScreenshot {
   }
 };
 
-// A slider's place (its X and Z: the middle of its track) where its form rests.
-road::SPoint SliderPlace(const std::string& file, const std::string& name) {
-  TiXmlDocument doc;
-  if (!doc.LoadFile((road::kGame + "/" + file).c_str()) || !doc.RootElement()) return {};
-  const TiXmlElement* controls = doc.RootElement()->FirstChildElement("Controls");
-  for (const TiXmlElement* e = controls ? controls->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-    if (!e->Attribute("Name") || name != e->Attribute("Name")) continue;
-    road::SPoint p;
-    e->QueryFloatAttribute("X", &p.x);
-    e->QueryFloatAttribute("Z", &p.z);
-    return {p.x + road::kFormRest.x, p.z + road::kFormRest.z};
-  }
-  return {};
-}
-
 TEST(FindRealWindow, TheKnobFollowsTheDragTheBurstCoversTheFindAndThePanelStaysReadable) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  // A player made beforehand (headless, by the test key): the menu's intro can be skipped.
-  const std::string home = MakeTempFolder("find_window_home");
-  {
-    SScenario made;
-    made.mDataHome = home;
-    made.mScript = "wait 400\nkey 1\nwait 5\nclose\n";
-    made.mTestKeys = true;
-    made.mTrace = false;
-    const SScenarioResult r = RunScenario(made);
-    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
-  }
+  // A player made beforehand: the menu's intro can be skipped.
+  const std::string home = HomeWithNewPlayer("find_window_home");
+  ASSERT_FALSE(home.empty());
   const std::string folder = MakeTempFolder("find_window");
   auto shot = [&](const char* name) { return folder + "/" + name + ".png"; };
   const road::SPlaces& p = road::Places();
@@ -89,7 +66,7 @@ TEST(FindRealWindow, TheKnobFollowsTheDragTheBurstCoversTheFindAndThePanelStaysR
   // Options: the music knob, at the track's right end, taken and dragged left; the options are cancelled.
   const road::SPoint options = road::FormControl("Data/Interface/MainMenu.xml", "B_options", road::kMainMenuRest);
   const road::SPoint cancel = road::FormControl("Data/Interface/OptionsMenu.xml", "BCancel", road::kFormRest);
-  const road::SPoint track = SliderPlace("Data/Interface/OptionsMenu.xml", "SlayderMusik");
+  const road::SPoint track = road::ControlPlace("Data/Interface/OptionsMenu.xml", "SlayderMusik");
   s.Click(options).Wait(road::kFormOpen + 10).Command("screenshot " + shot("options")).Mark("options");
   const road::SPoint knob{track.x + 150, track.z};
   s.Command("down " + std::to_string(knob.x) + " " + std::to_string(knob.z)).Wait(3);
