@@ -40,6 +40,7 @@ void CBaseBack::AddSparkle(int record, int kind) {
   block.mRect = qivgame::SEmiterRect(-16, -16, 16, 16);
   block.mArea = qivgame::EA_REGION;
   block.mLoop = 1;
+  block.mRender2D = 1;  // in the 2D space of the scene's pictures, or it is seen off its zone (see PlayFoundBurst)
   SSparkle s;
   s.mRecord = record;
   s.mKind = kind;
@@ -275,6 +276,9 @@ void CBaseBack::PlayFoundBurst(int record) {
   }
   block.mArea = qivgame::EA_RECT;
   block.mEndMode = qivgame::EE_REMOVE;
+  // The scene's pictures are drawn in the 2D space; a burst drawn through the scene's perspective camera, its
+  // height above them, would stand farther from the screen's centre than its piece (a tenth of the way).
+  block.mRender2D = 1;
   mFindParticles->AddEmiter(block, 1.0f);
 }
 

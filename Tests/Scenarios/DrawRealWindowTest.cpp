@@ -76,16 +76,8 @@ TEST(DrawRealWindow, TheNormalRoadKeepsItsColoursCursorSubtitleAndPanelLabel) {
 #endif
   // A player made beforehand (headless, by the test key), whose story has not begun: the menu's intro can
   // be skipped once its clip has been seen.
-  const std::string home = MakeTempFolder("draw_window_home");
-  {
-    SScenario made;
-    made.mDataHome = home;
-    made.mScript = "wait 400\nkey 1\nwait 5\nclose\n";
-    made.mTestKeys = true;
-    made.mTrace = false;
-    const SScenarioResult r = RunScenario(made);
-    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
-  }
+  const std::string home = HomeWithNewPlayer("draw_window_home");
+  ASSERT_FALSE(home.empty());
   const std::string folder = MakeTempFolder("draw_window");
   const std::string clip = folder + "/clip.png", cut = folder + "/cut.png", hint = folder + "/hint.png";
   const road::SPlaces& p = road::Places();

@@ -28,21 +28,6 @@ constexpr double kCentreX = 960, kCentreY = 540;
 double PixelX(double x) { return kCentreX + x * kUnit; }
 double PixelY(double z) { return kCentreY - z * kUnit; }
 
-// A form control's X and Z (its place, not its zone's centre), moved to where the form rests.
-road::SPoint ControlPlace(const std::string& file, const std::string& name) {
-  TiXmlDocument doc;
-  if (!doc.LoadFile((road::kGame + "/" + file).c_str()) || !doc.RootElement()) return {};
-  const TiXmlElement* controls = doc.RootElement()->FirstChildElement("Controls");
-  for (const TiXmlElement* e = controls ? controls->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-    if (!e->Attribute("Name") || name != e->Attribute("Name")) continue;
-    road::SPoint p;
-    e->QueryFloatAttribute("X", &p.x);
-    e->QueryFloatAttribute("Z", &p.z);
-    return {p.x + road::kFormRest.x, p.z + road::kFormRest.z};
-  }
-  return {};
-}
-
 // The music volume of a "volumes" event of the trace line, or -1 when the line has none.
 int MusicVolume(const std::string& line) {
   const size_t at = line.find("\"type\":\"volumes\"");
@@ -115,7 +100,7 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
   s.Click(p.mMainChange).Wait(road::kFormOpen + 10).Mark("players").Click(p.mListCancel).Wait(road::kFormClosed + 10);
   const road::SPoint options = road::FormControl("Data/Interface/MainMenu.xml", "B_options", road::kMainMenuRest);
   const road::SPoint credits = road::FormControl("Data/Interface/OptionsMenu.xml", "BCredits", road::kFormRest);
-  const road::SPoint knob = ControlPlace("Data/Interface/OptionsMenu.xml", "SlayderMusik");
+  const road::SPoint knob = road::ControlPlace("Data/Interface/OptionsMenu.xml", "SlayderMusik");
   s.Click(options).Wait(road::kFormOpen + 10).Mark("options");
   // The music knob stands at the track's right end (full volume); it is taken by its right half, which
   // reaches beyond the track, and dragged left.

@@ -78,6 +78,22 @@ inline constexpr SPoint kFormRest{4, 4};
 inline constexpr SPoint kRegionLift{0, 50};
 inline constexpr SPoint kPanelRightSide{128, 0};
 inline constexpr SPoint kPanelLeftSide{-128, 0};
+
+// A form control's X and Z (its place, not its zone's centre: a slider's is the middle of its track), moved
+// by `rest`.
+inline SPoint ControlPlace(const std::string& file, const std::string& name, SPoint rest = kFormRest) {
+  TiXmlDocument doc;
+  if (!doc.LoadFile((kGame + "/" + file).c_str()) || !doc.RootElement()) return {};
+  const TiXmlElement* controls = doc.RootElement()->FirstChildElement("Controls");
+  for (const TiXmlElement* e = controls ? controls->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    if (!e->Attribute("Name") || name != e->Attribute("Name")) continue;
+    SPoint p;
+    e->QueryFloatAttribute("X", &p.x);
+    e->QueryFloatAttribute("Z", &p.z);
+    return {p.x + rest.x, p.z + rest.z};
+  }
+  return {};
+}
 // The first slot of the panel's inventory strip once the strip has slid open under the cursor, on a screen
 // whose 2D space is 768 units high.
 inline constexpr SPoint kFirstSlot{-236, -341};

@@ -160,6 +160,17 @@ bool SScenarioResult::LogHas(const std::string& text) const {
   return false;
 }
 
+std::string HomeWithNewPlayer(const std::string& tag) {
+  SScenario made;
+  made.mDataHome = MakeTempFolder(tag);
+  made.mScript = "wait 400\nkey 1\nwait 5\nclose\n";
+  made.mTestKeys = true;
+  const SScenarioResult r = RunScenario(made);
+  if (r.mExitCode == 0) return made.mDataHome;
+  ADD_FAILURE() << "the player was not made: " << r.mStdErr;
+  return {};
+}
+
 SScenario RealWindowScenario(const std::string& script, const std::string& dataHome) {
   SScenario window;
   window.mDataHome = dataHome;

@@ -70,6 +70,10 @@ std::string GameCopyWith(const std::string& tag, const std::map<std::string, std
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 
+// A new save folder holding "Player 1", made by the test key on the headless device, whose story has not
+// begun (the menu's intro can be skipped); empty, with a test failure, when the run failed.
+std::string HomeWithNewPlayer(const std::string& tag);
+
 // A run in the real window on a virtual X display of 1600 x 900 (software GL, no sound device), with a
 // time-out for its slow frames.
 SScenario RealWindowScenario(const std::string& script, const std::string& dataHome);
