@@ -196,6 +196,8 @@ PICTURES = {
 
 BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button_pressed" ModelDisabled="mn_button_disabled"'
 CHECK = 'Model="mn_check" ModelOn="mn_check_on"'
+# A square button for a single sign (the options' arrows beside the screen size).
+SMALL_BUTTON = BUTTON.replace('"mn_button', '"mn_button_small')
 
 
 def write(path, text):
@@ -275,9 +277,9 @@ FORMS = {
         '<CheckBox Name="CheckFull" X="-200" Z="-10" %s/>' % CHECK, label("LFull", "-180 5 40 -25", "t_full", align=4),
         '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s/>' % CHECK, label("LCursor", "-180 -35 40 -65", "t_cursor", align=4),
         '<CheckBox Name="CheckWide" X="80" Z="-10" %s/>' % CHECK, label("LWide", "100 5 320 -25", "t_wide", align=4),
-        btn("BLeft", 30, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', ""),
-        label("LSet", "90 -45 250 -75", None, text=""),
-        btn("BRight", 310, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', ""),
+        btn("BLeft", 90, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
+        label("LSet", "115 -45 265 -75", None, text=""),
+        btn("BRight", 290, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
         btn("BApply", -220, -190, "t_apply", "OptionsBCApply"), btn("BCancel", 0, -190, "t_cancel", "OptionsBCCancel"),
         btn("BCredits", 220, -190, "t_credits", "OptionsBCCredits"),
     ]),
@@ -653,6 +655,8 @@ def generate(game):
     node(forms, "mn_button_hover", (-100, -22, 100, 22), "mn_button_hover.png", depth=1)
     node(forms, "mn_button_pressed", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
     node(forms, "mn_button_disabled", (-100, -22, 100, 22), "mn_button_disabled.png", depth=1)
+    for state in ("", "_hover", "_pressed", "_disabled"):
+        node(forms, "mn_button_small" + state, (-22, -22, 22, 22), "mn_button%s.png" % state, depth=1)
     node(forms, "mn_check", (-14, -14, 14, 14), "mn_check.png", depth=1)
     node(forms, "mn_check_on", (-14, -14, 14, 14), "mn_check_on.png", depth=1)
     node(forms, "mn_track", (-150, -5, 150, 5), "mn_track.png", depth=1)
