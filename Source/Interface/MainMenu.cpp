@@ -50,7 +50,7 @@ constexpr const wchar_t* kEffectFolders[] = {
     L"Data\\Particles\\Zelquax_MM_parVniz",      L"Data\\Particles\\Zelqua_3_MM_Oblaka",
     L"Data\\Particles\\Zelqua_3_MM_Oblaka1",     L"Data\\Particles\\Zelqua_3_MM_Ptici"};
 constexpr const wchar_t* kHomeChildren[] = {L"Panel",     L"B_play",      L"B_options", L"B_quit",  L"B_changePlayer",
-                                            L"B_extras",  L"B_moregames", L"B_guide",   L"NameUser"};
+                                            L"B_extras",  L"B_moregames", L"B_guide",   L"NameUser", L"Privet"};
 // The buttons whose glow follows the cursor, in effect order.
 constexpr const wchar_t* kGlowButtons[] = {L"B_play", L"B_options", L"B_quit", L"B_changePlayer", L"B_extras",
                                            L"B_moregames"};
@@ -328,7 +328,9 @@ void CMainMenu::LayoutPanel() {
     if (move) child->SetPosition3D({mHomePositions[home].x, mHomePositions[home].y, mHomePositions[home].z + dz});
   };
   place(kPanel, true);
-  for (int i : {kOptions, kPlay, kQuit, kChangePlayer, kNameUser}) place(i, true);
+  // The greeting ("Privet") is the start of the name's line: it slides and fades with the name, so that the two
+  // stay on one line on every screen height.
+  for (int i : {kOptions, kPlay, kQuit, kChangePlayer, kNameUser, kGreeting}) place(i, true);
   for (int i : {kExtras, kMoreGames, kGuide}) place(i, false);
   for (int i = 0; i < 6; ++i) {
     const auto* button = dynamic_cast<const qivgame::CGUIButton*>(GetChild(kGlowButtons[i]));

@@ -66,7 +66,7 @@ private:
     kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz, kClouds, kClouds1,
     kBirds, kEffectCount
   };
-  enum EHome { kPanel, kPlay, kOptions, kQuit, kChangePlayer, kExtras, kMoreGames, kGuide, kNameUser, kHomeCount };
+  enum EHome { kPanel, kPlay, kOptions, kQuit, kChangePlayer, kExtras, kMoreGames, kGuide, kNameUser, kGreeting, kHomeCount };
 
   qivgame::CStaticObject3D* Model(int index) const { return mModels[index].get(); }
   void RenderEffect(int index);

@@ -149,6 +149,16 @@ TEST_P(LayoutScenario, EveryTextStaysInsideTheScreenAndItsBoxWithItsWordsWhole) 
   }
   ExpectWordsWhole(road::FrameLine(r, s.MarkOf("hint_find")), "Do not show tips", "hint_find");
   ExpectWordsWhole(road::FrameLine(r, s.MarkOf("menu")), "Welcome,", "menu");
+  {
+    // The greeting and the player's name stand on one line.
+    const std::vector<SText> menu = Texts(road::FrameLine(r, s.MarkOf("menu")));
+    const auto find = [&](const std::string& text) {
+      return std::find_if(menu.begin(), menu.end(), [&](const SText& t) { return t.mText == text; });
+    };
+    const auto greeting = find("Welcome,"), name = find("Player");
+    ASSERT_TRUE(greeting != menu.end() && name != menu.end());
+    EXPECT_NEAR(greeting->mRect[1], name->mRect[1], 1) << Describe(*greeting) << " and " << Describe(*name);
+  }
   // The subtitle stands wholly above or below the clip's lower edge.
   const std::string& clip = road::FrameLine(r, s.MarkOf("subtitle"));
   const std::vector<double> picture = DrawnRect(clip, "video", "v_intro");
