@@ -49,19 +49,12 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
   const road::SPlaces& p = road::Places();
   // The saved game: a new player's start, the opening cut-scene and the difficulty choice; the tutorial's
   // room waits with its first hint, and the hint button has been charging for ten seconds of its thirty.
-  const std::string home = MakeTempFolder("feedback_window");
-  {
-    road::CScript s;
-    road::FirstStart(s);
-    road::Intro(s);
-    s.Wait(road::kTutorialForm).Click(p.mCasual).Wait(600).Close();
-    SScenario saved;
-    saved.mDataHome = home;
-    saved.mScript = s.Text();
-    saved.mTrace = false;
-    const SScenarioResult r = RunScenario(saved);
-    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
-  }
+  road::CScript start;
+  road::FirstStart(start);
+  road::Intro(start);
+  start.Wait(road::kTutorialForm).Click(p.mCasual).Wait(600).Close();
+  const std::string home = HomeSavedBy("feedback_window", start.Text());
+  ASSERT_FALSE(home.empty());
   const std::string folder = MakeTempFolder("feedback_window_shots");
   auto shot = [&](const char* name) { return folder + "/" + name + ".png"; };
   road::CScript s;

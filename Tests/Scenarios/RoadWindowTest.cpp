@@ -48,18 +48,11 @@ bool Differs(const unsigned char* a, const unsigned char* b) {
 TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   // The saved game: the headless road up to the lake.
-  const std::string home = MakeTempFolder("road_window");
-  {
-    road::CScript s;
-    road::NewGame(s);
-    s.Close();
-    SScenario saved;
-    saved.mDataHome = home;
-    saved.mScript = s.Text();
-    saved.mTrace = false;
-    const SScenarioResult r = RunScenario(saved);
-    ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
-  }
+  road::CScript start;
+  road::NewGame(start);
+  start.Close();
+  const std::string home = HomeSavedBy("road_window", start.Text());
+  ASSERT_FALSE(home.empty());
   const std::string folder = shots::ShotFolder("road");
   const std::string menu = folder + "/menu.png", lake = folder + "/lake.png", region = folder + "/region.png";
   const std::string gate = folder + "/gate.png", lock = folder + "/lock.png", shed = folder + "/shed.png";

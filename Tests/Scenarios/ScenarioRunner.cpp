@@ -171,6 +171,16 @@ std::string HomeWithNewPlayer(const std::string& tag) {
   return {};
 }
 
+std::string HomeSavedBy(const std::string& tag, const std::string& script) {
+  SScenario saved;
+  saved.mDataHome = MakeTempFolder(tag);
+  saved.mScript = script;
+  const SScenarioResult r = RunScenario(saved);
+  if (r.mExitCode == 0) return saved.mDataHome;
+  ADD_FAILURE() << "the saved game was not made: " << r.mStdErr;
+  return {};
+}
+
 SScenario RealWindowScenario(const std::string& script, const std::string& dataHome) {
   SScenario window;
   window.mDataHome = dataHome;

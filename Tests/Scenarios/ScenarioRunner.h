@@ -74,6 +74,10 @@ bool WriteFileText(const std::string& path, const std::string& text);
 // begun (the menu's intro can be skipped); empty, with a test failure, when the run failed.
 std::string HomeWithNewPlayer(const std::string& tag);
 
+// A new save folder holding what a headless run of `script` saved (no trace); empty, with a test failure,
+// when the run failed.
+std::string HomeSavedBy(const std::string& tag, const std::string& script);
+
 // A run in the real window on a virtual X display of 1600 x 900 (software GL, no sound device), with a
 // time-out for its slow frames.
 SScenario RealWindowScenario(const std::string& script, const std::string& dataHome);
