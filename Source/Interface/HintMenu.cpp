@@ -204,6 +204,16 @@ int CHintMenu::ApplyText(SHintShow& entry) {
   return 1;
 }
 
+namespace {
+// The way from a box to its point, unnormalised, for the box's alignment: h 0 puts the box right of the point,
+// 2 left of it, 1 over it; v 0 below it, 8 above it, 4 level with it.
+qivmath::Vec3 TowardsPoint(int h, int v) {
+  const float x = h == 0 ? -1.0f : h == 1 ? 0.0f : 1.0f;
+  const float z = v == 0 ? 1.0f : v == 8 ? -1.0f : h == 1 || v == 4 ? 0.0f : -1.0f;
+  return {x, 0, z};
+}
+}  // namespace
+
 int CHintMenu::PlaceBox(SHintShow& entry) {
   if (!mBox) return 0;
   mMovePhase = 0;
@@ -243,15 +253,12 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
   auto place = [&](int ah, int av) {
     if (arrow) {
       // A box centred over the point has no side to point from.
-      const int hh = ah == 0 ? 0 : ah == 1 ? 1 : 2;
-      const bool hasAngle = hh != 1 || av == 0 || av == 8;
+      const bool hasAngle = ah != 1 || av == 0 || av == 8;
       if (hasAngle) {
         // From the box towards the point: the box lies on the side its alignment says (h 0 right of the
         // point, 2 left of it; v 0 below it, 8 above it, 4 level with it), mArrowWidth away from the point.
         // The arrow lies along that way in the gap, turned to it, and bobs towards the point.
-        qivmath::Vec3 d{hh == 0 ? -1.0f : hh == 1 ? 0.0f : 1.0f, 0, av == 0 ? 1.0f : av == 4 ? 0.0f : -1.0f};
-        if (hh == 1) d.z = av == 0 ? 1.0f : -1.0f;
-        mArrowDir = qivmath::Normalize(d);
+        mArrowDir = qivmath::Normalize(TowardsPoint(ah, av));
         if (!mArrowModel) mArrowAnim->PlayLoop(mArrowAnimName, true, false, 0.0f, nullptr, nullptr);
         const qivmath::Vec3 at = p - mArrowDir * (mArrowWidth * 0.5f);
         arrowObject->SetPosition3D(at);
@@ -265,9 +272,7 @@ int CHintMenu::PlaceBox(SHintShow& entry) {
     } else if (entry.mDistance == 0) {
       mBox->SetPosition3D(p);
     } else {
-      qivmath::Vec3 d{ah == 0 ? -1.0f : ah == 1 ? 0.0f : 1.0f, 0, 0};
-      if (ah == 1) d.z = av == 0 ? 1.0f : av == 8 ? -1.0f : 0.0f;
-      else d.z = av == 0 ? 1.0f : av == 4 ? 0.0f : -1.0f;
+      qivmath::Vec3 d = TowardsPoint(ah, av);
       if (d.x != 0 || d.z != 0) d = qivmath::Normalize(d);
       mBox->SetPosition3D(p - d * entry.mDistance);
     }
