@@ -37,6 +37,15 @@ void CentredPosition(int w, int h, int& x, int& y) {
   y = usable.y + std::max((usable.h - h - kCaptionHeight) / 2, 0) + kCaptionHeight + frame;
 }
 
+// A full-screen window is placed on the display's corner itself: without a window manager nothing moves it
+// there, and it would stand where a window's caption would be, its bottom rows off the screen.
+void DisplayCorner(int& x, int& y) {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) return;
+  x = bounds.x;
+  y = bounds.y;
+}
+
 int MapAxis(int v, int window, int draw) {
   if (window <= 0 || draw <= 0) return v;
   const int pixel = static_cast<int>(static_cast<long long>(v) * draw / window);
@@ -156,7 +165,9 @@ public:
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int x = 0, y = 0;
     CentredPosition(width, height, x, y);
-    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), x, y, width, height, flags);
+    int fullX = x, fullY = y;
+    if (fullScreen) DisplayCorner(fullX, fullY);
+    mWindow = SDL_CreateWindow(ToUtf8(caption).c_str(), fullX, fullY, width, height, flags);
     if (!mWindow && fullScreen) {
       QIV_WARN(L"SDL cannot open a full-screen window (%s); trying a window.", FromUtf8(SDL_GetError()));
       fullScreen = false;
@@ -179,9 +190,10 @@ public:
     }
     // The windowed size is kept even in full screen, so leaving it lands on the requested window.
     SDL_SetWindowSize(mWindow, width, height);
-    if (!fullScreen) {
+    if (!fullScreen || !wasFull) {
       int x = 0, y = 0;
-      CentredPosition(width, height, x, y);
+      if (fullScreen) DisplayCorner(x, y);
+      else CentredPosition(width, height, x, y);
       SDL_SetWindowPosition(mWindow, x, y);
     }
     if (fullScreen && !wasFull && SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
