@@ -149,10 +149,14 @@ TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDeco
   // Packed data that unpacks to far more than the picture's size is unpacked only as far as the picture goes:
   // the texels of its own size and no more.
   {
-    std::ifstream in(corpus + "unpacks-past-its-size.png", std::ios::binary);
+    std::ifstream in(std::string(QIV_SOURCE_DIR) + "/Tests/Fuzz/corpus/texture/unpacks-past-its-size.png",
+                     std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
     const auto bomb = CTextureManager::Decode(bytes, L"hostile", kLargestTextureSide);
-    if (bomb) EXPECT_EQ(bomb->mPixels.size(), static_cast<size_t>(bomb->mWidth) * bomb->mHeight * 4);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->mWidth, 16);
+    EXPECT_EQ(bomb->mPixels.size(), 16u * 16u * 4u);
   }
   // A device that takes less refuses what it does not take.
   std::ifstream in(ToUtf8(rendertest::Data("tex_red.png")), std::ios::binary);
