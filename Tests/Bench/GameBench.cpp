@@ -358,6 +358,8 @@ void MeasureRoadMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The road's scripts read the scenes' model files, whose pictures are named from the game's folder.
+  if (::chdir(QIV_GAME_DIR) != 0) return 127;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--road-script") {
       std::fputs(road::WholeRoadScript().c_str(), stdout);
