@@ -1,4 +1,5 @@
 // Render settings from XML, textures from pictures, and vertex buffer locking.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -6,6 +7,8 @@
 
 #include "RenderTestSupport.h"
 #include "qivcore/Log.h"
+#include "qivcore/MemoryReport.h"
+#include "qivcore/Mesh.h"
 #include "qivcore/Strings.h"
 
 using namespace qivcore;
@@ -198,4 +201,27 @@ TEST(RenderVertexBuffer, PoolsCountTheBytesCreated) {
   EXPECT_EQ(pools.at(0x142).mPool, 1);
   EXPECT_EQ(pools.at(0x142).mInUse, 192);
   render->AddLogInfoForBuffers();
+}
+
+TEST(RenderTexture, TheHeadlessDeviceDrawsAModelsPictureWithoutItsTexelsAndTheReportCountsItToTheModel) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  CMesh mesh;
+  ASSERT_EQ(render->LoadMesh(rendertest::Data("model.qivm"), mesh, L"Quad"), 1);
+  const CTexture& picture = mesh.GetSubMesh(0)->GetTexture(0);
+  ASSERT_TRUE(picture.IsLoaded());
+  EXPECT_EQ(picture.GetWidth(), 4);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  ASSERT_GE(render->RenderMeshEx(mesh, 0, 1, 1), 0);
+  ASSERT_GE(render->End(), 0);
+  EXPECT_TRUE(picture.GetData()->mPixels.empty());  // nothing of it is kept: this device draws no pixels
+  SMemoryReport report;
+  ReportMemory(report);
+  EXPECT_EQ(report.mPictureBytes, 0u);
+  const auto owner = std::find_if(report.mPictures.begin(), report.mPictures.end(), [](const SMemoryReport::SOwner& o) {
+    return o.mName.find(L"model.qivm") != std::wstring::npos;
+  });
+  ASSERT_NE(owner, report.mPictures.end());
+  EXPECT_EQ(owner->mPictures, 1);
 }
