@@ -67,6 +67,14 @@ bool ReadPng(const std::vector<uint8_t>& file, int maxSide, bool texels, STextur
     why = L"a broken PNG: " + overrun;
     return false;
   }
+  // The size from the first chunk's own bytes, before the decoder looks at the file (and its checksums).
+  if (file.size() >= 24 && std::memcmp(&file[12], "IHDR", 4) == 0) {
+    const uint32_t w = Be32(&file[16]), h = Be32(&file[20]);
+    if (w > static_cast<uint32_t>(maxSide) || h > static_cast<uint32_t>(maxSide)) {
+      why = fmt::sprintf(L"%ux%u texels, larger than the %i a side this device takes", w, h, maxSide);
+      return false;
+    }
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
