@@ -15,7 +15,7 @@ struct SMemoryReport {
     size_t mDeviceBytes = 0;  // texels a device holds its own copy of
     int mPictures = 0;      // pictures alive, with their texels in memory or not
   };
-  std::vector<SOwner> mPictures;  // most bytes (in memory, then on the device) first
+  std::vector<SOwner> mPictures;  // most bytes (in memory and on the device) first, then most pictures
   size_t mPictureBytes = 0;
   size_t mDeviceBytes = 0;
   size_t mFontBytes = 0;   // atlases and font files

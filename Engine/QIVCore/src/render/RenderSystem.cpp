@@ -579,7 +579,8 @@ void ReportMemory(SMemoryReport& report) {
     report.mDeviceBytes += device;
   });
   std::sort(report.mPictures.begin(), report.mPictures.end(), [](const auto& a, const auto& b) {
-    return a.mBytes + a.mDeviceBytes > b.mBytes + b.mDeviceBytes;
+    if (a.mBytes + a.mDeviceBytes != b.mBytes + b.mDeviceBytes) return a.mBytes + a.mDeviceBytes > b.mBytes + b.mDeviceBytes;
+    return a.mPictures > b.mPictures;
   });
 }
 
