@@ -3,15 +3,23 @@
 //   frames       the road's busiest scene (the lake: its particle effects, object kinds and the panel) for
 //                --frames frames after it has settled: update and render-submission time per frame
 //                (median, p99, max) and heap allocations per frame, without and with the frame trace
-//   peak         the peak resident memory of the whole road, played by the real program
+//   starts       the start again in five runs of their own, and their median
+//   peak         the peak resident memory of the whole road, played by the real program, and where the memory
+//                is at the peak of a second run of it (the engine's report: pictures by the model file that
+//                loaded them, fonts, model files, the rest)
 // Every run is a child process with a fresh save folder: the game's globals live once per process.
 //   GameBench [--frames N] [--where]   (--where prints the call stacks of the first 40 allocations of the
 //                                       measured frames to stderr, after the run: only those of the frames
 //                                       the figures count, none of a stretch left and measured again)
+//   GameBench --road-script            prints the road's script (for a run of the real window) and ends
+//   GameBench --road-memory            only where the memory is at the road's peak
+//   GameBench --starts                 only the five starts
 #include <execinfo.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +36,8 @@
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "WinMain.h"
+#include "qivcore/MemoryReport.h"
+#include "qivcore/Strings.h"
 
 #include "../AllocationCounter.h"
 #include "../Scenarios/RoadScript.h"
@@ -208,7 +218,7 @@ void MeasureFrames(int frames, bool trace) {
                 t.mMedian * 1e6, t.mP99 * 1e6, t.mMax * 1e6);
     std::printf("  heap allocations per frame %.2f (most in one frame %zu)   (target 0)\n", perFrame, worst);
     if (!trace)
-      std::printf("start to first main-menu frame %.3f s   (target < 0.5 s)\n", p.mStartSeconds);
+      std::printf("start to first main-menu frame %.3f s   (target < 0.35 s)\n", p.mStartSeconds);
     std::fflush(stdout);
     if (p.mWhere) PrintStacks();
     std::error_code ignored;
@@ -232,9 +242,115 @@ void MeasureRoad() {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   const bool done = fs::exists(folder + "/home/BrenvikEntertainment/Users/" + std::string(road::kPlayer) + ".dat");
-  std::printf("road (exit %d%s): peak resident memory %.1f MB   (target < 150 MB)\n",
+  std::printf("road (exit %d%s): peak resident memory %.1f MB   (target < 170 MB)\n",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1, done ? "" : ", no profile written",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::fflush(stdout);  // before the next run's fork
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+// The start alone, in a child process: seconds from its entry to the main menu's first frame (-1 when it never
+// came).
+double MeasureStartOnce(int index) {
+  const std::string folder = TempFolder(("start" + std::to_string(index)).c_str());
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    static int sWrite = out[1];
+    gProbe.mStart = Clock::now();
+    PrepareRun(folder, "wait 600\nclose\n", false);
+    gFrameProbe = [](double, double) {
+      if (gGameState != GS_MAIN_MENU_START) return;
+      const double seconds = std::chrono::duration<double>(Clock::now() - gProbe.mStart).count();
+      (void)!::write(sWrite, &seconds, sizeof seconds);
+      std::_Exit(0);
+    };
+    (void)WinMain();
+    std::_Exit(0);
+  }
+  ::close(out[1]);
+  double seconds = -1;
+  if (::read(out[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return seconds;
+}
+
+void MeasureStarts(int runs) {
+  std::vector<double> starts;
+  std::string each;
+  for (int i = 0; i < runs; ++i) {
+    const double s = MeasureStartOnce(i);
+    each += (each.empty() ? "" : " ") + std::to_string(s).substr(0, 5);
+    if (s >= 0) starts.push_back(s);
+  }
+  std::sort(starts.begin(), starts.end());
+  std::printf("start to first main-menu frame, %d runs: median %.3f s (%s)   (target < 0.35 s)\n", runs,
+              starts.empty() ? -1.0 : starts[starts.size() / 2], each.c_str());
+  std::fflush(stdout);
+}
+
+// Resident memory now, in bytes.
+std::size_t ResidentBytes() {
+  static const long kPage = ::sysconf(_SC_PAGESIZE);
+  char text[64] = {};
+  const int fd = ::open("/proc/self/statm", O_RDONLY);
+  if (fd < 0) return 0;
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  unsigned long size = 0, resident = 0;
+  if (std::sscanf(text, "%lu %lu", &size, &resident) != 2) return 0;
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(kPage);
+}
+
+struct SRoadPeak {
+  std::size_t mResident = 0;
+  qivcore::SMemoryReport mReport;
+};
+SRoadPeak gRoadPeak;
+
+double Mb(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// The road again, in this program: the engine's report taken whenever the resident memory reaches a new peak.
+void MeasureRoadMemory() {
+  const std::string folder = TempFolder("road-memory");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    PrepareRun(folder, road::WholeRoadScript(), false);
+    gFrameProbe = [](double, double) {
+      const std::size_t now = ResidentBytes();
+      if (now < gRoadPeak.mResident + (1u << 20)) return;  // within a megabyte of the peak so far
+      gRoadPeak.mResident = now;
+      qivcore::ReportMemory(gRoadPeak.mReport);
+    };
+    const int code = WinMain();
+    const SRoadPeak& p = gRoadPeak;
+    const qivcore::SMemoryReport& r = p.mReport;
+    const std::size_t known = r.mPictureBytes + r.mFontBytes + r.mModelBytes;
+    std::printf("road memory at its peak (exit %d): resident %.1f MB\n", code, Mb(p.mResident));
+    std::printf("  pictures' texels in memory %6.1f MB (%.1f MB more on the device)\n", Mb(r.mPictureBytes),
+                Mb(r.mDeviceBytes));
+    int shown = 0;
+    for (const auto& o : r.mPictures) {
+      if (shown++ == 8) break;
+      std::printf("    %-40s %6.1f MB  device %6.1f MB  %4d pictures\n",
+                  o.mName.empty() ? "(interface and others)" : qivcore::ToUtf8(o.mName).c_str(), Mb(o.mBytes),
+                  Mb(o.mDeviceBytes), o.mPictures);
+    }
+    std::printf("  fonts %6.1f MB   model files %6.1f MB   other %6.1f MB\n", Mb(r.mFontBytes), Mb(r.mModelBytes),
+                Mb(p.mResident > known ? p.mResident - known : 0));
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
 }
@@ -242,6 +358,22 @@ void MeasureRoad() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The road's scripts read the scenes' model files, whose pictures are named from the game's folder.
+  if (::chdir(QIV_GAME_DIR) != 0) return 127;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--road-script") {
+      std::fputs(road::WholeRoadScript().c_str(), stdout);
+      return 0;
+    }
+    if (std::string(argv[i]) == "--starts") {
+      MeasureStarts(5);
+      return 0;
+    }
+    if (std::string(argv[i]) == "--road-memory") {
+      MeasureRoadMemory();
+      return 0;
+    }
+  }
   int frames = 3000;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
@@ -251,6 +383,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   MeasureFrames(frames, false);
   MeasureFrames(frames, true);
+  MeasureStarts(5);
   MeasureRoad();
+  MeasureRoadMemory();
   return 0;
 }

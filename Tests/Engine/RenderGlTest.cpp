@@ -41,7 +41,7 @@ bool TakeShot(CRenderSystem& render, SShot& shot) {
   if (!picture) return false;
   shot.mWidth = picture->mWidth;
   shot.mHeight = picture->mHeight;
-  shot.mTexels = picture->mPixels;
+  shot.mTexels.assign(picture->mPixels.begin(), picture->mPixels.end());
   return true;
 }
 
@@ -328,5 +328,49 @@ TEST_F(RenderGl, APartWithoutASettingIsDrawnPlainWhateverWasBoundBefore) {
     EXPECT_NEAR(shot.R(172, 120), 128, 6);
     EXPECT_NEAR(shot.G(172, 120), 102, 6);
     EXPECT_NEAR(shot.B(172, 120), 64, 6);
+  }
+}
+
+TEST_F(RenderGl, APictureFromAFileLetsItsTexelsGoOnceDrawnAndIsReadAgainForANewDevice) {
+  {
+    CRenderSystem render;
+    ASSERT_EQ(InitRender(render), 1);
+    CTexture red;
+    ASSERT_EQ(render.LoadTexture(FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/tex_red.png"), red), 1);
+    ASSERT_TRUE(red.GetData()->mPixels.empty());  // the size alone until it is drawn
+    // The picture over the whole 2D space, drawn once on this device and once on a new one.
+    auto draw = [&](SShot& shot) {
+      struct STexVertex {
+        float x, y, z;
+        D3DCOLOR color;
+        float u, v;
+      };
+      const float w = render.Get2DWidth() * render.GetWideKoefX() / 2, h = render.Get2DHeight() * render.GetWideKoefY() / 2;
+      const STexVertex quad[4] = {{-w, 0, -h, 0xFFFFFFFF, 0, 1}, {w, 0, -h, 0xFFFFFFFF, 1, 1},
+                                  {-w, 0, h, 0xFFFFFFFF, 0, 0}, {w, 0, h, 0xFFFFFFFF, 1, 0}};
+      ASSERT_GE(render.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF), 0);
+      ASSERT_GE(render.Begin(), 0);
+      render.SetTransform3DWorld2D(qivmath::Mat4::Identity());
+      render.SetRenderState(D3DRS_LIGHTING, 0);
+      render.BindTexture(0, red);
+      render.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+      ASSERT_GE(render.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(STexVertex)), 0);
+      ASSERT_GE(render.End(), 0);
+      ASSERT_TRUE(TakeShot(render, shot));
+    };
+    SShot first, second;
+    draw(first);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(first.R(160, 120), 200);
+    EXPECT_LT(first.B(160, 120), 50);
+    EXPECT_TRUE(red.GetData()->mPixels.empty());  // the device holds the picture: no second copy
+    EXPECT_EQ(red.GetWidth(), 4);
+    render.Release();
+    ASSERT_EQ(InitRender(render), 1);
+    draw(second);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(second.R(160, 120), 200);  // read from its file again for the new device
+    EXPECT_LT(second.B(160, 120), 50);
+    EXPECT_TRUE(red.GetData()->mPixels.empty());
   }
 }

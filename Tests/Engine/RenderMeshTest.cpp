@@ -177,3 +177,52 @@ TEST(RenderMesh, FilesThatLieAboutTheirDataFailCleanly) {
   ASSERT_EQ(mesh.Load(rendertest::Data("cycle.qivm"), L"A"), 1);
   EXPECT_TRUE(std::isfinite(mesh.GetTransform().GetTranslation().x));
 }
+
+namespace {
+// A model file of `count` nodes, each the child of the one before and one unit to the right of it; the last
+// has a triangle.
+std::wstring WriteChain(int count, const std::string& name) {
+  std::string nodes;
+  for (int i = 0; i < count; ++i) {
+    if (i) nodes += ',';
+    nodes += "{\"name\":\"N" + std::to_string(i) + "\",\"translation\":[1,0,0]";
+    if (i + 1 < count) nodes += ",\"children\":[" + std::to_string(i + 1) + "]";
+    if (i + 1 == count) nodes += ",\"mesh\":0";
+    nodes += '}';
+  }
+  // One triangle: three float positions, base64 of 36 bytes.
+  const std::string text =
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes +
+      "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+      "\"min\":[0,0,0],\"max\":[1,0,1]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+      "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64,"
+      "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAAAAAIA/\"}]}";
+  const std::string path = ::testing::TempDir() + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return {};
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return FromUtf8(path);
+}
+}  // namespace
+
+TEST(RenderMesh, ALongChainOfNodesIsPlacedInOnePassAndTooManyNodesAreRefused) {
+  // Each node's place is its parent's and its own: the last of 5,000 stands 5,000 units to the right.
+  const std::wstring chain = WriteChain(5000, "qiv_chain_5000.qivm");
+  ASSERT_FALSE(chain.empty());
+  CMesh mesh;
+  ASSERT_EQ(mesh.Load(chain, L"n4999"), 1);
+  ExpectVec(mesh.GetTransform().GetTranslation(), 5000, 0, 0);
+  Mat4 m;
+  ASSERT_EQ(GetModelTransform(chain, L"N2500", m), 1);
+  ExpectVec(m.GetTranslation(), 2501, 0, 0);
+  // A file of more nodes than a model file may have is refused, and says why.
+  const std::wstring many = WriteChain(20001, "qiv_chain_20001.qivm");
+  ASSERT_FALSE(many.empty());
+  const int errors = GetLogCount(ELogLevel::Error);
+  EXPECT_LT(GetModelCount(many), 0);
+  EXPECT_LT(mesh.Load(many, L"N0"), 0);
+  EXPECT_GT(GetLogCount(ELogLevel::Error), errors);
+  ClearModelCache();
+}

@@ -1,4 +1,5 @@
 // Render settings from XML, textures from pictures, and vertex buffer locking.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -6,6 +7,8 @@
 
 #include "RenderTestSupport.h"
 #include "qivcore/Log.h"
+#include "qivcore/MemoryReport.h"
+#include "qivcore/Mesh.h"
 #include "qivcore/Strings.h"
 
 using namespace qivcore;
@@ -65,9 +68,14 @@ TEST(RenderTexture, LoadsSharesAndRejectsPictures) {
   EXPECT_EQ(desc.mFormat, D3DFMT_A8R8G8B8);
   EXPECT_EQ(desc.mWidth, 4);
   EXPECT_LT(a.GetLevelDesc(1, desc), 0);
+  // Loading reads the size alone: the texels wait until something needs them (a device's upload, a lock).
+  EXPECT_TRUE(a.GetData()->mPixels.empty());
+  SLockedRect locked;
+  ASSERT_EQ(a.LockRect(0, locked, nullptr, D3DLOCK_READONLY), 1);
   uint32_t texel = 0;
-  std::memcpy(&texel, a.GetData()->mPixels.data(), 4);
+  std::memcpy(&texel, locked.mBits, 4);
   EXPECT_EQ(texel, 0xFFFF0000u);  // opaque red
+  EXPECT_EQ(a.UnlockRect(0), 1);
   ASSERT_EQ(render->LoadTexture(rendertest::Data("TEX_RED.png").substr(0, 0) + rendertest::Data("tex_red.png"), b), 1);
   EXPECT_EQ(a.GetData(), b.GetData());  // one picture in memory
   b.UnLoad();
@@ -93,6 +101,31 @@ TEST(RenderTexture, LoadsSharesAndRejectsPictures) {
   EXPECT_LT(render->CreateTexture(blank, 0, 4), 0);
 }
 
+TEST(RenderTexture, APictureBrokenPastItsHeaderLoadsItsSizeAndFailsWhereItsTexelsAreNeeded) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  // The red picture with the packed data of its pixels spoilt: its header still reads.
+  std::ifstream in(ToUtf8(rendertest::Data("tex_red.png")), std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string file(bytes.begin(), bytes.end());
+  const size_t idat = file.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  for (size_t i = idat + 4; i < idat + 12 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x5A);
+  const std::string path = ::testing::TempDir() + "qiv_spoilt_red.png";
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  CTexture spoilt;
+  ASSERT_EQ(render->LoadTexture(FromUtf8(path), spoilt), 1);
+  EXPECT_EQ(spoilt.GetWidth(), 4);
+  EXPECT_EQ(spoilt.GetHeight(), 2);
+  const int errors = GetLogCount(ELogLevel::Error);
+  SLockedRect locked;
+  EXPECT_LT(spoilt.LockRect(0, locked, nullptr, 0), 0);
+  EXPECT_EQ(GetLogCount(ELogLevel::Error), errors + 1);
+  EXPECT_LT(spoilt.LockRect(0, locked, nullptr, 0), 0);  // not read again, not logged again
+  EXPECT_EQ(GetLogCount(ELogLevel::Error), errors + 1);
+  EXPECT_EQ(spoilt.GetWidth(), 4);
+}
+
 TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDecoding) {
   // The texture corpus's hostile pictures: each refused for what its bytes declare or hold, none decoded.
   const std::string corpus = std::string(QIV_SOURCE_DIR) + "/Tests/Fuzz/corpus/texture-broken/";
@@ -105,7 +138,6 @@ TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDeco
       {"wider-than-4096.png", L"4097x2 texels, larger than the 4096 a side"},
       {"declares-30000-square.jpg", L"30000x30000 texels, larger than the 4096 a side"},
       {"chunk-longer-than-the-file.png", L"a broken PNG: a chunk of"},
-      {"unpacks-past-its-size.png", L"a broken PNG: its data unpacks to more than its size"},
       {"huffman-code-past-its-table.jpg", L"not a picture"},  // no assertion, no read past a table
       {"declares-4096-square-in-24-bytes.tga", L"a truncated TGA: 24 bytes, where its 4096x4096 pixels need"},
   };
@@ -116,6 +148,18 @@ TEST(RenderTexture, PicturesWhoseSizeOrDataPassesTheirBoundsAreRefusedBeforeDeco
     std::wstring why;
     EXPECT_EQ(CTextureManager::Decode(bytes, L"hostile", kLargestTextureSide, &why), nullptr) << c.file;
     EXPECT_NE(why.find(c.reason), std::wstring::npos) << c.file << ": " << ToUtf8(why);
+  }
+  // Packed data that unpacks to far more than the picture's size is unpacked only as far as the picture goes:
+  // the texels of its own size and no more.
+  {
+    std::ifstream in(std::string(QIV_SOURCE_DIR) + "/Tests/Fuzz/corpus/texture/unpacks-past-its-size.png",
+                     std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    const auto bomb = CTextureManager::Decode(bytes, L"hostile", kLargestTextureSide);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->mWidth, 16);
+    EXPECT_EQ(bomb->mPixels.size(), 16u * 16u * 4u);
   }
   // A device that takes less refuses what it does not take.
   std::ifstream in(ToUtf8(rendertest::Data("tex_red.png")), std::ios::binary);
@@ -157,4 +201,27 @@ TEST(RenderVertexBuffer, PoolsCountTheBytesCreated) {
   EXPECT_EQ(pools.at(0x142).mPool, 1);
   EXPECT_EQ(pools.at(0x142).mInUse, 192);
   render->AddLogInfoForBuffers();
+}
+
+TEST(RenderTexture, TheHeadlessDeviceDrawsAModelsPictureWithoutItsTexelsAndTheReportCountsItToTheModel) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  CMesh mesh;
+  ASSERT_EQ(render->LoadMesh(rendertest::Data("model.qivm"), mesh, L"Quad"), 1);
+  const CTexture& picture = mesh.GetSubMesh(0)->GetTexture(0);
+  ASSERT_TRUE(picture.IsLoaded());
+  EXPECT_EQ(picture.GetWidth(), 4);
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  ASSERT_GE(render->RenderMeshEx(mesh, 0, 1, 1), 0);
+  ASSERT_GE(render->End(), 0);
+  EXPECT_TRUE(picture.GetData()->mPixels.empty());  // nothing of it is kept: this device draws no pixels
+  SMemoryReport report;
+  ReportMemory(report);
+  EXPECT_EQ(report.mPictureBytes, 0u);
+  const auto owner = std::find_if(report.mPictures.begin(), report.mPictures.end(), [](const SMemoryReport::SOwner& o) {
+    return o.mName.find(L"model.qivm") != std::wstring::npos;
+  });
+  ASSERT_NE(owner, report.mPictures.end());
+  EXPECT_EQ(owner->mPictures, 1);
 }

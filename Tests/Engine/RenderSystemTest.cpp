@@ -395,3 +395,39 @@ TEST(RenderSystem, SubFontsOfOneNameAreAFamilyWhoseBoldOrRegularFaceIsChosen) {
   ASSERT_EQ(render->CreateFontW(heavy, L"Heavy", 20, 0), 1);
   EXPECT_EQ(heavy.GetAtlas().GetName(), L"font:" + bold);
 }
+
+TEST(RenderSystem, AFontAtlasHoldsAlphaBytesAndGrowsWithTheGlyphsWithoutMovingThemOffTheirTexels) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  const std::wstring file = L"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_EQ(render->AddResourceFont(L"Grow", file, L"", L"en"), 1);
+  CFont font, other;
+  ASSERT_EQ(render->CreateFontW(font, L"Grow", 32, 0), 1);
+  ASSERT_EQ(render->CreateFontW(other, L"Grow", 30, 0), 1);
+  const STextureData& atlas = *font.GetAtlas().GetData();
+  EXPECT_EQ(atlas.mFormat, D3DFMT_A8);
+  const size_t small = atlas.mPixels.size();
+  EXPECT_LE(small, 256u * 256u);  // small until glyphs fill it
+  // Where a glyph's quad finds its texels: the most alpha in the middle row of its rectangle.
+  auto ink = [&](wchar_t ch) {
+    const std::vector<SGlyphQuad> quads = font.LayoutLine(std::wstring(1, ch));
+    if (quads.size() != 1) return -1;
+    const SGlyphQuad& q = quads[0];
+    const int y = static_cast<int>((q.mV0 + q.mV1) / 2 * atlas.mHeight);
+    int most = 0;
+    for (int x = static_cast<int>(q.mU0 * atlas.mWidth); x < static_cast<int>(q.mU1 * atlas.mWidth); ++x)
+      most = std::max<int>(most, atlas.mPixels[static_cast<size_t>(y) * atlas.mWidth + x]);
+    return most;
+  };
+  EXPECT_GT(ink(L'H'), 200);
+  std::wstring many;
+  for (wchar_t ch = 0x21; ch < 0x17F; ++ch) many += ch;  // Latin, then Greek capitals
+  for (wchar_t ch = 0x391; ch <= 0x3A9; ++ch) many += ch;
+  (void)font.LayoutLine(many);
+  EXPECT_GT(atlas.mPixels.size(), small);
+  EXPECT_EQ(atlas.mPixels.size(), static_cast<size_t>(atlas.mWidth) * atlas.mHeight);
+  EXPECT_GT(ink(L'H'), 200);  // the first glyph where the grown atlas keeps it
+  EXPECT_GT(ink(0x3A9), 200);
+  // Faces of one font file share its bytes: two heights hold the file once.
+  EXPECT_LT(render->GetFontBytes(), atlas.mPixels.size() + other.GetAtlas().GetData()->mPixels.size() + 2 * 700000);
+}

@@ -65,7 +65,7 @@ TEST(VideoGl, DrawsTheClipPictureDueInTheRealWindow) {
       const auto picture = qivcore::CTextureManager::Decode(png, L"shot");
       ASSERT_NE(picture, nullptr);
       ASSERT_EQ(picture->mWidth, 320);
-      pixels = picture->mPixels;
+      pixels.assign(picture->mPixels.begin(), picture->mPixels.end());
     };
     auto at = [](const std::vector<uint8_t>& p, int x, int y) { return p.data() + (static_cast<size_t>(y) * 320 + x) * 4; };
 

@@ -413,29 +413,45 @@ private:
     return true;
   }
 
-  // Makes the picture resident on this device (uploading it when new or changed).
-  // Texels are 0xAARRGGBB words: bytes B, G, R, A.
+  // Makes the picture resident on this device (uploading it when new, changed or grown). A picture read from a
+  // file is decoded for its upload and lets its texels go once the device holds them.
+  // Texels are 0xAARRGGBB words (bytes B, G, R, A), or alpha bytes (D3DFMT_A8, drawn white).
   bool BindTexture(STextureData& t, uint32_t generation, int unit) {
-    if (t.mWidth <= 0 || t.mHeight <= 0 || t.mPixels.size() < static_cast<size_t>(t.mWidth) * t.mHeight * 4) return false;
+    if (t.mWidth <= 0 || t.mHeight <= 0) return false;
+    const bool fresh = t.mDeviceHandle == 0 || t.mDeviceGeneration != generation;
+    const bool resized = !fresh && (t.mDeviceWidth != t.mWidth || t.mDeviceHeight != t.mHeight);
+    const bool changed = fresh || resized || t.mUploadedVersion != t.mVersion;
+    const size_t bytes = static_cast<size_t>(t.mWidth) * t.mHeight * t.GetTexelBytes();
+    if (changed && (!t.ReadPixels() || t.mPixels.size() < bytes)) return false;
     glActiveTexture(unit == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
-    if (t.mDeviceHandle == 0 || t.mDeviceGeneration != generation) {
+    const bool alphaOnly = t.mFormat == D3DFMT_A8;
+    if (fresh) {
       GLuint name = 0;
       glGenTextures(1, &name);
-      glBindTexture(GL_TEXTURE_2D, name);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.mPixels.data());
-      // A format without alpha draws opaque whatever its top byte holds.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, t.mFormat == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
       t.mDeviceHandle = name;
       t.mDeviceGeneration = generation;
-      t.mUploadedVersion = t.mVersion;
-      return true;
     }
     glBindTexture(GL_TEXTURE_2D, t.mDeviceHandle);
-    if (t.mUploadedVersion != t.mVersion) {
+    if (changed) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, GL_BGRA, GL_UNSIGNED_BYTE, t.mPixels.data());
+      if (fresh || resized) {
+        if (alphaOnly) {
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.mWidth, t.mHeight, 0, GL_RED, GL_UNSIGNED_BYTE, t.mPixels.data());
+          const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+          glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        } else {
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.mWidth, t.mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, t.mPixels.data());
+          // A format without alpha draws opaque whatever its top byte holds.
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, t.mFormat == D3DFMT_X8R8G8B8 ? GL_ONE : GL_ALPHA);
+        }
+        t.mDeviceWidth = t.mWidth;
+        t.mDeviceHeight = t.mHeight;
+      } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.mWidth, t.mHeight, alphaOnly ? GL_RED : GL_BGRA, GL_UNSIGNED_BYTE,
+                        t.mPixels.data());
+      }
       t.mUploadedVersion = t.mVersion;
+      t.DropPixels();
     }
     return true;
   }

@@ -257,6 +257,8 @@ public:
   void AddInfoBuffer(int type, uint32_t fvf, uint32_t bytes, int pool) { mBuffers.AddInfoBuffer(type, fvf, bytes, pool); }
   // Logs the vertex-buffer pools and the textures in memory.
   void AddLogInfoForBuffers();
+  // The bytes the font faces hold (atlases, font files), for the memory report.
+  size_t GetFontBytes() const;
 
   // ---- meshes and model files ----
   [[nodiscard]] HRESULT LoadMesh(const std::wstring& file, CMesh& mesh, const std::wstring& name, int flags = 0,

@@ -55,10 +55,11 @@ inline constexpr uint32_t D3DFVF_TEX2 = 0x200;      // 2 x 2 floats
 int FvfStride(uint32_t fvf);
 
 // Texture formats and pools (CreateTexture, CreateVertexBuffer). Textures hold 32-bit 0xAARRGGBB texels;
-// X8R8G8B8 ignores the top byte (drawn opaque).
+// X8R8G8B8 ignores the top byte (drawn opaque). A8 (one alpha byte a texel, drawn white) is the font atlases' own.
 inline constexpr int D3DFMT_UNKNOWN = 0;
 inline constexpr int D3DFMT_A8R8G8B8 = 21;
 inline constexpr int D3DFMT_X8R8G8B8 = 22;
+inline constexpr int D3DFMT_A8 = 28;
 inline constexpr int D3DPOOL_DEFAULT = 0;
 inline constexpr int D3DPOOL_MANAGED = 1;
 inline constexpr int D3DPOOL_SYSTEMMEM = 2;

@@ -1,31 +1,73 @@
-// Textures: pictures loaded through stb_image (TGA, JPG, PNG) from game files, shared by name through the
-// texture manager, so that two objects naming one picture hold one copy. A CTexture is a cheap handle:
-// copying it shares the picture. The pixels stay in memory; the device uploads them when they are first
-// drawn (and again after a device change), so Load / UnLoad only decide whether the picture is resident. A
-// texture let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed
-// texture does: whatever unloads an object's pictures while it is away finds them again when it shows.
+// Textures: pictures of game files (TGA, JPG, PNG), shared by name through the texture manager, so that two
+// objects naming one picture hold one record. A CTexture is a cheap handle: copying it shares the picture.
+// Loading a picture reads its size alone; its texels are decoded when a device first needs them (a draw on a
+// device that keeps pixels, a lock) and let go again once the device holds its own copy: a device change or a
+// later lock reads the file again. Created textures, textures written through a lock and font atlases keep
+// their texels, which are then the only copy. Load / UnLoad decide whether the record is resident; a texture
+// let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed texture
+// does: whatever unloads an object's pictures while it is away finds them again when it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qivcore {
 
-// One picture in memory: rows from the top of 32-bit 0xAARRGGBB texels (bytes B, G, R, A), the layout the
-// game reads and writes through LockRect. Owned by the textures that share it.
+// An allocator that leaves new elements uninitialised, for buffers a decoder fills whole: texels are written
+// once, by the decoder, not first cleared.
+template <typename T>
+struct SUninitialised : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = SUninitialised<U>;
+  };
+  SUninitialised() = default;
+  template <typename U>
+  SUninitialised(const SUninitialised<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using CTexels = std::vector<uint8_t, SUninitialised<uint8_t>>;
+
+// One picture: rows from the top of 32-bit 0xAARRGGBB texels (bytes B, G, R, A), the layout the game reads and
+// writes through LockRect, or of one alpha byte a texel (D3DFMT_A8, the font atlases). Owned by the textures
+// that share it.
 struct STextureData {
-  std::wstring mName;          // the name it was loaded by (empty for created textures)
+  std::wstring mName;          // the file its texels are read from (empty: they exist only in memory)
+  std::wstring mOwner;         // the model file that first asked for it (empty for others), for the memory report
   int mWidth = 0;
   int mHeight = 0;
-  int mFormat = 21;            // D3DFMT_A8R8G8B8, or D3DFMT_X8R8G8B8 (the alpha byte is not drawn)
-  std::vector<uint8_t> mPixels;  // mWidth * mHeight * 4
+  int mFormat = 21;            // D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8 (the alpha byte is not drawn) or D3DFMT_A8
+  // mWidth * mHeight * GetTexelBytes(), or empty while the texels are not in memory (see ReadPixels).
+  CTexels mPixels;
   uint32_t mVersion = 1;       // bumped whenever the pixels change, so the device uploads again
-  // Device side: handle and the device generation it belongs to (see CRenderSystem).
+  // The texels are the only copy (created, written through a lock, a font atlas): never let go.
+  bool mKeepPixels = false;
+  // Device side: handle, the device generation it belongs to (see CRenderSystem) and the size it was made at.
   uint32_t mDeviceHandle = 0;
   uint32_t mDeviceGeneration = 0;
   uint32_t mUploadedVersion = 0;
+  int mDeviceWidth = 0;
+  int mDeviceHeight = 0;
   ~STextureData();
+
+  int GetTexelBytes() const { return mFormat == 28 ? 1 : 4; }  // D3DFMT_A8: one byte
+  // Makes the texels present, decoding the file again when they are not in memory. False when there are none
+  // to be had (the file is gone or broken: logged once, and not tried again).
+  [[nodiscard]] bool ReadPixels();
+  // Lets go of the texels once a device holds its own copy, unless they are the only copy.
+  void DropPixels();
+
+private:
+  bool mReadFailed = false;
 };
 
 // What GetLevelDesc tells of a texture level.
@@ -59,8 +101,8 @@ public:
 
   bool IsLoaded() const { return mData != nullptr; }
   const std::wstring& GetName() const { return mName; }
-  // Size of the texture and of the picture in texels; the same here (no power-of-two padding), 0 when not
-  // loaded.
+  // Size of the texture and of the picture in texels (read from the file's header: the texels need not be in
+  // memory); the same here (no power-of-two padding), 0 when not loaded.
   int GetWidth() const;
   int GetHeight() const;
   int GetRealWidth() const { return GetWidth(); }
@@ -76,9 +118,10 @@ public:
 
   // Reading and writing texels: gives the locked area's first texel (the whole level when `rect` is null)
   // and the pitch in bytes between rows (4 x width here; copy row by row with the pitch all the same).
-  // Texels are 32-bit 0xAARRGGBB. Negative when nothing is loaded, the level does not exist, the area lies
-  // outside the texture or the texture is locked already. UnlockRect ends the lock; unless the lock was
-  // D3DLOCK_READONLY the device uploads the change before the next draw.
+  // Texels are 32-bit 0xAARRGGBB. Negative when nothing is loaded, the picture's texels cannot be read, the
+  // level does not exist, the area lies outside the texture or the texture is locked already. UnlockRect ends
+  // the lock; unless the lock was D3DLOCK_READONLY the device uploads the change before the next draw, and
+  // the texels are kept from then on (they no longer match the file).
   [[nodiscard]] int LockRect(int level, SLockedRect& locked, const STexelRect* rect, uint32_t flags);
   int UnlockRect(int level);
   bool IsLocked() const { return mLocked; }
@@ -107,32 +150,46 @@ private:
 // holds 64 MB, and the game's pictures, made for devices that took 2048 or 4096, stay well within it.
 inline constexpr int kLargestTextureSide = 4096;
 
-// Keeps the loaded pictures by name (case-insensitive) while some texture holds them.
+// Keeps the pictures by name (case-insensitive) while some texture holds them.
 class CTextureManager {
 public:
-  // Finds the picture of a game file or loads it (stb_image). Null when it cannot be read or decoded, or
-  // when it is larger than the device takes (logged with the file name, once for each picture refused).
+  // Finds the picture of a game file or makes its record from the file's header: its size, no texels yet.
+  // Null when it cannot be read, is not a picture or is larger than the device takes (logged with the file
+  // name, once for each picture refused).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
-  // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture
-  // stb_image knows or when its header gives a side larger than `maxSide` (the picture is then not decoded:
-  // a small file may declare gigabytes); `why`, when given, says which.
+  // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture it knows
+  // or when its header gives a side larger than `maxSide` (the picture is then not decoded: a small file may
+  // declare gigabytes); `why`, when given, says which.
   static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
                                               int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
+  // The same from the header alone: the size and format, no texels. What it checks without decoding (the
+  // size, chunks within the file, a TGA long enough for its pixels) refuses the file as Decode would.
+  static std::shared_ptr<STextureData> ReadHeader(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                                  int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
 
   // The largest side a picture may have here (the render system sets what its device takes).
   void SetMaxSide(int side) { mMaxSide = side; }
   int GetMaxSide() const { return mMaxSide; }
+  // The model file whose pictures are being acquired (empty when none), named in their records.
+  void SetOwner(std::wstring owner) { mOwner = std::move(owner); }
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }
   const std::wstring& GetSaveDirectory() const { return mSaveDirectory; }
-  // Pictures alive and their bytes, for the log.
+  // Pictures alive and the bytes of the texels they hold in memory, for the log.
   int GetCount() const;
   size_t GetBytes() const;
+  // Calls fn(const STextureData&) for every picture alive.
+  template <typename Fn>
+  void ForEach(Fn&& fn) const {
+    for (const auto& e : mEntries)
+      if (auto d = e.second.lock()) fn(*d);
+  }
 
 private:
   std::vector<std::pair<std::wstring, std::weak_ptr<STextureData>>> mEntries;
   std::vector<std::wstring> mRefused;  // pictures refused for their size, so that each is logged once
   std::wstring mSaveDirectory;
+  std::wstring mOwner;
   int mMaxSide = kLargestTextureSide;
 };
 

@@ -6,13 +6,16 @@
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
+#include "qivcore/RenderTypes.h"
+#include "qivcore/Strings.h"
 #include "render/FontFace.h"
 
 namespace qivcore {
 
 namespace {
 
-constexpr int kAtlasSize = 1024;
+// The atlas starts small and doubles as glyphs fill it, up to the largest.
+constexpr int kAtlasStartWidth = 256, kAtlasStartHeight = 64, kAtlasLargest = 1024;
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -21,6 +24,20 @@ FT_Library Library() {
     return lib;
   }();
   return library;
+}
+
+// The bytes of each font file read, shared by the faces made of it while any is alive.
+std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(const std::wstring& file) {
+  static std::vector<std::pair<std::wstring, std::weak_ptr<const std::vector<uint8_t>>>> files;
+  std::wstring key = ToLower(file);
+  std::replace(key.begin(), key.end(), L'/', L'\\');
+  files.erase(std::remove_if(files.begin(), files.end(), [](const auto& f) { return f.second.expired(); }), files.end());
+  for (const auto& [name, bytes] : files)
+    if (name == key) return bytes.lock();
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!ReadGameFile(file, *bytes) || bytes->empty()) return nullptr;
+  files.emplace_back(key, bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -33,11 +50,12 @@ std::shared_ptr<CFontFace> CFontFace::Open(const std::wstring& file, int pixelHe
   }
   std::shared_ptr<CFontFace> face(new CFontFace());
   face->mFile = file;
-  if (!ReadGameFile(file, face->mFileData) || face->mFileData.empty()) {
+  face->mFileData = ReadFontFile(file);
+  if (!face->mFileData) {
     QIV_ERROR(L"Font %s: file not found", file);
     return nullptr;
   }
-  if (FT_New_Memory_Face(lib, face->mFileData.data(), static_cast<FT_Long>(face->mFileData.size()), 0,
+  if (FT_New_Memory_Face(lib, face->mFileData->data(), static_cast<FT_Long>(face->mFileData->size()), 0,
                          &face->mFace) != 0) {
     face->mFace = nullptr;
     QIV_ERROR(L"Font %s: not a font file", file);
@@ -47,13 +65,15 @@ std::shared_ptr<CFontFace> CFontFace::Open(const std::wstring& file, int pixelHe
   FT_Set_Pixel_Sizes(face->mFace, 0, static_cast<FT_UInt>(face->mPixelHeight));
   face->mAscender = face->mFace->size->metrics.ascender / 64.0f;
   face->mDescender = -face->mFace->size->metrics.descender / 64.0f;
+  // Alpha texels drawn white: the glyph lives in the alpha, so the text colour comes from the vertices. The
+  // record has no file name: its texels are the only copy.
   auto atlas = std::make_shared<STextureData>();
-  atlas->mName = L"font:" + file;
-  atlas->mWidth = atlas->mHeight = kAtlasSize;
-  atlas->mPixels.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-  // White texels; the glyph lives in the alpha channel, so the text colour comes from the vertices.
-  for (size_t i = 0; i < atlas->mPixels.size(); i += 4) atlas->mPixels[i] = atlas->mPixels[i + 1] = atlas->mPixels[i + 2] = 255;
-  face->mAtlas.SetData(atlas->mName, atlas);
+  atlas->mWidth = kAtlasStartWidth;
+  atlas->mHeight = kAtlasStartHeight;
+  atlas->mFormat = D3DFMT_A8;
+  atlas->mKeepPixels = true;
+  atlas->mPixels.assign(static_cast<size_t>(atlas->mWidth) * atlas->mHeight, 0);
+  face->mAtlas.SetData(L"font:" + file, atlas);
   return face;
 }
 
@@ -93,32 +113,68 @@ const CFontFace::SGlyph& CFontFace::Glyph(char32_t ch) {
   return g;
 }
 
-void CFontFace::Place(SGlyph& g, const FT_Bitmap& bitmap) {
-  if (mPenX + g.mWidth + 1 > kAtlasSize) {
-    mPenX = 1;
-    mPenY += mRowHeight + 1;
-    mRowHeight = 0;
-  }
-  if (g.mWidth + 2 > kAtlasSize || mPenY + g.mHeight + 1 > kAtlasSize) {
-    if (!mAtlasFullLogged) QIV_WARN(L"Font %s: glyph atlas full, further characters are not drawn", mFile);
-    mAtlasFullLogged = true;
-    return;
-  }
+bool CFontFace::GrowAtlas() {
   STextureData& atlas = *mAtlas.GetData();
-  for (int y = 0; y < g.mHeight; ++y) {
-    const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-    for (int x = 0; x < g.mWidth; ++x) {
-      atlas.mPixels[(static_cast<size_t>(mPenY + y) * kAtlasSize + mPenX + x) * 4 + 3] = row[x];
-    }
+  const int w = atlas.mWidth, h = atlas.mHeight;
+  if (h < kAtlasLargest && h < w * 2) {
+    // Taller: the rows so far stay where they are.
+    atlas.mHeight = h * 2;
+    atlas.mPixels.resize(static_cast<size_t>(w) * atlas.mHeight);
+    std::fill(atlas.mPixels.begin() + static_cast<ptrdiff_t>(w) * h, atlas.mPixels.end(), 0);
+  } else if (w < kAtlasLargest) {
+    // Wider: each row moves to its place in the wider rows.
+    CTexels wider(static_cast<size_t>(w) * 2 * h, 0);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(atlas.mPixels.begin() + static_cast<ptrdiff_t>(y) * w, w, wider.begin() + static_cast<ptrdiff_t>(y) * w * 2);
+    atlas.mWidth = w * 2;
+    atlas.mPixels.swap(wider);
+  } else {
+    return false;
   }
   ++atlas.mVersion;
-  g.mU0 = static_cast<float>(mPenX) / kAtlasSize;
-  g.mV0 = static_cast<float>(mPenY) / kAtlasSize;
-  g.mU1 = static_cast<float>(mPenX + g.mWidth) / kAtlasSize;
-  g.mV1 = static_cast<float>(mPenY + g.mHeight) / kAtlasSize;
+  return true;
+}
+
+void CFontFace::Place(SGlyph& g, const FT_Bitmap& bitmap) {
+  STextureData& atlas = *mAtlas.GetData();
+  // The next place in the row, else the start of the next row; the atlas grows until the glyph fits.
+  while (true) {
+    if (mPenX > 1 && mPenX + g.mWidth + 1 > atlas.mWidth) {
+      mPenX = 1;
+      mPenY += mRowHeight + 1;
+      mRowHeight = 0;
+    }
+    if (mPenX + g.mWidth + 1 <= atlas.mWidth && mPenY + g.mHeight + 1 <= atlas.mHeight) break;
+    if (!GrowAtlas()) {
+      if (!mAtlasFullLogged) QIV_WARN(L"Font %s: glyph atlas full, further characters are not drawn", mFile);
+      mAtlasFullLogged = true;
+      return;
+    }
+  }
+  for (int y = 0; y < g.mHeight; ++y) {
+    const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    std::copy_n(row, g.mWidth, atlas.mPixels.begin() + static_cast<ptrdiff_t>(mPenY + y) * atlas.mWidth + mPenX);
+  }
+  ++atlas.mVersion;
+  g.mAtlasX = mPenX;
+  g.mAtlasY = mPenY;
   g.mInAtlas = true;
   mPenX += g.mWidth + 1;
   mRowHeight = std::max(mRowHeight, g.mHeight);
+}
+
+void CFontFace::GetUv(const SGlyph& g, float& u0, float& v0, float& u1, float& v1) const {
+  const STextureData& atlas = *mAtlas.GetData();
+  const float w = static_cast<float>(atlas.mWidth), h = static_cast<float>(atlas.mHeight);
+  u0 = static_cast<float>(g.mAtlasX) / w;
+  v0 = static_cast<float>(g.mAtlasY) / h;
+  u1 = static_cast<float>(g.mAtlasX + g.mWidth) / w;
+  v1 = static_cast<float>(g.mAtlasY + g.mHeight) / h;
+}
+
+size_t CFontFace::GetBytes() const {
+  const size_t sharers = mFileData ? static_cast<size_t>(std::max<long>(1, mFileData.use_count())) : 1;
+  return mAtlas.GetData()->mPixels.size() + (mFileData ? mFileData->size() / sharers : 0);
 }
 
 CFont::CFont() = default;
@@ -231,7 +287,7 @@ void CFont::LayoutLine(std::wstring_view line, std::vector<SGlyphQuad>& quads) c
       q.mY0 = (mFace->GetAscender() - g.mBearingY) * mScaleY;
       q.mX1 = q.mX0 + g.mWidth * mScaleX;
       q.mY1 = q.mY0 + g.mHeight * mScaleY;
-      q.mU0 = g.mU0; q.mV0 = g.mV0; q.mU1 = g.mU1; q.mV1 = g.mV1;
+      mFace->GetUv(g, q.mU0, q.mV0, q.mU1, q.mV1);
       quads.push_back(q);
     }
     pen += g.mAdvance * mScaleX + static_cast<float>(mIntervalX);

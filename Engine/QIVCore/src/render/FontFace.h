@@ -1,4 +1,5 @@
-// A FreeType face at one pixel height with its glyph atlas; shared by the fonts made of one file and height.
+// A FreeType face at one pixel height with its glyph atlas; shared by the fonts made of one file and height. The
+// atlas holds one alpha byte a texel and grows with the glyphs drawn; the faces of one font file share its bytes.
 #pragma once
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,7 +19,7 @@ public:
     float mAdvance = 0;           // pixels at the face's height
     float mBearingX = 0, mBearingY = 0;
     int mWidth = 0, mHeight = 0;  // bitmap size
-    float mU0 = 0, mV0 = 0, mU1 = 0, mV1 = 0;
+    int mAtlasX = 0, mAtlasY = 0;  // its top left texel in the atlas
     bool mInAtlas = false;
   };
 
@@ -37,13 +38,19 @@ public:
   // The glyph of a character, rasterised into the atlas on first use.
   const SGlyph& Glyph(char32_t ch);
   const CTexture& GetAtlas() const { return mAtlas; }
+  // Texture coordinates of a glyph in the atlas as it is now (it may grow with the next glyph).
+  void GetUv(const SGlyph& g, float& u0, float& v0, float& u1, float& v1) const;
+  // The bytes this face holds (its atlas; its share of the font file), for the memory report.
+  size_t GetBytes() const;
 
 private:
   CFontFace() = default;
   void Place(SGlyph& glyph, const FT_Bitmap& bitmap);
+  // Doubles the atlas's height (then its width) up to the largest; false when it is the largest already.
+  bool GrowAtlas();
 
   std::wstring mFile;
-  std::vector<uint8_t> mFileData;  // FreeType reads the face from this memory
+  std::shared_ptr<const std::vector<uint8_t>> mFileData;  // FreeType reads the face from this memory
   FT_Face mFace = nullptr;
   int mPixelHeight = 0;
   float mAscender = 0, mDescender = 0;

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
+#include "qivcore/MemoryReport.h"
 #include "qivcore/Mesh.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Result.h"
@@ -28,7 +30,13 @@ struct SModelFile {
   std::wstring mFolder;  // the file's folder with a trailing "\" (empty when none)
   tinygltf::Model mModel;
   std::vector<Mat4> mWorld;  // per node
+  std::unordered_map<std::wstring, int> mByName;  // lower-case node name to its first node
+  size_t mFileBytes = 0;
 };
+
+// The most nodes a model file may have: the game's largest holds a few hundred. More are refused (logged), so that
+// a hostile file cannot make every load of its models slow.
+constexpr size_t kMaxModelNodes = 20000;
 
 constexpr size_t kCacheSize = 8;
 std::list<std::shared_ptr<const SModelFile>>& Cache() {
@@ -86,25 +94,39 @@ Mat4 NodeLocal(const tinygltf::Node& node) {
   return s * r * t;
 }
 
+// Each node's world matrix from its parent's, each computed once: a file whose nodes form one long chain costs
+// as much as one whose nodes all hang from the root. A node reached twice keeps its first parent; a cycle in a
+// broken file is cut where it closes.
 void ComputeWorld(SModelFile& f) {
   const auto& nodes = f.mModel.nodes;
+  const int count = static_cast<int>(nodes.size());
   std::vector<int> parent(nodes.size(), -1);
-  for (size_t i = 0; i < nodes.size(); ++i) {
+  for (int i = 0; i < count; ++i) {
     for (int c : nodes[i].children) {
-      if (c >= 0 && c < static_cast<int>(nodes.size()) && parent[c] < 0 && c != static_cast<int>(i)) parent[c] = int(i);
+      if (c >= 0 && c < count && parent[c] < 0 && c != i) parent[c] = i;
     }
   }
+  enum : uint8_t { kTodo, kOnPath, kDone };
+  std::vector<uint8_t> state(nodes.size(), kTodo);
   f.mWorld.assign(nodes.size(), Mat4{});
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Mat4 world = NodeLocal(nodes[i]);
-    // Walk up at most nodes.size() steps so a cycle in a broken file cannot hang.
-    int p = parent[i];
-    for (size_t guard = 0; p >= 0 && guard < nodes.size(); ++guard) {
-      world = world * NodeLocal(nodes[p]);
-      p = parent[p];
+  std::vector<int> path;
+  for (int i = 0; i < count; ++i) {
+    // Up from the node to the first ancestor done already (or the root), then down again.
+    for (int n = i; n >= 0 && state[n] == kTodo; n = parent[n]) {
+      state[n] = kOnPath;
+      path.push_back(n);
     }
-    f.mWorld[i] = world;
+    while (!path.empty()) {
+      const int n = path.back();
+      path.pop_back();
+      const int p = parent[n];
+      f.mWorld[n] = p >= 0 && state[p] == kDone ? NodeLocal(nodes[n]) * f.mWorld[p] : NodeLocal(nodes[n]);
+      state[n] = kDone;
+    }
   }
+  // Names to nodes: a scene loads its models one by one by name.
+  f.mByName.reserve(nodes.size());
+  for (int i = 0; i < count; ++i) f.mByName.emplace(ToLower(FromUtf8(nodes[i].name)), i);
 }
 
 std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
@@ -124,6 +146,7 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   }
   auto f = std::make_shared<SModelFile>();
   f->mKey = key;
+  f->mFileBytes = data.size();
   const size_t slash = file.find_last_of(L"\\/");
   if (slash != std::wstring::npos) f->mFolder = file.substr(0, slash + 1);
   tinygltf::TinyGLTF loader;
@@ -140,6 +163,11 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
     QIV_ERROR(L"Load model file %s: %s", file, FromUtf8(err.empty() ? "not a model file" : err));
     return nullptr;
   }
+  if (f->mModel.nodes.size() > kMaxModelNodes) {
+    QIV_ERROR(L"Load model file %s: %i nodes, more than the %i a model file may have", file,
+              static_cast<int>(f->mModel.nodes.size()), static_cast<int>(kMaxModelNodes));
+    return nullptr;
+  }
   ComputeWorld(*f);
   cache.push_front(f);
   if (cache.size() > kCacheSize) cache.pop_back();
@@ -147,10 +175,8 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
 }
 
 int FindNode(const SModelFile& f, const std::wstring& name) {
-  for (size_t i = 0; i < f.mModel.nodes.size(); ++i) {
-    if (EqualsNoCase(FromUtf8(f.mModel.nodes[i].name), name)) return static_cast<int>(i);
-  }
-  return -1;
+  const auto it = f.mByName.find(ToLower(name));
+  return it == f.mByName.end() ? -1 : it->second;
 }
 
 // Reads an accessor as `components` floats per element (float or normalised integer data). False when the
@@ -298,7 +324,10 @@ bool CMeshLoader::LoadTexture(CSubMesh& sub, const SModelFile& f, const std::wst
   CRenderSystem* render = CRenderSystem::GetCurrent();
   CTexture texture;
   if (render) {
-    if (Failed(render->LoadTexture(path, texture))) {
+    render->GetTextureManager().SetOwner(f.mKey);  // the memory report counts the picture to this file
+    const bool loaded = !Failed(render->LoadTexture(path, texture));
+    render->GetTextureManager().SetOwner({});
+    if (!loaded) {
       QIV_ERROR(L"Load model %s: texture %s not loaded", modelName, sub.mTextureName);
       return false;
     }
@@ -512,5 +541,14 @@ int GetModelBox(const std::wstring& file, const std::wstring& name, qivmath::AAB
 }
 
 void ClearModelCache() { Cache().clear(); }
+
+size_t GetModelCacheBytes() {
+  size_t bytes = 0;
+  for (const auto& f : Cache()) {
+    bytes += f->mFileBytes + f->mWorld.size() * sizeof(Mat4);
+    for (const auto& b : f->mModel.buffers) bytes += b.data.size();
+  }
+  return bytes;
+}
 
 }  // namespace qivcore

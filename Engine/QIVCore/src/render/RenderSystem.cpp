@@ -13,6 +13,7 @@
 #include "qivcore/FileSource.h"
 #include "qivcore/Hooks.h"
 #include "qivcore/Log.h"
+#include "qivcore/MemoryReport.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
 #include "qivcore/Trace.h"
@@ -552,6 +553,35 @@ HRESULT CRenderSystem::SetVertexBuffer(int stream, const CVertexBuffer* buffer, 
   if (stream < 0 || stream > 1) return E_INVALIDARG;
   mStreams[stream] = {buffer, offset};
   return S_OK;
+}
+
+size_t CRenderSystem::GetFontBytes() const {
+  size_t bytes = 0;
+  for (const auto& f : mFontFaces) bytes += f->GetBytes();
+  return bytes;
+}
+
+void ReportMemory(SMemoryReport& report) {
+  report = {};
+  report.mModelBytes = GetModelCacheBytes();
+  CRenderSystem* render = CRenderSystem::GetCurrent();
+  if (!render) return;
+  report.mFontBytes = render->GetFontBytes();
+  render->GetTextureManager().ForEach([&](const STextureData& t) {
+    auto owner = std::find_if(report.mPictures.begin(), report.mPictures.end(),
+                              [&](const SMemoryReport::SOwner& o) { return o.mName == t.mOwner; });
+    if (owner == report.mPictures.end()) owner = report.mPictures.insert(owner, SMemoryReport::SOwner{t.mOwner});
+    const size_t device = t.mDeviceHandle ? static_cast<size_t>(t.mDeviceWidth) * t.mDeviceHeight * t.GetTexelBytes() : 0;
+    owner->mBytes += t.mPixels.size();
+    owner->mDeviceBytes += device;
+    ++owner->mPictures;
+    report.mPictureBytes += t.mPixels.size();
+    report.mDeviceBytes += device;
+  });
+  std::sort(report.mPictures.begin(), report.mPictures.end(), [](const auto& a, const auto& b) {
+    if (a.mBytes + a.mDeviceBytes != b.mBytes + b.mDeviceBytes) return a.mBytes + a.mDeviceBytes > b.mBytes + b.mDeviceBytes;
+    return a.mPictures > b.mPictures;
+  });
 }
 
 void CRenderSystem::AddLogInfoForBuffers() {
@@ -1107,26 +1137,34 @@ HRESULT CRenderSystem::DrawLines(const CFont& font, const std::vector<std::wstri
   const Mat4 savedWorld = mWorld;
   const bool savedWorld2D = mWorld2D;
   mWorld = Mat4{};
-  mScratch.clear();
   const float lineHeight = font.GetLineHeight() * scale;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring_view line = lines[i];
-    if (!all.empty()) all += L'\n';
-    all += line;
-    const float lineWidth = font.GetTextWidth(line) * scale;
-    float x = left;
-    if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
-    else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
-    const float lineTop = top - static_cast<float>(i) * lineHeight;
-    font.LayoutLine(line, mGlyphs);
-    for (const SGlyphQuad& q : mGlyphs) {
-      const float gx0 = x + q.mX0 * scale, gx1 = x + q.mX1 * scale;
-      const float gz0 = lineTop - q.mY0 * scale, gz1 = lineTop - q.mY1 * scale;
-      const SDrawVertex a{gx0, 0, gz0, color, q.mU0, q.mV0};
-      const SDrawVertex b{gx1, 0, gz0, color, q.mU1, q.mV0};
-      const SDrawVertex c{gx0, 0, gz1, color, q.mU0, q.mV1};
-      const SDrawVertex d{gx1, 0, gz1, color, q.mU1, q.mV1};
-      mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
+  // The atlas grows with new glyphs, which moves the texture coordinates of those laid out before: a text
+  // that made it grow is laid out once more, all its glyphs in place by then.
+  const STextureData* atlasData = font.GetAtlas().GetData().get();
+  const int atlasWidth = atlasData ? atlasData->mWidth : 0, atlasHeight = atlasData ? atlasData->mHeight : 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1 && (!atlasData || (atlasData->mWidth == atlasWidth && atlasData->mHeight == atlasHeight))) break;
+    all.clear();
+    mScratch.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::wstring_view line = lines[i];
+      if (!all.empty()) all += L'\n';
+      all += line;
+      const float lineWidth = font.GetTextWidth(line) * scale;
+      float x = left;
+      if (flags & TEXT_ALIGN_CENTER) x = useWidth ? left + (width - lineWidth) / 2 : left - lineWidth / 2;
+      else if (flags & TEXT_ALIGN_RIGHT) x = useWidth ? left + width - lineWidth : left - lineWidth;
+      const float lineTop = top - static_cast<float>(i) * lineHeight;
+      font.LayoutLine(line, mGlyphs);
+      for (const SGlyphQuad& q : mGlyphs) {
+        const float gx0 = x + q.mX0 * scale, gx1 = x + q.mX1 * scale;
+        const float gz0 = lineTop - q.mY0 * scale, gz1 = lineTop - q.mY1 * scale;
+        const SDrawVertex a{gx0, 0, gz0, color, q.mU0, q.mV0};
+        const SDrawVertex b{gx1, 0, gz0, color, q.mU1, q.mV0};
+        const SDrawVertex c{gx0, 0, gz1, color, q.mU0, q.mV1};
+        const SDrawVertex d{gx1, 0, gz1, color, q.mU1, q.mV1};
+        mScratch.insert(mScratch.end(), {a, b, c, c, b, d});
+      }
     }
   }
   STextureData* atlas = font.GetAtlas().GetData().get();

@@ -1,12 +1,13 @@
-// Textures: pictures decoded from game files (TGA and PNG by stb_image, JPEG by libjpeg-turbo) and shared by name.
+// Textures: pictures of game files (TGA by stb_image, PNG by libpng, JPEG by libjpeg-turbo) shared by name; a
+// picture's record holds its size from the file's header, its texels only while a device needs them.
 #include "qivcore/Texture.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 #include <cstdio>  // before jpeglib.h, which uses FILE
 #include <jpeglib.h>
+#include <png.h>
 #include <stb_image.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -38,73 +39,68 @@ uint32_t Be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The bytes a PNG's pixel data unpacks to, as its header gives the picture: rows of each pass with their filter
-// byte. 0 when the header is not one of PNG's kinds.
-uint64_t PngDataBytes(uint32_t w, uint32_t h, int depth, int colourType, bool interlaced) {
-  const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 0;
-  if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)) return 0;
-  auto rows = [&](uint64_t pw, uint64_t ph) { return pw == 0 ? 0 : ph * (1 + (pw * channels * depth + 7) / 8); };
-  if (!interlaced) return rows(w, h);
-  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-  uint64_t bytes = 0;
-  for (const auto& [x0, y0, dx, dy] : kPasses)
-    bytes += rows(w > static_cast<uint32_t>(x0) ? (w - x0 + dx - 1) / dx : 0,
-                  h > static_cast<uint32_t>(y0) ? (h - y0 + dy - 1) / dy : 0);
-  return bytes;
-}
-
-// The decoder takes a PNG's chunk lengths and its packed data at their word: a chunk may declare gigabytes that
-// the file does not hold, and a few megabytes of packed data may unpack to gigabytes. Before it sees the file,
-// every chunk must lie within the file and the data must unpack to no more than the picture's size (counted
-// through a small window, nothing kept). Empty when the file keeps to that, else why not.
+// A PNG's chunk lengths are taken at their word by a decoder: a chunk may declare gigabytes that the file does not
+// hold. Before a decoder sees the file, every chunk must lie within it (the walk reads the lengths alone, nothing
+// is unpacked: the decoder stops unpacking at the picture's size by itself). Empty when the file keeps to that,
+// else why not.
 std::wstring PngOverrun(const std::vector<uint8_t>& file) {
   size_t at = 8;
-  z_stream zs{};
-  bool started = false, ended = false, raw = false;
-  uint64_t limit = 0, unpacked = 0;
-  std::wstring why;
-  uint8_t window[32 * 1024];
-  while (why.empty()) {
-    if (file.size() - at < 12) {
-      why = L"its chunks run past the end of the file";
-      break;
-    }
+  while (true) {
+    if (file.size() - at < 12) return L"its chunks run past the end of the file";
     const uint32_t length = Be32(&file[at]);
-    const uint8_t* type = &file[at + 4];
-    if (length > file.size() - at - 12) {
-      why = fmt::sprintf(L"a chunk of %u bytes runs past the end of the file", length);
-      break;
-    }
-    const uint8_t* data = type + 4;
-    if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
-      limit = PngDataBytes(Be32(data), Be32(data + 4), data[8], data[9], data[12] != 0);
-    } else if (std::memcmp(type, "CgBI", 4) == 0) {
-      raw = true;  // Apple's variant: its data is deflated without zlib's header
-    } else if (std::memcmp(type, "IDAT", 4) == 0 && limit > 0 && !ended) {
-      if (!started) {
-        if (inflateInit2(&zs, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) break;
-        started = true;
-      }
-      zs.next_in = const_cast<uint8_t*>(data);
-      zs.avail_in = length;
-      int result = Z_OK;
-      while (zs.avail_in > 0 && result == Z_OK && unpacked <= limit + sizeof window) {
-        zs.next_out = window;
-        zs.avail_out = sizeof window;
-        result = inflate(&zs, Z_NO_FLUSH);
-        unpacked += sizeof window - zs.avail_out;
-      }
-      // A window's worth more than the picture needs is let through: the decoder reads what it needs.
-      if (unpacked > limit + sizeof window) why = L"its data unpacks to more than its size";
-      ended = result != Z_OK;  // the end of the data, or data the decoder will refuse itself
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      break;
-    }
+    if (length > file.size() - at - 12)
+      return fmt::sprintf(L"a chunk of %u bytes runs past the end of the file", length);
+    if (std::memcmp(&file[at + 4], "IEND", 4) == 0) return {};
     at += 12 + static_cast<size_t>(length);
   }
-  if (started) inflateEnd(&zs);
-  return why;
+}
+
+bool IsPng(const std::vector<uint8_t>& file) {
+  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return file.size() >= 8 && std::memcmp(file.data(), kPngSignature, 8) == 0;
+}
+
+// Reads a PNG's header, and its texels (B, G, R, A bytes, straight into `out`) when `texels`; the size from the
+// header is held against `maxSide` first. False with `why` set when it is refused.
+bool ReadPng(const std::vector<uint8_t>& file, int maxSide, bool texels, STextureData& out, std::wstring& why) {
+  if (std::wstring overrun = PngOverrun(file); !overrun.empty()) {
+    why = L"a broken PNG: " + overrun;
+    return false;
+  }
+  // The size from the first chunk's own bytes, before the decoder looks at the file (and its checksums).
+  if (file.size() >= 24 && std::memcmp(&file[12], "IHDR", 4) == 0) {
+    const uint32_t w = Be32(&file[16]), h = Be32(&file[20]);
+    if (w > static_cast<uint32_t>(maxSide) || h > static_cast<uint32_t>(maxSide)) {
+      why = fmt::sprintf(L"%ux%u texels, larger than the %i a side this device takes", w, h, maxSide);
+      return false;
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+    why = L"a broken PNG: " + FromUtf8(image.message);
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+      image.height > static_cast<png_uint_32>(maxSide)) {
+    why = fmt::sprintf(L"%ux%u texels, larger than the %i a side this device takes", image.width, image.height, maxSide);
+    png_image_free(&image);
+    return false;
+  }
+  out.mWidth = static_cast<int>(image.width);
+  out.mHeight = static_cast<int>(image.height);
+  if (!texels) {
+    png_image_free(&image);
+    return true;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  out.mPixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.mPixels.data(), 0, nullptr)) {
+    why = L"a broken PNG: " + FromUtf8(image.message);
+    out.mPixels = {};
+    return false;  // finish_read frees the image on failure
+  }
+  return true;
 }
 
 // A TGA has no signature: its header is told by its colour map flag and image type. The decoder pads a file
@@ -143,10 +139,10 @@ bool IsJpeg(const std::vector<uint8_t>& file) {
   return file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF;
 }
 
-// Decodes a JPEG into `out`'s texels (B, G, R, A bytes); its size from its header is held against `maxSide`
-// before anything is decoded. False with `why` set when it is refused. Every object with a destructor lives
-// outside the jump's reach: they are the caller's.
-bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, STextureData& out, std::wstring& why) {
+// Reads a JPEG's header, and its texels (B, G, R, A bytes) into `out` when `texels`; its size from its header is
+// held against `maxSide` before anything is decoded. False with `why` set when it is refused. Every object with
+// a destructor lives outside the jump's reach: they are the caller's.
+bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, bool texels, STextureData& out, std::wstring& why) {
   jpeg_decompress_struct info{};
   SJpegError error{};
   info.err = jpeg_std_error(&error.mManager);
@@ -170,11 +166,17 @@ bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, STextureData& out, 
     jpeg_destroy_decompress(&info);
     return false;
   }
-  info.out_color_space = JCS_EXT_BGRA;
+  if (!texels) {
+    out.mWidth = static_cast<int>(info.image_width);
+    out.mHeight = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return true;
+  }
+  info.out_color_space = JCS_EXT_BGRA;  // the decoder writes every byte, the alpha ones 0xFF
   jpeg_start_decompress(&info);
   out.mWidth = static_cast<int>(info.output_width);
   out.mHeight = static_cast<int>(info.output_height);
-  out.mPixels.assign(static_cast<size_t>(out.mWidth) * out.mHeight * 4, 0xFF);
+  out.mPixels.resize(static_cast<size_t>(out.mWidth) * out.mHeight * 4);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = out.mPixels.data() + static_cast<size_t>(info.output_scanline) * out.mWidth * 4;
     jpeg_read_scanlines(&info, &row, 1);
@@ -194,6 +196,30 @@ std::wstring Key(const std::wstring& name) {
 
 STextureData::~STextureData() {
   if (mDeviceHandle) ReleaseDeviceTexture(mDeviceGeneration, mDeviceHandle);
+}
+
+bool STextureData::ReadPixels() {
+  if (!mPixels.empty()) return true;
+  if (mName.empty() || mReadFailed) return false;
+  std::vector<uint8_t> file;
+  std::wstring why = L"file not found";
+  std::shared_ptr<STextureData> decoded;
+  if (ReadGameFile(mName, file)) decoded = CTextureManager::Decode(file, mName, CurrentManager().GetMaxSide(), &why);
+  if (decoded && (decoded->mWidth != mWidth || decoded->mHeight != mHeight)) {
+    why = fmt::sprintf(L"its size changed from %ix%i to %ix%i", mWidth, mHeight, decoded->mWidth, decoded->mHeight);
+    decoded.reset();
+  }
+  if (!decoded) {
+    QIV_ERROR(L"Load texture %s: %s", mName, why);
+    mReadFailed = true;
+    return false;
+  }
+  mPixels = std::move(decoded->mPixels);
+  return true;
+}
+
+void STextureData::DropPixels() {
+  if (!mKeepPixels && !mName.empty()) CTexels().swap(mPixels);
 }
 
 int CTexture::Load() {
@@ -240,7 +266,7 @@ int CTexture::GetLevelDesc(int level, SSurfaceDesc& desc) const {
 }
 
 int CTexture::LockRect(int level, SLockedRect& locked, const STexelRect* rect, uint32_t flags) {
-  if (!mData || mData->mPixels.empty() || level != 0 || mLocked) return E_FAIL;
+  if (!mData || level != 0 || mLocked || !mData->ReadPixels()) return E_FAIL;
   const int w = mData->mWidth, h = mData->mHeight;
   STexelRect area{0, 0, w, h};
   if (rect) {
@@ -250,8 +276,11 @@ int CTexture::LockRect(int level, SLockedRect& locked, const STexelRect* rect, u
       return E_INVALIDARG;
     }
   }
-  locked.mPitch = w * 4;
-  locked.mBits = mData->mPixels.data() + (static_cast<size_t>(area.top) * w + area.left) * 4;
+  const int bytes = mData->GetTexelBytes();
+  locked.mPitch = w * bytes;
+  locked.mBits = mData->mPixels.data() + (static_cast<size_t>(area.top) * w + area.left) * bytes;
+  // From the first lock on the texels stay: the lock's reader holds them, and a writer makes them the only copy.
+  mData->mKeepPixels = true;
   mLocked = true;
   mLockReadOnly = (flags & D3DLOCK_READONLY) != 0;
   return 1;
@@ -281,20 +310,24 @@ void CTexture::SetData(std::wstring name, std::shared_ptr<STextureData> data) {
   mLocked = false;
 }
 
-std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
-                                                     int maxSide, std::wstring* why) {
+namespace {
+
+// The record of a picture from its file, with its texels when `texels`; null with `why` set when it is refused.
+std::shared_ptr<STextureData> ReadPicture(const std::vector<uint8_t>& fileData, const std::wstring& name, int maxSide,
+                                          bool texels, std::wstring* why) {
   auto refuse = [why](std::wstring reason) -> std::shared_ptr<STextureData> {
     if (why) *why = std::move(reason);
     return nullptr;
   };
   if (fileData.empty() || fileData.size() > 0x7FFFFFFF) return refuse(L"not a picture");
-  if (IsJpeg(fileData)) {
-    auto data = std::make_shared<STextureData>();
+  auto data = std::make_shared<STextureData>();
+  data->mName = name;
+  data->mFormat = D3DFMT_A8R8G8B8;
+  if (IsJpeg(fileData) || IsPng(fileData)) {
     std::wstring reason;
-    if (!ReadJpeg(fileData, maxSide, *data, reason)) return refuse(std::move(reason));
-    data->mName = name;
-    data->mFormat = D3DFMT_A8R8G8B8;
-    return data;
+    const bool read = IsJpeg(fileData) ? ReadJpeg(fileData, maxSide, texels, *data, reason)
+                                       : ReadPng(fileData, maxSide, texels, *data, reason);
+    return read ? data : refuse(std::move(reason));
   }
   int w = 0, h = 0, channels = 0;
   // The size from the header alone, before anything is decoded.
@@ -302,23 +335,36 @@ std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>
     return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
     return refuse(fmt::sprintf(L"%ix%i texels, larger than the %i a side this device takes", w, h, maxSide));
-  static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (fileData.size() >= 8 && std::memcmp(fileData.data(), kPngSignature, 8) == 0) {
-    if (std::wstring overrun = PngOverrun(fileData); !overrun.empty()) return refuse(L"a broken PNG: " + overrun);
-  }
   if (std::wstring shortfall = TgaShortfall(fileData, w, h); !shortfall.empty()) return refuse(std::move(shortfall));
-  stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
-  if (!pixels) return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
-  auto data = std::make_shared<STextureData>();
-  data->mName = name;
   data->mWidth = w;
   data->mHeight = h;
-  data->mFormat = D3DFMT_A8R8G8B8;
-  data->mPixels.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  if (!texels) return data;
+  stbi_uc* pixels = stbi_load_from_memory(fileData.data(), static_cast<int>(fileData.size()), &w, &h, &channels, 4);
+  if (!pixels) return refuse(L"not a picture (" + FromUtf8(stbi_failure_reason() ? stbi_failure_reason() : "") + L")");
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  data->mPixels.resize(bytes);
   // R G B A bytes to the B G R A of 0xAARRGGBB texels.
-  for (size_t i = 0; i + 3 < data->mPixels.size(); i += 4) std::swap(data->mPixels[i], data->mPixels[i + 2]);
+  uint8_t* out = data->mPixels.data();
+  for (size_t i = 0; i < bytes; i += 4) {
+    out[i] = pixels[i + 2];
+    out[i + 1] = pixels[i + 1];
+    out[i + 2] = pixels[i];
+    out[i + 3] = pixels[i + 3];
+  }
+  stbi_image_free(pixels);
   return data;
+}
+
+}  // namespace
+
+std::shared_ptr<STextureData> CTextureManager::Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                                     int maxSide, std::wstring* why) {
+  return ReadPicture(fileData, name, maxSide, true, why);
+}
+
+std::shared_ptr<STextureData> CTextureManager::ReadHeader(const std::vector<uint8_t>& fileData,
+                                                         const std::wstring& name, int maxSide, std::wstring* why) {
+  return ReadPicture(fileData, name, maxSide, false, why);
 }
 
 std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name) {
@@ -338,12 +384,13 @@ std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name)
     return nullptr;
   }
   std::wstring why;
-  auto data = Decode(file, name, mMaxSide, &why);
+  auto data = ReadHeader(file, name, mMaxSide, &why);
   if (!data) {
     QIV_ERROR(L"Load texture %s: %s", name, why);
     mRefused.push_back(key);
     return nullptr;
   }
+  data->mOwner = mOwner;
   mEntries.emplace_back(key, data);
   return data;
 }
