@@ -12,7 +12,7 @@ import xml.etree.ElementTree as ET
 
 import assets
 import scenes
-from writers import add_entries, write
+from writers import add_entries, read, write
 
 HALL = "Back_Hall"
 # The scenes of the other modules the hall opens besides the concrete ones: (back, its episode part or None).
@@ -503,7 +503,7 @@ def missing_doors(game):
     listed = {}
     for listing in ("Data/Level/Levels.xml", "Data/Regions/Regions.xml"):
         path = os.path.join(game, listing)
-        text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+        text = read(path) if os.path.exists(path) else ""
         listed[os.path.normpath(listing)] = set(re.findall(r'Xml="([^"]+)\.xml"', text))
     episodes = os.path.join(game, "DataLoc", "Episodes")
     parts = {}  # the episode parts the hall turns into doors: {back: file}
@@ -514,10 +514,9 @@ def missing_doors(game):
         if prefix:
             parts[file[len(prefix):-len(".xml")]] = file
         else:
-            opened |= set(re.findall(r'<(?:Back|Region) Name="([^"]+)\.xml"', open(path, encoding="utf-8").read()))
+            opened |= set(re.findall(r'<(?:Back|Region) Name="([^"]+)\.xml"', read(path)))
     hall = os.path.join(game, "Data", "Level", HALL + ".xml")
-    doors = set(re.findall(r'NameModel="S_Door_([^"]+)"', open(hall, encoding="utf-8").read())) \
-        if os.path.exists(hall) else set()
+    doors = set(re.findall(r'NameModel="S_Door_([^"]+)"', read(hall))) if os.path.exists(hall) else set()
     out = []
     for back, file in sorted(parts.items()):
         if back not in scenes_of:
@@ -526,7 +525,9 @@ def missing_doors(game):
     for back, listing in sorted(scenes_of.items()):
         if back not in listed[listing]:
             out.append("%s: not in %s" % (back, listing))
-        if back not in opened:
+        if back not in opened and back in parts:
+            out.append("%s: no episode opens it (its part %s is not in Bonus.xml)" % (back, parts[back]))
+        elif back not in opened:
             out.append("%s: no episode opens it (a door of the bonus hall comes with its episode part "
                        "DataLoc/Episodes/Concrete_%s.xml or Hall_%s.xml)" % (back, back, back))
     for back in hall_scenes(game) + own_backs(game):

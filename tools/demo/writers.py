@@ -3,6 +3,12 @@ sound or item list) that another module began."""
 import os
 
 
+def read(path):
+    """The text of a UTF-8 file."""
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def write(path, text):
     """Writes a text file in UTF-8, making its folder."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -14,7 +20,7 @@ def add_entries(path, closing, entries, header=None):
     """Adds each entry line the list file lacks before its closing tag, indented by two spaces. A missing file is
     begun with `header` when one is given; without one, the module that writes the list must have run first."""
     if os.path.exists(path):
-        text = open(path, encoding="utf-8").read()
+        text = read(path)
     elif header is not None:
         text = header + closing + "\n"
     else:
