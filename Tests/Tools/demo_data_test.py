@@ -1,6 +1,6 @@
 """Tests of the demo-data generator's frame: the shared list writer, the check that every scene can be reached,
-the fresh folder that takes the game's place only after a whole run, and (Trial) a whole run with two scene
-modules of a new maintainer's, one at each end of the module order.
+the fresh folder that takes the game's place only after a whole run, the gallery kept until its successor is
+whole, and (Trial) a whole run with two scene modules of a new maintainer's, one at each end of the order.
 
     python3 demo_data_test.py SOURCE_DIR [unittest arguments, e.g. Units or Trial]
 """
@@ -24,8 +24,8 @@ TOOLS = os.path.join(SOURCE or "", "tools")
 sys.path.insert(0, os.path.join(TOOLS, "demo"))
 
 
-def load_tool():
-    loader = importlib.machinery.SourceFileLoader("make_demo_data", os.path.join(TOOLS, "make-demo-data"))
+def load_tool(name="make-demo-data"):
+    loader = importlib.machinery.SourceFileLoader(name.replace("-", "_"), os.path.join(TOOLS, name))
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
     return module
@@ -124,6 +124,25 @@ class Units(unittest.TestCase):
         put(self.root, "listed_data.py", "def generate(game):\n    pass\n")
         self.assertEqual(tool.unlisted_modules(self.root, ["listed_data"]), ["study_data"])
         self.assertEqual(tool.unlisted_modules(), [])  # every module of tools/demo/ runs
+
+    def test_make_gallery_keeps_the_old_gallery_until_the_new_one_is_whole(self):
+        from PIL import Image
+        gallery = load_tool("make-gallery")
+        gallery.OUT = os.path.join(self.root, "docs", "gallery")
+        put(gallery.OUT, "README.md", "old")
+        work = os.path.join(self.root, "work")
+        shots = [(folder, shot) for folder, shot, _, _ in gallery.PICTURES]
+        for folder, shot in shots[:-1]:
+            os.makedirs(os.path.join(work, folder), exist_ok=True)
+            Image.new("RGB", (64, 48)).save(os.path.join(work, folder, shot + ".png"))
+        with self.assertRaises(SystemExit):
+            gallery.replace_gallery(work)  # the last screenshot is missing
+        self.assertEqual(tree(os.path.dirname(gallery.OUT)), {os.path.join("gallery", "README.md"):
+                                                               hashlib.sha1(b"old").hexdigest()})
+        Image.new("RGB", (64, 48)).save(os.path.join(work, shots[-1][0], shots[-1][1] + ".png"))
+        gallery.replace_gallery(work)
+        self.assertEqual(len([n for n in os.listdir(gallery.OUT) if n.endswith(".jpg")]), len(shots))
+        self.assertEqual(os.listdir(os.path.dirname(gallery.OUT)), ["gallery"])
 
 
 # Two scene modules a maintainer adds: the cellar, with an episode and a level list entry of its own, runs first
