@@ -1,6 +1,10 @@
-# qiv_warnings(target): the project's warning set, applied to our own targets only.
+# qiv_warnings(target): the project's warning set, applied to our own targets only. With
+# QIV_WARNINGS_AS_ERRORS (tools/test-all turns it on when CI=true) a warning stops the build.
 function(qiv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(QIV_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # qiv_library(name): a shared engine library from every source below its folder's src/ and devices/.

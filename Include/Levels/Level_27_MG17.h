@@ -27,6 +27,7 @@ class CLevel_27_MG17 : public CBaseLevel {
   qivmath::Vec3 HomePoint(int bone) const { return mBones[bone].mHome; }
   bool IsFixed(int bone) const { return !mBones[bone].mLoose; }
   bool IsBusy(int bone) const { return mBones[bone].InPhase(); }
+  using CBaseLevel::IsBusy;  // the scene's IsBusy (name, place) beside it
   int First() const { return mFirst; }
   bool IsActive() const { return mActive != 0; }
 

@@ -42,6 +42,8 @@ class CLevel_36_MG : public CBaseLevel {
   int RollState() const { return mTrack.mRollState; }
   float Progress() const { return mTrack.mProgress; }
 
+  using CBaseLevel::ExecuteStep;  // the script's ExecuteStep (step, call, randomize) beside the path's own
+
  private:
   struct SBallTrack {
     qivgame::CStaticObject3D* mGlow = nullptr;

@@ -26,6 +26,7 @@ class CLevel_5 : public CBaseLevel {
   bool IsPulled(int rope) const { return mRopes[rope].mPulled != 0; }
   bool IsActive() const { return mActive != 0; }
   bool IsBusy() const { return mBusy || mReturning || mSkipping; }
+  using CBaseLevel::IsBusy;  // the scene's IsBusy (name, place) beside it
   qivmath::Vec3 RopePoint(int rope) const;
   float Glow(int rope) const { return mRopes[rope].mGlow; }
 

@@ -45,6 +45,8 @@ class CLevel_52_MG : public CBaseLevel {
   qivmath::Vec3 TablePoint(int gear) const;
   qivmath::Vec3 GearPoint(int gear) const;
 
+  using CBaseLevel::Pick;  // the scene's Pick (dt, cursor, no click) beside the gears' own
+
  private:
   struct SGear {
     qivgame::CStaticObject3D* mLyingSprite = nullptr;

@@ -35,7 +35,7 @@ class CLevel_56 : public CBaseLevel {
 
  private:
   float Speed() const;
-  float Pause() const;
+  float PauseLength() const;
   void NewCrossing(int k);
 
   std::array<std::unique_ptr<Flickerix::CParticleEffect>, kLines> mFlyers;

@@ -99,6 +99,7 @@ class CLevel_9_MG : public CBaseLevel {
   int SnakeIn(int corner) const;
   int State() const { return mState; }
   bool IsBusy() const;
+  using CBaseLevel::IsBusy;  // the scene's IsBusy (name, place) beside it
 
  private:
   struct SButtonGlow {

@@ -32,6 +32,7 @@ class CLevel_Puzzles_100 : public CBaseLevel {
   int GetSelected() const { return mSelected; }
   bool IsMoving() const;
   bool IsFree(int piece) const { return mPieces[static_cast<size_t>(piece)].mFree != 0; }
+  using CBaseLevel::IsFree;  // the scene's IsFree () beside it
   qivmath::Vec3 PiecePoint(int piece) const;
   qivmath::Vec3 HomePoint(int piece) const { return mPieces[static_cast<size_t>(piece)].mHome; }
   const std::vector<int>& GetDrawOrder() const { return mDrawOrder; }

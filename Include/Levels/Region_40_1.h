@@ -44,7 +44,7 @@ class CRegion_40_1 : public CBaseRegion {
   void ResetCode();
   void UpdateButtons(qivgame::CMouseCursor* cursor);
   void EnterSymbol(int button);
-  void UpdateFade(float dt);
+  void UpdateFade(float dt) override;
 
   uint8_t mSolved = 0, mWrong = 0, mEntered = 0, mStarted = 0;
   SSymbolButtons mButtons;

@@ -21,7 +21,7 @@ public:
   HRESULT Render() override;
   void ReLoadTexts() override;
   // The application is active again: the controls follow the display in force.
-  void UnPause();
+  void UnPause() override;
 
   void RefreshControls();
   void Show(int fromEscMenu);

@@ -28,7 +28,11 @@ public:
 
   void Start();
   void Place(float textY);
+  // The subtitle's text (it hides the form's own SetText on purpose).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void SetText(const std::wstring& text);
+#pragma GCC diagnostic pop
   void SetTextAlpha(float alpha);
   // Only the first call counts: the black fade begins.
   void Finish();

@@ -11,9 +11,13 @@ public:
   HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
   void Show();
   int Hide() { return BeginClose(-1); }
-  // The player to delete; its label shows the name.
+  // The player to delete; its label shows the name. It hides the engine object's SetName on purpose: the
+  // player's name is no name of the form's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void SetName(const std::wstring& name);
-  const std::wstring& GetName() const { return mName; }
+#pragma GCC diagnostic pop
+  const std::wstring& GetName() const override { return mName; }
 
   static void OnOk(qivgame::CGUIBaseObject* sender);
   static void OnCancel(qivgame::CGUIBaseObject* sender);

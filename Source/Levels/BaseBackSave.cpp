@@ -24,12 +24,14 @@ bool CBaseBack::HasSaveInfo() const {
 }
 
 // Forwards one call to the back form or the child form of the profile operation, with the record's names.
-#define QIV_SAVE_FORWARD(index, backCall, childCall, ...)                                                  \
-  const SBackObject& r = mObjects[index];                                                                \
-  const wchar_t* name = NameOrNull(r.mNameModel);                                                        \
-  const wchar_t* alt = NameOrNull(r.mTriangleModel);                                                     \
-  if (mParent) return gUser.childCall(mParent->GetName().c_str(), SaveBackName(), name, alt, ##__VA_ARGS__); \
-  return gUser.backCall(SaveBackName(), name, alt, ##__VA_ARGS__)
+#define QIV_SAVE_FORWARD(index, backCall, childCall, ...)                                                     \
+  const SBackObject& r = mObjects[index];                                                                     \
+  const wchar_t* name = NameOrNull(r.mNameModel);                                                             \
+  const wchar_t* alt = NameOrNull(r.mTriangleModel);                                                          \
+  if (mParent) {                                                                                              \
+    return gUser.childCall(mParent->GetName().c_str(), SaveBackName(), name, alt __VA_OPT__(, ) __VA_ARGS__); \
+  }                                                                                                           \
+  return gUser.backCall(SaveBackName(), name, alt __VA_OPT__(, ) __VA_ARGS__)
 
 bool CBaseBack::HasSaveObj(const std::wstring& n) {
   const int index = FindRecord(n);

@@ -40,7 +40,7 @@ void CLevel_56::DropFlyer(int k) { mFlyers[static_cast<size_t>(k)].reset(); }
 
 float CLevel_56::Speed() const { return mMinSpeed + (mMaxSpeed - mMinSpeed) * RandomFraction(); }
 
-float CLevel_56::Pause() const { return mMinDelay + (mMaxDelay - mMinDelay) * RandomFraction(); }
+float CLevel_56::PauseLength() const { return mMinDelay + (mMaxDelay - mMinDelay) * RandomFraction(); }
 
 int CLevel_56::OnAction(const std::wstring& name, int call) {
   if (call == AC_QUERY) return 1;
@@ -64,7 +64,7 @@ int CLevel_56::OnAction(const std::wstring& name, int call) {
     line.SetSpeed(Speed());
     mForward[static_cast<size_t>(k)] = k == 0 ? 1 : 0;
   }
-  mDelays = {Pause(), Pause(), 0};
+  mDelays = {PauseLength(), PauseLength(), 0};
   mLines[0].Pause();
   mLines[1].Pause();
   for (auto& flyer : mFlyers) {
@@ -87,7 +87,7 @@ void CLevel_56::NewCrossing(int k) {
     line.MoveBackward();
   }
   line.SetSpeed(mSpeed);
-  mDelays[i] = Pause();
+  mDelays[i] = PauseLength();
   line.Pause();
 }
 

@@ -73,6 +73,7 @@ class CBaseMiniGame : public qivgame::CBaseObject {
   virtual void ReLoadTexts();
   // The frame closes: the rules box goes at once, the window fades in, then the frame is finished.
   virtual void Stop();
+  using qivgame::CBaseObject::Stop;  // the engine object's Stop (flags) beside it
   virtual bool IsFinished() const { return mClosing && mPhase == kSteady; }
 
   int ButtonsType = 0;

@@ -15,7 +15,6 @@ namespace {
 
 using qivmath::Vec3;
 
-constexpr size_t kHeaderBytes = 20;
 constexpr size_t kSampleBytes = 64;
 
 // Reads little-endian fields one after another; a read past the end marks the reader failed.

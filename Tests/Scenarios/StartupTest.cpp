@@ -199,7 +199,9 @@ TEST(Startup, TheLoadingBarsCoverIsCutToTheShareStillToLoad) {
     const size_t rect = record.find("\"rect\":[") + 8;
     lefts.push_back(std::stod(record.substr(rect)));
     const double r2 = std::stod(record.substr(record.find(',', record.find(',', rect) + 1) + 1));
-    if (right >= 0) EXPECT_NEAR(r2, right, 0.5) << "the cover keeps its right end";
+    if (right >= 0) {
+      EXPECT_NEAR(r2, right, 0.5) << "the cover keeps its right end";
+    }
     right = r2;
   }
   ASSERT_GE(lefts.size(), 10u) << "the loading screen was hardly drawn";

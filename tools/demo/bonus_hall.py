@@ -3,8 +3,8 @@ concrete puzzles whose episode parts the concrete modules wrote as DataLoc/Episo
 adventure and hidden-object demo scenes with the close-up region, and the plain mini-game frame), each scene's
 actions merged into the bonus episode, and a way back to the hall after a win, a skip or, in the scenes without
 a puzzle, a click on nothing. The door of the hall's scene X runs the episode action "a_open_E2_X", which the
-extras gallery's replay runs through step "Step_007" too. story_data calls write_bonus after the concrete
-modules have run."""
+extras gallery's replay runs through step "Step_007" too. tools/make-demo-data calls write_bonus once every
+module has written its scenes, and then missing_doors, which stops the run on a scene the player cannot reach."""
 import glob
 import os
 import re
@@ -12,6 +12,7 @@ import xml.etree.ElementTree as ET
 
 import assets
 import scenes
+from writers import add_entries, read, write
 
 HALL = "Back_Hall"
 # The scenes of the other modules the hall opens besides the concrete ones: (back, its episode part or None).
@@ -104,12 +105,6 @@ def show_done(door):
 def mark_done(a, back):
     """A step of a win or a skip: the door to `back` shows it done (the hall reads the task on entry)."""
     a.append(step("Open", "Sadanie_simple", par1="done", par2=back))
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 # The scenes' sources: the registry names the class that serves each back, the class records its id.
@@ -468,14 +463,6 @@ def hall_files(game, backs):
     write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
 
 
-def add_entries(path, closing, entries, header):
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else header + closing + "\n"
-    for line in entries:
-        if line.strip() not in text:
-            text = text.replace(closing, "  " + line + "\n" + closing, 1)
-    write(path, text)
-
-
 def write_bonus(game):
     """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
     backs = hall_scenes(game)
@@ -495,3 +482,57 @@ def write_bonus(game):
                 ['<Sound Name="%s" File="hall_win.wav" Group="2" Loop="0" Volume="0.8"/>' % w for w in wins],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
     write(os.path.join(game, "DataLoc", "Episodes", "Bonus.xml"), text)
+
+
+def scene_files(game):
+    """Every scene the modules wrote: {back: its list file}, a level under Data/Level and a close-up under
+    Data/Regions (an XML file whose root is a Level with a model file; the path files beside have none)."""
+    out = {}
+    for folder, listing in (("Level", "Levels.xml"), ("Regions", "Regions.xml")):
+        for path in sorted(glob.glob(os.path.join(game, "Data", folder, "*.xml"))):
+            root = ET.parse(path).getroot()
+            if root.tag == "Level" and root.get("FileRender"):
+                out[os.path.basename(path)[:-len(".xml")]] = os.path.join("Data", folder, listing)
+    return out
+
+
+def missing_doors(game):
+    """What keeps a scene from the player, one line a scene: a scene its list lacks, a scene no episode opens, a
+    scene of the hall without its door, an episode part for the hall without its scene."""
+    scenes_of = scene_files(game)
+    listed = {}
+    for listing in ("Data/Level/Levels.xml", "Data/Regions/Regions.xml"):
+        path = os.path.join(game, listing)
+        text = read(path) if os.path.exists(path) else ""
+        listed[os.path.normpath(listing)] = set(re.findall(r'Xml="([^"]+)\.xml"', text))
+    episodes = os.path.join(game, "DataLoc", "Episodes")
+    parts = {}  # the episode parts the hall turns into doors: {back: file}
+    opened = set()  # the backs and regions an episode of the game opens
+    for path in sorted(glob.glob(os.path.join(episodes, "*.xml"))):
+        file = os.path.basename(path)
+        prefix = next((p for p in ("Concrete_", "Hall_") if file.startswith(p)), None)
+        if prefix:
+            parts[file[len(prefix):-len(".xml")]] = file
+        else:
+            opened |= set(re.findall(r'<(?:Back|Region) Name="([^"]+)\.xml"', read(path)))
+    hall = os.path.join(game, "Data", "Level", HALL + ".xml")
+    doors = set(re.findall(r'NameModel="S_Door_([^"]+)"', read(hall))) if os.path.exists(hall) else set()
+    out = []
+    for back, file in sorted(parts.items()):
+        if back not in scenes_of:
+            out.append("%s: its episode part DataLoc/Episodes/%s has no scene (Data/Level/%s.xml or "
+                       "Data/Regions/%s.xml)" % (back, file, back, back))
+    for back, listing in sorted(scenes_of.items()):
+        if back not in listed[listing]:
+            out.append("%s: not in %s" % (back, listing))
+        if back not in opened and back in parts:
+            out.append("%s: no episode opens it (its part %s is not in Bonus.xml)" % (back, parts[back]))
+        elif back not in opened:
+            out.append("%s: no episode opens it (a door of the bonus hall comes with its episode part "
+                       "DataLoc/Episodes/Concrete_%s.xml or Hall_%s.xml)" % (back, back, back))
+    for back in hall_scenes(game) + own_backs(game):
+        if back not in scenes_of:
+            out.append("%s: behind a door of the hall, but no module wrote its scene" % back)
+        elif back not in doors:
+            out.append("%s: no door in the hall" % back)
+    return out

@@ -9,7 +9,8 @@ import os
 
 import assets
 from assets import wav
-from concrete_data import back, series, square, write
+from concrete_data import back, series, square
+from writers import add_entries, write
 
 FON = ("fon", (-512, -384, 512, 384))
 REGION_FON = ("fon", (-300, -200, 300, 200))
@@ -475,12 +476,11 @@ def generate(game):
 
 def add_lists(game):
     """The scenes' sounds in the game's sound table; run after the modules that write the table."""
-    import panel_data
     sounds = os.path.join(game, "DataLoc", "Sounds")
     wav(os.path.join(sounds, "concrete2_move.wav"), 0.1, 520.0, volume=0.2)
-    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                         ['<Sound Name="%s" File="concrete2_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s
-                          for s in sorted(SOUNDS)])
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="%s" File="concrete2_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s
+                 for s in sorted(SOUNDS)])
 
 
 if __name__ == "__main__":

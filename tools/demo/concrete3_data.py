@@ -6,7 +6,8 @@ import math
 import os
 
 import assets
-from concrete_data import back, series, square, write
+from concrete_data import back, series, square
+from writers import write
 
 FON = ("fon", (-512, -384, 512, 384))
 SOUND_NAMES = []

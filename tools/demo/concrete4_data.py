@@ -1,14 +1,14 @@
 """The demo game's concrete scenes of the last group: the scenes without a puzzle (the floating cache, the
 plain hook backs, the flying fish lines, the following pupils), the tutorial scenes and the mini-games of
 backs 36, 50, 52 and 55. Each back's files and its episode part "Concrete_<back>.xml"; the entries of the
-shared lists (sounds, hint texts, the level and region lists) come from add_lists, which the story module
-calls once it has written those lists."""
+shared lists (sounds, hint texts, the level and region lists) come from add_lists, which tools/make-demo-data
+runs once those lists are written."""
 import os
 
 import assets
 import concrete_data
-from concrete_data import square, series, write
-from story_data import add_entries
+from concrete_data import square, series
+from writers import add_entries, write
 
 FULL = (-512, -384, 512, 384)
 SOUNDS = []  # (name) of every scene sound, added to the sound table

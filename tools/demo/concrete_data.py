@@ -6,12 +6,7 @@ import os
 
 import assets
 import scenes
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+from writers import add_entries, write
 
 
 def square(x, z, half):
@@ -348,8 +343,7 @@ SOUNDS = ["01_Fishka_peremeschaetsya", "01_Mini-igra_proidena_2", "04_K_magnitu_
 
 
 def add_lists(game):
-    """The scenes' sounds in the game's sound table; the story module runs it once the table is written."""
-    import panel_data
+    """The scenes' sounds in the game's sound table; run after the modules that write the table."""
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "concrete_move.wav"), 0.1, 440.0, volume=0.2)
     lines = ['<Sound Name="%s" File="concrete_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s for s in SOUNDS]
@@ -359,7 +353,7 @@ def add_lists(game):
                    volume=0.2)
         lines += ['<Sound Name="14_Igraet_trubka_%d_%d" File="concrete_note_%d.wav" Group="2" Loop="0" Volume="0.7"/>'
                   % (height, pipe, height) for pipe in range(1, 7)]
-    panel_data.add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>", lines)
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>", lines)
 
 
 def generate(game):

@@ -4,6 +4,7 @@ import math
 import os
 
 from assets import Gltf, png, quad
+from writers import write
 
 DIALOGS = """<?xml version="1.0" encoding="utf-8"?>
 <!-- The game panel's character balloons. "tips_gp" is the default tips balloon (also used with an item's text),
@@ -27,12 +28,6 @@ DIALOGS = """<?xml version="1.0" encoding="utf-8"?>
   </Dialog>
 </Dialogs>
 """
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def balloon(x, y):

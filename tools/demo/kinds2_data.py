@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assets  # noqa: E402
+from writers import write  # noqa: E402
 
 FRAMES = 11      # animation samples: 1 second at 10 frames per second
 RATE = 10
@@ -40,11 +41,6 @@ def anim_binary(frames=FRAMES, vertices=None):
     else:
         out += struct.pack("<i", 0)
     return out
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def write_bytes(path, data):

@@ -8,6 +8,7 @@ import sys
 
 import bonus_hall
 from assets import Gltf, png, quad, tga
+from writers import write
 
 TEXTS = {
     "k_main_menu": {
@@ -198,12 +199,6 @@ BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button
 CHECK = 'Model="mn_check" ModelOn="mn_check_on"'
 # A square button for a single sign (the options' arrows beside the screen size).
 SMALL_BUTTON = BUTTON.replace('"mn_button', '"mn_button_small')
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def form(section, controls, extra="", comment=""):

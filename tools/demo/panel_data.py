@@ -4,7 +4,7 @@ looks up, the item pop-up form, the panel's models and click zones (Zelqua_GP, t
 window, the dialog bars, the pop-up window's item place), a dialog file, the cursors and sounds the panel
 plays and more push items for the strip; the travel map (Map.xml with the demo story's scenes, its two art
 sets) and the diary (Dnevnik.xml, its glints and three page forms with texts in both languages). The lists other modules write (sounds, cursors, texts, the item
-catalogue) get this module's entries from add_lists, which the story module calls once it has written its
+catalogue) get this module's entries from add_lists, which tools/make-demo-data runs after the story's
 own."""
 import math
 import os
@@ -12,20 +12,7 @@ import re
 
 import panel_room_data
 from assets import Gltf, png, quad, tga, wav
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def add_lines(path, closing, lines):
-    text = open(path, encoding="utf-8").read()
-    for line in lines:
-        if line.strip() not in text:
-            text = text.replace(closing, "  " + line + "\n" + closing, 1)
-    write(path, text)
+from writers import add_entries, write
 
 
 def models(path, nodes, textures=None):
@@ -259,21 +246,21 @@ def add_lists(game):
     sounds = os.path.join(loc, "Sounds")
     wav(os.path.join(sounds, "panel_chime.wav"), 0.12, 990.0, volume=0.2)
     wav(os.path.join(sounds, "panel_voice.wav"), 1.5, 180.0, volume=0.1)
-    add_lines(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-              ['<Sound Name="%s" File="panel_chime.wav" Group="2" Loop="0" Volume="0.6"/>' % s for s in SOUNDS] +
-              ['<Sound Name="I_Dialog_voice" File="panel_voice.wav" Group="3" Loop="0" Volume="0.7"/>'])
+    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="%s" File="panel_chime.wav" Group="2" Loop="0" Volume="0.6"/>' % s for s in SOUNDS] +
+                ['<Sound Name="I_Dialog_voice" File="panel_voice.wav" Group="3" Loop="0" Volume="0.7"/>'])
     cursors = os.path.join(data, "Cursors")
     for name, colour in (("cur_shesternya", (180, 180, 190)), ("cur_glaz", (120, 200, 240)),
                          ("cur_lupa", (220, 200, 120))):
         png(os.path.join(cursors, name + ".png"), 32, 32,
             lambda x, y, c=colour: (*c, 255) if (x - 12) ** 2 + (y - 12) ** 2 < 90 else (0, 0, 0, 0))
-    add_lines(os.path.join(cursors, "Cursors.xml"), "</Cursors>",
-              ['<Cursor Name="%s" Number="%d" Texture="%s.png" HotX="12" HotY="12" Width="32" Height="32"/>'
-               % (n, 10 + i, n) for i, n in enumerate(("cur_shesternya", "cur_glaz", "cur_lupa"))])
+    add_entries(os.path.join(cursors, "Cursors.xml"), "</Cursors>",
+                ['<Cursor Name="%s" Number="%d" Texture="%s.png" HotX="12" HotY="12" Width="32" Height="32"/>'
+                 % (n, 10 + i, n) for i, n in enumerate(("cur_shesternya", "cur_glaz", "cur_lupa"))])
     predmets = os.path.join(data, "Logic", "predmets.xml")
-    add_lines(predmets, "    <replace",
-              ['  <push Name="%s" Model="Data\\Logic\\%s.qivm" TextPanel="%s" Count="%d"/>'
-               % (n, n, n, 2 if n == "coin" else 1) for n, _ in ITEMS])
+    add_entries(predmets, "    <replace",
+                ['  <push Name="%s" Model="Data\\Logic\\%s.qivm" TextPanel="%s" Count="%d"/>'
+                 % (n, n, n, 2 if n == "coin" else 1) for n, _ in ITEMS])
     text = os.path.join(loc, "Text", "Texts_en.xml")
     body = open(text, encoding="utf-8").read()
     dialog = [("d_ferry_1", "Careful on those planks, stranger."), ("d_ferry_2", "The lake keeps what it takes."),

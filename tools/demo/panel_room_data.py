@@ -5,7 +5,7 @@ item pop-up, a lantern to carry and hang on its hook (or put back where it stood
 puts the panel in its mini-game mode until the skip button is ready, and the map's places around it so the
 hint button of a room with nothing to do shows the way to the attic. The hall gives every DataLoc/Episodes/Hall_<back>.xml a
 door of its own (tools/demo/bonus_hall.py); this module writes the attic's files and that part, and its
-entries of the shared lists through add_lists (the panel's module calls it once the story has written them)."""
+entries of the shared lists through add_lists (the panel's add_lists calls it)."""
 import os
 import re
 

@@ -5,14 +5,9 @@ import os
 
 import assets
 import scenes
+from writers import add_entries, write
 
 HOG_PIECES = [("item_%d" % (i + 1), (-420 + 140 * i, -150, -360 + 140 * i, -90)) for i in range(6)]
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 def hog_level(game):
@@ -68,8 +63,8 @@ def region(game):
           '  <Info>\n    <find>\n      <Object Name="coin" ind="1"/>\n    </find>\n'
           '    <hog>\n      <Object Name="shards">\n        <Kusok ind="2" num="1"/>\n'
           '        <Kusok ind="3" num="2"/>\n      </Object>\n    </hog>\n  </Info>\n</Level>\n')
-    write(os.path.join(regions, "Regions.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<Regions>\n  <Region Xml="Region_Demo.xml"/>\n</Regions>\n')
+    add_entries(os.path.join(regions, "Regions.xml"), "</Regions>", ['<Region Xml="Region_Demo.xml"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Regions>\n')
     # The frame every region shares: its border and the close cross "B_Close" in the top right corner.
     # The border is drawn over the region's picture, so it is four strips around the 600 x 400 picture
     # and leaves the picture itself to be seen.
@@ -90,9 +85,10 @@ def region(game):
 
 def mini_games(game):
     folder = os.path.join(game, "Data", "MiniGame")
-    write(os.path.join(folder, "MiniGames.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<!-- The mini-game frames; a frame without a game of its own opens with its rules and ends by its\n'
-          '     close or skip button. -->\n<MiniGame>\n  <Game Name="MG_Plain"/>\n</MiniGame>\n')
+    add_entries(os.path.join(folder, "MiniGames.xml"), "</MiniGame>", ['<Game Name="MG_Plain"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n'
+                '<!-- The mini-game frames; a frame without a game of its own opens with its rules and ends by '
+                'its\n     close or skip button. -->\n<MiniGame>\n')
     os.makedirs(os.path.join(game, "Data", "Models"), exist_ok=True)
     window = assets.Gltf()
     pos, uvs, idx = assets.quad(-512, -384, 512, 384)
@@ -117,11 +113,10 @@ def mini_games(game):
 
 
 def generate(game):
-    repo = os.path.dirname(game)
-    scenes.demo(repo)
-    scenes.test_models(repo)
+    scenes.demo(game)
+    scenes.test_models(os.path.dirname(game))
     hog_level(game)
     region(game)
     mini_games(game)
-    write(os.path.join(game, "Data", "Level", "Levels.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<Levels>\n  <Level Xml="Back_Demo.xml"/>\n  <Level Xml="Back_Hog.xml"/>\n</Levels>\n')
+    add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>", ['<Level Xml="Back_Hog.xml"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')

@@ -8,6 +8,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assets  # noqa: E402
 import psys_data  # noqa: E402
+from writers import add_entries, write  # noqa: E402
 
 # Every keyword of the object file, each with a record of its own.
 KEYWORDS = ["FIRE", "DEREVO", "MOLNII_ELEKTR", "LUCHIPIL", "PARTICLE", "STRUYA", "MOVE_TEXTURE", "OBLAKA",
@@ -85,14 +86,9 @@ def zones(path, names):
     g.write(path)
 
 
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def demo(root):
-    level = os.path.join(root, "Game", "Data", "Level")
-    episodes = os.path.join(root, "Game", "DataLoc", "Episodes")
+def demo(game):
+    level = os.path.join(game, "Data", "Level")
+    episodes = os.path.join(game, "DataLoc", "Episodes")
     os.makedirs(level, exist_ok=True)
     os.makedirs(episodes, exist_ok=True)
     named = [("fon", (-512, -384, 512, 384)), ("door", (100, -100, 200, 100)), ("key", (-200, -150, -150, -100)),
@@ -114,8 +110,8 @@ def demo(root):
         attrs = (' NameModel="%s"' % model if model else "") + (' TriangleModel="%s"' % tri if tri else "")
         lines.append("    <Object%s/>" % attrs)
     # Record numbers: the third Object has neither name and takes no number, so "key" is record 2.
-    write(os.path.join(level, "Levels.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<Levels>\n  <Level Xml="Back_Demo.xml"/>\n</Levels>\n')
+    add_entries(os.path.join(level, "Levels.xml"), "</Levels>", ['<Level Xml="Back_Demo.xml"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
     write(os.path.join(level, "Back_Demo.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="Data\\Level\\Back_Demo.qivm" FileTriangle="Data\\Level\\Back_Demo.qivt">\n'
           '  <RenderObject>\n' + "\n".join(lines) + '\n  </RenderObject>\n'
@@ -192,5 +188,5 @@ def test_models(root):
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(os.path.dirname(here))
-    demo(repo)
+    demo(os.path.join(repo, "Game"))
     test_models(repo)

@@ -6,14 +6,9 @@ import sys
 import tempfile
 
 from assets import Gltf, png, quad, tga
+from writers import write
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
 
 
 CONFIG = """<?xml version="1.0" encoding="utf-8"?>

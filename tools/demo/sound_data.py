@@ -2,12 +2,7 @@
 import os
 
 from assets import wav
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+from writers import write
 
 
 SOUNDS = """<?xml version="1.0" encoding="utf-8"?>

@@ -9,23 +9,9 @@ import os
 import re
 
 import clips
+import panel_data
 from assets import Gltf, quad, wav
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def add_entries(path, closing, entries, header):
-    """Adds each entry line missing from the list file before its closing tag (the file is written fresh
-    with `header` when missing)."""
-    text = open(path, encoding="utf-8").read() if os.path.exists(path) else header + closing + "\n"
-    for line in entries:
-        if line.strip() not in text:
-            text = text.replace(closing, "  " + line + "\n" + closing, 1)
-    write(path, text)
+from writers import add_entries, write
 
 
 def add_section(path, section, texts):
@@ -692,8 +678,9 @@ TUTORIAL_PAGE = (["The old handle turned up at the first try.", "The lake lies b
                  ["Der alte Griff fand sich beim ersten Versuch.", "Hinter der funkelnden Stelle liegt der See."])
 
 
-def tutorial_page(game, panel_data):
-    """The page form beside the panel module's pages, its lines added to their text section."""
+def tutorial_page(game):
+    """The page form beside the panel module's pages, its lines added to their text section (which the panel's
+    add_lists writes)."""
     write(os.path.join(game, "Data", "Interface", "Note", "page_tutorial.xml"),
           panel_data.page_form("page_tutorial", TUTORIAL_PAGE[0]))
     for language, lines in (("en", TUTORIAL_PAGE[0]), ("de", TUTORIAL_PAGE[1])):
@@ -780,7 +767,6 @@ def generate(game):
     write(os.path.join(logic, "logic.xml"), LOGIC)
     write(os.path.join(loc, "Episodes", "Chapter1.xml"), chapter_one())
     write(os.path.join(loc, "Episodes", "Chapter1_Sounds.xml"), CHAPTER1_SOUNDS)
-    __import__("bonus_hall").write_bonus(game)  # the bonus chapter: the hall of every scene
     write(os.path.join(logic, "predmets.xml"), PREDMETS)
     item_models(logic)
     write(os.path.join(logic, "hog_predmets.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
@@ -800,27 +786,21 @@ def generate(game):
     wav(os.path.join(sounds, "story_intro.wav"), 1.0, 330.0, volume=0.1)
     wav(os.path.join(sounds, "story_letter.wav"), 1.0, 392.0, volume=0.1)
     wav(os.path.join(sounds, "story_lake.wav"), 2.0, 110.0, volume=0.08)
-    add_entries(os.path.join(sounds, "Sounds.xml"), "</Sounds>",
-                ['<Sound Name="snd_intro" File="story_intro.wav" Group="3" Loop="0" Volume="0.8"/>',
-                 '<Sound Name="snd_letter" File="story_letter.wav" Group="3" Loop="0" Volume="0.8"/>',
-                 '<Sound Name="amb_lake" File="story_lake.wav" Group="1" Loop="1" Volume="0.5"/>'],
-                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
 
     text = os.path.join(loc, "Text")
     for file, texts in (("Texts_en.xml", TEXTS_EN), ("Texts_de.xml", TEXTS_DE)):
         for section, entries in texts.items():
             add_section(os.path.join(text, file), section, entries)
     tutorial_catalogues(game)
-    # The panel's entries of the lists written above and by the modules before this one.
-    import panel_data
-    panel_data.add_lists(game)
-    tutorial_page(game, panel_data)
-    import concrete_data
-    concrete_data.add_lists(game)
-    import concrete2_data
-    concrete2_data.add_lists(game)
-    import concrete4_data  # the tutorial level and the concrete scenes' sounds and hint texts
-    concrete4_data.add_lists(game)
+
+
+def add_lists(game):
+    """The story's sounds in the game's sound table, after the bonus hall's."""
+    add_entries(os.path.join(game, "DataLoc", "Sounds", "Sounds.xml"), "</Sounds>",
+                ['<Sound Name="snd_intro" File="story_intro.wav" Group="3" Loop="0" Volume="0.8"/>',
+                 '<Sound Name="snd_letter" File="story_letter.wav" Group="3" Loop="0" Volume="0.8"/>',
+                 '<Sound Name="amb_lake" File="story_lake.wav" Group="1" Loop="1" Volume="0.5"/>'],
+                '<?xml version="1.0" encoding="utf-8"?>\n<Sounds>\n')
 
 
 if __name__ == "__main__":

@@ -297,7 +297,7 @@ private:
   void Append(CParticle* particle);
 
   std::vector<CParticle*> mParticles;
-  qivgame::CGameCore* mGameCore;
+  [[maybe_unused]] qivgame::CGameCore* mGameCore;  // kept, not used by the pool
   std::vector<int> mFreeIndices;
   std::size_t mCount;
   // Owners of the particles: blocks filled at once, and particles added one by one.

@@ -54,6 +54,7 @@ public:
   int StartDialog(const wchar_t* name, const wchar_t* text, const SInitInfoKeyText* key);
   // Ends the running dialog at once (the waiting ones stay).
   void Stop();
+  using CGUIBaseObject::Stop;  // the engine object's Stop (flags) beside it
   // Drops the waiting dialogs.
   void ClearListEvent();
 
