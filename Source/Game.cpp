@@ -454,6 +454,7 @@ void CGame::UpdateState(float dt) {
         ReInit();
         gSavedRenderParams = gRenderParams;
         gRenderParams = gNewRenderParams;
+        gDisplayModeOnTrial = true;
         SetupCamera();
         gNextGameState = GS_SAVE_OPTIONS;
       } else if (gDisplayChangeResult == 1) {
@@ -482,6 +483,7 @@ void CGame::UpdateState(float dt) {
         ReInit();
         SetupCamera();
         gRenderParams = gNewRenderParams;
+        gDisplayModeOnTrial = false;  // back in the confirmed mode
         StoreDisplayInProfile();
         gNextGameState = gReturnGameState;
       } else {
