@@ -171,8 +171,12 @@ int OnSoundLoadProgress() {
 
 int CGame::LoadSounds() {
   if (!gSoundSys) return 1;
-  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"})
-    if (!gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) QIV_ERROR(L"Load games sound.");
+  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"}) {
+    if (gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) continue;
+    // A close while loading stops the sounds' loading too: a quit, not a fault of the table.
+    if (gLoadProgress && gLoadProgress->mCloseRequested) return 1;
+    QIV_ERROR(L"Load games sound.");
+  }
   return 1;
 }
 
