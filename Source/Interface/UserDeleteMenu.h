@@ -1,5 +1,6 @@
 // CUserDeleteMenu: asks before a player and its profile file are deleted.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "Interface/MenuForm.h"
@@ -11,8 +12,8 @@ public:
   HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
   void Show();
   int Hide() { return BeginClose(-1); }
-  // The player to delete; its label shows the name.
-  void SetName(const std::wstring& name);
+  // The player to delete: the profile of that id in the list; its label shows the name.
+  void SetPlayer(const std::wstring& name, uint32_t listId);
   const std::wstring& GetName() const { return mName; }
 
   static void OnOk(qivgame::CGUIBaseObject* sender);
@@ -20,6 +21,7 @@ public:
 
 private:
   std::wstring mName;
+  uint32_t mListId = 0;
 };
 
 extern CUserDeleteMenu* gUserDeleteMenu;

@@ -1,0 +1,74 @@
+// The player list of the real program against save folders as copies and restores leave them: players whose
+// names are alike but for letter case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "Profiles/ProfileStream.h"
+#include "Profiles/UserList.h"
+#include "RoadScript.h"
+#include "RoadTrace.h"
+#include "ScenarioRunner.h"
+#include "qivcore/Strings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const std::regex line("(^|\\n)" + key + " *= *([^\\r\\n]*)");
+  std::smatch m;
+  return std::regex_search(ini, m, line) ? m[2].str() : std::string("<none>");
+}
+
+// A profile file of that player name and sound volume, written as the game writes it, under `file`. Its display
+// is the headless desktop's full screen, so that choosing the player changes no display mode.
+void WriteProfile(const std::string& users, const std::string& file, const std::wstring& name, float volume) {
+  SUserInfo user;
+  user.mName = name;
+  user.mSoundVolume = volume;
+  user.mVideoFullScreen = 1;
+  user.mVideoWidth = 1920;
+  user.mVideoHeight = 1080;
+  CProfileWriter out;
+  (void)CUserList::WriteUser(user, out);
+  ASSERT_TRUE(WriteFileText(users + "/" + file, std::string(out.GetBytes().begin(), out.GetBytes().end())));
+}
+
+const road::SPoint kListDelete = road::FormControl("Data/Interface/UserMenu.xml", "BDelete", road::kFormRest);
+const road::SPoint kDeleteOk = road::FormControl("Data/Interface/UserDeleteMenu.xml", "BOk", road::kFormRest);
+
+road::SPoint Row(int row) { return road::ListRow("Data/Interface/UserMenu.xml", "ListName", row, road::kFormRest); }
+
+}  // namespace
+
+// Two files of the player "Player" and one of "PLAYER" (the list shows them in the order of their file names):
+// the second row chosen is that profile (its volume becomes the game's), and the third deleted after its
+// confirmation removes that file alone.
+TEST(PlayerListScenario, EachRowOfPlayersAlikeButForCaseIsItsOwnProfile) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("alike");
+  const std::string save = s.mDataHome + "/BrenvikEntertainment";
+  const std::string users = save + "/Users";
+  fs::create_directories(users);
+  WriteProfile(users, "PLAYER.dat", L"PLAYER", 0.25f);
+  WriteProfile(users, "Player (copy).dat", L"Player", 0.5f);
+  WriteProfile(users, "Player.dat", L"Player", 0.75f);
+  const road::SPlaces& p = road::Places();
+  road::CScript script;
+  road::Menu(script);
+  road::ChoosePlayer(script, 1);
+  script.Click(p.mMainChange).Wait(road::kFormOpen).Click(Row(2)).Wait(5).Click(kListDelete);
+  script.Wait(road::kFormClosed + road::kFormOpen).Click(kDeleteOk).Wait(road::kFormClosed + road::kFormOpen);
+  script.Click(p.mListCancel).Wait(road::kFormClosed + 10).Close();
+  s.mScript = script.Text();
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_EQ(IniValue(ReadFileText(save + "/game.ini"), "SoundVolume"), "0.500000") << "the second row's volume";
+  EXPECT_TRUE(fs::exists(users + "/PLAYER.dat"));
+  EXPECT_TRUE(fs::exists(users + "/Player (copy).dat"));
+  EXPECT_FALSE(fs::exists(users + "/Player.dat")) << "the third row's file is the one deleted";
+}
+
