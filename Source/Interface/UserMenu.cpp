@@ -1,5 +1,7 @@
 #include "Interface/UserMenu.h"
 
+#include <algorithm>
+
 #include "Game.h"
 #include "IniFile.h"
 #include "Interface/MainMenu.h"
@@ -84,6 +86,12 @@ qivgame::HRESULT CUserMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);
   if (mAnimState == 0 && KeyPressed(qivcore::VK_ESCAPE)) OnCancel(nullptr);
   else if (mAnimState == 0 && KeyPressed(qivcore::VK_RETURN)) OnOk(nullptr);
+  else if (mAnimState == 0 && mList && mList->GetCountItems() > 0) {
+    // The arrows move the choice through a list longer than its box, which scrolls with it.
+    const int step = KeyPressed(qivcore::VK_DOWN) ? 1 : KeyPressed(qivcore::VK_UP) ? -1 : 0;
+    if (step != 0)
+      mList->SetSelected(std::clamp(std::max(mList->GetSelected(), 0) + step, 0, mList->GetCountItems() - 1));
+  }
   return result;
 }
 

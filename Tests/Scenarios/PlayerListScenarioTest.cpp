@@ -1,5 +1,5 @@
 // The player list of the real program against save folders as copies and restores leave them: players whose
-// names are alike but for letter case.
+// names are alike but for letter case, more players than the list shows at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,5 +70,33 @@ TEST(PlayerListScenario, EachRowOfPlayersAlikeButForCaseIsItsOwnProfile) {
   EXPECT_TRUE(fs::exists(users + "/PLAYER.dat"));
   EXPECT_TRUE(fs::exists(users + "/Player (copy).dat"));
   EXPECT_FALSE(fs::exists(users + "/Player.dat")) << "the third row's file is the one deleted";
+}
+
+// Twelve players and a list of nine rows: a click on its last row scrolls the list on by one, so every player
+// can be chosen (and so deleted); the twelfth, reached so, becomes the current one.
+TEST(PlayerListScenario, EveryPlayerOfALongListCanBeReached) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("long_list");
+  const std::string save = s.mDataHome + "/BrenvikEntertainment";
+  const std::string users = save + "/Users";
+  fs::create_directories(users);
+  for (int i = 1; i <= 12; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    WriteProfile(users, std::string(name) + ".dat", qivcore::FromUtf8(name), static_cast<float>(i) / 16);
+  }
+  const road::SPlaces& p = road::Places();
+  road::CScript script;
+  road::Menu(script);
+  script.Click(p.mMainChange).Wait(road::kFormOpen);
+  for (int i = 0; i < 4; ++i) script.Click(Row(8)).Wait(5);
+  script.Click(p.mListOk).Wait(road::kFormClosed + 10).Close();
+  s.mScript = script.Text();
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string ini = ReadFileText(save + "/game.ini");
+  EXPECT_EQ(IniValue(ini, "PlayerName"), "P12") << ini;
+  EXPECT_EQ(IniValue(ini, "SoundVolume"), "0.750000") << ini;
 }
 
