@@ -75,6 +75,9 @@ public:
   std::wstring GetFirstBadFile() const;
   // Forgets the first unreadable file's name; the file itself was moved aside when it was found.
   void DeleteFirstBadFile();
+  int GetBadFileCount() const { return static_cast<int>(mBadFiles.size()); }
+  // Forgets every unreadable file's name (the player was told of them at once).
+  void ForgetBadFiles() { mBadFiles.clear(); }
 
   // Start-up choice of the current player: the profile named `savedName` (case-insensitive), else the first
   // one, copied into `out`. False, out untouched, when the list is empty.

@@ -1,5 +1,5 @@
 // The player list of the real program against save folders as copies and restores leave them: players whose
-// names are alike but for letter case, more players than the list shows at once.
+// names are alike but for letter case, more players than the list shows at once, thousands of damaged files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,3 +100,35 @@ TEST(PlayerListScenario, EveryPlayerOfALongListCanBeReached) {
   EXPECT_EQ(IniValue(ini, "SoundVolume"), "0.750000") << ini;
 }
 
+// Thousands of damaged profile files (a restore gone wrong) give one notice, which says how many were set
+// aside; one OK closes it. Every file is kept aside.
+TEST(PlayerListScenario, ManyDamagedProfilesGiveOneNoticeThatCountsThem) {
+  constexpr int kFiles = 5001;
+  SScenario s;
+  s.mTrace = true;
+  s.mDataHome = MakeTempFolder("many_damaged");
+  const std::string users = s.mDataHome + "/BrenvikEntertainment/Users";
+  fs::create_directories(users);
+  for (int i = 1; i <= kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Bad%04d.dat", i);
+    ASSERT_TRUE(WriteFileText(users + "/" + name, ""));
+  }
+  const road::SPoint ok = road::FormControl("Data/Interface/UserDestroyMenu.xml", "BOk", road::kFormRest);
+  road::CScript script;
+  script.Wait(road::kLoaded).Wait(road::kStartClick).Click({0, 0}).Wait(road::kMenuIntro + 60).Mark("notice");
+  script.Click(ok).Wait(90).Mark("closed").Close();
+  s.mScript = script.Text();
+  s.mTimeoutSeconds = 300;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(script.MarkOf("closed")));
+  const std::string& shown = r.mTrace[static_cast<size_t>(script.MarkOf("notice"))];
+  EXPECT_NE(shown.find("could not be read"), std::string::npos) << "the notice is up";
+  EXPECT_NE(shown.find("Bad0001 (+5000)"), std::string::npos) << shown.substr(0, 2000);
+  EXPECT_EQ(r.mTrace.back().find("could not be read"), std::string::npos) << "one OK closed it";
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(users)) aside += e.path().extension() == ".bad";
+  EXPECT_EQ(aside, kFiles);
+}
