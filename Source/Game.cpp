@@ -745,7 +745,7 @@ void CGame::UpdateInterimMenus() {
         gUser.ResetProgress();
         (void)gUserList->Store(gUser);
       }
-      (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+      WriteCurrentPlayer();
     }
     if (gUser.mName.empty()) return;
     if (pressed('P')) {
@@ -782,7 +782,8 @@ void CGame::ChoosePlayer() {
   }
   const CIniFile ini(gIniFileName);
   const std::wstring saved = ini.ReadString(L"Game", L"PlayerName", L"");
-  if (gUserList->SelectPlayer(saved, gUser)) (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+  const std::wstring file = ini.ReadString(L"Game", L"PlayerFile", L"");
+  if (gUserList->SelectPlayer(saved, file, gUser)) WriteCurrentPlayer();
   else gUser.mName.clear();
 }
 
@@ -812,13 +813,14 @@ int CGame::Release() {
   ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
-      // One write of the file for the four keys.
+      // One write of the file for the five keys.
       (void)CIniFile(gIniFileName)
           .WriteValues(L"Game", {},
                        {{L"SoundVolume", CIniFile::FloatText(gSoundVolume)},
                         {L"MusikVolume", CIniFile::FloatText(gMusikVolume)},
                         {L"EffectVolume", CIniFile::FloatText(gEffectVolume)},
-                        {L"PlayerName", CIniFile::StringText(gUser.mName)}});
+                        {L"PlayerName", CIniFile::StringText(gUser.mName)},
+                        {L"PlayerFile", CIniFile::StringText(gUserList->GetFileNameOf(gUser))}});
     }
     delete gUserList;
     gUserList = nullptr;

@@ -22,8 +22,15 @@ bool MakePlayerCurrent(int index) {
   if (!gUserList->Get(index, found)) return false;
   if (!gUser.mName.empty() && CurrentPlayerIndex() != index) (void)gUserList->Store(gUser);
   gUser = found;
-  (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+  WriteCurrentPlayer();
   return true;
+}
+
+void WriteCurrentPlayer() {
+  const std::wstring file = gUserList ? gUserList->GetFileNameOf(gUser) : std::wstring();
+  (void)CIniFile(gIniFileName)
+      .WriteValues(L"Game", {},
+                   {{L"PlayerName", CIniFile::StringText(gUser.mName)}, {L"PlayerFile", CIniFile::StringText(file)}});
 }
 
 int CurrentPlayerIndex() {

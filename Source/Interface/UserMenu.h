@@ -37,5 +37,8 @@ extern CUserMenu* gUserMenu;
 bool MakePlayerCurrent(int index);
 // The row of the list that is the current player (the profile gUser came from), or -1.
 int CurrentPlayerIndex();
+// Writes the current player to game.ini: "PlayerName" and, so that the next start finds this very profile among
+// names alike, "PlayerFile" (the name of its file).
+void WriteCurrentPlayer();
 // The main menu shows the current player's name again.
 void RefreshMainMenuName();

@@ -95,7 +95,7 @@ void CUserNameMenu::OnOk(qivgame::CGUIBaseObject*) {
   gUser.mName = name;
   gUser.ResetProgress();
   (void)gUserList->Store(gUser);
-  (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", name);
+  WriteCurrentPlayer();
   (void)self->Hide();
   if (gGameState == GS_USER_NAME_FROM_LIST) gPendingGameState = GS_USER_MENU;
   else if (gGameState == GS_USER_NAME_FIRST) gPendingGameState = GS_MAIN_MENU;

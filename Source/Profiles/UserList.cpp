@@ -200,8 +200,18 @@ void CUserList::DeleteFirstBadFile() {
 }
 
 bool CUserList::SelectPlayer(std::wstring_view savedName, SUserInfo& out) const {
+  return SelectPlayer(savedName, {}, out);
+}
+
+bool CUserList::SelectPlayer(std::wstring_view savedName, std::wstring_view savedFile, SUserInfo& out) const {
   if (mUsers.empty()) return false;
-  int index = FindIndex(savedName);
+  int index = -1;
+  for (size_t i = 0; i < mUsers.size() && index < 0 && !savedFile.empty(); ++i) {
+    const SEntry& e = mUsers[i];
+    const bool same = !e.mFile.empty() && CProfileFolder::ToDisplay(e.mFile) == savedFile;
+    if (same && qivcore::EqualsNoCase(e.mUser.mName, savedName)) index = static_cast<int>(i);
+  }
+  if (index < 0) index = FindIndex(savedName);
   if (index < 0) index = 0;
   out = mUsers[static_cast<size_t>(index)].mUser;
   return true;

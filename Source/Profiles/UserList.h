@@ -82,6 +82,9 @@ public:
   // Start-up choice of the current player: the profile named `savedName` (case-insensitive), else the first
   // one, copied into `out`. False, out untouched, when the list is empty.
   bool SelectPlayer(std::wstring_view savedName, SUserInfo& out) const;
+  // The same, where the profile kept in the file `savedFile` is taken first when it bears that name: of
+  // several profiles named alike, the one last played.
+  bool SelectPlayer(std::wstring_view savedName, std::wstring_view savedFile, SUserInfo& out) const;
 
   // The profile file form: `WriteUser` writes nothing for a profile without a name; `ReadUser` resets the
   // progress of `user`, then reads; false for another version, a short or inconsistent file.
@@ -91,6 +94,8 @@ public:
   const std::filesystem::path& GetFolder() const { return mFolder.GetPath(); }
   // The file name the profile at `index` is kept in; empty before its first write.
   std::wstring GetFileName(int index) const;
+  // The file name of the profile a copy belongs to; empty when it has none (yet).
+  std::wstring GetFileNameOf(const SUserInfo& user) const { return GetFileName(IndexOf(user)); }
 
 private:
   struct SEntry {

@@ -336,6 +336,13 @@ TEST_F(UserListTest, ProfilesAlikeButForCaseStayApart) {
   EXPECT_EQ(back.mGhosts, 2) << "the other Player is untouched";
   ASSERT_TRUE(profile_test::FromBytes(ReadAll(mTemp.Users() / "PLAYER.dat"), back));
   EXPECT_EQ(back.mGhosts, 1);
+  // The start takes the profile of the saved file when it bears the saved name, else the first of that name.
+  SUserInfo chosen;
+  ASSERT_TRUE(list.SelectPlayer(L"Player", L"Player.dat", chosen));
+  EXPECT_EQ(chosen.mGhosts, 30);
+  ASSERT_TRUE(list.SelectPlayer(L"Player", L"PLAYER.dat", chosen));
+  EXPECT_EQ(chosen.mGhosts, 1) << "a file of another name: the first of the name";
+  EXPECT_EQ(list.GetFileNameOf(copy), L"Player.dat");
 
   SUserInfo middle;
   ASSERT_TRUE(list.Get(1, middle));

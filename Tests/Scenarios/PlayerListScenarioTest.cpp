@@ -1,5 +1,6 @@
 // The player list of the real program against save folders as copies and restores leave them: players whose
-// names are alike but for letter case, more players than the list shows at once, thousands of damaged files.
+// names are alike but for letter case (also from one start to the next), more players than the list shows at
+// once, thousands of damaged files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,37 @@ TEST(PlayerListScenario, EachRowOfPlayersAlikeButForCaseIsItsOwnProfile) {
   EXPECT_TRUE(fs::exists(users + "/PLAYER.dat"));
   EXPECT_TRUE(fs::exists(users + "/Player (copy).dat"));
   EXPECT_FALSE(fs::exists(users + "/Player.dat")) << "the third row's file is the one deleted";
+}
+
+// The player chosen among names alike but for case is the current one at the next start too (game.ini names
+// its file beside its name): reopened there, the list's OK keeps it, and its volume becomes the game's.
+TEST(PlayerListScenario, ThePlayerChosenAmongNamesAlikeIsCurrentAtTheNextStart) {
+  const std::string home = MakeTempFolder("alike_again");
+  const std::string save = home + "/BrenvikEntertainment";
+  const std::string users = save + "/Users";
+  fs::create_directories(users);
+  WriteProfile(users, "PLAYER.dat", L"PLAYER", 0.25f);
+  WriteProfile(users, "Player (copy).dat", L"Player", 0.5f);
+  WriteProfile(users, "Player.dat", L"Player", 0.75f);
+  const road::SPlaces& p = road::Places();
+  road::CScript choose;
+  road::Menu(choose);
+  road::ChoosePlayer(choose, 2);
+  choose.Close();
+  road::CScript again;
+  road::Menu(again);
+  again.Click(p.mMainChange).Wait(road::kFormOpen).Click(p.mListOk).Wait(road::kFormClosed + 10).Close();
+  for (const std::string& script : {choose.Text(), again.Text()}) {
+    SScenario s;
+    s.mDataHome = home;
+    s.mScript = script;
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    const std::string ini = ReadFileText(save + "/game.ini");
+    EXPECT_EQ(IniValue(ini, "PlayerName"), "Player") << ini;
+    EXPECT_EQ(IniValue(ini, "SoundVolume"), "0.750000") << ini;
+  }
 }
 
 // Twelve players and a list of nine rows: a click on its last row scrolls the list on by one, so every player
