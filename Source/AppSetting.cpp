@@ -18,6 +18,7 @@
 SRenderParams gRenderParams;
 SRenderParams gNewRenderParams;
 SRenderParams gSavedRenderParams;
+bool gDisplayModeOnTrial = false;
 qivcore::SModeList gDisplayModeList;
 SDisplayMode gDesktopMode;
 SDisplayMode gWindowMode;
@@ -38,6 +39,7 @@ void ResetDisplayGlobals() {
   gRenderParams = SRenderParams{};
   gNewRenderParams = SRenderParams{};
   gSavedRenderParams = SRenderParams{};
+  gDisplayModeOnTrial = false;
   gDisplayModeList.clear();
   gDesktopMode = SDisplayMode{};
   gWindowMode = SDisplayMode{};
@@ -62,14 +64,16 @@ void ReadVideoSettings() {
 }
 
 void SetConfig() {
+  // A mode on trial is never written: a quit while its question waits starts the next run in the mode kept.
+  const SRenderParams& p = gDisplayModeOnTrial ? gSavedRenderParams : gRenderParams;
   // One write of the file for the six keys.
   const CIniFile ini(gIniFileName);
-  (void)ini.WriteValues(kVideo, {{L"Antialising", gRenderParams.mAntialiasing},
-                               {L"FullScreen", gRenderParams.mFullScreen},
-                               {L"Width", gRenderParams.mWidth},
-                               {L"Height", gRenderParams.mHeight},
-                               {L"RefreshRate", gRenderParams.mRefreshRate},
-                               {L"Wide", gRenderParams.mWide}});
+  (void)ini.WriteValues(kVideo, {{L"Antialising", p.mAntialiasing},
+                               {L"FullScreen", p.mFullScreen},
+                               {L"Width", p.mWidth},
+                               {L"Height", p.mHeight},
+                               {L"RefreshRate", p.mRefreshRate},
+                               {L"Wide", p.mWide}});
 }
 
 bool FindDisplayModes() {

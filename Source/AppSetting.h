@@ -21,6 +21,9 @@ inline constexpr float gGraphicsHeight = 960.0f;
 extern SRenderParams gRenderParams;       // in force
 extern SRenderParams gNewRenderParams;    // to apply at the next display change
 extern SRenderParams gSavedRenderParams;  // in force before a change the player may still refuse
+// True while a new display mode is on trial (the question whether to keep it waits): game.ini keeps the
+// confirmed mode, gSavedRenderParams, until the player keeps the new one.
+extern bool gDisplayModeOnTrial;
 extern qivcore::SModeList gDisplayModeList;
 extern SDisplayMode gDesktopMode;
 extern SDisplayMode gWindowMode;

@@ -171,8 +171,12 @@ int OnSoundLoadProgress() {
 
 int CGame::LoadSounds() {
   if (!gSoundSys) return 1;
-  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"})
-    if (!gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) QIV_ERROR(L"Load games sound.");
+  for (const wchar_t* table : {L"DataLoc\\Sounds\\Sounds.xml", L"DataLoc\\SoundsXE\\Sounds.xml"}) {
+    if (gSoundSys->LoadSounds(table, &OnSoundLoadProgress)) continue;
+    // A close while loading stops the sounds' loading too: a quit, not a fault of the table.
+    if (gLoadProgress && gLoadProgress->mCloseRequested) return 1;
+    QIV_ERROR(L"Load games sound.");
+  }
   return 1;
 }
 
@@ -454,6 +458,7 @@ void CGame::UpdateState(float dt) {
         ReInit();
         gSavedRenderParams = gRenderParams;
         gRenderParams = gNewRenderParams;
+        gDisplayModeOnTrial = true;
         SetupCamera();
         gNextGameState = GS_SAVE_OPTIONS;
       } else if (gDisplayChangeResult == 1) {
@@ -482,6 +487,7 @@ void CGame::UpdateState(float dt) {
         ReInit();
         SetupCamera();
         gRenderParams = gNewRenderParams;
+        gDisplayModeOnTrial = false;  // back in the confirmed mode
         StoreDisplayInProfile();
         gNextGameState = gReturnGameState;
       } else {
@@ -739,7 +745,7 @@ void CGame::UpdateInterimMenus() {
         gUser.ResetProgress();
         (void)gUserList->Store(gUser);
       }
-      (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+      WriteCurrentPlayer();
     }
     if (gUser.mName.empty()) return;
     if (pressed('P')) {
@@ -776,7 +782,8 @@ void CGame::ChoosePlayer() {
   }
   const CIniFile ini(gIniFileName);
   const std::wstring saved = ini.ReadString(L"Game", L"PlayerName", L"");
-  if (gUserList->SelectPlayer(saved, gUser)) (void)ini.WriteString(L"Game", L"PlayerName", gUser.mName);
+  const std::wstring file = ini.ReadString(L"Game", L"PlayerFile", L"");
+  if (gUserList->SelectPlayer(saved, file, gUser)) WriteCurrentPlayer();
   else gUser.mName.clear();
 }
 
@@ -806,13 +813,14 @@ int CGame::Release() {
   ReleaseGameInterface();
   if (gUserList) {
     if (mSettingsTaken) {
-      // One write of the file for the four keys.
+      // One write of the file for the five keys.
       (void)CIniFile(gIniFileName)
           .WriteValues(L"Game", {},
                        {{L"SoundVolume", CIniFile::FloatText(gSoundVolume)},
                         {L"MusikVolume", CIniFile::FloatText(gMusikVolume)},
                         {L"EffectVolume", CIniFile::FloatText(gEffectVolume)},
-                        {L"PlayerName", CIniFile::StringText(gUser.mName)}});
+                        {L"PlayerName", CIniFile::StringText(gUser.mName)},
+                        {L"PlayerFile", CIniFile::StringText(gUserList->GetFileNameOf(gUser))}});
     }
     delete gUserList;
     gUserList = nullptr;

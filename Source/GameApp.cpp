@@ -269,7 +269,8 @@ void CGameApp::ShowSystemCursor() {
 
 bool CGameApp::Run() {
   if (!gGame || !gGame->Start()) {
-    QIV_ERROR(L"Start game.");
+    if (gLoadProgress && gLoadProgress->mCloseRequested) QIV_INFO(L"Start game: the window was closed while loading.");
+    else QIV_ERROR(L"Start game.");
     return false;
   }
   QIV_INFO(L"Start game [OK].");
@@ -386,8 +387,9 @@ bool CGameApp::ProbedFrame(float dt) {
 
 int CGameApp::Update(float dt) {
   if (!gRenderSys || gRenderSys->IsDeviceLost()) return 1;
+  // The game's update ends the loop only once the game has quit: what the player asked for, no error.
   if (!gGame->Update(dt)) {
-    QIV_ERROR(L"Update game.");
+    QIV_INFO(L"Update game: the game has quit.");
     return 0;
   }
   return 1;

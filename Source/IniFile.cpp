@@ -2,14 +2,17 @@
 #include "IniFile.h"
 
 #include <SimpleIni.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 
 #include "Globals.h"
 #include "qivcore/FileWrite.h"
@@ -22,13 +25,37 @@ namespace {
 // No settings file comes near this; anything larger is not read.
 constexpr uint64_t kMaxIniBytes = 1u << 20;
 
-// Loads the file; a missing or unreadable file, or anything but a regular file, reads as empty.
+// No text file holds a NUL byte; a binary file always does. (A text in another encoding than UTF-8 is still
+// text: its keys read, and only its odd characters come out wrong.)
+bool IsText(const std::vector<uint8_t>& bytes) {
+  return std::find(bytes.begin(), bytes.end(), uint8_t{0}) == bytes.end();
+}
+
+// Said once a run for each file and reason: the file is read anew at every value.
+void ReportUnread(const std::string& path, const wchar_t* why) {
+  static std::set<std::string> reported;
+  if (!reported.insert(path + '\n' + qivcore::ToUtf8(why)).second) return;
+  QIV_ERROR(L"Settings file %s %s; it is not read and the defaults are used.", qivcore::FromUtf8(path),
+            std::wstring(why));
+}
+
+// Loads the file; a missing or unreadable file, or anything but a regular file, reads as empty, and so does a
+// file too large or not text (said in the log): it is replaced by the defaults at the next write.
 void LoadIni(const std::string& path, CSimpleIniA& ini) {
   ini.SetUnicode(true);
   ini.SetMultiKey(false);
   std::vector<uint8_t> bytes;
-  if (qivcore::ReadRegularFile(path, bytes, kMaxIniBytes))
-    ini.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!qivcore::ReadRegularFile(path, bytes, kMaxIniBytes)) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxIniBytes)
+      ReportUnread(path, L"is larger than 1 MB");
+    return;
+  }
+  if (!IsText(bytes)) {
+    ReportUnread(path, L"is not text");
+    return;
+  }
+  ini.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -88,7 +115,13 @@ int CIniFile::ReadInt(const std::wstring& section, const std::wstring& key, int 
 
 float CIniFile::ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue, float low,
                           float high) const {
-  const float value = ReadFloat(section, key, defaultValue);
+  if (mPath.empty()) return low <= 0.0f && 0.0f <= high ? 0.0f : defaultValue;  // as the plain read, when in range
+  const std::optional<std::string> text = FindValue(mPath, section, key);
+  if (!text || text->empty()) return defaultValue;
+  // Text with no leading number is no value of the range (a volume "abc" is not silence).
+  char* end = nullptr;
+  const float value = std::strtof(text->c_str(), &end);
+  if (end == text->c_str()) return defaultValue;
   return std::isfinite(value) && value >= low && value <= high ? value : defaultValue;
 }
 

@@ -15,8 +15,8 @@ public:
 
   int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) const;
   float ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue) const;
-  // The same reads for a value with a range: a value outside [low, high] (or not finite) gives the default, so
-  // a damaged file cannot bring it into the game or have it written back.
+  // The same reads for a value with a range: a value outside [low, high] (or not finite, or text without a
+  // leading number) gives the default, so a damaged file cannot bring it into the game or have it written back.
   int ReadInt(const std::wstring& section, const std::wstring& key, int defaultValue, int low, int high) const;
   float ReadFloat(const std::wstring& section, const std::wstring& key, float defaultValue, float low,
                   float high) const;

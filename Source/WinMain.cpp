@@ -94,6 +94,17 @@ bool IsOwnPrivateFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
+
+// A home below which the application-data folder is or can be made: the deepest of the home, its ".local"
+// and its ".local/share" that exists is a folder the account may write in. Accounts of services often name a
+// home that does not exist ("nobody" has /nonexistent) or that they may not write in.
+bool IsWritableHome(const std::string& home) {
+  for (const std::string& path : {home + "/.local/share", home + "/.local", home}) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+  }
+  return false;
+}
 }  // namespace
 
 std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
@@ -101,10 +112,14 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
   if (xdgDataHome && xdgDataHome[0] == '/') return qivcore::FromUtf8(xdgDataHome);
   // Without a usable HOME, the account's home from the password database: never a folder other users share.
   if (!home || home[0] != '/') home = accountHome;
-  if (home && home[0] == '/') return qivcore::FromUtf8(home) + L"/.local/share";
-  // No home at all (an account the password database does not know): a folder of the account's own in the
-  // temporary folder. A folder of that name that another account made or may write in, or a link there, is
-  // passed over for a new one.
+  if (home && home[0] == '/') {
+    if (IsWritableHome(home)) return qivcore::FromUtf8(home) + L"/.local/share";
+    std::fprintf(stderr, "[info] the home %s cannot be written in: this account saves in the temporary folder\n",
+                 home);
+  }
+  // No home at all (an account the password database does not know), or none to write in: a folder of the
+  // account's own in the temporary folder. A folder of that name that another account made or may write in,
+  // or a link there, is passed over for a new one.
   const std::string own = tempFolder + "/BrenvikEntertainment-" + std::to_string(::getuid());
   if (::mkdir(own.c_str(), 0700) == 0 || IsOwnPrivateFolder(own)) return qivcore::FromUtf8(own);
   std::string fresh = own + "-XXXXXX";

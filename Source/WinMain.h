@@ -18,8 +18,9 @@ ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring
                            std::wstring& path);
 // The application-data folder for these settings: `xdgDataHome` when absolute, else <home>/.local/share, the
 // home being `home` when absolute, else `accountHome` (the account's home in the password database). With no
-// home at all, a folder of the account's own in `tempFolder` (made for it, not a link, no other account may
-// write in it); with none of those, a folder that cannot be made, so that the game plays without saves.
+// home at all, or one that cannot be written in, a folder of the account's own in `tempFolder` (made for it,
+// not a link, no other account may write in it); with none of those, a folder that cannot be made, so that the
+// game plays without saves.
 std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
                            const std::string& tempFolder);
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.

@@ -398,11 +398,12 @@ qivgame::HRESULT CMainMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   if (gPlayMenu && gPlayMenu->GetVisible()) return gPlayMenu->Update(dt, cursor);
   if (gUserDestroyMenu && gUserDestroyMenu->GetVisible()) {
     (void)gUserDestroyMenu->Update(dt, cursor);
-    if (!gUserDestroyMenu->GetVisible() && gUserList) gUserList->DeleteFirstBadFile();
+    if (!gUserDestroyMenu->GetVisible() && gUserList) gUserList->ForgetBadFiles();
     return 0;
   }
+  // One notice for every damaged file (a restore gone wrong can leave thousands): each was set aside already.
   if (gUserDestroyMenu && gUserList && gUserList->HasBadFiles() && mIntroClock > L + 1) {
-    gUserDestroyMenu->Show(gUserList->GetFirstBadFile());
+    gUserDestroyMenu->Show(gUserList->GetFirstBadFile(), gUserList->GetBadFileCount());
   }
   if (gMoreGames && gMoreGames->GetVisible()) {
     if (qivgame::CGUIBaseObject* more = GetChild(L"B_moregames")) more->ClearState();

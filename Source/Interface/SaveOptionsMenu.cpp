@@ -65,6 +65,7 @@ void CSaveOptionsMenu::OnYes(qivgame::CGUIBaseObject*) {
   if (!self || self->mAnimState != 0) return;
   (void)self->Hide();
   gRenderParams = gNewRenderParams;
+  gDisplayModeOnTrial = false;
   if (gNewRenderParams.mFullScreen) {
     gUser.mVideoWidth = gNewRenderParams.mWidth;
     gUser.mVideoHeight = gNewRenderParams.mHeight;

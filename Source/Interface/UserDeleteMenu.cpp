@@ -26,8 +26,9 @@ qivgame::HRESULT CUserDeleteMenu::LoadProperty(TiXmlElement* element, int flags,
   return result;
 }
 
-void CUserDeleteMenu::SetName(const std::wstring& name) {
+void CUserDeleteMenu::SetPlayer(const std::wstring& name, uint32_t listId) {
   mName = name;
+  mListId = listId;
   SetChildText(L"Name", name);
 }
 
@@ -49,10 +50,14 @@ qivgame::HRESULT CUserDeleteMenu::Update(float dt, qivgame::CMouseCursor* cursor
 void CUserDeleteMenu::OnOk(qivgame::CGUIBaseObject*) {
   CUserDeleteMenu* self = gUserDeleteMenu;
   if (!self || self->mAnimState != 0) return;
-  if (gUserList && !self->mName.empty()) {
-    if (!gUserList->Delete(self->mName.c_str())) QIV_ERROR(L"Delete player %s: its profile file was not removed.", self->mName);
+  // The very profile of the row confirmed: others may bear the same name but for letter case.
+  const bool current = gUserList && self->mListId != 0 && gUserList->IndexOfId(self->mListId) >= 0 &&
+                       gUserList->IndexOfId(self->mListId) == CurrentPlayerIndex();
+  if (gUserList && self->mListId != 0) {
+    if (!gUserList->DeleteProfile(self->mListId))
+      QIV_ERROR(L"Delete player %s: its profile file was not removed.", self->mName);
   }
-  if (!self->mName.empty() && qivcore::EqualsNoCase(self->mName, gUser.mName)) {
+  if (current) {
     // Nothing of the deleted player stays; only the display and the volumes in force are kept.
     gUser = SUserInfo();
     CopyDisplayToProfile(gUser);
@@ -62,6 +67,7 @@ void CUserDeleteMenu::OnOk(qivgame::CGUIBaseObject*) {
     RefreshMainMenuName();
   }
   self->mName.clear();
+  self->mListId = 0;
   (void)self->Hide();
   gPendingGameState = GS_USER_MENU;
 }

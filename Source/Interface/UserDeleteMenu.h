@@ -1,5 +1,6 @@
 // CUserDeleteMenu: asks before a player and its profile file are deleted.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "Interface/MenuForm.h"
@@ -11,12 +12,8 @@ public:
   HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
   void Show();
   int Hide() { return BeginClose(-1); }
-  // The player to delete; its label shows the name. It hides the engine object's SetName on purpose: the
-  // player's name is no name of the form's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-  void SetName(const std::wstring& name);
-#pragma GCC diagnostic pop
+  // The player to delete: the profile of that id in the list; its label shows the name.
+  void SetPlayer(const std::wstring& name, uint32_t listId);
   const std::wstring& GetName() const override { return mName; }
 
   static void OnOk(qivgame::CGUIBaseObject* sender);
@@ -24,6 +21,7 @@ public:
 
 private:
   std::wstring mName;
+  uint32_t mListId = 0;
 };
 
 extern CUserDeleteMenu* gUserDeleteMenu;

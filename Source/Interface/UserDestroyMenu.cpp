@@ -15,7 +15,7 @@ qivgame::HRESULT CUserDestroyMenu::LoadProperty(TiXmlElement* element, int flags
 
 qivgame::HRESULT CUserDestroyMenu::Update(float dt, qivgame::CMouseCursor* cursor) { return NoticeUpdate(dt, cursor, NoticeMotion()); }
 
-void CUserDestroyMenu::Show(const std::wstring& fileName) {
+void CUserDestroyMenu::Show(const std::wstring& fileName, int count) {
   NoticeShow(NoticeMotion());
   std::vector<std::wstring> pieces;
   SplitString(fileName, L".", pieces);
@@ -26,5 +26,6 @@ void CUserDestroyMenu::Show(const std::wstring& fileName) {
       break;
     }
   }
+  if (count > 1) name += L" (+" + std::to_wstring(count - 1) + L")";
   SetChildText(L"Name", name);
 }

@@ -1,4 +1,5 @@
-// CUserDestroyMenu: the notice that a profile file could not be read; names the file without its extension.
+// CUserDestroyMenu: the notice that profile files could not be read; names the first file without its
+// extension and, when there were more, how many others.
 #pragma once
 #include <string>
 
@@ -9,7 +10,8 @@ public:
   CUserDestroyMenu(qivgame::CGameCore* core, qivgame::CGUIBaseObject* parent);
   HRESULT LoadProperty(TiXmlElement* element, int flags, DWORD flags1, DWORD flags2) override;
   HRESULT Update(float dt, qivgame::CMouseCursor* cursor) override;
-  void Show(const std::wstring& fileName);
+  // `count` files could not be read, the first of them `fileName`.
+  void Show(const std::wstring& fileName, int count = 1);
   int Hide() { return BeginClose(-1); }
 };
 

@@ -1,5 +1,7 @@
 #include "Interface/UserMenu.h"
 
+#include <algorithm>
+
 #include "Game.h"
 #include "IniFile.h"
 #include "Interface/MainMenu.h"
@@ -14,14 +16,28 @@
 
 CUserMenu* gUserMenu = nullptr;
 
-bool MakePlayerCurrent(const std::wstring& name) {
+bool MakePlayerCurrent(int index) {
   if (!gUserList) return false;
   SUserInfo found;
-  if (gUserList->Find(name.c_str(), found) < 0) return false;
-  if (!gUser.mName.empty() && !qivcore::EqualsNoCase(gUser.mName, found.mName)) (void)gUserList->Store(gUser);
+  if (!gUserList->Get(index, found)) return false;
+  if (!gUser.mName.empty() && CurrentPlayerIndex() != index) (void)gUserList->Store(gUser);
   gUser = found;
-  (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", gUser.mName);
+  WriteCurrentPlayer();
   return true;
+}
+
+void WriteCurrentPlayer() {
+  const std::wstring file = gUserList ? gUserList->GetFileNameOf(gUser) : std::wstring();
+  (void)CIniFile(gIniFileName)
+      .WriteValues(L"Game", {},
+                   {{L"PlayerName", CIniFile::StringText(gUser.mName)}, {L"PlayerFile", CIniFile::StringText(file)}});
+}
+
+int CurrentPlayerIndex() {
+  if (!gUserList || gUser.mName.empty()) return -1;
+  if (gUser.mListId != 0) return gUserList->IndexOfId(gUser.mListId);
+  SUserInfo ignored;
+  return gUserList->Find(gUser.mName.c_str(), ignored);
 }
 
 void RefreshMainMenuName() {
@@ -56,18 +72,17 @@ void CUserMenu::Show() {
 
 void CUserMenu::RefreshList() {
   if (!mList || !gUserList) return;
+  // Row i is the profile at index i of the list: rows alike in name stay apart.
   mList->ClearItems();
-  int current = -1;
   for (int i = 0; i < gUserList->GetCount(); ++i) {
     SUserInfo user;
-    if (!gUserList->Get(i, user)) continue;
-    const int row = mList->AddItem(user.mName);
-    if (current < 0 && !gUser.mName.empty() && qivcore::EqualsNoCase(user.mName, gUser.mName)) current = row;
+    if (gUserList->Get(i, user)) (void)mList->AddItem(user.mName);
   }
+  const int current = CurrentPlayerIndex();
   mList->SetSelected(current);
   if (current >= 0 || mList->GetCountItems() == 0) return;
   mList->SetSelected(0);
-  if (MakePlayerCurrent(mList->GetItem(0))) RefreshMainMenuName();
+  if (MakePlayerCurrent(0)) RefreshMainMenuName();
 }
 
 qivgame::HRESULT CUserMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
@@ -78,6 +93,12 @@ qivgame::HRESULT CUserMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);
   if (mAnimState == 0 && KeyPressed(qivcore::VK_ESCAPE)) OnCancel(nullptr);
   else if (mAnimState == 0 && KeyPressed(qivcore::VK_RETURN)) OnOk(nullptr);
+  else if (mAnimState == 0 && mList && mList->GetCountItems() > 0) {
+    // The arrows move the choice through a list longer than its box, which scrolls with it.
+    const int step = KeyPressed(qivcore::VK_DOWN) ? 1 : KeyPressed(qivcore::VK_UP) ? -1 : 0;
+    if (step != 0)
+      mList->SetSelected(std::clamp(std::max(mList->GetSelected(), 0) + step, 0, mList->GetCountItems() - 1));
+  }
   return result;
 }
 
@@ -89,7 +110,7 @@ void CUserMenu::OnOk(qivgame::CGUIBaseObject*) {
     gUser.mName.clear();
   } else {
     if (self->mList->GetSelected() < 0) self->mList->SetSelected(0);
-    if (!MakePlayerCurrent(self->mList->GetItem(self->mList->GetSelected()))) return;
+    if (!MakePlayerCurrent(self->mList->GetSelected())) return;
     gPendingGameState = GS_MAIN_MENU;
   }
   (void)self->Hide();
@@ -106,12 +127,9 @@ void CUserMenu::OnCancel(qivgame::CGUIBaseObject*) {
     RefreshMainMenuName();
     return;
   }
-  bool listed = false;
-  for (int i = 0; i < self->mList->GetCountItems() && !gUser.mName.empty(); ++i)
-    listed = listed || qivcore::EqualsNoCase(self->mList->GetItem(i), gUser.mName);
-  if (!listed) {
+  if (CurrentPlayerIndex() < 0) {
     self->mList->SetSelected(0);
-    if (!MakePlayerCurrent(self->mList->GetItem(0))) return;
+    if (!MakePlayerCurrent(0)) return;
   }
   gPendingGameState = GS_MAIN_MENU;
   (void)self->Hide();
@@ -134,8 +152,9 @@ void CUserMenu::OnDelete(qivgame::CGUIBaseObject* sender) {
 void CUserMenu::OnListDelete(qivgame::CGUIBaseObject*, int item) {
   CUserMenu* self = gUserMenu;
   if (!self || !self->mList || item < 0 || item >= self->mList->GetCountItems() || self->mAnimState != 0) return;
-  if (!gUserDeleteMenu) return;
-  gUserDeleteMenu->SetName(self->mList->GetItem(item));
+  SUserInfo user;
+  if (!gUserDeleteMenu || !gUserList || !gUserList->Get(item, user)) return;
+  gUserDeleteMenu->SetPlayer(user.mName, user.mListId);
   gPendingGameState = GS_USER_DELETE;
   (void)self->Hide();
 }

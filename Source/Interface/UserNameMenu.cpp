@@ -1,9 +1,12 @@
 #include "Interface/UserNameMenu.h"
 
+#include <algorithm>
+
 #include "AppSetting.h"
 #include "Game.h"
 #include "IniFile.h"
 #include "Interface/UserMenu.h"
+#include "Profiles/ProfileFolder.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "qivcore/Log.h"
@@ -15,13 +18,18 @@
 CUserNameMenu* gUserNameMenu = nullptr;
 
 namespace {
-bool IsBlank(std::wstring_view text) { return text.find_first_not_of(L' ') == std::wstring_view::npos; }
+// Empty, or nothing a player would see: spaces of any width, blank fillers, invisible characters.
+bool IsBlank(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return CProfileFolder::IsBlankLooking(c); });
+}
 }  // namespace
 
 bool CUserNameMenu::IsUsableName(std::wstring_view name) {
   if (IsBlank(name) || name.size() > kMaxName) return false;
   for (wchar_t c : name) {
     if (c < 0x20 || c == 0x7F || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) return false;
+    // A name that would look like another's, or turn the text after it around, on the screen and in its file.
+    if (CProfileFolder::IsHiddenChar(c)) return false;
   }
   return true;
 }
@@ -87,7 +95,7 @@ void CUserNameMenu::OnOk(qivgame::CGUIBaseObject*) {
   gUser.mName = name;
   gUser.ResetProgress();
   (void)gUserList->Store(gUser);
-  (void)CIniFile(gIniFileName).WriteString(L"Game", L"PlayerName", name);
+  WriteCurrentPlayer();
   (void)self->Hide();
   if (gGameState == GS_USER_NAME_FROM_LIST) gPendingGameState = GS_USER_MENU;
   else if (gGameState == GS_USER_NAME_FIRST) gPendingGameState = GS_MAIN_MENU;

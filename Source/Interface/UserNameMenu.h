@@ -20,8 +20,9 @@ public:
 
   // The longest name a profile file keeps.
   static constexpr size_t kMaxName = 259;
-  // True for a name a player can have: not empty, not only spaces, at most kMaxName characters, and none of
-  // \ / : * ? " < > | or a control character (it must be usable as a file name).
+  // True for a name a player can have: not empty, not only blank-looking characters, at most kMaxName
+  // characters, none of \ / : * ? " < > | or a control character (it must be usable as a file name), and
+  // no hidden character that would make it look like another name.
   static bool IsUsableName(std::wstring_view name);
 
   static void OnOk(qivgame::CGUIBaseObject* sender);

@@ -37,6 +37,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 
 bool IsSafeChar(wchar_t c) {
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return false;
+  if (CProfileFolder::IsHiddenChar(c)) return false;  // a file name shows what it is, the right way round
   if (c >= 0xD800 && c <= 0xDFFF) return false;
   if (static_cast<uint32_t>(c) > 0x10FFFF) return false;
   return std::wstring_view(L"/\\:*?\"<>|%~").find(c) == std::wstring_view::npos;
@@ -227,6 +228,16 @@ std::string CProfileFolder::MakeFileStem(std::wstring_view playerName) {
   std::string hash(16, '0');
   for (int i = 15; i >= 0; --i, h >>= 4) hash[static_cast<size_t>(i)] = kHex[h & 0xF];
   return stem + "~" + hash;
+}
+
+bool CProfileFolder::IsHiddenChar(wchar_t c) {
+  return c == 0x00AD || c == 0x061C || c == 0x180E || c == 0x200B || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+bool CProfileFolder::IsBlankLooking(wchar_t c) {
+  return c == L' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || IsHiddenChar(c);
 }
 
 bool CProfileFolder::IsProfileFileName(std::string_view name) {

@@ -44,6 +44,12 @@ public:
   // than before the hash; names equal but for letter case give stems equal but for letter case.
   static std::string MakeFileStem(std::wstring_view playerName);
   static bool IsProfileFileName(std::string_view name);
+  // Characters that draw nothing yet hide or turn the text around them: the zero-width space, the byte-order
+  // mark, soft hyphens, word joiners and the controls of writing direction (not the joiners that emoji and
+  // some scripts need).
+  static bool IsHiddenChar(wchar_t c);
+  // Characters that draw as blank space (spaces of every width, blank fillers) or draw nothing.
+  static bool IsBlankLooking(wchar_t c);
   static bool IsTemporaryFileName(std::string_view name);
   // File names as the player sees them.
   static std::wstring ToDisplay(const std::string& name);

@@ -36,7 +36,10 @@ private:
 };
 
 struct SUserInfo {
-  std::wstring mName;  // the player's name, the key in the profile list; empty = no player
+  std::wstring mName;  // the player's name; empty = no player
+  // Which profile of the list this is a copy of (0: none yet). Names alike but for letter case can name
+  // several profiles (copied or restored files); this one never does. Never saved.
+  uint32_t mListId = 0;
   std::wstring mStepName;
   std::wstring mEpisodeName;
   SEpisodeState mEpisodeState;

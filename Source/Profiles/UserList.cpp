@@ -54,8 +54,7 @@ void CUserList::LoadAll() {
     CProfileReader in(bytes);
     const bool ok = read == CProfileFolder::EReadResult::Ok && ReadUser(entry.mUser, in);
     if (ok && !entry.mUser.mName.empty()) {
-      entry.mFile = file;
-      mUsers.push_back(std::move(entry));
+      Append(entry.mUser).mFile = file;
       continue;
     }
     // Keep the player's data on disk, out of the way of new profiles and of the next start.
@@ -80,6 +79,25 @@ int CUserList::FindIndex(std::wstring_view name) const {
   return -1;
 }
 
+int CUserList::IndexOfId(uint32_t listId) const {
+  for (size_t i = 0; listId != 0 && i < mUsers.size(); ++i) {
+    if (mUsers[i].mId == listId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CUserList::IndexOf(const SUserInfo& user) const {
+  return user.mListId != 0 ? IndexOfId(user.mListId) : FindIndex(user.mName);
+}
+
+CUserList::SEntry& CUserList::Append(const SUserInfo& user) {
+  SEntry& entry = mUsers.emplace_back();
+  entry.mUser = user;
+  entry.mId = ++mLastId;
+  entry.mUser.mListId = entry.mId;
+  return entry;
+}
+
 int CUserList::Find(const wchar_t* name, SUserInfo& out) const {
   const int index = FindIndex(View(name));
   if (index >= 0) out = mUsers[static_cast<size_t>(index)].mUser;
@@ -93,24 +111,26 @@ int CUserList::Get(int index, SUserInfo& out) const {
 }
 
 int CUserList::Add(const SUserInfo& user) {
-  mUsers.push_back(SEntry{user, {}, {}, false, false});
+  (void)Append(user);
   return 1;
 }
 
 bool CUserList::Store(const SUserInfo& user) {
   if (!user.mExtrasBackName.empty() || user.mName.empty()) return false;
-  const int index = FindIndex(user.mName);
-  if (index >= 0) {
-    mUsers[static_cast<size_t>(index)].mUser = user;
-    return WriteEntry(mUsers[static_cast<size_t>(index)]);
-  }
-  mUsers.push_back(SEntry{user, {}, {}, false, false});
-  return WriteEntry(mUsers.back());
+  const int index = IndexOf(user);
+  if (index < 0) return WriteEntry(Append(user));
+  SEntry& entry = mUsers[static_cast<size_t>(index)];
+  entry.mUser = user;
+  entry.mUser.mListId = entry.mId;
+  return WriteEntry(entry);
 }
 
-bool CUserList::Delete(const wchar_t* name) {
-  const int index = FindIndex(View(name));
-  if (index < 0) return false;
+bool CUserList::Delete(const wchar_t* name) { return RemoveAt(FindIndex(View(name))); }
+
+bool CUserList::DeleteProfile(uint32_t listId) { return RemoveAt(IndexOfId(listId)); }
+
+bool CUserList::RemoveAt(int index) {
+  if (index < 0 || index >= GetCount()) return false;
   const std::string file = mUsers[static_cast<size_t>(index)].mFile;
   mUsers.erase(mUsers.begin() + index);
   if (file.empty()) return true;  // never written
@@ -126,7 +146,7 @@ int CUserList::IsNameUsed(const wchar_t* name) const {
 }
 
 bool CUserList::WriteFile(const SUserInfo& user) {
-  const int index = FindIndex(user.mName);
+  const int index = IndexOf(user);
   if (user.mName.empty() || index < 0) {
     QIV_ERROR(L"Profile %s is not in the profile list; it is not written.", user.mName);
     return false;
@@ -180,8 +200,18 @@ void CUserList::DeleteFirstBadFile() {
 }
 
 bool CUserList::SelectPlayer(std::wstring_view savedName, SUserInfo& out) const {
+  return SelectPlayer(savedName, {}, out);
+}
+
+bool CUserList::SelectPlayer(std::wstring_view savedName, std::wstring_view savedFile, SUserInfo& out) const {
   if (mUsers.empty()) return false;
-  int index = FindIndex(savedName);
+  int index = -1;
+  for (size_t i = 0; i < mUsers.size() && index < 0 && !savedFile.empty(); ++i) {
+    const SEntry& e = mUsers[i];
+    const bool same = !e.mFile.empty() && CProfileFolder::ToDisplay(e.mFile) == savedFile;
+    if (same && qivcore::EqualsNoCase(e.mUser.mName, savedName)) index = static_cast<int>(i);
+  }
+  if (index < 0) index = FindIndex(savedName);
   if (index < 0) index = 0;
   out = mUsers[static_cast<size_t>(index)].mUser;
   return true;

@@ -315,3 +315,27 @@ TEST_F(GuiControls, LayoutSpaceTextIsDrawnIntoItsRectangle) {
   // Past the end: nothing to draw, and no fault.
   EXPECT_TRUE(Texts([&] { render->Draw2DText2D(*font, rect, 0, L"Credits", 20, -1); }).empty());
 }
+
+// A list with more items than its box has rows (three here) shows them from a first row on: selecting scrolls
+// the item into view, a click on the last row shown brings the next one in, and a point maps to the item shown.
+TEST_F(GuiControls, AListLongerThanItsBoxScrollsToEveryItem) {
+  auto* list = dynamic_cast<CGUIListBox*>(form.GetChild(L"LRows"));
+  ASSERT_NE(list, nullptr);
+  for (const wchar_t* text : {L"Three", L"Four", L"Five"}) list->AddItem(text);
+  EXPECT_EQ(list->GetRowsShown(), 3);
+  list->SetSelected(4);
+  EXPECT_EQ(list->GetFirstShown(), 2);
+  EXPECT_EQ(list->GetItemAt({0, 0, 395}), 2);
+  list->SetSelected(0);
+  EXPECT_EQ(list->GetFirstShown(), 0);
+  MoveTo2D(f.mInput, 0, 345);  // the last row shown: the third item
+  f.mInput.Press();
+  form.Update(0.016f, &cursor);
+  f.mInput.NextFrame();
+  EXPECT_EQ(list->GetSelected(), 2);
+  EXPECT_EQ(gRow, 2);
+  EXPECT_EQ(list->GetFirstShown(), 1) << "the fourth item came into view";
+  EXPECT_EQ(list->GetItemAt({0, 0, 345}), 3);
+  list->ClearItems();
+  EXPECT_EQ(list->GetFirstShown(), 0);
+}

@@ -39,8 +39,15 @@ std::map<std::string, std::vector<uint8_t>> Seeds() {
   SUserInfo pieces = Named(L"Pieces");
   SSadanieComplexInfo task{L"many", 1, 0, std::vector<SKusokInfo>(20), L"t"};
   pieces.mEpisodeState.PutComplexSadanie(L"hog", task);
-  return {{"empty.dat", ToBytes(Named(L"Anna"))}, {"full.dat", ToBytes(MakeFullProfile())},
-          {"pieces.dat", ToBytes(pieces)}};
+  // Names as copied and restored profiles and hostile players bring them: alike but for letter case, blank to
+  // the eye, turned around by a direction control.
+  return {{"empty.dat", ToBytes(Named(L"Anna"))},
+          {"full.dat", ToBytes(MakeFullProfile())},
+          {"pieces.dat", ToBytes(pieces)},
+          {"name-upper-case.dat", ToBytes(Named(L"PLAYER"))},
+          {"name-zero-width.dat", ToBytes(Named(L"\u200B"))},
+          {"name-byte-order-mark.dat", ToBytes(Named(L"\uFEFFPlayer"))},
+          {"name-right-to-left.dat", ToBytes(Named(L"\u202EreyalP"))}};
 }
 
 std::map<std::string, std::vector<uint8_t>> BrokenFiles() {

@@ -14,6 +14,8 @@ TEST(ProfileFileName, PlainNamesStayAndEverythingElseIsEscaped) {
       {L"a/b", "a%2Fb"},          {L"a\\b", "a%5Cb"},            {L" lead", "%20lead"},
       {L"trail ", "trail%20"},    {L"end.", "end%2E"},           {L"x~2", "x%7E2"},
       {L"50%", "50%25"},          {L"tab\there", "tab%09here"},  {L"a:b*c?", "a%3Ab%2Ac%3F"},
+      // Characters that draw nothing but turn or hide what follows never reach a file name as they are.
+      {L"\u202Eexe.txt", "%E2%80%AEexe.txt"}, {L"\uFEFFAnna", "%EF%BB%BFAnna"}, {L"\u200B", "%E2%80%8B"},
   };
   for (const auto& c : cases) EXPECT_EQ(CProfileFolder::MakeFileStem(c.name), c.stem) << c.stem;
 }

@@ -309,3 +309,52 @@ TEST(UserList, AUsersFolderThatIsALinkIsNeitherReadNorWrittenThrough) {
   EXPECT_TRUE(FilesIn(elsewhere.Path()).empty());
   EXPECT_TRUE(fs::is_symlink(temp.Users()));
 }
+
+// Profiles whose names are alike but for letter case, as copies and restores leave them: each copy out of the
+// list goes back into its own profile and file, and a delete by id removes exactly that one.
+TEST_F(UserListTest, ProfilesAlikeButForCaseStayApart) {
+  SUserInfo first = Named(L"PLAYER"), second = Named(L"Player"), third = Named(L"Player");
+  first.mGhosts = 1;
+  second.mGhosts = 2;
+  third.mGhosts = 3;
+  Put("PLAYER.dat", ToBytes(first));
+  Put("Player (copy).dat", ToBytes(second));
+  Put("Player.dat", ToBytes(third));
+  CUserList list(mTemp.Wide());
+  list.Load();
+  ASSERT_EQ(list.GetCount(), 3);
+  SUserInfo copy;
+  ASSERT_TRUE(list.Get(2, copy));
+  EXPECT_EQ(copy.mGhosts, 3);
+  EXPECT_NE(copy.mListId, 0u);
+  copy.mGhosts = 30;
+  ASSERT_TRUE(list.Store(copy));
+  SUserInfo back;
+  ASSERT_TRUE(profile_test::FromBytes(ReadAll(mTemp.Users() / "Player.dat"), back));
+  EXPECT_EQ(back.mGhosts, 30);
+  ASSERT_TRUE(profile_test::FromBytes(ReadAll(mTemp.Users() / "Player (copy).dat"), back));
+  EXPECT_EQ(back.mGhosts, 2) << "the other Player is untouched";
+  ASSERT_TRUE(profile_test::FromBytes(ReadAll(mTemp.Users() / "PLAYER.dat"), back));
+  EXPECT_EQ(back.mGhosts, 1);
+  // The start takes the profile of the saved file when it bears the saved name, else the first of that name.
+  SUserInfo chosen;
+  ASSERT_TRUE(list.SelectPlayer(L"Player", L"Player.dat", chosen));
+  EXPECT_EQ(chosen.mGhosts, 30);
+  ASSERT_TRUE(list.SelectPlayer(L"Player", L"PLAYER.dat", chosen));
+  EXPECT_EQ(chosen.mGhosts, 1) << "a file of another name: the first of the name";
+  EXPECT_EQ(list.GetFileNameOf(copy), L"Player.dat");
+
+  SUserInfo middle;
+  ASSERT_TRUE(list.Get(1, middle));
+  ASSERT_TRUE(list.DeleteProfile(middle.mListId));
+  EXPECT_EQ(FilesIn(mTemp.Users()), (std::set<std::string>{"PLAYER.dat", "Player.dat"}));
+  EXPECT_EQ(list.IndexOfId(middle.mListId), -1);
+  EXPECT_EQ(list.IndexOfId(copy.mListId), 1);
+  EXPECT_FALSE(list.DeleteProfile(middle.mListId)) << "gone already";
+  // A copy of a deleted profile stored again is a profile of its own; it overwrites no other.
+  middle.mGhosts = 7;
+  ASSERT_TRUE(list.Store(middle));
+  EXPECT_EQ(list.GetCount(), 3);
+  ASSERT_TRUE(profile_test::FromBytes(ReadAll(mTemp.Users() / "Player.dat"), back));
+  EXPECT_EQ(back.mGhosts, 30);
+}

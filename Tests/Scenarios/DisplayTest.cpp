@@ -109,7 +109,7 @@ TEST(Display, AClosedWindowDuringLoadingEndsCleanlyWithoutTheLoadTimes) {
   const SScenarioResult r = RunScenario(s);
   ASSERT_FALSE(r.mTimedOut);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  EXPECT_TRUE(r.LogHas("Start game.")) << r.mLog;
+  EXPECT_TRUE(r.LogHas("Start game: the window was closed while loading.")) << r.mLog;
   EXPECT_FALSE(r.LogHas("Start game [OK]."));
   EXPECT_TRUE(r.LogHas("WinApp. OK.")) << r.mLog;
   EXPECT_FALSE(FileExists(r.mSaveFolder + "/progressInfo"));

@@ -438,3 +438,37 @@ TEST(Hostile, EffectsAskingForHugePoolsShareOneBudgetOfParticles) {
   EXPECT_NE(r.mLog.find("emitters not loaded; the particles of all live effects are held to 250000"), std::string::npos)
       << r.mLog;
 }
+
+// A settings file too large to be one, or no text at all, is said in the log and replaced by the defaults; a
+// volume that is no number is the default, not silence.
+TEST(Hostile, ASettingsFileThatIsNoneIsLoggedAndAVolumeThatIsNoNumberIsTheDefault) {
+  std::string binary = "[Game]\nSoundVolume=0.5\n";
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  const struct {
+    const char* what;
+    std::string text;
+    const char* logged;  // a part of the log's message, or null for none
+  } cases[] = {
+      {"over 1 MB", "[Game]\nSoundVolume=0.5\n" + std::string(2 << 20, '#'), "is larger than 1 MB"},
+      {"binary", binary, "is not text"},
+      {"a volume of letters", "[Game]\nSoundVolume=abc\nMusikVolume=0.5\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SScenario s;
+    s.mDataHome = MakeTempFolder("ini_none");
+    const std::string save = s.mDataHome + "/BrenvikEntertainment";
+    fs::create_directories(save);
+    ASSERT_TRUE(WriteFileText(save + "/game.ini", c.text));
+    s.mScript = "wait 900\nclose\n";
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    int said = 0;
+    for (const std::string& m : r.LogMessages()) said += c.logged && m.find(c.logged) != std::string::npos;
+    EXPECT_EQ(said, c.logged ? 1 : 0) << "said once, however often the file is read";
+    const std::string ini = ReadFileText(save + "/game.ini");
+    EXPECT_NE(ini.find("SoundVolume = 1.000000"), std::string::npos) << ini.substr(0, 400);
+    EXPECT_LT(ini.size(), 1000u);
+  }
+}

@@ -20,7 +20,7 @@ const std::vector<std::string> kStartupLines = {
     "Init. Beg",             "Read info for ini. Beg",   "Read info for ini. OK.", "FindMode. OK.",
     "Init window [OK].",     "Init render [OK].",        "Init input [OK].",       "Init sound [OK].",
     "Init video [OK].",      "Init. OK.",                "Init Load Progress. OK.", "Game init [OK].",
-    "Start game [OK].",      "Update game.",             "Release No Window Beg.", "Game Release OK.",
+    "Start game [OK].",      "Update game: the game has quit.", "Release No Window Beg.", "Game Release OK.",
     "App Release Beg.",      "GameCore Release OK.",     "WinApp. OK."};
 
 // True when `expected` appears in `messages` in order (other lines may come between).

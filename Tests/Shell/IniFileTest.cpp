@@ -65,14 +65,16 @@ TEST_F(IniFileTest, ALineBreakInATextCannotAddAKey) {
 }
 
 TEST_F(IniFileTest, RangedReadsGiveTheDefaultForAnythingOutsideTheRange) {
-  WriteRaw("[Game]\nA=nan\nB=inf\nC=-inf\nD=1e30\nE=-0.5\nF=0.25\nG=1\n"
+  WriteRaw("[Game]\nA=nan\nB=inf\nC=-inf\nD=1e30\nE=-0.5\nF=0.25\nG=1\nH=abc\nI=0.5x\n"
            "[Video]\nW=1\nX=2\nY=-1\nZ=99999999999\nT=abc\n");
   const CIniFile ini(L"game.ini");
   const struct {
     const wchar_t* key;
     float value;
   } floats[] = {{L"A", 0.75f}, {L"B", 0.75f}, {L"C", 0.75f}, {L"D", 0.75f},
-                {L"E", 0.75f}, {L"F", 0.25f}, {L"G", 1.0f},  {L"Missing", 0.75f}};
+                {L"E", 0.75f}, {L"F", 0.25f}, {L"G", 1.0f},  {L"Missing", 0.75f},
+                {L"H", 0.75f},  // no number at all: the default, not 0
+                {L"I", 0.5f}};  // a leading number is read
   for (const auto& c : floats)
     EXPECT_EQ(ini.ReadFloat(L"Game", c.key, 0.75f, 0.0f, 1.0f), c.value) << qivcore::ToUtf8(c.key);
   const struct {

@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "Interface/MenuForm.h"
 #include "Interface/UserNameMenu.h"
+#include "qivcore/Strings.h"
 
 namespace {
 // A form that opens and closes like the player forms.
@@ -79,4 +80,19 @@ TEST(MenuForm, PlayerNamesMustBeUsableAsFileNames) {
       {std::wstring(260, L'x'), false},
   };
   for (const auto& c : cases) EXPECT_EQ(CUserNameMenu::IsUsableName(c.name), c.usable) << std::string(c.name.begin(), c.name.end());
+}
+
+// A name that looks blank or like another's is no name: an invisible character alone, a byte-order mark, a
+// right-to-left override (which would turn the name, and its file's name, around on the screen).
+TEST(MenuForm, PlayerNamesThatLookBlankOrLikeAnothersAreRefused) {
+  const struct {
+    std::wstring name;
+    bool usable;
+  } cases[] = {
+      {L"\u200B", false},        {L"\uFEFFPlayer", false},     {L"\u202EreyalP", false}, {L"Pl\u200Eayer", false},
+      {L"a\u2066b\u2069", false}, {L"\u00A0", false},          {L"\u3000 \u2800", false}, {L"Ana\u00ADis", false},
+      {L"\u200D", false},        {L"Zo\u00EB", true},          {L"\u0416\u0435", true},   {L"\U0001F600", true},
+      {L"\U0001F469\u200D\U0001F467", true},  // joined emoji are one picture
+  };
+  for (const auto& c : cases) EXPECT_EQ(CUserNameMenu::IsUsableName(c.name), c.usable) << qivcore::ToUtf8(c.name);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -116,5 +117,39 @@ TEST(SavePath, WithoutAnyHomeTheAccountSavesInAFolderOfItsOwn) {
   // No temporary folder to make one in: a folder that cannot be made, so nothing is saved anywhere.
   const std::string none = qivcore::ToUtf8(AppDataFolder("", "", "", temp + "/missing"));
   EXPECT_NE(::mkdir((none + "/BrenvikEntertainment").c_str(), 0700), 0) << none;
+  std::filesystem::remove_all(temp);
+}
+
+// An account whose home is missing or not its own to write in (the account "nobody" has /nonexistent) saves
+// in the folder of its own that an account without any home gets, not below a home where nothing can be made.
+TEST(SavePath, AHomeThatCannotBeWrittenSavesInAFolderOfItsOwn) {
+  std::string temp = (std::filesystem::temp_directory_path() / "savepath-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(temp.data()), nullptr);
+  const std::string own = temp + "/BrenvikEntertainment-" + std::to_string(::getuid());
+  const std::string file = temp + "/a-file";
+  const std::string homeDir = temp + "/home";
+  ASSERT_TRUE(std::filesystem::create_directory(homeDir));
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  const struct {
+    const char* home;
+    const char* accountHome;
+    std::string expected;
+  } cases[] = {
+      {"/nonexistent", nullptr, own},
+      {nullptr, "/nonexistent", own},
+      {file.c_str(), nullptr, own},
+      {homeDir.c_str(), nullptr, homeDir + "/.local/share"},  // a home of its own: used
+  };
+  for (const auto& c : cases) {
+    const std::string folder = qivcore::ToUtf8(AppDataFolder(nullptr, c.home, c.accountHome, temp));
+    EXPECT_EQ(folder, c.expected) << (c.home ? c.home : c.accountHome);
+  }
+  if (::geteuid() != 0) {  // the superuser may write anywhere
+    ASSERT_EQ(::chmod(homeDir.c_str(), 0500), 0);
+    EXPECT_EQ(qivcore::ToUtf8(AppDataFolder(nullptr, homeDir.c_str(), nullptr, temp)), own);
+    ::chmod(homeDir.c_str(), 0700);
+  }
   std::filesystem::remove_all(temp);
 }

@@ -18,9 +18,12 @@
 namespace qivcore {
 
 namespace {
-// A termination request (SIGTERM, SIGINT: the session ending, Ctrl+C) is the desktop's close request: the
-// game gets WM_CLOSE at the next pump and shuts down in order, keeping its profile.
+// A termination request (SIGTERM: the session ending; SIGHUP: the terminal that started the game closed;
+// SIGINT: Ctrl+C) is the desktop's close request: the handler only sets a flag, which the next pump turns into
+// WM_CLOSE, so the game shuts down in order and keeps its profile. A reader of the game's output that has gone
+// (SIGPIPE) ends nothing: the write fails and says so.
 std::atomic<bool> gTerminationRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler's flag must be lock-free");
 extern "C" void OnTerminationSignal(int) { gTerminationRequested.store(true); }
 void InstallTerminationHandler() {
   static bool installed = false;
@@ -29,8 +32,11 @@ void InstallTerminationHandler() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 }  // namespace
 

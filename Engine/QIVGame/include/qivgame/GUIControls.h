@@ -209,7 +209,11 @@ public:
   const std::wstring& GetItem(int index) const;
   // -1 when nothing is selected.
   int GetSelected() const { return mSelected; }
+  // Selects the item (-1: none) and scrolls it into view.
   void SetSelected(int index);
+  // A list with more items than its box has rows scrolls: the first item shown, and how many rows it shows.
+  int GetFirstShown() const { return mFirstShown; }
+  int GetRowsShown() const;
   // Rows that came from a key fetch their text again.
   void ReLoadTexts() override;
   // The row under a 2D-space point, or -1.
@@ -218,12 +222,16 @@ public:
 protected:
   bool GetOwnRect(qivmath::Rect2& rect) const override;
   void DrawRowMark(const qivmath::Rect2& row);
+  // Scrolls so that the item and, where there are any, one item on either side of it are in view: a click on
+  // the last row shown brings the next one in.
+  void ScrollTo(int index);
 
   std::vector<std::wstring> mItems;
   std::vector<std::wstring> mItemKeys;  // parallel to mItems; empty for literal rows
   qivmath::Rect2 mRect{-100, 100, 100, -100};
   float mItemHeight = 24.0f;
   int mSelected = -1;
+  int mFirstShown = 0;
   std::unique_ptr<CStaticObject3D> mSelectedMark;
 };
 

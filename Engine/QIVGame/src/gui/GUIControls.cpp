@@ -612,6 +612,23 @@ void CGUIListBox::ClearItems() {
   mItems.clear();
   mItemKeys.clear();
   mSelected = -1;
+  mFirstShown = 0;
+}
+
+int CGUIListBox::GetRowsShown() const {
+  // Whole rows only: a row that would cross the box's bottom is not shown.
+  return std::max(1, static_cast<int>((mRect.top - mRect.bottom + 0.5f) / mItemHeight));
+}
+
+void CGUIListBox::ScrollTo(int index) {
+  const int rows = GetRowsShown();
+  const int count = GetCountItems();
+  if (index >= 0 && index < count) {
+    const int below = std::min(index + 1, count - 1), above = std::max(index - 1, 0);
+    if (below >= mFirstShown + rows) mFirstShown = below - rows + 1;
+    if (above < mFirstShown) mFirstShown = above;
+  }
+  mFirstShown = std::clamp(mFirstShown, 0, std::max(0, count - rows));
 }
 
 void CGUIListBox::ReLoadTexts() {
@@ -625,7 +642,9 @@ int CGUIListBox::GetItemAt(const qivmath::Vec3& point) const {
   qivmath::Vec3 local;
   if (!LocalPoint(*this, point, local) || !RectContains(mRect, local.x, local.z)) return -1;
   const int row = static_cast<int>((mRect.top - local.z) / mItemHeight);
-  return row >= 0 && row < GetCountItems() ? row : -1;
+  if (row < 0 || row >= GetRowsShown()) return -1;
+  const int item = mFirstShown + row;
+  return item < GetCountItems() ? item : -1;
 }
 
 bool CGUIListBox::GetOwnRect(qivmath::Rect2& rect) const {
@@ -638,7 +657,10 @@ const std::wstring& CGUIListBox::GetItem(int index) const {
   return index >= 0 && index < GetCountItems() ? mItems[index] : kEmpty;
 }
 
-void CGUIListBox::SetSelected(int index) { mSelected = index >= 0 && index < GetCountItems() ? index : -1; }
+void CGUIListBox::SetSelected(int index) {
+  mSelected = index >= 0 && index < GetCountItems() ? index : -1;
+  ScrollTo(mSelected);
+}
 
 HRESULT CGUIListBox::Update(float dt, CMouseCursor* cursor) {
   BeginFrameEvents();
@@ -653,6 +675,7 @@ HRESULT CGUIListBox::Update(float dt, CMouseCursor* cursor) {
         mEvent |= kGuiEventDown | kGuiEventClicked;
         if (row != mSelected) mEvent |= kGuiEventChanged;
         mSelected = row;
+        ScrollTo(row);
         FireCommand(row);
       }
     }
@@ -662,9 +685,9 @@ HRESULT CGUIListBox::Update(float dt, CMouseCursor* cursor) {
 
 HRESULT CGUIListBox::Render() {
   if (!mVisible) return 0;
-  for (int i = 0; i < GetCountItems(); ++i) {
-    const float top = mRect.top - i * mItemHeight;
-    if (top - mItemHeight < mRect.bottom - 0.5f) break;  // rows below the box are not shown
+  const int end = std::min(GetCountItems(), mFirstShown + GetRowsShown());
+  for (int i = mFirstShown; i < end; ++i) {
+    const float top = mRect.top - static_cast<float>(i - mFirstShown) * mItemHeight;
     const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
     if (i == mSelected) DrawRowMark(row);
     render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
