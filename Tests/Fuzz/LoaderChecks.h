@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -325,17 +327,26 @@ inline bool CheckEmiters(Bytes data, std::wstring&) {
 }
 
 // A clip's container header and pictures as CreateClip and playback read them: every picture is decoded in
-// order and converted to a small texture.
+// order and converted at the clip's own size into rows of exactly its texels, as the clip's texture holds
+// them (the bytes behind the last row must stay as they were), and scaled to a small texture.
 inline bool CheckClip(Bytes data, std::wstring& reason) {
   qivvideo::CClipDecoder decoder;
   if (!decoder.Open(std::vector<uint8_t>(data.begin(), data.end()), reason)) return false;
-  uint8_t texels[16 * 16 * 4];
+  const int w = decoder.GetInfo().mWidth, h = decoder.GetInfo().mHeight;
+  constexpr size_t kGuard = 512;
+  constexpr uint8_t kUntouched = 0xA5;
+  const size_t texelBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  std::vector<uint8_t> texture(texelBytes + kGuard, kUntouched);
+  uint8_t small[16 * 16 * 4];
   for (double t = 0.0; !decoder.IsLastFrame(); t += 0.5) {
     decoder.AdvanceTo(t);
-    if (!decoder.CopyPicture(texels, 16 * 4, 16, 16)) {
+    if (!decoder.CopyPicture(texture.data(), w * 4, w, h) || !decoder.CopyPicture(small, 16 * 4, 16, 16)) {
       reason = L"a decoded picture does not convert";
       return false;
     }
+    if (std::any_of(texture.begin() + static_cast<long>(texelBytes), texture.end(),
+                    [](uint8_t b) { return b != kUntouched; }))
+      Broken("the conversion of a " + std::to_string(w) + "x" + std::to_string(h) + " picture wrote past its rows");
   }
   return decoder.GetLength() > 0.0;
 }
