@@ -292,9 +292,11 @@ inline bool CheckDialogs(Bytes data, std::wstring&) {
   return ok;
 }
 
-inline bool CheckSound(Bytes data, std::wstring&) {
+inline bool CheckSound(Bytes data, std::wstring& reason) {
   double seconds = 0;
-  return qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds) && seconds >= 0;
+  if (!qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds, &reason)) return false;
+  if (!(seconds >= 0)) Broken("a sound of a negative or undefined length was read");
+  return true;
 }
 
 // The effect file of a folder; its textures are the demo game's.
