@@ -20,6 +20,8 @@
 
 #include "AppConfig.h"
 #include "Objects/MaxAnimFile.h"
+#include "flickerix/Emitters.h"
+#include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Mesh.h"
@@ -299,14 +301,37 @@ inline bool CheckSound(Bytes data, std::wstring& reason) {
   return true;
 }
 
-// The effect file of a folder; its textures are the demo game's.
+// Every vertex the particle library's draws since its last ClearRecords took: finite, whatever the file said.
+inline void CheckParticleDraws() {
+  const Flickerix::CRecordingParticleDevice& device = Flickerix::GetRecordingParticleDevice();
+  for (const Flickerix::SParticleDraw& d : device.Draws()) {
+    for (int i = 0; i < 16; ++i)
+      if (!std::isfinite(d.world.m[i / 4][i % 4])) Broken("a particle draw took a world matrix that is not finite");
+    const Flickerix::BufferBytes* bytes = device.BufferData(d.stream0);
+    if (!bytes || device.BufferStride(d.stream0) != sizeof(Flickerix::SParticleVertex)) continue;
+    const size_t first = static_cast<size_t>(d.startVertex), count = static_cast<size_t>(d.primitiveCount) * 3;
+    for (size_t v = first; v < first + count && (v + 1) * sizeof(Flickerix::SParticleVertex) <= bytes->size(); ++v) {
+      Flickerix::SParticleVertex vertex;
+      std::memcpy(&vertex, bytes->data() + v * sizeof vertex, sizeof vertex);
+      for (const float f : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v})
+        if (!std::isfinite(f)) Broken("a particle vertex that is not finite was drawn");
+    }
+  }
+}
+
+// The effect file of a folder; its textures are the demo game's. Its particles run for a few seconds (long
+// enough for large speeds to overflow) and every vertex drawn must be finite.
 inline bool CheckEffect(Bytes data, std::wstring&) {
   CServedFile served(L"Data\\Particles\\Fuzz\\SettingsParticleEffect.xml", data, kSource / "Game");
   Flickerix::CParticleEffect fx(nullptr);
   if (fx.LoadEffect(L"Data\\Particles\\Fuzz", 0, nullptr, Flickerix::kResourceAll) <= 0) return false;
   fx.Load(Flickerix::kResourceAll);
-  for (int i = 0; i < 4; ++i) fx.Update(0.25f, nullptr);
-  fx.Render();
+  Flickerix::GetRecordingParticleDevice().ClearRecords();
+  for (int i = 0; i < 16; ++i) {
+    fx.Update(0.25f, nullptr);
+    if (i % 4 == 3) fx.Render();
+  }
+  CheckParticleDraws();
   return true;
 }
 
