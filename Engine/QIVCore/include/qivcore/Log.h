@@ -50,6 +50,10 @@ void WriteLog(ELogChannel channel, ELogLevel level, std::wstring_view message, s
 std::wstring GetLogPath(ELogChannel channel = ELogChannel::Core);
 // Counts of entries written since start, per level, over every channel (tests and summaries).
 int GetLogCount(ELogLevel level);
+// The first error entry written on any channel since MarkFirstError; empty when none was. A start that fails
+// names it on the terminal as its cause.
+void MarkFirstError();
+std::wstring GetFirstErrorSinceMark();
 
 // Escapes &, <, >, " and ' for HTML.
 std::string HtmlEscape(std::string_view text);
