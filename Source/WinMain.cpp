@@ -254,9 +254,11 @@ int WinMain() {
       started = ClosedWhileStarting();
       gGameApp->ReleaseGame();
     }
+  } else if (gGameApp->HandedToFirstInstance()) {
+    QIV_INFO(L"Handed over to the copy of the game that is running.");
+    started = true;
   } else {
     QIV_ERROR(L"Init game app!!!");
-    started = gGameApp->HandedToFirstInstance();
   }
   // 12.
   delete gGameApp;

@@ -1,5 +1,6 @@
 // Starts that go wrong on a hostile or unlucky machine, as the one who typed the command sees them: a start
-// that fails says why on the terminal in one line, naming the log.
+// that fails says why on the terminal in one line, naming the log; a trace that cannot be written and a script
+// that is no script are said there too, briefly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,4 +87,37 @@ TEST(HostileStart, AFailedStartSaysItsCauseAndTheLogOnTheTerminal) {
       EXPECT_EQ(ReadFileText(r.mSaveFolder + "/Varrowmere.lock/notes.txt"), "kept\n");
     if (!s.mWorkDir.empty()) fs::remove_all(s.mWorkDir);
   }
+}
+
+TEST(HostileStart, ATraceThatCannotBeWrittenIsSaidAndThePlayGoesOn) {
+  SScenario s;
+  s.mScript = "wait 400\nclose\n";
+  s.mEnv["QIV_TRACE"] = "/dev/full";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_EQ(Count(r.mStdErr, "[error] the trace /dev/full (QIV_TRACE) cannot be written (No space left on device)"),
+            1u)
+      << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Start game [OK].")) << r.mLog;
+}
+
+TEST(HostileStart, AScriptThatIsNoScriptIsSaidInAFewLines) {
+  // Two hundred kilobytes of bytes of every value: thousands of "lines", each a bad command.
+  std::string junk;
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    junk += static_cast<char>(x >> 24);
+  }
+  SScenario s;
+  s.mScript = junk + "\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr.substr(0, 2000);
+  EXPECT_EQ(Count(r.mStdErr, "[warning] script line "), 10u);
+  EXPECT_NE(r.mStdErr.find("more bad lines skipped, not shown one by one"), std::string::npos);
+  EXPECT_LT(r.mStdErr.size(), 8000u);
+  EXPECT_LT(r.mLog.size(), 200000u);
+  EXPECT_TRUE(r.LogHas("Start game [OK].") || r.LogHas("WinApp. OK.")) << r.mLog.substr(0, 2000);
 }

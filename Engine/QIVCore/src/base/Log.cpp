@@ -178,6 +178,15 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
     if (::ftruncate(::fileno(ch.file), 0) != 0) {
       // An unshrinkable log is still appendable.
     }
+  } else if (ch.file && errno == EWOULDBLOCK) {
+    // Another copy of the game writes this log: it stays that copy's alone. This one's warnings and errors go
+    // to standard error (a second copy only hands over to the first and ends).
+    std::fclose(ch.file);
+    ch.file = nullptr;
+    std::fprintf(stderr, "[info] the log %s is written by a running copy of the game; this one's warnings and "
+                 "errors go to standard error\n", ToUtf8(ch.path).c_str());
+    ch.path.clear();
+    return 1;
   }
   if (!ch.file) {
     std::fprintf(stderr, "[error] cannot create the log %s (%s)\n", ToUtf8(ch.path).c_str(),
