@@ -382,7 +382,8 @@ TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
 
 TEST(SoundLog, SoundEntriesGoToTheSoundLog) {
   const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
-  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test.html"), 1);
+  // A name of this process's own: a log another process holds open is left to it.
+  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test_" + std::to_wstring(getpid()) + L".html"), 1);
   QIV_SOUND_WARN(L"Sound %s: a test entry.", std::wstring(L"Click"));
   const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Sound);
   qivcore::CloseDebugSystem(qivcore::ELogChannel::Sound);
