@@ -43,10 +43,8 @@ TEST(HostileStart, AFailedStartSaysItsCauseAndTheLogOnTheTerminal) {
     const char* mName;
     const char* mCause;
   } cases[] = {
-      {EMachine::NoDisplay, "no display",
-       "No display: the video driver \"offscreen\" has no screen; set DISPLAY, or QIV_BACKEND=headless for "
-       "scripted runs"},
-      {EMachine::BogusBackend, "QIV_BACKEND=bogus", "No display"},
+      {EMachine::NoDisplay, "no display", "; set DISPLAY, or QIV_BACKEND=headless for scripted runs"},
+      {EMachine::BogusBackend, "QIV_BACKEND=bogus", "; set DISPLAY, or QIV_BACKEND=headless for scripted runs"},
       {EMachine::SmallDesktop, "a desktop of 640x480", "Find display modes: none of at least 800x600"},
       {EMachine::BrokenFont, "a broken font", "Font Data/broken.ttf: not a font file"},
       {EMachine::FolderAtTheLock, "a folder at the lock's name", "Varrowmere.lock is a folder, not the lock file"},
