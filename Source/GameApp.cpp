@@ -142,7 +142,12 @@ int CGameApp::InitWindow() {
   if (title.empty()) title = gDefaultAppName;
 
   // One game per save folder: a second start brings the first window to the front and ends.
-  if (!ClaimSingleInstance(gSavePath, gDefaultAppName)) {
+  const int claim = ClaimSingleInstance(gSavePath, gDefaultAppName);
+  if (claim < 0) {
+    QIV_ERROR(L"Init window: no single-instance lock in the save folder.");
+    return 0;
+  }
+  if (claim == 0) {
     AskFirstInstanceToFront(gSavePath, gDefaultAppName);
     mHandedToFirstInstance = true;
     return 0;

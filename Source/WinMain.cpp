@@ -78,6 +78,17 @@ void RemoveUnfinishedWrites(const std::wstring& saveFolder) {
   }
 }
 
+// A failed start says so on the terminal as well as in the log: one line with its first error and where the
+// log lies, since the log alone is not where a player who started the game from a terminal looks.
+void ReportFailedStart() {
+  std::string cause = qivcore::ToUtf8(qivcore::GetFirstErrorSinceMark());
+  if (cause.empty()) cause = "start-up failed";
+  while (!cause.empty() && (cause.back() == '.' || cause.back() == ' ')) cause.pop_back();
+  const std::string log = qivcore::ToUtf8(qivcore::GetLogPath());
+  std::fprintf(stderr, "[error] the game did not start: %s (the log: %s)\n", cause.c_str(),
+               log.empty() ? "none could be written" : log.c_str());
+}
+
 }  // namespace
 
 void SplitModulePath(const std::wstring& fullPath, std::wstring& folder, std::wstring& file) {
@@ -235,6 +246,8 @@ int WinMain() {
   if (saveDirUse == ESaveDirUse::TooLong)
     QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
   if (!saveFolderWritable) QIV_ERROR(L"Save folder %s cannot be created or written.", gSavePath);
+  // From here on the first error is what a failed start names as its cause (the ones above are not fatal).
+  qivcore::MarkFirstError();
 
   // 8.
   CreateEngineCore();
@@ -256,9 +269,11 @@ int WinMain() {
       started = ClosedWhileStarting();
       gGameApp->ReleaseGame();
     }
+  } else if (gGameApp->HandedToFirstInstance()) {
+    QIV_INFO(L"Handed over to the copy of the game that is running.");
+    started = true;
   } else {
     QIV_ERROR(L"Init game app!!!");
-    started = gGameApp->HandedToFirstInstance();
   }
   // 12.
   delete gGameApp;
@@ -266,5 +281,6 @@ int WinMain() {
   QIV_INFO(L"WinApp. OK.");
   // 13.
   RestoreDesktopMode();
+  if (!started) ReportFailedStart();
   return started ? 0 : 1;
 }

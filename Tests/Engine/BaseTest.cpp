@@ -1,5 +1,6 @@
 // The engine's base services: the 15-bit generator, text conversions, the log's escaping and settings.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -63,12 +64,14 @@ TEST(Log, EscapesHtml) {
 
 TEST(Log, WritesFormattedEntriesWithSource) {
   const std::string dir = ::testing::TempDir();
-  ASSERT_EQ(InitDebugSystem(FromUtf8(dir), L"basetest_log.html"), 1);
+  // A name of this process's own: a log another process holds open is left to it.
+  const std::string name = "basetest_log_" + std::to_string(getpid()) + ".html";
+  ASSERT_EQ(InitDebugSystem(FromUtf8(dir), FromUtf8(name)), 1);
   InitError(L"Load object fire name = %s, %i <b>", std::wstring(L"Fire_1"), 7);
   ErrorAddFileAndLine("/x/Source/Levels/BaseBack.cpp", 42);
   AddDebugError();
   CloseDebugSystem(ELogChannel::Core);
-  std::ifstream in(dir + "/basetest_log.html");
+  std::ifstream in(dir + "/" + name);
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string html = ss.str();

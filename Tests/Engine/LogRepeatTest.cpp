@@ -1,6 +1,7 @@
 // The log writer's repeated entries: an entry written again straight after itself is one row and a count, so a
 // fault that repeats for minutes cannot fill the disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -25,17 +26,19 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST(LogRepeat, ARunOfOneEntryIsOneRowAndItsCount) {
   const std::string dir = ::testing::TempDir();
-  ASSERT_EQ(qivcore::InitDebugSystem(qivcore::FromUtf8(dir), L"log_repeat.html"), 1);
+  // A name of this process's own: a log another process holds open is left to it.
+  const std::string name = "/log_repeat_" + std::to_string(getpid()) + ".html";
+  ASSERT_EQ(qivcore::InitDebugSystem(qivcore::FromUtf8(dir), qivcore::FromUtf8(name.substr(1))), 1);
   for (int i = 0; i < 100000; ++i) QIV_ERROR(L"Episode file %s: includes nested too deep", std::wstring(L"E8.xml"));
   for (int i = 0; i < 4; ++i) QIV_INFO(L"something else");  // the same entry (text and source line) again: counted
   QIV_INFO(L"something else");  // the same text from another line is another entry
   QIV_ERROR(L"one of a kind");
   for (int i = 0; i < 2; ++i) QIV_WARN(L"last run");
   qivcore::FlushDebugSystem();  // the count of a run still going is written when the log is read
-  const std::string mid = ReadAll(dir + "/log_repeat.html");
+  const std::string mid = ReadAll(dir + name);
   EXPECT_NE(mid.find("The entry above was repeated 1 more time."), std::string::npos) << mid;
   qivcore::CloseDebugSystem(qivcore::ELogChannel::Core);
-  const std::string html = ReadAll(dir + "/log_repeat.html");
+  const std::string html = ReadAll(dir + name);
   EXPECT_EQ(Occurrences(html, "includes nested too deep"), 1u);
   EXPECT_EQ(Occurrences(html, "The entry above was repeated 99999 more times."), 1u);
   EXPECT_EQ(Occurrences(html, "something else"), 2u);

@@ -2,10 +2,14 @@
 // display modes, the cursor's display counter and the single-instance lock across processes.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -147,7 +151,7 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   ASSERT_GE(first, 0);
   if (first == 0) {
     close(release[1]);  // so that the parent's close is the end of the pipe
-    char ok = ClaimSingleInstance(folder.wstring(), L"Varrowmere") ? '1' : '0';
+    char ok = ClaimSingleInstance(folder.wstring(), L"Varrowmere") == 1 ? '1' : '0';
     if (write(result[1], &ok, 1) != 1) _exit(10);
     char front = 'N';
     for (int i = 0; i < 500 && front == 'N'; ++i) {
@@ -189,7 +193,7 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   const pid_t second = fork();
   ASSERT_GE(second, 0);
   if (second == 0) {
-    const bool claimed = ClaimSingleInstance(folder.wstring(), L"Varrowmere");
+    const bool claimed = ClaimSingleInstance(folder.wstring(), L"Varrowmere") != 0;
     const bool asked = AskFirstInstanceToFront(folder.wstring(), L"Varrowmere");
     _exit((claimed ? 1 : 0) | (asked ? 2 : 0));
   }
@@ -204,7 +208,7 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   EXPECT_FALSE(AskFirstInstanceToFront(folder.wstring(), L"Varrowmere"));
   const pid_t third = fork();
   ASSERT_GE(third, 0);
-  if (third == 0) _exit(ClaimSingleInstance(folder.wstring(), L"Varrowmere") ? 1 : 0);
+  if (third == 0) _exit(ClaimSingleInstance(folder.wstring(), L"Varrowmere") == 1 ? 1 : 0);
   EXPECT_EQ(ExitCodeOf(third), 1);
   close(result[0]);
   close(result[1]);
@@ -217,10 +221,77 @@ TEST(PlatformDesktop, LockNameCannotLeaveTheFolder) {
   const auto folder = TempFolder("name");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(ClaimSingleInstance(folder.wstring(), L"../../evil/name") ? 1 : 0);
+  if (child == 0) _exit(ClaimSingleInstance(folder.wstring(), L"../../evil/name") == 1 ? 1 : 0);
   EXPECT_EQ(ExitCodeOf(child), 1);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"_._.._evil_name.lock"});
   std::filesystem::remove_all(folder);
+}
+
+// Whatever lies at the lock's name, the check stays on: a named pipe, a socket or an empty folder is replaced by
+// a lock file, so a second start is still turned away; a folder with something in it refuses the start and
+// keeps what it holds.
+TEST(PlatformDesktop, SingleInstanceCheckSurvivesWhatLiesAtTheLocksName) {
+  UseDesktop(nullptr, nullptr, nullptr);
+  enum class EKind { Pipe, Socket, EmptyFolder, FullFolder };
+  const struct {
+    EKind mKind;
+    const char* mName;
+  } kinds[] = {{EKind::Pipe, "pipe"}, {EKind::Socket, "socket"}, {EKind::EmptyFolder, "empty-folder"},
+               {EKind::FullFolder, "full-folder"}};
+  for (const auto& k : kinds) {
+    const auto folder = TempFolder(std::string("kind-") + k.mName);
+    const auto lock = folder / "Varrowmere.lock";
+    switch (k.mKind) {
+      case EKind::Pipe: ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); break;
+      case EKind::Socket: {
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(lock.string().size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, lock.c_str());
+        ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+        break;
+      }
+      case EKind::EmptyFolder: std::filesystem::create_directory(lock); break;
+      case EKind::FullFolder:
+        std::filesystem::create_directory(lock);
+        std::ofstream(lock / "keep.txt") << "kept\n";
+        break;
+    }
+    int toParent[2], release[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      close(release[1]);
+      const char claimed = static_cast<char>('1' + ClaimSingleInstance(folder.wstring(), L"Varrowmere"));
+      if (write(toParent[1], &claimed, 1) != 1) _exit(10);
+      char end;
+      if (read(release[0], &end, 1) < 0) _exit(11);
+      _exit(0);
+    }
+    close(release[0]);
+    char claimed = 0;
+    ASSERT_EQ(read(toParent[0], &claimed, 1), 1);
+    if (k.mKind == EKind::FullFolder) {
+      EXPECT_EQ(claimed, '0') << k.mName;  // -1: refused
+      EXPECT_TRUE(std::filesystem::is_regular_file(lock / "keep.txt"));
+    } else {
+      EXPECT_EQ(claimed, '2') << k.mName;  // 1: the first instance
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock))) << k.mName;
+      const pid_t second = fork();
+      ASSERT_GE(second, 0);
+      if (second == 0) _exit(ClaimSingleInstance(folder.wstring(), L"Varrowmere") + 1);
+      EXPECT_EQ(ExitCodeOf(second), 1) << k.mName << ": a second start was let in";
+    }
+    close(release[1]);
+    EXPECT_EQ(ExitCodeOf(first), 0);
+    close(toParent[0]);
+    close(toParent[1]);
+    std::filesystem::remove_all(folder);
+  }
 }

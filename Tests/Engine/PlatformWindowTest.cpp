@@ -304,7 +304,7 @@ TEST(PlatformWindow, ScriptedInputArrivesAsWindowMessagesFrameByFrame) {
 
 TEST(PlatformWindow, BringToFrontRequestRestoresAndRaisesTheWindow) {
   const auto folder = TempFolder("front");
-  ASSERT_TRUE(ClaimSingleInstance(folder.wstring(), L"Varrowmere"));
+  ASSERT_EQ(ClaimSingleInstance(folder.wstring(), L"Varrowmere"), 1);
   const auto trace = folder / "trace.jsonl";
   ASSERT_TRUE(OpenTrace(trace.string()));
   SHeadlessWindow w;

@@ -114,6 +114,41 @@ TEST(SoundLength, ReadsWavAndOggAndRejectsOtherData) {
   EXPECT_FALSE(qivsound::GetSoundLength(ReadBytes(kData + L"Sounds.xml"), seconds));
 }
 
+namespace {
+// A WAV of `rate` samples a second: 8-bit mono, 200 samples.
+std::vector<uint8_t> WavAtRate(uint32_t rate) {
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0};
+  auto le32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  le32(rate);
+  le32(rate);  // bytes a second
+  out.insert(out.end(), {1, 0, 8, 0, 'd', 'a', 't', 'a'});
+  le32(200);
+  out.resize(out.size() + 200, 128);
+  return out;
+}
+}  // namespace
+
+TEST(SoundLength, RefusesSampleRatesTheMixerWouldBlowUpAndSaysWhy) {
+  const struct {
+    uint32_t mRate;
+    bool mPlays;
+  } cases[] = {{0, false}, {1, false}, {7999, false}, {8000, true}, {44100, true}, {192000, true}, {192001, false},
+               {4000000000u, false}};
+  for (const auto& c : cases) {
+    double seconds = -1.0;
+    std::wstring reason;
+    EXPECT_EQ(qivsound::GetSoundLength(WavAtRate(c.mRate), seconds, &reason), c.mPlays) << c.mRate;
+    if (c.mPlays) {
+      EXPECT_NEAR(seconds, 200.0 / c.mRate, 1e-9);
+    } else {
+      EXPECT_NE(qivcore::ToUtf8(reason).find("sample rate " + std::to_string(c.mRate) + " Hz"), std::string::npos)
+          << qivcore::ToUtf8(reason);
+    }
+  }
+}
+
 TEST_F(SoundSystemTest, LoadsTablesAndSkipsBadEntries) {
   auto sound = Make();
   EXPECT_TRUE(sound->HasSound(L"click"));
@@ -347,7 +382,8 @@ TEST_F(SoundSystemTest, AmbientManagerKeepsSoundsGoingByMode) {
 
 TEST(SoundLog, SoundEntriesGoToTheSoundLog) {
   const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
-  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test.html"), 1);
+  // A name of this process's own: a log another process holds open is left to it.
+  ASSERT_EQ(qivsound::InitDebugSystemSound(folder, L"qiv_soundlog_test_" + std::to_wstring(getpid()) + L".html"), 1);
   QIV_SOUND_WARN(L"Sound %s: a test entry.", std::wstring(L"Click"));
   const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Sound);
   qivcore::CloseDebugSystem(qivcore::ELogChannel::Sound);

@@ -3,6 +3,7 @@
 // pictures at ten a second, picture N with red 20 + 22 N.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,5 +158,41 @@ TEST(ClipDecoder, TheDemoGamesClipsPlayToTheirLength) {
     decoder.AdvanceTo(1000.0);
     EXPECT_NEAR(decoder.GetLength(), c.mSeconds, 0.1) << c.mFile;
     EXPECT_TRUE(decoder.GetError().empty()) << c.mFile;
+  }
+}
+
+// The scaler's vector code writes whole blocks of texels; a picture only a few texels wide (and every picture
+// format the codecs give: 4:2:0, 4:4:4, 10-bit, planar RGB) must still land in exactly its rows: in rows of
+// exactly its width nothing behind the last row changes, and in rows with room between them only the texels do.
+TEST(ClipDecoder, ConvertsNarrowPicturesWithinTheirRows) {
+  const char* const clips[] = {"narrow_vp8_2x2.webm",      "narrow_vp8_14x14.webm",  "narrow_vp8_30x4.webm",
+                               "narrow_vp9_2x64.webm",     "narrow_vp9_4x4_444.webm", "narrow_vp9_6x2_gbr.webm",
+                               "narrow_vp9_8x8_10bit.webm"};
+  constexpr uint8_t kUntouched = 0xA5;
+  for (const char* name : clips) {
+    std::ifstream in(std::string(QIV_SOURCE_DIR) + "/Tests/Fuzz/corpus/clip/" + name, std::ios::binary);
+    CClipDecoder decoder;
+    std::wstring error;
+    ASSERT_TRUE(decoder.Open({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, error))
+        << name << ": " << qivcore::ToUtf8(error);
+    const int w = decoder.GetInfo().mWidth, h = decoder.GetInfo().mHeight;
+    ASSERT_LT(w, 32) << name;
+    const size_t texelBytes = static_cast<size_t>(w) * h * 4;
+    std::vector<uint8_t> exact(texelBytes + 256, kUntouched);
+    ASSERT_TRUE(decoder.CopyPicture(exact.data(), w * 4, w, h)) << name;
+    EXPECT_TRUE(std::all_of(exact.begin() + static_cast<long>(texelBytes), exact.end(),
+                            [](uint8_t b) { return b == kUntouched; }))
+        << name << ": written past the last row";
+
+    const int pitch = w * 4 + 64;
+    std::vector<uint8_t> spaced(static_cast<size_t>(pitch) * h, kUntouched);
+    ASSERT_TRUE(decoder.CopyPicture(spaced.data(), pitch, w, h)) << name;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = spaced.data() + static_cast<size_t>(y) * pitch;
+      EXPECT_TRUE(std::equal(row, row + w * 4, exact.data() + static_cast<size_t>(y) * w * 4)) << name << " row " << y;
+      EXPECT_TRUE(std::all_of(row + w * 4, row + pitch, [](uint8_t b) { return b == kUntouched; }))
+          << name << ": written between rows " << y << " and " << y + 1;
+      EXPECT_EQ(row[3], 255) << name;  // opaque
+    }
   }
 }

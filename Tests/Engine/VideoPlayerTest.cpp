@@ -1,5 +1,6 @@
 // The video player service: volumes by index and the freeze of registered clips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -61,7 +62,8 @@ TEST(VideoPlayer, FreezingStopsTheClipsAndVolumesFollowTheirIndex) {
 
 TEST(VideoPlayer, VideoEntriesGoToTheVideoLog) {
   const std::wstring folder = qivcore::FromUtf8(::testing::TempDir());
-  ASSERT_EQ(qivvideo::InitDebugSystemVideo(folder, L"qiv_videolog_test.html"), 1);
+  // A name of this process's own: a log another process holds open is left to it.
+  ASSERT_EQ(qivvideo::InitDebugSystemVideo(folder, L"qiv_videolog_test_" + std::to_wstring(getpid()) + L".html"), 1);
   CVideoPlayer player;
   player.Init(nullptr);  // logs its error to the video log
   const std::wstring path = qivcore::GetLogPath(qivcore::ELogChannel::Video);

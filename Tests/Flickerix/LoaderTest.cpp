@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "FlickerixTestUtil.h"
+#include "qivcore/Log.h"
 #include "qivcore/Result.h"
 
 using namespace Flickerix;
@@ -194,4 +195,22 @@ TEST_F(Loader, FolderPathsHaveNoLengthLimit) {
   EXPECT_EQ(fx.Load(doc.RootElement(), L"", 0), 1);
   EXPECT_EQ(fx.Count(), 1);
   SetParticleDevice(nullptr);
+}
+
+TEST_F(Loader, NumbersThatAreNotFiniteKeepTheDefaultAndHugeOnesAreClamped) {
+  const struct {
+    const char* mText;
+    float mSpeed;  // the release speed read; the default is 0
+    bool mWarned;
+  } cases[] = {{"inf", 0, true},        {"-Infinity", 0, true},   {"1e39", 0, true}, {"3e38", 1e6f, true},
+               {"-2000000", -1e6f, true}, {"999999", 999999, false}, {"70", 70, false}};
+  for (const auto& c : cases) {
+    const std::string emitter = "<Emitter>" + kSparkKeys + "<ReleaseSpeed><Value Len='" + c.mText +
+                                "'/></ReleaseSpeed><EmitterPosition X='" + c.mText + "' Y='0' Z='0'/></Emitter>";
+    const int warnings = qivcore::GetLogCount(qivcore::ELogLevel::Warning);
+    CParticleEffect fx(nullptr);
+    ASSERT_EQ(fx.LoadEffect(WriteEffectFolder("finite", EffectXml(emitter)), 0, nullptr, kResourceAll), 1) << c.mText;
+    EXPECT_FLOAT_EQ(fx[0]->mReleaseSpeed.mLen, c.mSpeed) << c.mText;
+    EXPECT_EQ(qivcore::GetLogCount(qivcore::ELogLevel::Warning) > warnings, c.mWarned) << c.mText;
+  }
 }

@@ -31,7 +31,7 @@ const SLoader kLoaders[] = {
     {"cursor", CheckCursor, EExplains::Log},
     {"form", CheckForm, EExplains::Log},
     {"dialogs", CheckDialogs, EExplains::Log},
-    {"sound", CheckSound, EExplains::Result},
+    {"sound", CheckSound, EExplains::Reason},
     {"effect", CheckEffect, EExplains::Log},
     {"emiters", CheckEmiters, EExplains::Log},
     {"clip", CheckClip, EExplains::Reason},

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,8 @@
 
 #include "AppConfig.h"
 #include "Objects/MaxAnimFile.h"
+#include "flickerix/Emitters.h"
+#include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Mesh.h"
@@ -290,19 +294,44 @@ inline bool CheckDialogs(Bytes data, std::wstring&) {
   return ok;
 }
 
-inline bool CheckSound(Bytes data, std::wstring&) {
+inline bool CheckSound(Bytes data, std::wstring& reason) {
   double seconds = 0;
-  return qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds) && seconds >= 0;
+  if (!qivsound::GetSoundLength(std::vector<uint8_t>(data.begin(), data.end()), seconds, &reason)) return false;
+  if (!(seconds >= 0)) Broken("a sound of a negative or undefined length was read");
+  return true;
 }
 
-// The effect file of a folder; its textures are the demo game's.
+// Every vertex the particle library's draws since its last ClearRecords took: finite, whatever the file said.
+inline void CheckParticleDraws() {
+  const Flickerix::CRecordingParticleDevice& device = Flickerix::GetRecordingParticleDevice();
+  for (const Flickerix::SParticleDraw& d : device.Draws()) {
+    for (int i = 0; i < 16; ++i)
+      if (!std::isfinite(d.world.m[i / 4][i % 4])) Broken("a particle draw took a world matrix that is not finite");
+    const Flickerix::BufferBytes* bytes = device.BufferData(d.stream0);
+    if (!bytes || device.BufferStride(d.stream0) != sizeof(Flickerix::SParticleVertex)) continue;
+    const size_t first = static_cast<size_t>(d.startVertex), count = static_cast<size_t>(d.primitiveCount) * 3;
+    for (size_t v = first; v < first + count && (v + 1) * sizeof(Flickerix::SParticleVertex) <= bytes->size(); ++v) {
+      Flickerix::SParticleVertex vertex;
+      std::memcpy(&vertex, bytes->data() + v * sizeof vertex, sizeof vertex);
+      for (const float f : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v})
+        if (!std::isfinite(f)) Broken("a particle vertex that is not finite was drawn");
+    }
+  }
+}
+
+// The effect file of a folder; its textures are the demo game's. Its particles run for a few seconds (long
+// enough for large speeds to overflow) and every vertex drawn must be finite.
 inline bool CheckEffect(Bytes data, std::wstring&) {
   CServedFile served(L"Data\\Particles\\Fuzz\\SettingsParticleEffect.xml", data, kSource / "Game");
   Flickerix::CParticleEffect fx(nullptr);
   if (fx.LoadEffect(L"Data\\Particles\\Fuzz", 0, nullptr, Flickerix::kResourceAll) <= 0) return false;
   fx.Load(Flickerix::kResourceAll);
-  for (int i = 0; i < 4; ++i) fx.Update(0.25f, nullptr);
-  fx.Render();
+  Flickerix::GetRecordingParticleDevice().ClearRecords();
+  for (int i = 0; i < 16; ++i) {
+    fx.Update(0.25f, nullptr);
+    if (i % 4 == 3) fx.Render();
+  }
+  CheckParticleDraws();
   return true;
 }
 
@@ -325,17 +354,26 @@ inline bool CheckEmiters(Bytes data, std::wstring&) {
 }
 
 // A clip's container header and pictures as CreateClip and playback read them: every picture is decoded in
-// order and converted to a small texture.
+// order and converted at the clip's own size into rows of exactly its texels, as the clip's texture holds
+// them (the bytes behind the last row must stay as they were), and scaled to a small texture.
 inline bool CheckClip(Bytes data, std::wstring& reason) {
   qivvideo::CClipDecoder decoder;
   if (!decoder.Open(std::vector<uint8_t>(data.begin(), data.end()), reason)) return false;
-  uint8_t texels[16 * 16 * 4];
+  const int w = decoder.GetInfo().mWidth, h = decoder.GetInfo().mHeight;
+  constexpr size_t kGuard = 512;
+  constexpr uint8_t kUntouched = 0xA5;
+  const size_t texelBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  std::vector<uint8_t> texture(texelBytes + kGuard, kUntouched);
+  uint8_t small[16 * 16 * 4];
   for (double t = 0.0; !decoder.IsLastFrame(); t += 0.5) {
     decoder.AdvanceTo(t);
-    if (!decoder.CopyPicture(texels, 16 * 4, 16, 16)) {
+    if (!decoder.CopyPicture(texture.data(), w * 4, w, h) || !decoder.CopyPicture(small, 16 * 4, 16, 16)) {
       reason = L"a decoded picture does not convert";
       return false;
     }
+    if (std::any_of(texture.begin() + static_cast<long>(texelBytes), texture.end(),
+                    [](uint8_t b) { return b != kUntouched; }))
+      Broken("the conversion of a " + std::to_string(w) + "x" + std::to_string(h) + " picture wrote past its rows");
   }
   return decoder.GetLength() > 0.0;
 }

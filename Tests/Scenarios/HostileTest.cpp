@@ -352,14 +352,14 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   second.mScript = "wait 5\nclose\n";
   const SScenarioResult r = RunScenario(second);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
+  EXPECT_NE(r.mStdErr.find("is written by a running copy of the game"), std::string::npos) << r.mStdErr;
 
   ::kill(pid, SIGTERM);
   WaitScenario(pid, first, firstResult);
   EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
-  // One log of both: the first instance's lines from its start to its end, the second one's appended.
+  // The first instance's log, whole from its start to its end; the second one wrote nothing into it.
   const std::vector<std::string> messages = firstResult.LogMessages();
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 2) << firstResult.mLog;
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
   EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
   EXPECT_EQ(ReadFileText(decoy), "the player's notes\n");

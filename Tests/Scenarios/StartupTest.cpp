@@ -140,14 +140,26 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   second.mDataHome = firstResult.mDataHome;
   const SScenarioResult r = RunScenario(second);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  EXPECT_TRUE(r.LogHas("Init game app!!!")) << r.mLog;
-  EXPECT_NE(r.mLog.find("to come to the front"), std::string::npos) << r.mLog;
+  // The log is the first one's alone: the second says so and writes nothing into it, not even a header.
+  EXPECT_NE(r.mStdErr.find("the log " + r.mSaveFolder + "/log.html is written by a running copy of the game"),
+            std::string::npos)
+      << r.mStdErr;
+  EXPECT_EQ(r.mStdErr.find("[error]"), std::string::npos) << r.mStdErr;
 
   // A termination request is a close request: the first one still shuts down in order.
   ::kill(pid, SIGTERM);
   WaitScenario(pid, first, firstResult);
   EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
   EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+  const std::vector<std::string> messages = firstResult.LogMessages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
+  for (const char* log : {"/log.html", "/soundlog.html", "/videolog.html"}) {
+    const std::string text = ReadFileText(firstResult.mSaveFolder + log);
+    size_t headers = 0;
+    for (size_t at = text.find("<!DOCTYPE html>"); at != std::string::npos; at = text.find("<!DOCTYPE html>", at + 1))
+      ++headers;
+    EXPECT_EQ(headers, 1u) << log;
+  }
   bool raised = false;
   for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";

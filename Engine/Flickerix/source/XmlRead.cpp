@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <cmath>
 
+#include "qivcore/Log.h"
+#include "qivcore/Strings.h"
 #include "qivxml/Xml.h"
 
 namespace Flickerix::xml {
@@ -14,6 +17,10 @@ namespace Flickerix::xml {
 namespace {
 // Key names in the library are ASCII literals.
 std::wstring Wide(const char* name) { return std::wstring(name, name + std::strlen(name)); }
+
+std::wstring ElementName(const TiXmlElement* element) {
+  return element && element->Value() ? qivcore::FromUtf8(element->Value()) : std::wstring();
+}
 }  // namespace
 
 TiXmlElement* FirstChild(TiXmlElement* parent, const char* name) {
@@ -27,7 +34,23 @@ const char* Attribute(const TiXmlElement* element, const char* name) {
 }
 
 bool AttrFloat(const TiXmlElement* element, const char* name, float& out) {
-  return qivxml::GetAttribute(element, Wide(name), out);
+  float v = 0;
+  if (!qivxml::GetAttribute(element, Wide(name), v)) return false;
+  // "inf", or a number past the float range: an infinity would reach the particles' vertices (and, met with a
+  // zero or another infinity, turn into NaN there).
+  if (!std::isfinite(v)) {
+    QIV_WARN(L"Flickerix: %s=\"%s\" of <%s> is not a finite number; it is ignored.", Wide(name),
+             qivcore::FromUtf8(Attribute(element, name)), ElementName(element));
+    return false;
+  }
+  if (std::fabs(v) > kLargestValue) {
+    QIV_WARN(L"Flickerix: %s=\"%s\" of <%s> is beyond %g; it is taken as %g.", Wide(name),
+             qivcore::FromUtf8(Attribute(element, name)), ElementName(element), static_cast<double>(kLargestValue),
+             static_cast<double>(std::copysign(kLargestValue, v)));
+    v = std::copysign(kLargestValue, v);
+  }
+  out = v;
+  return true;
 }
 
 bool AttrInt(const TiXmlElement* element, const char* name, int& out) {

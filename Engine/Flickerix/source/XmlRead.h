@@ -1,6 +1,7 @@
 // Reading effect files on the engine's XML helpers: child elements and attributes found by name in any
-// letter case, values read as wide text, float, int and bool. A missing element or attribute, or a value that does not parse, leaves the
-// target as it was, so every setting keeps its default.
+// letter case, values read as wide text, float, int and bool. A missing element or attribute, or a value that
+// does not parse, leaves the target as it was, so every setting keeps its default; so does a number that is
+// not finite (logged), and a finite one beyond kLargestValue is clamped to it (logged).
 #pragma once
 #include <string>
 
@@ -14,6 +15,10 @@ namespace Flickerix::xml {
 TiXmlElement* FirstChild(TiXmlElement* parent, const char* name);
 TiXmlElement* NextSibling(TiXmlElement* element, const char* name);
 const char* Attribute(const TiXmlElement* element, const char* name);
+
+// The largest magnitude of an effect value. Effects live on a screen of about a thousand units, and their
+// values are multiplied together as particles move: larger ones would overflow to infinity within a frame.
+inline constexpr float kLargestValue = 1e6f;
 
 bool AttrFloat(const TiXmlElement* element, const char* name, float& out);
 bool AttrInt(const TiXmlElement* element, const char* name, int& out);

@@ -2,6 +2,7 @@
 #include "qivsound/Sound.h"
 
 #include <cstring>
+#include <string>
 
 #include "qivcore/Settings.h"
 
@@ -23,14 +24,25 @@ uint64_t Le(const uint8_t* p, int bytes) {
   return v;
 }
 
-bool WavLength(const std::vector<uint8_t>& d, double& seconds) {
+// A sample rate the mixer cannot play without a blow-up: it resamples everything to its own output rate, so
+// a file at 1 Hz would grow 44,100-fold in memory when it is loaded.
+bool RateIsPlayable(uint64_t rate, std::wstring& reason) {
+  if (rate >= kMinSampleRate && rate <= kMaxSampleRate) return true;
+  reason = L"sample rate " + std::to_wstring(rate) + L" Hz outside the " + std::to_wstring(kMinSampleRate) +
+           L" to " + std::to_wstring(kMaxSampleRate) + L" Hz that is played";
+  return false;
+}
+
+bool WavLength(const std::vector<uint8_t>& d, double& seconds, std::wstring& reason) {
   uint64_t byteRate = 0;
   size_t pos = 12;
+  reason = L"a WAV file without its format or samples";
   while (pos + 8 <= d.size()) {
     const uint64_t size = Le(&d[pos + 4], 4);
     const size_t body = pos + 8;
     if (std::memcmp(&d[pos], "fmt ", 4) == 0) {
       if (size < 16 || body + 16 > d.size()) return false;
+      if (!RateIsPlayable(Le(&d[body + 4], 4), reason)) return false;
       byteRate = Le(&d[body + 8], 4);
     } else if (std::memcmp(&d[pos], "data", 4) == 0) {
       if (byteRate == 0) return false;
@@ -50,7 +62,8 @@ bool IsPage(const std::vector<uint8_t>& d, size_t pos) {
   return pos + 27 <= d.size() && std::memcmp(&d[pos], "OggS", 4) == 0 && d[pos + 4] == 0;
 }
 
-bool OggLength(const std::vector<uint8_t>& d, double& seconds) {
+bool OggLength(const std::vector<uint8_t>& d, double& seconds, std::wstring& reason) {
+  reason = L"neither a WAV nor an Ogg Vorbis or Opus sound";
   if (!IsPage(d, 0)) return false;
   const size_t segments = d[26];
   const size_t payload = 27 + segments;
@@ -59,12 +72,15 @@ bool OggLength(const std::vector<uint8_t>& d, double& seconds) {
   double rate = 0.0;
   uint64_t preSkip = 0;
   if (payload + 16 <= d.size() && std::memcmp(&d[payload], "\x01vorbis", 7) == 0) {
-    rate = static_cast<double>(Le(&d[payload + 12], 4));
+    const uint64_t vorbisRate = Le(&d[payload + 12], 4);
+    if (!RateIsPlayable(vorbisRate, reason)) return false;
+    rate = static_cast<double>(vorbisRate);
   } else if (payload + 12 <= d.size() && std::memcmp(&d[payload], "OpusHead", 8) == 0) {
     rate = 48000.0;  // Opus counts its granules at 48 kHz whatever the input rate
     preSkip = Le(&d[payload + 10], 2);
   }
   if (rate <= 0.0) return false;
+  reason = L"an Ogg sound cut short before its last page";
   // The last page of the stream carries the number of samples played up to its end.
   for (size_t pos = d.size() >= 27 ? d.size() - 27 : 0;; --pos) {
     if (IsPage(d, pos) && static_cast<uint32_t>(Le(&d[pos + 14], 4)) == serial) {
@@ -81,10 +97,14 @@ bool OggLength(const std::vector<uint8_t>& d, double& seconds) {
 
 }  // namespace
 
-bool GetSoundLength(const std::vector<uint8_t>& data, double& seconds) {
-  if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(&data[8], "WAVE", 4) == 0)
-    return WavLength(data, seconds);
-  return OggLength(data, seconds);
+bool GetSoundLength(const std::vector<uint8_t>& data, double& seconds, std::wstring* reason) {
+  std::wstring why;
+  const bool ok =
+      data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(&data[8], "WAVE", 4) == 0
+          ? WavLength(data, seconds, why)
+          : OggLength(data, seconds, why);
+  if (!ok && reason) *reason = std::move(why);
+  return ok;
 }
 
 }  // namespace qivsound

@@ -32,6 +32,11 @@ constexpr int kMaxBadPackets = 64;
 constexpr int kScaleFlags = SWS_BILINEAR | SWS_FULL_CHR_H_INT;
 // A picture time further than this past the one before is taken as garbled (the next picture follows instead).
 constexpr double kMaxGap = 10.0;
+// The scaler's vector code writes whole blocks of texels: a row of a narrow picture (2 to 14 texels, and other
+// widths that are no multiple of its block) runs on past its last texel, and past the end of a buffer of
+// exactly its rows. It converts into rows of its own with this much room behind each and after the last.
+constexpr int kScalerAlign = 64;   // bytes
+constexpr int kScalerSlack = 256;  // bytes behind each row and after the last
 
 bool AllowedPicture(AVCodecID id) {
   return id == AV_CODEC_ID_THEORA || id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9;
@@ -104,6 +109,8 @@ struct CClipDecoder::SState {
   AVFrame* mShown = nullptr;
   AVFrame* mNext = nullptr;
   SwsContext* mScaler = nullptr;
+  uint8_t* mTexels = nullptr;  // the scaler's own rows (av_malloc), reused from picture to picture
+  size_t mTexelBytes = 0;
   int mStream = -1;
   double mTimeBase = 0.0;
   double mStep = 1.0 / 25.0;   // seconds per picture
@@ -115,6 +122,7 @@ struct CClipDecoder::SState {
 
   ~SState() {
     sws_freeContext(mScaler);
+    av_free(mTexels);
     av_frame_free(&mShown);
     av_frame_free(&mNext);
     av_packet_free(&mPacket);
@@ -385,15 +393,33 @@ double CClipDecoder::GetLength() const {
 }
 
 bool CClipDecoder::CopyPicture(uint8_t* rows, int pitch, int width, int height) {
-  if (!mState || mFrameIndex < 0 || !rows || width <= 0 || height <= 0 || pitch < width * 4) return false;
-  const AVFrame* f = mState->mShown;
+  if (!mState || mFrameIndex < 0 || !rows || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      pitch < width * 4)
+    return false;
+  SState& s = *mState;
+  const AVFrame* f = s.mShown;
   if (f->width <= 0 || f->height <= 0 || !f->data[0]) return false;
-  mState->mScaler = sws_getCachedContext(mState->mScaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                         width, height, AV_PIX_FMT_BGRA, kScaleFlags, nullptr, nullptr, nullptr);
-  if (!mState->mScaler) return false;
-  uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
-  int strides[4] = {pitch, 0, 0, 0};
-  return sws_scale(mState->mScaler, f->data, f->linesize, 0, f->height, planes, strides) == height;
+  s.mScaler = sws_getCachedContext(s.mScaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
+                                   height, AV_PIX_FMT_BGRA, kScaleFlags, nullptr, nullptr, nullptr);
+  if (!s.mScaler) return false;
+  // The scaler writes into rows of its own, padded for its vector code; only each row's texels are copied out,
+  // so the caller's rows (often exactly width x height x 4 bytes) are never written past.
+  const int stride = (width * 4 + kScalerSlack + kScalerAlign - 1) / kScalerAlign * kScalerAlign;
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height) + kScalerSlack;
+  if (bytes > s.mTexelBytes) {
+    av_free(s.mTexels);
+    s.mTexels = static_cast<uint8_t*>(av_malloc(bytes));
+    s.mTexelBytes = s.mTexels ? bytes : 0;
+    if (!s.mTexels) return false;
+  }
+  uint8_t* planes[4] = {s.mTexels, nullptr, nullptr, nullptr};
+  int strides[4] = {stride, 0, 0, 0};
+  if (sws_scale(s.mScaler, f->data, f->linesize, 0, f->height, planes, strides) != height) return false;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rows + static_cast<size_t>(y) * static_cast<size_t>(pitch), s.mTexels + static_cast<size_t>(y) * stride,
+                rowBytes);
+  return true;
 }
 
 bool ReadClipInfo(std::span<const uint8_t> bytes, SClipInfo& info, std::wstring& error) {

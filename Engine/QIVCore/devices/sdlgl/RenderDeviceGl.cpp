@@ -241,15 +241,27 @@ public:
   int GetMaxTextureSize() const override { return mMaxTextureSize; }
   void GetDisplayModes(SModeList& modes) const override {
     const int count = StartVideo() ? SDL_GetNumDisplayModes(0) : 0;
+    bool screenless = count > 0;
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode m{};
       if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+      screenless = screenless && (m.w <= 0 || m.h <= 0);
+      if (m.w <= 0 || m.h <= 0) continue;
       auto it = std::find_if(modes.begin(), modes.end(), [&](const SModeInfo& e) { return e.mWidth == m.w && e.mHeight == m.h; });
       if (it == modes.end()) it = modes.insert(modes.end(), SModeInfo{m.w, m.h, {}});
       const int rate = m.refresh_rate > 0 ? m.refresh_rate : 60;
       if (std::find(it->mRefreshRates.begin(), it->mRefreshRates.end(), rate) == it->mRefreshRates.end()) {
         it->mRefreshRates.push_back(rate);
       }
+    }
+    if (screenless) {
+      // Without DISPLAY, SDL falls back to a video driver that has no screen: its one mode is 0x0, and a game
+      // started on it would run where nobody sees it.
+      const char* driver = SDL_GetCurrentVideoDriver();
+      QIV_ERROR(L"No display: the video driver \"%s\" has no screen; set DISPLAY, or QIV_BACKEND=headless for "
+                L"scripted runs",
+                FromUtf8(driver ? driver : "none"));
+      return;
     }
     if (modes.empty()) {
       int w = 0, h = 0;

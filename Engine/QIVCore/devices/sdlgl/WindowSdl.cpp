@@ -16,12 +16,15 @@ namespace qivcore {
 
 namespace {
 
+// What a player without a screen (a terminal over ssh, a test machine) can do about it.
+constexpr const wchar_t* kNoDisplayHint = L"set DISPLAY, or QIV_BACKEND=headless for scripted runs";
+
 // SDL's video subsystem, started once for the desktop queries and the window; false when there is no display.
 bool EnsureSdlVideo() {
   static const bool ok = [] {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-    QIV_ERROR(L"SDL video cannot start: %s", FromUtf8(SDL_GetError()));
+    QIV_ERROR(L"SDL video cannot start: %s; %s", FromUtf8(SDL_GetError()), kNoDisplayHint);
     return false;
   }();
   return ok;
@@ -300,7 +303,7 @@ public:
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode m{};
-      if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+      if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;  // a driver without a screen
       auto it = std::find_if(modes.begin(), modes.end(),
                              [&](const SDisplayMode& e) { return e.width == m.w && e.height == m.h; });
       if (it == modes.end()) it = modes.insert(modes.end(), SDisplayMode{m.w, m.h, {}});

@@ -18,7 +18,8 @@ enum class ELogChannel { Core = 0, Sound = 1, Video = 2 };
 enum class ELogLevel { Info = 0, Warning = 1, Error = 2 };
 
 // Opens (truncates) the log file `fileName` in `folder` for a channel. Returns 1, or E_FAIL when the file
-// cannot be created; entries then go to standard error only.
+// cannot be created; entries then go to standard error only. A log that another process holds open (a
+// running copy of the game) is left to it: 1, and this process's warnings and errors go to standard error.
 int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName,
                     ELogChannel channel = ELogChannel::Core);
 void CloseDebugSystem(ELogChannel channel);
@@ -50,6 +51,10 @@ void WriteLog(ELogChannel channel, ELogLevel level, std::wstring_view message, s
 std::wstring GetLogPath(ELogChannel channel = ELogChannel::Core);
 // Counts of entries written since start, per level, over every channel (tests and summaries).
 int GetLogCount(ELogLevel level);
+// The first error entry written on any channel since MarkFirstError; empty when none was. A start that fails
+// names it on the terminal as its cause.
+void MarkFirstError();
+std::wstring GetFirstErrorSinceMark();
 
 // Escapes &, <, >, " and ' for HTML.
 std::string HtmlEscape(std::string_view text);

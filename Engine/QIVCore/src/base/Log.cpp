@@ -53,6 +53,8 @@ struct SLogState {
   std::string pendingFile;
   int pendingLine = 0;
   std::array<std::atomic<int>, 3> counts{};
+  bool markSet = false;
+  std::string firstErrorSinceMark;
 
   // At exit the count of a run still held back is written; the files stay open for the runtime to close.
   ~SLogState() {
@@ -128,6 +130,7 @@ void WriteEntry(ELogChannel channel, ELogLevel level, std::wstring_view message,
   ++s.counts[static_cast<int>(level)];
   SLogChannel& ch = s.channels[static_cast<int>(channel)];
   std::string text = ToUtf8(message);
+  if (level == ELogLevel::Error && s.markSet && s.firstErrorSinceMark.empty()) s.firstErrorSinceMark = text;
   if (ch.last.Same(level, text, source, line)) {
     ++ch.last.repeats;
     return;
@@ -175,6 +178,15 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
     if (::ftruncate(::fileno(ch.file), 0) != 0) {
       // An unshrinkable log is still appendable.
     }
+  } else if (ch.file && errno == EWOULDBLOCK) {
+    // Another copy of the game writes this log: it stays that copy's alone. This one's warnings and errors go
+    // to standard error (a second copy only hands over to the first and ends).
+    std::fclose(ch.file);
+    ch.file = nullptr;
+    std::fprintf(stderr, "[info] the log %s is written by a running copy of the game; this one's warnings and "
+                 "errors go to standard error\n", ToUtf8(ch.path).c_str());
+    ch.path.clear();
+    return 1;
   }
   if (!ch.file) {
     std::fprintf(stderr, "[error] cannot create the log %s (%s)\n", ToUtf8(ch.path).c_str(),
@@ -254,5 +266,16 @@ std::wstring GetLogPath(ELogChannel channel) {
 }
 
 int GetLogCount(ELogLevel level) { return State().counts[static_cast<int>(level)].load(); }
+
+void MarkFirstError() {
+  std::lock_guard lock(State().mutex);
+  State().markSet = true;
+  State().firstErrorSinceMark.clear();
+}
+
+std::wstring GetFirstErrorSinceMark() {
+  std::lock_guard lock(State().mutex);
+  return FromUtf8(State().firstErrorSinceMark);
+}
 
 }  // namespace qivcore

@@ -1,6 +1,7 @@
 // Engine settings from the environment.
 #include "qivcore/Settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,8 @@ void Warn(const char* key, const char* value) {
            fmt::sprintf(L"Engine setting %s = '%s' is not valid; the default is kept.", FromUtf8(key),
                         FromUtf8(value)),
            __FILE__, __LINE__);
+  // Settings are typed on a command line: the one who typed it is told there, not only in the log.
+  std::fprintf(stderr, "[warning] %s='%s' is not valid; the default is kept\n", key, value);
 }
 }  // namespace
 

@@ -1,11 +1,14 @@
 // The frame trace: collects one frame's records and writes them as one JSON line.
 #include "qivcore/Trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "qivcore/Log.h"
 #include "qivcore/Strings.h"
 
 namespace qivcore {
@@ -14,6 +17,7 @@ namespace {
 struct STraceState {
   std::mutex mutex;
   FILE* file = nullptr;
+  std::string path;
   std::string draws, texts, events;
   int lastWidth = -1, lastHeight = -1;
   bool lastFull = false;
@@ -113,6 +117,7 @@ bool OpenTrace(const std::string& file) {
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = std::fopen(file.c_str(), "w");
+  s.path = file;
   return s.file != nullptr;
 }
 
@@ -245,9 +250,21 @@ void TraceEndFrame(uint64_t frame, double time) {
   STraceState& s = State();
   std::lock_guard lock(s.mutex);
   if (!s.file) return;
-  std::fprintf(s.file, "{\"frame\":%llu,\"time\":%.6f,\"draws\":[%s],\"texts\":[%s],\"events\":[%s]}\n",
-               static_cast<unsigned long long>(frame), time, s.draws.c_str(), s.texts.c_str(), s.events.c_str());
-  std::fflush(s.file);
+  const bool written =
+      std::fprintf(s.file, "{\"frame\":%llu,\"time\":%.6f,\"draws\":[%s],\"texts\":[%s],\"events\":[%s]}\n",
+                   static_cast<unsigned long long>(frame), time, s.draws.c_str(), s.texts.c_str(),
+                   s.events.c_str()) >= 0;
+  if (std::fflush(s.file) != 0 || !written) {
+    // A full disk (or /dev/full): the trace would end short without a word, and a test reading it would
+    // judge a run that was never recorded. Said once, in the log and on standard error, and tracing stops.
+    const std::string reason = std::strerror(errno);
+    std::fclose(s.file);
+    s.file = nullptr;
+    std::fprintf(stderr, "[error] the trace %s (QIV_TRACE) cannot be written (%s); tracing stops at frame %llu\n",
+                 s.path.c_str(), reason.c_str(), static_cast<unsigned long long>(frame));
+    QIV_ERROR(L"The trace %s cannot be written (%s); tracing stops at frame %i.", FromUtf8(s.path), FromUtf8(reason),
+              static_cast<int>(frame));
+  }
   s.draws.clear();
   s.texts.clear();
   s.events.clear();

@@ -152,13 +152,41 @@ int TryLock(int fd) {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 1;
   return errno == EWOULDBLOCK ? 0 : -1;
 }
+
+const wchar_t* KindOfEntry(mode_t mode) {
+  if (S_ISDIR(mode)) return L"a folder";
+  if (S_ISFIFO(mode)) return L"a named pipe";
+  if (S_ISSOCK(mode)) return L"a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return L"a device";
+  return L"no file";
+}
+
+// What lies at the lock's name but is neither a file nor a link (a named pipe, a socket, a device node, a
+// folder) cannot carry the lock, and opening it could wait or touch a device: it is removed, so that a file
+// of our own takes its place. A folder is removed only when empty; what a folder holds is never deleted.
+// True when the name is free for a file (or holds one, or a link); false when the entry stays (logged).
+bool ClearOtherEntry(const std::string& path) {
+  struct stat at {};
+  if (lstat(path.c_str(), &at) != 0 || S_ISREG(at.st_mode) || S_ISLNK(at.st_mode)) return true;
+  const bool removed = S_ISDIR(at.st_mode) ? rmdir(path.c_str()) == 0 : unlink(path.c_str()) == 0;
+  if (!removed) {
+    QIV_ERROR(L"Single instance: %s is %s, not the lock file, and cannot be removed (%s); remove it to start the "
+              L"game.",
+              FromUtf8(path), KindOfEntry(at.st_mode), FromUtf8(std::strerror(errno)));
+    return false;
+  }
+  QIV_WARN(L"Single instance: the lock file %s was %s; it was replaced by a file.", FromUtf8(path),
+           KindOfEntry(at.st_mode));
+  return true;
+}
 }  // namespace
 
-bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
+int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
   const std::string path = LockPath(folder, name);
-  if (gLockFd >= 0 && path == gLockPath) return true;
+  if (gLockFd >= 0 && path == gLockPath) return 1;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!ClearOtherEntry(path)) return -1;
   // A running instance holds the lock on the file at the name: that is asked first, so that its lock file is
   // never replaced. A link at the name (symbolic, or a second name of another file) is replaced by a file of
   // our own and the lock taken on that: the file behind the link is not written, and the check stays on.
@@ -169,7 +197,7 @@ bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
     locked = TryLock(fd);
     if (locked == 0) {
       close(fd);
-      return false;
+      return 0;
     }
   }
   if (fd >= 0 && (locked != 1 || st.st_nlink != 1)) {
@@ -184,7 +212,7 @@ bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
     if (fd < 0) {
       QIV_WARN(L"Single instance: cannot open the lock file %s (%s); running without the check.", FromUtf8(path),
                FromUtf8(std::strerror(errno)));
-      return true;
+      return 1;
     }
     if (replaced) QIV_WARN(L"Single instance: the lock file %s was a link; it was replaced by a file.", FromUtf8(path));
     locked = TryLock(fd);
@@ -192,10 +220,10 @@ bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
   if (locked != 1) {
     const int err = errno;
     close(fd);
-    if (locked == 0) return false;
+    if (locked == 0) return 0;
     QIV_WARN(L"Single instance: cannot lock %s (%s); running without the check.", FromUtf8(path),
              FromUtf8(std::strerror(err)));
-    return true;
+    return 1;
   }
   // The handler goes in before the process id is visible, so a request can never find us unprepared.
   struct sigaction action {};
@@ -210,7 +238,7 @@ bool ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
   if (gLockFd >= 0) close(gLockFd);
   gLockFd = fd;
   gLockPath = path;
-  return true;
+  return 1;
 }
 
 bool AskFirstInstanceToFront(const std::wstring& folder, const std::wstring& name) {

@@ -25,6 +25,8 @@ constexpr float kSceneHeight = 960.0f;
 constexpr float kMaxCoordinate = 100000.0f;
 constexpr int kMaxWait = 10000000;
 constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;  // a script is typed by hand; more is a wrong file
+// Bad lines said one by one before the rest are only counted.
+constexpr int kEchoedBadLines = 10;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -266,12 +268,19 @@ int CScriptPlayer::LoadText(std::string_view text) {
       case EScriptParse::Blank:
         break;
       case EScriptParse::Error:
-        ++bad;
-        QIV_WARN(L"Script line %i skipped: %s.", lineNumber, FromUtf8(error));
-        std::fprintf(stderr, "[warning] script line %d skipped: %s: %.*s\n", lineNumber, error.c_str(),
-                     static_cast<int>(std::min<size_t>(Trim(line).size(), 200)), Trim(line).data());
+        // The first few are said one by one; a file that is no script at all (a binary) would otherwise
+        // repeat itself for megabytes on the terminal and in the log.
+        if (++bad <= kEchoedBadLines) {
+          QIV_WARN(L"Script line %i skipped: %s.", lineNumber, FromUtf8(error));
+          std::fprintf(stderr, "[warning] script line %d skipped: %s: %.*s\n", lineNumber, error.c_str(),
+                       static_cast<int>(std::min<size_t>(Trim(line).size(), 200)), Trim(line).data());
+        }
         break;
     }
+  }
+  if (bad > kEchoedBadLines) {
+    QIV_WARN(L"Script: %i more bad lines skipped, not shown one by one.", bad - kEchoedBadLines);
+    std::fprintf(stderr, "[warning] script: %d more bad lines skipped, not shown one by one\n", bad - kEchoedBadLines);
   }
   return bad;
 }

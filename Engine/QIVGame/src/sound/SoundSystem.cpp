@@ -110,8 +110,9 @@ bool CGameSoundSystem::Prepare(SSound& sound) {
     sound.mBroken = true;
     return false;
   }
-  if (!qivsound::GetSoundLength(data, sound.mLength)) {
-    QIV_SOUND_ERROR(L"Sound %s: file %s is no WAV or Ogg sound.", sound.mName, sound.mFile);
+  std::wstring reason;
+  if (!qivsound::GetSoundLength(data, sound.mLength, &reason)) {
+    QIV_SOUND_ERROR(L"Sound %s: file %s is not played: %s.", sound.mName, sound.mFile, reason);
     sound.mBroken = true;
     return false;
   }

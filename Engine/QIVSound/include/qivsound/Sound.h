@@ -14,9 +14,15 @@ namespace qivsound {
 // Opens the sound log `file` in `folder`. Returns 1, or E_FAIL when the file cannot be created.
 int InitDebugSystemSound(const std::wstring& folder, const std::wstring& file);
 
-// The playing time of a WAV or Ogg (Vorbis or Opus) file in seconds. False when the data is neither or is
-// truncated before its format is known.
-[[nodiscard]] bool GetSoundLength(const std::vector<uint8_t>& data, double& seconds);
+// The sample rates a sound file may have: the mixer resamples to its output rate, and far outside these a
+// sound grows (or shrinks) by orders of magnitude when it is loaded.
+inline constexpr uint64_t kMinSampleRate = 8000;
+inline constexpr uint64_t kMaxSampleRate = 192000;
+
+// The playing time of a WAV or Ogg (Vorbis or Opus) file in seconds. False when the data is neither, is
+// truncated before its format is known, or has a sample rate outside kMinSampleRate..kMaxSampleRate;
+// `reason`, when given, then says which.
+[[nodiscard]] bool GetSoundLength(const std::vector<uint8_t>& data, double& seconds, std::wstring* reason = nullptr);
 
 class ISoundDevice {
 public:

@@ -64,7 +64,9 @@ public:
   const std::wstring& GetError() const { return mError; }
 
   // Converts the picture shown to `width` x `height` BGRA texels (B, G, R, A bytes; the picture is scaled when
-  // the size differs) into rows `pitch` bytes apart. False when nothing is shown or the size is bad.
+  // the size differs) into rows `pitch` bytes apart; only the `width` x 4 bytes of each row are written, so
+  // `rows` needs no more than (height - 1) x pitch + width x 4 bytes. False when nothing is shown or the size
+  // is bad.
   [[nodiscard]] bool CopyPicture(uint8_t* rows, int pitch, int width, int height);
 
 private:
