@@ -15,6 +15,7 @@
 #include "Levels/BackForm.h"
 #include "Levels/BackParts.h"
 #include "Logic/Action.h"
+#include "Logic/ActionInterpreter.h"
 #include "Logic/ActionRunning.h"
 #include "qivgame/BaseObject.h"
 #include "qivmath/Math.h"
@@ -591,8 +592,12 @@ class CBaseBack : public qivgame::CBaseObject {
   float mZoomSpeed = 1;
   int mZoomOverlayOn = 1;
 
-  std::vector<std::wstring> mRunningActions;
-  CDelayedSteps mDelayedSteps;
+  // The interpreter of this back's actions, over the back's own operations (BaseBackActions.cpp); its
+  // running-actions list and delayed-step queue keep their names for the kinds.
+  std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
+  CActionInterpreter mActions{*mActionHost};
+  std::vector<std::wstring>& mRunningActions = mActions.Running();
+  CDelayedSteps& mDelayedSteps = mActions.DelayedSteps();
   // One id per queued mode, parallel to mModes: a pop removes its entry only while that entry is still the
   // front, and the generation tells it when the ending mode emptied the queue meanwhile.
   std::vector<unsigned> mModeIds;
@@ -600,6 +605,10 @@ class CBaseBack : public qivgame::CBaseObject {
   unsigned mModeGeneration = 0;
   void ClearModes();
   void QueueDelayedStep(const SActionStep& step);
+
+ private:
+  static std::unique_ptr<IActionHost> MakeActionHost(CBaseBack& back);
+  friend struct SBackSteps;  // the handlers of the step table (BaseBackSteps.cpp)
 };
 
 void LogInvalidCast(const std::wstring& back, const std::wstring& object);

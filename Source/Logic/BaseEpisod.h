@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Logic/Action.h"
+#include "Logic/ActionInterpreter.h"
 #include "Logic/ActionRunning.h"
 #include "Logic/Fade.h"
 #include "qivmath/Math.h"
@@ -186,6 +187,8 @@ class CBaseEpisod {
   virtual bool IsComplexDeleted(const std::wstring& group, const std::wstring& name) const;
   virtual bool IsSadanieDeleted(const std::wstring& group, const std::wstring& name) const;
   virtual bool IsComplexKuskiLeft(const std::wstring& group, const std::wstring& name, int count) const;
+  // The task query of the condition tables: a simple or complex task visible, open or done.
+  bool IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) const;
 
   // ---- counters and found pieces ----
   virtual void ClearRegionBeg(const std::wstring& scene, const std::wstring& region);
@@ -310,11 +313,9 @@ class CBaseEpisod {
   std::unique_ptr<qivgame::CGManagerAmbientSound> mMusicManager;
   std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientManager;
   std::unique_ptr<qivgame::CGManagerSound> mSoundManager;
-  CDelayedSteps mDelayedSteps;
   std::vector<std::wstring> mGlobalAmbients;
   float mAmbientFrom = 1.0f, mAmbientTo = 1.0f, mAmbientDuration = 1.0f, mAmbientElapsed = 1.0f;
   std::wstring mPendingAction;
-  std::vector<std::wstring> mRunningActions;
   std::vector<SSoundRecord> mSoundRecords;
   // An invalid-mode message is logged once per entry into that mode.
   int mLoggedMode = -1;
@@ -322,11 +323,15 @@ class CBaseEpisod {
   int mEndAfterRolik = 0;
   // Init or ReInit found the chapter complete.
   bool mFoundComplete = false;
+  // The interpreter of the episode's actions, over the episode's own operations (BaseEpisodActions.cpp).
+  std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
+  CActionInterpreter mActions{*mActionHost};
 
  private:
-  int RunCounting(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
-  int RunOnce(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
-  bool RefusedAsRecursive(const std::wstring& name, int call, const SActionStep* step) const;
+  friend struct SEpisodSteps;  // the handlers of the step table (BaseEpisodSteps.cpp)
+  static std::unique_ptr<IActionHost> MakeActionHost(CBaseEpisod& episod);
+  // The "Open" "Level" step: the scene switch to the back of that name; nothing when the episode has none.
+  void OpenLevel(const std::wstring& name, bool hog);
   void CreateSoundManagers();
   int BindBacks(bool resumed);
   void EnterBack(CBaseBack* back, int isHog);
