@@ -330,7 +330,8 @@ class CBaseEpisod {
  private:
   friend struct SEpisodSteps;  // the handlers of the step table (BaseEpisodSteps.cpp)
   static std::unique_ptr<IActionHost> MakeActionHost(CBaseEpisod& episod);
-  // The "Open" "Level" step: the scene switch to the back of that name; nothing when the episode has none.
+  // The "Open" "Level" step: the scene switch to the back of that name, or, when the episode has none, no
+  // switch at all (one an earlier step asked for is cancelled).
   void OpenLevel(const std::wstring& name, bool hog);
   void CreateSoundManagers();
   int BindBacks(bool resumed);

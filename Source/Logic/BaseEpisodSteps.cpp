@@ -156,14 +156,15 @@ int CBaseEpisod::ExecuteStep(SActionStep& step, int call, int randomize) {
 }
 
 void CBaseEpisod::OpenLevel(const std::wstring& name, bool hog) {
-  CBaseBack* next = FindBack(name);
-  if (!next) {
-    // An unknown scene changes nothing: the chapter goes on where it is.
+  mNextBackIsHog = 0;
+  mNextBack = FindBack(name);
+  if (!mNextBack) {
+    // The switch is off: nothing is pending any more, so a switch an earlier step of the action asked for is
+    // cancelled too, and the chapter goes on in the scene it shows.
+    mPendingMode = mMode;
     QIV_ERROR(L"Open level: no back %s in episod %s", name, mName);
     return;
   }
-  mNextBackIsHog = 0;
-  mNextBack = next;
   mReturnMode = EM_BACK_FADE_IN;
   mPendingMode = mBack ? EM_BACK_FADE_OUT : EM_BACK_FADE_IN;
   gUser.mEpisodeState.mBackName = mNextBack->GetName();
