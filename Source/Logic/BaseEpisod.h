@@ -80,7 +80,11 @@ class CBaseEpisod {
   virtual const std::wstring& GetName() const { return mName; }
   void SetName(const std::wstring& name) { mName = name; }
 
-  // ---- the interpreter ----
+  // No game code derives from the episode: its virtual operations stand in the order of the virtual table,
+  // by families, each under a line that says what its members answer.
+
+  // ---- the interpreter: run by the episode's CActionInterpreter (Logic/ActionInterpreter.h) over its own
+  // table; 0 stops the caller's chain, 1 is done ----
   // The bound back of that name (case-insensitive); null when none.
   virtual CBaseBack* FindBack(const std::wstring& name) const;
   virtual bool IsActionRunning(const std::wstring& name) const;
@@ -99,7 +103,7 @@ class CBaseEpisod {
   // Code-side hook: "a_OpenMap" turns the map on. Returns 1.
   virtual int OnAction(const std::wstring& name, int call);
 
-  // ---- the fade overlay ----
+  // ---- the fade overlay: the panel's dark overlay between the modes ----
   virtual void StartFade(float speed);     // dark to clear
   virtual void StartFadeOut(float speed);  // clear to dark
   virtual int UpdateFade(float dt);        // 1 while a fade runs
@@ -119,7 +123,7 @@ class CBaseEpisod {
   virtual void PlaySoundRecord(const std::wstring& name);
   virtual void UpdateSoundRecords(float dt);
 
-  // ---- life cycle ----
+  // ---- life cycle and the per-frame work ----
   // A new chapter: binds the backs and runs "a_init". 0 on failure or when the chapter is already complete.
   virtual int Init();
   // A resumed chapter: binds the backs and requests the saved back (the episode's first back when the saved
@@ -175,7 +179,7 @@ class CBaseEpisod {
   virtual int DeleteSimpleObject(const std::wstring& group, const std::wstring& name);
   virtual void DeleteComplexObject(const std::wstring& group, const std::wstring& name);
 
-  // ---- queries ----
+  // ---- queries: false for a back that is not bound or a task that is not listed ----
   virtual bool IsObjectUpdateIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
   virtual bool IsObjectVisibleIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
   virtual bool IsTriangleVisibleIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
@@ -190,7 +194,7 @@ class CBaseEpisod {
   // The task query of the condition tables: a simple or complex task visible, open or done.
   bool IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) const;
 
-  // ---- counters and found pieces ----
+  // ---- counters and found pieces: the story's End and Beg counters and the hidden-object finds ----
   virtual void ClearRegionBeg(const std::wstring& scene, const std::wstring& region);
   virtual void DecRegionEnd(const std::wstring& scene, const std::wstring& region);
   virtual bool SetTaskDone(const std::wstring& group, const std::wstring& name,
@@ -201,7 +205,7 @@ class CBaseEpisod {
   // Asked before a piece of a "find" task is taken; always false.
   virtual bool IsPredmetTaken(const std::wstring& group, const std::wstring& name, int piece);
 
-  // ---- items and the panel ----
+  // ---- items, the panel and the menus over the episode ----
   // Hands an item out: into the inventory, and shown in the back's close-up for the source "predmet_menu".
   virtual int OpenPredmetMenu(const std::wstring& name, const std::wstring& source);
   // Puts a push-catalogue item into the inventory with its count.
@@ -233,7 +237,7 @@ class CBaseEpisod {
   virtual void Pause();
   virtual void UnPause();
 
-  // ---- sound-manager forwarders ----
+  // ---- sound-manager forwarders: nothing without the manager ----
   virtual void UpdateAmbient(float dt);
   virtual void UpdateMusic(float dt);
   virtual void UpdateSounds();
