@@ -23,7 +23,9 @@ struct SEpisodSteps {
   static void VisibleObject(E& e, S& s, int) {
     e.SetObjectVisibleIn(s.mPar3, s.mPar4, s.mPar1, s.mParI1, s.mPar2, s.mParI2);
   }
-  static void VisibleSimple(E& e, S& s, int) { e.SetSimpleObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2); }
+  static void VisibleSimple(E& e, S& s, int) {
+    e.SetSimpleObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2);
+  }
   static void VisibleComplex(E& e, S& s, int) {
     e.SetComplexObjectVisible(s.mPar1, s.mPar2, s.mParI1, s.mPar3, s.mParI2);
   }
@@ -103,49 +105,48 @@ struct SEpisodSteps {
 
 namespace {
 
-using V = SEpisodSteps;
 const TStepRow<CBaseEpisod> kStepTable[] = {
-    {AN_VISIBLE, AT_OBJ_TRI, &V::VisibleTriangle},
-    {AN_VISIBLE, AT_OBJ, &V::VisibleObject},
-    {AN_VISIBLE, AT_SADANIE_SIMPLE, &V::VisibleSimple},
-    {AN_VISIBLE, AT_SADANIE_COMPLEX, &V::VisibleComplex},
-    {AN_OPEN, AT_SADANIE_SIMPLE, &V::OpenSimple},
-    {AN_OPEN, AT_SADANIE_COMPLEX, &V::OpenComplex},
-    {AN_OPEN, AT_LEVEL, &V::OpenLevel},
-    {AN_ADD, AT_PREDMET, &V::AddPredmet},
-    {AN_ADD, AT_MUSIC, &V::AddMusic},
-    {AN_ADD, AT_GLOBAL_AMBIENT_SOUND, &V::AddGlobalSound},
-    {AN_DELETE, AT_SADANIE_SIMPLE, &V::DeleteSimple},
-    {AN_DELETE, AT_SADANIE_COMPLEX, &V::DeleteComplex},
-    {AN_DELETE, AT_PREDMET, &V::DeletePredmet},
-    {AN_RUN, AT_MINI_GAME, &V::RunMiniGame},
-    {AN_RUN, AT_END, &V::RunEnd},
-    {AN_RUN, AT_ACTION, &V::RunAction},
-    {AN_RUN, AT_ACTION_E, &V::RunActionE},
-    {AN_RUN, AT_BEG, &V::RunBeg},
-    {AN_RUN, AT_ROLIK, &V::RunRolik},
-    {AN_RUN, AT_AMBIENT_SOUND, &V::RunAmbient},
-    {AN_RUN, AT_SOUND, &V::RunSound},
-    {AN_RUN, AT_MUSIK, &V::RunMusik},
-    {AN_RUN, AT_MUSIC, &V::RunMusic},
-    {AN_RUN, AT_BACK_MAIN_MENU, &V::RunBackMainMenu},
-    {AN_CURSOR, AT_PREDMET, &V::CursorPredmet},
-    {AN_CURSOR, AT_SET_TYPE, &V::CursorSetType},
-    {AN_CURSOR, AT_SET_PREDMET, &V::CursorSetPredmet},
-    {AN_UPDATE, AT_OBJ, &V::UpdateObject},
-    {AN_UPDATE, AT_MUSIC, &V::UpdateMusic},
-    {AN_VISIBLE_MASK, AT_OBJ_TRI, &V::MaskTriangle},
-    {AN_VISIBLE_MASK, AT_OBJ, &V::MaskObject},
-    {AN_STOP, AT_AMBIENT_SOUND, &V::StopAmbient},
-    {AN_STOP, AT_MUSIK, &V::StopMusik},
-    {AN_STOP, AT_MUSIC, &V::StopMusic},
-    {AN_RENDER2D, AT_OBJ, &V::Render2D},
-    {AN_TOP_RENDER, AT_OBJ, &V::TopRender},
-    {AN_SET_TEXT_TIPS, AT_SADANIE_SIMPLE, &V::TextSimple},
-    {AN_SET_TEXT_TIPS, AT_SADANIE_COMPLEX, &V::TextComplex},
-    {AN_SET_TEXT_TIPS, AT_SADANIE_COMPLEX_KUSOK, &V::TextKusok},
-    {AN_OPEN_ALWAYS_PICK, AT_SADANIE_SIMPLE, &V::OpenSimple},
-    {AN_OPEN_ALWAYS_PICK, AT_SADANIE_COMPLEX, &V::OpenComplex},
+    {AN_VISIBLE, AT_OBJ_TRI, &SEpisodSteps::VisibleTriangle},
+    {AN_VISIBLE, AT_OBJ, &SEpisodSteps::VisibleObject},
+    {AN_VISIBLE, AT_SADANIE_SIMPLE, &SEpisodSteps::VisibleSimple},
+    {AN_VISIBLE, AT_SADANIE_COMPLEX, &SEpisodSteps::VisibleComplex},
+    {AN_OPEN, AT_SADANIE_SIMPLE, &SEpisodSteps::OpenSimple},
+    {AN_OPEN, AT_SADANIE_COMPLEX, &SEpisodSteps::OpenComplex},
+    {AN_OPEN, AT_LEVEL, &SEpisodSteps::OpenLevel},
+    {AN_ADD, AT_PREDMET, &SEpisodSteps::AddPredmet},
+    {AN_ADD, AT_MUSIC, &SEpisodSteps::AddMusic},
+    {AN_ADD, AT_GLOBAL_AMBIENT_SOUND, &SEpisodSteps::AddGlobalSound},
+    {AN_DELETE, AT_SADANIE_SIMPLE, &SEpisodSteps::DeleteSimple},
+    {AN_DELETE, AT_SADANIE_COMPLEX, &SEpisodSteps::DeleteComplex},
+    {AN_DELETE, AT_PREDMET, &SEpisodSteps::DeletePredmet},
+    {AN_RUN, AT_MINI_GAME, &SEpisodSteps::RunMiniGame},
+    {AN_RUN, AT_END, &SEpisodSteps::RunEnd},
+    {AN_RUN, AT_ACTION, &SEpisodSteps::RunAction},
+    {AN_RUN, AT_ACTION_E, &SEpisodSteps::RunActionE},
+    {AN_RUN, AT_BEG, &SEpisodSteps::RunBeg},
+    {AN_RUN, AT_ROLIK, &SEpisodSteps::RunRolik},
+    {AN_RUN, AT_AMBIENT_SOUND, &SEpisodSteps::RunAmbient},
+    {AN_RUN, AT_SOUND, &SEpisodSteps::RunSound},
+    {AN_RUN, AT_MUSIK, &SEpisodSteps::RunMusik},
+    {AN_RUN, AT_MUSIC, &SEpisodSteps::RunMusic},
+    {AN_RUN, AT_BACK_MAIN_MENU, &SEpisodSteps::RunBackMainMenu},
+    {AN_CURSOR, AT_PREDMET, &SEpisodSteps::CursorPredmet},
+    {AN_CURSOR, AT_SET_TYPE, &SEpisodSteps::CursorSetType},
+    {AN_CURSOR, AT_SET_PREDMET, &SEpisodSteps::CursorSetPredmet},
+    {AN_UPDATE, AT_OBJ, &SEpisodSteps::UpdateObject},
+    {AN_UPDATE, AT_MUSIC, &SEpisodSteps::UpdateMusic},
+    {AN_VISIBLE_MASK, AT_OBJ_TRI, &SEpisodSteps::MaskTriangle},
+    {AN_VISIBLE_MASK, AT_OBJ, &SEpisodSteps::MaskObject},
+    {AN_STOP, AT_AMBIENT_SOUND, &SEpisodSteps::StopAmbient},
+    {AN_STOP, AT_MUSIK, &SEpisodSteps::StopMusik},
+    {AN_STOP, AT_MUSIC, &SEpisodSteps::StopMusic},
+    {AN_RENDER2D, AT_OBJ, &SEpisodSteps::Render2D},
+    {AN_TOP_RENDER, AT_OBJ, &SEpisodSteps::TopRender},
+    {AN_SET_TEXT_TIPS, AT_SADANIE_SIMPLE, &SEpisodSteps::TextSimple},
+    {AN_SET_TEXT_TIPS, AT_SADANIE_COMPLEX, &SEpisodSteps::TextComplex},
+    {AN_SET_TEXT_TIPS, AT_SADANIE_COMPLEX_KUSOK, &SEpisodSteps::TextKusok},
+    {AN_OPEN_ALWAYS_PICK, AT_SADANIE_SIMPLE, &SEpisodSteps::OpenSimple},
+    {AN_OPEN_ALWAYS_PICK, AT_SADANIE_COMPLEX, &SEpisodSteps::OpenComplex},
 };
 
 }  // namespace
