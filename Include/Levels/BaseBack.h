@@ -15,6 +15,7 @@
 #include "Levels/BackForm.h"
 #include "Levels/BackParts.h"
 #include "Logic/Action.h"
+#include "Logic/ActionInterpreter.h"
 #include "Logic/ActionRunning.h"
 #include "qivgame/BaseObject.h"
 #include "qivmath/Math.h"
@@ -50,6 +51,19 @@ enum EBackMode : int {
 
 class CBaseBack : public qivgame::CBaseObject {
  public:
+  // ---- the hooks a concrete scene overrides ----
+  // A concrete scene (Source/Levels/Level_*.cpp, Source/Regions/Region_*.cpp) changes its back by overriding
+  // a handful of these virtual operations. They stand below in the order of the virtual table, which does not
+  // change, so they are named here with what each answers:
+  //   OnAction (script actions)   the code side of an action of that name: 1 goes on, 0 stops the click chain
+  //                               (a query, AC_QUERY, is answered 1 at once); the base answers 1.
+  //   RenderObject (per frame)    draws one record; the base draws its glow or its object.
+  //   ShowHint (item pop-up ...)  opens the tutorial hint window of that name: 1 when it is queued.
+  //   OnPredmetCleared            an item left the cursor; nothing here.
+  //   Load, UnLoad (engine)       Load: 1, or 0 when a companion file fails; UnLoad: 1.
+  // and, on the level and the region (BaseLevel.h, BaseRegion.h), OnUpdate (the scene's own per-frame work)
+  // and OnUpdateFadeIn, and the region's RenderRegion.
+
   explicit CBaseBack(qivgame::CGameCore* core);
   ~CBaseBack() override;
 
@@ -67,7 +81,7 @@ class CBaseBack : public qivgame::CBaseObject {
   qivgame::HRESULT UnLoad(qivgame::DWORD flags) override;
   void SetAlpha(float alpha) override;
 
-  // ---- loading ----
+  // ---- loading: each answers 1, or 0 when its file or element is missing or broken (logged) ----
   // First load stage at program start: the main file, static models, click zones, sound managers.
   virtual int LoadBack(const std::wstring& xmlPath);
   virtual int LoadLevel(const std::wstring& xmlPath);
@@ -84,7 +98,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void ReLoadTexts();
   virtual std::wstring GetXmlPath() const { return mXmlPath; }
 
-  // ---- object and group reset ----
+  // ---- object and group reset: the records and task groups back to their loaded or saved state ----
   virtual void ResetObjects();
   virtual void ResetSimpleGroups();
   virtual void ApplyGroups(int apply);
@@ -101,7 +115,8 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void ClearAlphaFades();
   virtual int ReInitObjects();
 
-  // ---- script actions ----
+  // ---- script actions: run by this back's CActionInterpreter (Logic/ActionInterpreter.h); 0 stops the
+  // caller's chain, 1 is done. A level passes a call down to its regions first, a region runs its own. ----
   virtual bool IsActionRunning(const std::wstring& name) const;
   virtual int RunRegionAction(const std::wstring& region, const std::wstring& name, int call = 0,
                               const SActionStep* step = nullptr, int mask = -1);
@@ -133,7 +148,7 @@ class CBaseBack : public qivgame::CBaseObject {
   template <typename T>
   T* GetObjectAs(const std::wstring& name);
 
-  // ---- records by name ----
+  // ---- records by name: a name no record has does nothing (setters) or answers false / null / -1 ----
   virtual int GetObjectIndex(const std::wstring& name) const;
   virtual int GetTriangleIndex(const std::wstring& name) const;
   // Model index, else click-zone index; -1 when neither holds the name.
@@ -175,7 +190,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void StartAlphaFade(int record, const std::wstring& command);
   virtual void UpdateAlphaFades(float dt, float factor);
 
-  // ---- task objects ----
+  // ---- task objects: the hidden-object and item tasks of the Info groups, shown, taken and counted ----
   virtual void AddSimpleObject(const std::wstring& group, const std::wstring& name, const std::wstring& appear,
                                int mark);
   virtual void AddComplexObject(const std::wstring& group, const std::wstring& name, const std::wstring& appear,
@@ -200,7 +215,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual int CountPushTasks();
   virtual int CountMouseTasks(int clickable);
 
-  // ---- clicks and the hidden-object search ----
+  // ---- clicks and the hidden-object search: the cursor's zone routed through the click chains ----
   // Animates the records and, unless noClick or a blocking mode, routes the cursor's zone.
   virtual void Pick(float dt, qivgame::CMouseCursor* cursor, int noClick);
   // Result flags: 1 the zone belongs to a group object, 2 an action answered 0 (the event is consumed).
@@ -233,7 +248,7 @@ class CBaseBack : public qivgame::CBaseObject {
   bool IsObjectAction(const std::wstring& action, const wchar_t* kind, const wchar_t* group, const wchar_t* name,
                       const wchar_t* zone) const;
 
-  // ---- sparkles, glows, the found burst ----
+  // ---- sparkles, glows, the found burst: effects on records, none without the panel's particles ----
   virtual void AddSparkle(int record, int kind);
   virtual void RemoveSparkle(int record, int how);
   virtual void UpdateSparkles(float dt);
@@ -247,7 +262,7 @@ class CBaseBack : public qivgame::CBaseObject {
   // The panel's hint effect at the record's object (or zone), or at the object given.
   virtual void StartHintEffectAt(int record, qivgame::CBaseGeometryObject* object, int effect);
 
-  // ---- item pop-up, tutorial hint window, tips ----
+  // ---- item pop-up, tutorial hint window, tips: each runs as a mode of the queue or a dialog ----
   virtual bool OpenPredmetMenu(const std::wstring& item);
   virtual void UpdatePredmetMenu(float dt, qivgame::CMouseCursor* cursor);
   virtual void RenderPredmetMenu();
@@ -271,7 +286,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void StartTips(const std::wstring& dialog, const std::wstring& text, const std::wstring& section,
                          const std::wstring& key);
 
-  // ---- camera zoom and appearing objects ----
+  // ---- camera zoom and appearing objects: false when a zoom cannot start (no target, one running) ----
   virtual bool StartZoom(const qivmath::Vec3& target, float scale, float overlayScale, float speed, int showOverlay);
   virtual bool StartZoomAt(const std::wstring& name, float scale, float overlayScale, float speed, int showOverlay);
   virtual bool EndZoom();
@@ -280,7 +295,8 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void SetAppearAlpha(float alpha);
   virtual void FinishAppears();
 
-  // ---- saved state ----
+  // ---- saved state: this back's entries in the current profile, by record name or index; a getter
+  // answers false when there is no entry ----
   virtual SBaseSaveInfo& GetSaveInfo();
   virtual bool HasSaveInfo() const;
   virtual bool HasSaveObj(const std::wstring& name);
@@ -360,7 +376,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void ClearSave();
   virtual void ResetSave();
 
-  // ---- mode queue ----
+  // ---- mode queue: the front mode is current; its start and end run OnModeStart and OnModeEnd ----
   virtual void PushMode(int mode, int param);
   virtual void PopMode(int param);
   virtual void OnModeStart(int param);
@@ -379,7 +395,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual int ReInitBack(CBaseEpisod* episod, CBaseBack* parent);
   virtual int Start(int flags);
 
-  // ---- per frame ----
+  // ---- per frame: the pieces a level's and a region's Update and Render assemble ----
   virtual void UpdateWait(float dt);
   virtual void UpdateMiniGame(float dt, qivgame::CMouseCursor* cursor);
   virtual void RenderMiniGame();
@@ -397,7 +413,7 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void PauseVideo();
   virtual void UnPauseVideo();
 
-  // ---- overlays ----
+  // ---- overlays: the panel's dim and fade screens over this back, nothing without them ----
   virtual void StartDim(float alpha);
   virtual void EndDim(float hold);
   virtual void UpdateDim(float dt);
@@ -407,13 +423,13 @@ class CBaseBack : public qivgame::CBaseObject {
   virtual void UpdateFade(float dt);
   virtual void RenderFade();
 
-  // ---- paths ----
+  // ---- paths: objects moved along a path's points, an end action run when they arrive ----
   virtual int StartPathObject(const std::wstring& name, const std::wstring& endAction, int wait);
   virtual bool StopPath(const std::wstring& name, int runAction);
   virtual void FinishPaths(int all);
   virtual void UpdatePaths(float dt);
 
-  // ---- named floats ----
+  // ---- named floats: per-scene values the global sounds follow; a missing name reads -1 ----
   virtual void SetNamedFloat(const std::wstring& name, float value);
   virtual void RemoveNamedFloat(const std::wstring& name);
   virtual float GetNamedFloat(const std::wstring& name) const;
@@ -591,8 +607,12 @@ class CBaseBack : public qivgame::CBaseObject {
   float mZoomSpeed = 1;
   int mZoomOverlayOn = 1;
 
-  std::vector<std::wstring> mRunningActions;
-  CDelayedSteps mDelayedSteps;
+  // The interpreter of this back's actions, over the back's own operations (BaseBackActions.cpp); its
+  // running-actions list and delayed-step queue keep their names for the kinds.
+  std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
+  CActionInterpreter mActions{*mActionHost};
+  std::vector<std::wstring>& mRunningActions = mActions.Running();
+  CDelayedSteps& mDelayedSteps = mActions.DelayedSteps();
   // One id per queued mode, parallel to mModes: a pop removes its entry only while that entry is still the
   // front, and the generation tells it when the ending mode emptied the queue meanwhile.
   std::vector<unsigned> mModeIds;
@@ -600,6 +620,10 @@ class CBaseBack : public qivgame::CBaseObject {
   unsigned mModeGeneration = 0;
   void ClearModes();
   void QueueDelayedStep(const SActionStep& step);
+
+ private:
+  static std::unique_ptr<IActionHost> MakeActionHost(CBaseBack& back);
+  friend struct SBackSteps;  // the handlers of the step table (BaseBackSteps.cpp)
 };
 
 void LogInvalidCast(const std::wstring& back, const std::wstring& object);

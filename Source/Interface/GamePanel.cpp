@@ -164,10 +164,10 @@ qivgame::HRESULT CGamePanel::Load(const wchar_t* formFile, qivgame::DWORD flags,
                                         mSkipDisabled.get(), mSkipReady.get(), mSkipRecharge.get()}) {
     if (art) art->SetRender2D(1);
   }
-  mAlphaEkran = LoadPanelModel(kPanelModels, L"Alpha_ekran", true, L"Load game panel Alpha_ekran");
-  for (auto* copy : {&mAlphaEkran2, &mAlphaEkran3, &mAlphaEkran4}) {
-    *copy = std::make_unique<qivgame::CStaticObject3D>(GetGameCore());
-    if (mAlphaEkran->GetMesh()) (void)(*copy)->LoadFromMesh(*mAlphaEkran->GetMesh(), 2);
+  mAlphaEkrans[0] = LoadPanelModel(kPanelModels, L"Alpha_ekran", true, L"Load game panel Alpha_ekran");
+  for (size_t i = 1; i < mAlphaEkrans.size(); ++i) {
+    mAlphaEkrans[i] = std::make_unique<qivgame::CStaticObject3D>(GetGameCore());
+    if (mAlphaEkrans[0]->GetMesh()) (void)mAlphaEkrans[i]->LoadFromMesh(*mAlphaEkrans[0]->GetMesh(), 2);
   }
   mDirka = LoadPanelModel(kPanelModels, L"Dirka", true, L"Load game panel Dirka");
 
@@ -308,7 +308,8 @@ void CGamePanel::ReLoadTexts() {
 qivgame::HRESULT CGamePanel::Release(int flags) {
   mArrowTextureSystem.Release();
   mArrowTexture.Release();
-  for (auto* m : {&mAlphaEkran, &mAlphaEkran2, &mAlphaEkran3, &mAlphaEkran4, &mDirka, &mHintDisabled, &mHintReady,
+  for (auto& overlay : mAlphaEkrans) overlay.reset();
+  for (auto* m : {&mDirka, &mHintDisabled, &mHintReady,
                   &mHintRecharge, &mSkipDisabled, &mSkipReady, &mSkipRecharge, &mMorphIn, &mMorphOut, &mGhostWindow,
                   &mCompassNeedle, &mDnevnikCloseSel, &mTopBlackLine, &mBottomBlackLine}) {
     m->reset();

@@ -129,10 +129,10 @@ class CGamePanel : public qivgame::CGUIForm {
   virtual int RenderHintsAndPredmets();
 
   // ---- the overlays and particle systems lent to the episode and the scenes (null when missing) ----
-  virtual qivgame::CStaticObject3D* GetAlphaEkran() { return mAlphaEkran.get(); }
-  virtual qivgame::CStaticObject3D* GetAlphaEkran2() { return mAlphaEkran2.get(); }
-  virtual qivgame::CStaticObject3D* GetAlphaEkran3() { return mAlphaEkran3.get(); }
-  virtual qivgame::CStaticObject3D* GetAlphaEkran4() { return mAlphaEkran4.get(); }
+  virtual qivgame::CStaticObject3D* GetAlphaEkran() { return mAlphaEkrans[0].get(); }
+  virtual qivgame::CStaticObject3D* GetAlphaEkran2() { return mAlphaEkrans[1].get(); }
+  virtual qivgame::CStaticObject3D* GetAlphaEkran3() { return mAlphaEkrans[2].get(); }
+  virtual qivgame::CStaticObject3D* GetAlphaEkran4() { return mAlphaEkrans[3].get(); }
   virtual qivgame::CStaticObject3D* GetDirka() { return mDirka.get(); }
   virtual qivgame::CParticleSystem* GetLevelParticles() { return mLevelParticles.get(); }
   virtual qivgame::CParticleSystem* GetRegionParticles() { return mRegionParticles.get(); }
@@ -304,7 +304,9 @@ class CGamePanel : public qivgame::CGUIForm {
   qivgame::SInitInfoKeyText mTipsKey;
   qivgame::CGUILabel* mTextDialog = nullptr;
   float mHintPeriod = 60, mHogHintPeriod = 60, mSkipPeriod = 60;
-  std::unique_ptr<qivgame::CStaticObject3D> mAlphaEkran, mAlphaEkran2, mAlphaEkran3, mAlphaEkran4, mDirka;
+  // The dark overlay "Alpha_ekran" and its three copies, in the order of GetAlphaEkran .. GetAlphaEkran4.
+  std::array<std::unique_ptr<qivgame::CStaticObject3D>, 4> mAlphaEkrans;
+  std::unique_ptr<qivgame::CStaticObject3D> mDirka;
   std::unique_ptr<CPredmetMenu> mPredmetMenu;
   int mCursorMode = 0;
   int mCursorShape = 0;

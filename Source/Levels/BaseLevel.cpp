@@ -20,11 +20,6 @@
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 
-namespace {
-const wchar_t* const kSuffixes[15] = {L"_if1", L"_if2",  L"_if3",  L"_if4",  L"_if5",  L"_if6",  L"_if7", L"_if8",
-                                      L"_if9", L"_if10", L"_if11", L"_if12", L"_if13", L"_if14", L"_if15"};
-}  // namespace
-
 CBaseLevel::CBaseLevel(qivgame::CGameCore* core) : CBaseBack(core) {}
 
 CBaseLevel::~CBaseLevel() { CBaseLevel::Release(0); }
@@ -42,70 +37,30 @@ bool CBaseLevel::FindAction(const std::wstring& name, SAction*& out) {
   return gUser.mEpisodeState.FindBackAction(GetName(), name, out);
 }
 
-int CBaseLevel::RunAction(const std::wstring& name, int call, const SActionStep* step, int mask) {
-  if (!step && call != AC_QUERY && IsActionRunning(name)) {
-    if (!IsFlushCall(call)) QIV_ERROR(L"Recursive action. BackName = %s ActionName = %s", GetName(), name);
-    return 0;
-  }
-  // The regions hear the call first; 0 from one ends it, and a query with a step that one answers is done.
-  auto passDown = [&]() -> int {
-    for (auto& [regionName, region] : mRegions) {
+namespace {
+
+// The level's regions, in the order of their names, hear a call before the level runs it.
+class CLevelRegions final : public IActionListeners {
+ public:
+  explicit CLevelRegions(const std::map<std::wstring, CBaseRegion*>& regions) : mRegions(regions) {}
+  int Pass(const std::wstring& name, int call, const SActionStep* step, int mask) override {
+    for (const auto& [regionName, region] : mRegions) {
       const int r = region->RunAction(name, call, step, mask);
       if (r == 0) return 0;
       if (call == AC_QUERY && step) return 1;
     }
     return -1;
-  };
-  auto hook = [&]() {
-    mRunningActions.push_back(name);
-    const int r = OnAction(name, call);
-    mRunningActions.pop_back();
-    return r;
-  };
-  SAction* action = nullptr;
-  if (!FindAction(name, action)) {
-    const int down = passDown();
-    if (down >= 0) return down;
-    return hook();
   }
-  const bool queryStep = call == AC_QUERY && step;
-  if (action->mRef > 1) {
-    bool taken = false;
-    int result = 0;
-    for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-      taken = RunIfRef(action->mIfs[i], *action, name + kSuffixes[std::min<size_t>(i, 14)], result, call, step,
-                       mask) != 0;
-    }
-    if (call != AC_QUERY) --action->mRef;
-    if (queryStep && taken) return result == 1 ? 1 : 0;
-    return 0;
-  }
-  const int down = passDown();
-  if (down >= 0) return down;
-  bool taken = false;
-  int result = 0;
-  for (size_t i = 0; i < action->mIfs.size() && !taken; ++i) {
-    taken = RunIf(action->mIfs[i], *action, name + kSuffixes[std::min<size_t>(i, 14)], result, call, step, mask) != 0;
-  }
-  if (taken) {
-    if (queryStep) return result == 1 ? 1 : 0;
-    return result == 0 ? 0 : 1;
-  }
-  if (queryStep) {
-    for (const SActionStep& s : action->mSteps) {
-      if (s.Match(*step, mask)) return 1;
-    }
-    return 0;
-  }
-  if (call != AC_QUERY) {
-    std::vector<SActionStep> steps = action->mSteps;
-    mRunningActions.push_back(name);
-    for (SActionStep& s : steps) ExecuteStep(s, call, 1);
-    mRunningActions.pop_back();
-  }
-  const int ret = action->mRet;
-  if (hook() == 0) return 0;
-  return ret != 0 ? 1 : 0;
+
+ private:
+  const std::map<std::wstring, CBaseRegion*>& mRegions;
+};
+
+}  // namespace
+
+int CBaseLevel::RunAction(const std::wstring& name, int call, const SActionStep* step, int mask) {
+  CLevelRegions regions(mRegions);
+  return mActions.Run(name, call, step, mask, &regions);
 }
 
 int CBaseLevel::RunRegionAction(const std::wstring& region, const std::wstring& name, int call,

@@ -127,7 +127,7 @@ int CBaseEpisod::Init() {
   mGlobalAmbients.clear();
   mAmbientFrom = mAmbientTo = mAmbientDuration = mAmbientElapsed = 1.0f;
   mBacks.clear();
-  mDelayedSteps.clear();
+  mActions.DelayedSteps().clear();
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
@@ -148,7 +148,7 @@ int CBaseEpisod::Init() {
 int CBaseEpisod::ReInit() {
   if (gGamePanel) gGamePanel->SetEpisod(this);
   mName = gUser.mEpisodeState.mName;
-  mDelayedSteps.clear();
+  mActions.DelayedSteps().clear();
   CreateSoundManagers();
   mBacks.clear();
   mMode = mPendingMode = mReturnMode = EM_NONE;

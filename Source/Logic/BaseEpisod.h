@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Logic/Action.h"
+#include "Logic/ActionInterpreter.h"
 #include "Logic/ActionRunning.h"
 #include "Logic/Fade.h"
 #include "qivmath/Math.h"
@@ -79,7 +80,11 @@ class CBaseEpisod {
   virtual const std::wstring& GetName() const { return mName; }
   void SetName(const std::wstring& name) { mName = name; }
 
-  // ---- the interpreter ----
+  // No game code derives from the episode: its virtual operations stand in the order of the virtual table,
+  // by families, each under a line that says what its members answer.
+
+  // ---- the interpreter: run by the episode's CActionInterpreter (Logic/ActionInterpreter.h) over its own
+  // table; 0 stops the caller's chain, 1 is done ----
   // The bound back of that name (case-insensitive); null when none.
   virtual CBaseBack* FindBack(const std::wstring& name) const;
   virtual bool IsActionRunning(const std::wstring& name) const;
@@ -98,7 +103,7 @@ class CBaseEpisod {
   // Code-side hook: "a_OpenMap" turns the map on. Returns 1.
   virtual int OnAction(const std::wstring& name, int call);
 
-  // ---- the fade overlay ----
+  // ---- the fade overlay: the panel's dark overlay between the modes ----
   virtual void StartFade(float speed);     // dark to clear
   virtual void StartFadeOut(float speed);  // clear to dark
   virtual int UpdateFade(float dt);        // 1 while a fade runs
@@ -118,7 +123,7 @@ class CBaseEpisod {
   virtual void PlaySoundRecord(const std::wstring& name);
   virtual void UpdateSoundRecords(float dt);
 
-  // ---- life cycle ----
+  // ---- life cycle and the per-frame work ----
   // A new chapter: binds the backs and runs "a_init". 0 on failure or when the chapter is already complete.
   virtual int Init();
   // A resumed chapter: binds the backs and requests the saved back (the episode's first back when the saved
@@ -174,7 +179,7 @@ class CBaseEpisod {
   virtual int DeleteSimpleObject(const std::wstring& group, const std::wstring& name);
   virtual void DeleteComplexObject(const std::wstring& group, const std::wstring& name);
 
-  // ---- queries ----
+  // ---- queries: false for a back that is not bound or a task that is not listed ----
   virtual bool IsObjectUpdateIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
   virtual bool IsObjectVisibleIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
   virtual bool IsTriangleVisibleIn(const std::wstring& scene, const std::wstring& region, const std::wstring& name);
@@ -186,8 +191,10 @@ class CBaseEpisod {
   virtual bool IsComplexDeleted(const std::wstring& group, const std::wstring& name) const;
   virtual bool IsSadanieDeleted(const std::wstring& group, const std::wstring& name) const;
   virtual bool IsComplexKuskiLeft(const std::wstring& group, const std::wstring& name, int count) const;
+  // The task query of the condition tables: a simple or complex task visible, open or done.
+  bool IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) const;
 
-  // ---- counters and found pieces ----
+  // ---- counters and found pieces: the story's End and Beg counters and the hidden-object finds ----
   virtual void ClearRegionBeg(const std::wstring& scene, const std::wstring& region);
   virtual void DecRegionEnd(const std::wstring& scene, const std::wstring& region);
   virtual bool SetTaskDone(const std::wstring& group, const std::wstring& name,
@@ -198,7 +205,7 @@ class CBaseEpisod {
   // Asked before a piece of a "find" task is taken; always false.
   virtual bool IsPredmetTaken(const std::wstring& group, const std::wstring& name, int piece);
 
-  // ---- items and the panel ----
+  // ---- items, the panel and the menus over the episode ----
   // Hands an item out: into the inventory, and shown in the back's close-up for the source "predmet_menu".
   virtual int OpenPredmetMenu(const std::wstring& name, const std::wstring& source);
   // Puts a push-catalogue item into the inventory with its count.
@@ -230,7 +237,7 @@ class CBaseEpisod {
   virtual void Pause();
   virtual void UnPause();
 
-  // ---- sound-manager forwarders ----
+  // ---- sound-manager forwarders: nothing without the manager ----
   virtual void UpdateAmbient(float dt);
   virtual void UpdateMusic(float dt);
   virtual void UpdateSounds();
@@ -310,11 +317,9 @@ class CBaseEpisod {
   std::unique_ptr<qivgame::CGManagerAmbientSound> mMusicManager;
   std::unique_ptr<qivgame::CGManagerAmbientSound> mAmbientManager;
   std::unique_ptr<qivgame::CGManagerSound> mSoundManager;
-  CDelayedSteps mDelayedSteps;
   std::vector<std::wstring> mGlobalAmbients;
   float mAmbientFrom = 1.0f, mAmbientTo = 1.0f, mAmbientDuration = 1.0f, mAmbientElapsed = 1.0f;
   std::wstring mPendingAction;
-  std::vector<std::wstring> mRunningActions;
   std::vector<SSoundRecord> mSoundRecords;
   // An invalid-mode message is logged once per entry into that mode.
   int mLoggedMode = -1;
@@ -322,11 +327,16 @@ class CBaseEpisod {
   int mEndAfterRolik = 0;
   // Init or ReInit found the chapter complete.
   bool mFoundComplete = false;
+  // The interpreter of the episode's actions, over the episode's own operations (BaseEpisodActions.cpp).
+  std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
+  CActionInterpreter mActions{*mActionHost};
 
  private:
-  int RunCounting(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
-  int RunOnce(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask);
-  bool RefusedAsRecursive(const std::wstring& name, int call, const SActionStep* step) const;
+  friend struct SEpisodSteps;  // the handlers of the step table (BaseEpisodSteps.cpp)
+  static std::unique_ptr<IActionHost> MakeActionHost(CBaseEpisod& episod);
+  // The "Open" "Level" step: the scene switch to the back of that name, or, when the episode has none, no
+  // switch at all (one an earlier step asked for is cancelled).
+  void OpenLevel(const std::wstring& name, bool hog);
   void CreateSoundManagers();
   int BindBacks(bool resumed);
   void EnterBack(CBaseBack* back, int isHog);
