@@ -545,6 +545,8 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Run Type="Pause" par1="a_HintNoj" par_i1="300"/>
       </Action>
       <Action Name="del_spush_H2Car">
+        <Visible Type="Obj" par1="H2CarSocket" par_i1="0"/>
+        <Visible Type="Obj" par1="H2CarGlint" par_i1="0"/>
         <Open Type="Sadanie_simple" par1="mouse" par2="B2Tovanna"/>
         <Run Type="Pause" par1="b2h_done" par_i1="1000"/>
       </Action>
@@ -577,6 +579,8 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Run Type="Pause" par1="a_rehint_panel_H4Bant" par_i1="300"/>
       </Action>
       <Action Name="del_hpush_H4Bant">
+        <Visible Type="Obj" par1="H4BantSocket" par_i1="0"/>
+        <Visible Type="Obj" par1="H4BantGlint" par_i1="0"/>
         <Run Type="Pause" par1="b4_done" par_i1="1000"/>
       </Action>
       <Action Name="b4_done">
