@@ -277,8 +277,10 @@ def look(path, name, rect, textured=False):
     _game = folder
     PATH[0] = path
     scene = os.path.splitext(os.path.basename(path))[0]
-    if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Logic":
-        return thing(scene, rect) if scene in EMOJI else None  # an item of the inventory
+    if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Logic":  # an item of the inventory
+        if scene in ITEMS:
+            return ITEMS[scene](rect)
+        return thing(scene, rect) if scene in EMOJI else None
     table = SCENES.get(scene)
     if callable(table):
         table = table()
@@ -419,6 +421,10 @@ SCENES = {
     "MG_Puzzles_100": [(r"^Puzzle_\d+$", lambda n, r, s: {"texture": "Data\\Textures\\MG_Puzzles_1.jpg",
                                                           "color": (1, 1, 1, 1)})],
 }
+
+
+# The tutorial's inventory items, named by their story names: the pictures their scenes show.
+ITEMS = {"B1Ruchka": lambda r: drawn("handle", r, backs.handle), "H4Bant": lambda r: thing("bow", r)}
 
 
 def shed_look():
