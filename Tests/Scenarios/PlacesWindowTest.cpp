@@ -141,8 +141,9 @@ TEST_P(PlacesRealWindow, TheItemsPlacesAreDrawnTheCarriedItemStaysInThePictureTh
     ASSERT_TRUE(back && carried) << "nothing carried";
     EXPECT_TRUE(carried->mRect.Inside(back->mRect)) << feedback::Describe(carried->mRect) << " leaves the picture "
                                                     << feedback::Describe(back->mRect);
-    const unsigned char* c = picture.Pixel(static_cast<int>(carried->mRect.CentreX()), static_cast<int>(carried->mRect.CentreY()));
-    EXPECT_GT(c[0], c[1] + 60) << "the item's middle is not its red: " << Colour(c);
+    // Both items are red: the car's body, the bow's ribbon.
+    EXPECT_GT(picture.Count(carried->mRect, [](const unsigned char* c) { return c[0] > c[1] + 60; }), 100)
+        << "the item's red is not to be seen at " << feedback::Describe(carried->mRect);
     if (std::abs(at.x) < 400 && std::abs(at.z) < 300) {
       // Scene units to pixels: the picture spans 1024 units across, 768 down.
       const double unit = back->mRect.Width() / 1024;
