@@ -174,6 +174,9 @@ class CGamePanel : public qivgame::CGUIForm {
   // ---- the cursor item ----
   virtual void TakePredmet(const std::wstring& name, qivgame::CBaseGeometryObject* object);
   virtual int RenderCursorPredmet();
+  // Where the item on the cursor is drawn: for `model` drawn through the camera, on its plane; for none or a
+  // model of the 2D space, in the 2D space.
+  qivmath::Vec3 CursorPredmetPlace(const qivgame::CBaseGeometryObject* model) const;
   virtual std::wstring GetCursorPredmet() const { return mCursorPredmetName; }
   // 1 returns the item with a flight, 0 at once, any other value only clears the cursor.
   virtual void DropCursorPredmet(int mode);

@@ -1,5 +1,6 @@
 // The game panel's inventory strip, the item on the cursor, the scene item flying back, the cursor shapes
 // and the hand-off to the item pop-up.
+#include <algorithm>
 #include <cmath>
 
 #include "Interface/GamePanel.h"
@@ -14,6 +15,7 @@
 #include "qivcore/Mesh.h"
 #include "qivcore/Strings.h"
 #include "qivgame/GUIControls.h"
+#include "qivgame/Camera.h"
 #include "qivgame/GameCore.h"
 #include "qivgame/MouseCursor.h"
 #include "qivgame/StaticObject3D.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int kVisibleSlots = 7;
 constexpr float kStripSpeed = 500.0f;
 constexpr float kSlotTolerance = 0.45f * 79.0f;
+// How far inside the picture's edges the centre of the item on the cursor stays: about half a demo item.
+constexpr float kCursorPredmetMargin = 30.0f;
 
 float DistanceXZ(const qivmath::Vec3& a, const qivmath::Vec3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -445,12 +449,30 @@ void CGamePanel::RenderPredmets() {
   RenderGhostWindow();
 }
 
+qivmath::Vec3 CGamePanel::CursorPredmetPlace(const qivgame::CBaseGeometryObject* model) const {
+  // The offset holds in the 2D space the cursor's point is given in, and the item stays inside the picture
+  // (its centre at least a margin inside the 4:3 picture's edges), never out in the frame beside it.
+  qivmath::Vec3 place = mCursorPos + (gUser.mSystemCursor ? gCursorPredmetOffsetSystem : gCursorPredmetOffset);
+  place.x = std::clamp(place.x, -512.0f + kCursorPredmetMargin, 512.0f - kCursorPredmetMargin);
+  place.z = std::clamp(place.z, -384.0f + kCursorPredmetMargin, 384.0f - kCursorPredmetMargin);
+  place.y = 249;
+  // A model drawn through the camera (an inventory item, which the strip draws so) stands on the plane
+  // y = 249 where the camera shows that 2D point: at that height the perspective would otherwise carry it
+  // away from the cursor, the farther the nearer the screen's edge.
+  const qivgame::CCamera* camera = GetGameCore() ? GetGameCore()->GetCamera() : nullptr;
+  if (model && !model->GetRender2D() && camera && camera->GetProjectionType() == 0) {
+    const qivmath::Vec2 px = camera->SceneToScreen({place.x, 0, place.z}, 1);
+    qivmath::Vec3 onPlane;
+    if (camera->ScreenToPlaneY(px.x, px.y, place.y, onPlane)) place = onPlane;
+  }
+  return place;
+}
+
 int CGamePanel::RenderCursorPredmet() {
   if (!mCursorPredmetName.empty() && EpisodMode() == EM_BACK) {
-    qivmath::Vec3 place = mCursorPos + (gUser.mSystemCursor ? gCursorPredmetOffsetSystem : gCursorPredmetOffset);
-    place.y = 249;
+    qivmath::Vec3 place = CursorPredmetPlace(nullptr);
     if (!(mEpisod && mEpisod->IsPredmetDrawn(mCursorPredmetName, &place)) && mCursorPredmetModel) {
-      mCursorPredmetModel->SetPosition3D(place);
+      mCursorPredmetModel->SetPosition3D(CursorPredmetPlace(mCursorPredmetModel));
       mCursorPredmetModel->SetAlpha(1);
       (void)mCursorPredmetModel->Render();
     }

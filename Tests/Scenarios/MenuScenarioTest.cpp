@@ -93,6 +93,35 @@ TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBefor
   EXPECT_LE(game, typing + 16 + kFormClosed + 4);
 }
 
+TEST(MenuScenario, TheOfferedNameGivesWayToTheFirstLetterTypedAndTheFieldShowsItsCaret) {
+  SScenario s;
+  s.mTrace = true;
+  s.mDataHome = MakeTempFolder("menus");
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");
+  const int play = start + kPanelIn;
+  t.At(play, std::string("click ") + kMainPlay);
+  const int typing = play + kFormOpen;
+  t.At(typing, "text Eve");
+  t.At(typing + 4, std::string("click ") + kNameOk);
+  s.mScript = t.Script(typing + 4 + kFormClosed + 30);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  // Before typing: the offered name with the field's caret after it; typed over, the new name alone.
+  EXPECT_NE(r.mTrace[typing - 2].find("\"text\":\"Player\""), std::string::npos);
+  bool caret = false;
+  for (int f = typing - 40; f < typing; ++f) caret = caret || r.mTrace[f].find("\"text\":\"|\"") != std::string::npos;
+  EXPECT_TRUE(caret) << "no caret in the name's field";
+  bool typed = false;
+  for (int f = typing + 1; f < typing + 4; ++f) typed = typed || r.mTrace[f].find("\"text\":\"Eve\"") != std::string::npos;
+  EXPECT_TRUE(typed) << r.mTrace[typing + 2];
+  EXPECT_TRUE(fs::exists(Users(s) + "/Eve.dat"));
+  EXPECT_FALSE(fs::exists(Users(s) + "/PlayerEve.dat"));
+}
+
 TEST(MenuScenario, RefusedNamesWriteNoProfile) {
   SScenario s;
   s.mTrace = true;

@@ -180,8 +180,8 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_TRUE(wrote("search", 0, "The list shows what to"));
   EXPECT_TRUE(Wrote(r, at("search"), "Magnet"));
   EXPECT_TRUE(wrote("red", 0, "Objects in red"));
-  EXPECT_TRUE(wrote("car", 0, "Find the car."));
-  EXPECT_TRUE(wroteSoon("car", "Now use the car"));
+  EXPECT_TRUE(wrote("car", 0, "Find the toy car"));
+  EXPECT_TRUE(wroteSoon("car", "Now click the"));
   EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
   EXPECT_TRUE(wrote("room_again", 0, "Click the woman"));
   // The woman hands over the bow in a balloon, and the panel's hint effect flies to the door.
@@ -195,7 +195,7 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   // Behind the door the bow is taken from the strip and tied in its place; the lake follows.
   EXPECT_TRUE(Drew(r, at("bow_room"), "fon", "Back_4_Hog.qivm"));
   EXPECT_TRUE(wrote("bow_room", 0, "Take the bow from the"));
-  EXPECT_TRUE(wroteSoon("bow_taken", "Use the bow here."));
+  EXPECT_TRUE(wroteSoon("bow_taken", "Click the sparkling"));
   EXPECT_TRUE(Drew(r, at("lake"), "fon", "Back_Lake.qivm"));
 
   const SUserInfo user = road::Profile(r, L"Player 1");

@@ -130,11 +130,24 @@ TUTORIAL_HINTS = {
     "HintDialog_Tutorial": "Click the woman to talk to her.",
     "HintHogSpisok": "The list shows what to find. Parts of the magnet are hidden here.",
     "HintRed": "Objects in red are found and used in this scene. Click to go on.",
-    "HintNoj": "Find the car.",
-    "HintNojPush": "Now use the car where it belongs.",
-    "HintPredmPanel": "Take the bow from the panel.",
-    "HintPredmPush": "Use the bow here.",
+    "HintNoj": "Find the toy car and click it to take it. Its place is the outline on the wall.",
+    "HintNojPush": "Now click the sparkling outline on the wall to put the car there.",
+    "HintPredmPanel": "Take the bow from the inventory: point below, then click the bow.",
+    "HintPredmPush": "Click the sparkling outline with the bow to tie it there.",
 }
+
+
+# The places where the tutorial's items are used: "<item>Socket", the item's outline, and "<item>Glint", a
+# golden glow pulsing over it, both in no group; the story hides them once the item is in its place, whose
+# record then shows the item itself.
+def place_sprites(item, at, half):
+    return [(item + "Socket", square(at[0], at[1], half), "centred"),
+            (item + "Glint", square(at[0], at[1], 2 * half), "centred")]
+
+
+def place_glint(item):
+    return ("LAMPA", item + "Glint", 'NameModel="%sGlint" TVisible="1" TimeVis="0.6" TimeUnVis="0.4" MaxAlpha="0.8" '
+            'MinAlpha="0.1"/' % item)
 
 
 def tutorial_scenes(game):
@@ -157,24 +170,28 @@ def tutorial_scenes(game):
                                                                "B2Dver": "TM_B2Dver"}),
          info={"hog": [("B2HogDivan", 2)], "mouse": [("B2Tovanna", 3)]})
     episode(game, "Back_2", actions=["a_hint_HogScene"])
-    # Back 2's hidden-object scene: a magnet in pieces, the car to find and use.
+    # Back 2's hidden-object scene: a magnet in pieces, the car to find and use. The car's place on the wall is
+    # drawn (its outline on a shelf) and sparkles until the car stands there (place_sprites).
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"),
                ("Magnit_05", square(150, 330, 20), "centred"), ("H2Car", square(20, -30, 25), "centred"),
-               ("H2CarPlace", square(13, 206, 25), "centred")]
+               ("H2CarPlace", square(13, 206, 25), "centred")] + place_sprites("H2Car", (13, 206), 25)
     zones = [("THK_Magnit_05", square(150, 330, 20), 0, 0.0, "centred"), ("TSF_H2Car", square(20, -30, 25), 0, 0.0,
              "centred"), ("TSP_H2Car", square(13, 206, 25), 0, 0.0, "centred")]
     back(game, "Back_2_Hog", sprites, zones, records_of(sprites, {"Magnit_05": "THK_Magnit_05", "H2Car": "TSF_H2Car",
                                                                    "H2CarPlace": "TSP_H2Car"}),
-         info={"hog": [("Magnit", [(2, 1)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]})
+         info={"hog": [("Magnit", [(2, 1)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]},
+         kinds=[place_glint("H2Car")])
     episode(game, "Back_2_Hog", actions=["a_HintHogSpisok"])
-    # Back 4's hidden-object scene: the bow to use, a close-up spot.
+    # Back 4's hidden-object scene: the bow to use, a close-up spot; the bow's place is drawn as the car's is.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("H4R", square(300, 100, 40), "centred"),
                ("H4BantPlace", square(-120, 200, 25), "centred"), ("H4Vaza", square(-300, -100, 25), "centred")]
+    sprites += place_sprites("H4Bant", (-120, 200), 25)
     zones = [("TR_H4R", square(300, 100, 40), 0, 0.0, "centred"), ("THP_H4Bant", square(-120, 200, 25), 0, 0.0,
              "centred"), ("TM_H4Vaza", square(-300, -100, 25), 0, 0.0, "centred")]
     back(game, "Back_4_Hog", sprites, zones, records_of(sprites, {"H4R": "TR_H4R", "H4BantPlace": "THP_H4Bant",
                                                                    "H4Vaza": "TM_H4Vaza"}),
-         info={"region": [("H4R", 2)], "hpush": [("H4Bant", 3)], "mouse": [("H4Vaza", 4)]})
+         info={"region": [("H4R", 2)], "hpush": [("H4Bant", 3)], "mouse": [("H4Vaza", 4)]},
+         kinds=[place_glint("H4Bant")])
     episode(game, "Back_4_Hog", actions=["a_HintPredmPanel"])
     LEVELS.append("Back_1.xml")
 

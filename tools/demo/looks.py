@@ -169,6 +169,37 @@ def done_look(rect):
     return tex(picture("done_%d_%d" % (w, h), lambda: paint.done_seal(w, h)))
 
 
+def place_look(word, rect):
+    """Where an item is to be used: the item's outline, light over a dark shade of its shape, on a small shelf,
+    so that the place reads on any wall before the item is there."""
+    w, h = wh(rect, 16, 200)
+
+    def draw():
+        from PIL import Image, ImageChops, ImageFilter
+        shape = paint.emoji(EMOJI[word], w, None, shadow=False, height=h).getchannel("A")
+        shape = shape.point(lambda v: 255 if v > 60 else 0)
+        edge = ImageChops.subtract(shape.filter(ImageFilter.MaxFilter(5 if min(w, h) >= 48 else 3)), shape)
+        out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        shelf = max(3, h // 12)
+        out.paste((120, 80, 45, 255), (w // 8, h - shelf - 1, w - w // 8, h - 1))
+        out.paste((40, 25, 15, 150), (0, 0), shape)
+        out.paste((255, 240, 190, 255), (0, 0), edge)
+        return out
+    return tex(picture("place_%s_%d_%d" % (word, w, h), draw))
+
+
+def place_glow_look(rect, colour=GOLD):
+    """The glow that pulses over a place an item goes to: round, falling off to nothing before the picture's
+    edge, so no square shows about it."""
+    def draw():
+        from PIL import Image
+        n = 96
+        im = Image.new("RGBA", (n, n), tuple(colour) + (0,))
+        im.putalpha(Image.radial_gradient("L").resize((n, n)).point(lambda v: int(230 * max(0.0, 1 - v / 255 * 1.15) ** 2)))
+        return im
+    return tex(picture("place_glow_%02x%02x%02x" % tuple(colour), draw))
+
+
 def symbol_look(rect, fill, glyph):
     size = fit(rect, 12, 200)
     return tex(picture("symbol_%02x%02x%02x_%d_%s" % (tuple(fill) + (size, "%x" % ord(glyph[0]))),
@@ -246,8 +277,10 @@ def look(path, name, rect, textured=False):
     _game = folder
     PATH[0] = path
     scene = os.path.splitext(os.path.basename(path))[0]
-    if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Logic":
-        return thing(scene, rect) if scene in EMOJI else None  # an item of the inventory
+    if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Logic":  # an item of the inventory
+        if scene in ITEMS:
+            return ITEMS[scene](rect)
+        return thing(scene, rect) if scene in EMOJI else None
     table = SCENES.get(scene)
     if callable(table):
         table = table()
@@ -327,9 +360,10 @@ SCENES = {
                (r"^B1R1$", obj("sparkles"))],
     "Back_1_reg_1": [(r"^B1Ruchka(In)?$", lambda n, r, s: drawn("handle", r, backs.handle)), (r"^B1Zamok$", obj("lock"))],
     "Back_2": [(r"^B2HogDivan$", obj("sofa")), (r"^B2Tovanna$", obj("woman")), (r"^B2Dver$", obj("door"))],
-    "Back_2_Hog": [(r"^Magnit_05$", obj("magnet")), (r"^H2Car$", obj("car")),
-                   (r"^H2CarPlace$", lambda n, r, s: frame_look(r, (255, 255, 255)))],
-    "Back_4_Hog": [(r"^H4R$", obj("sparkles")), (r"^H4BantPlace$", lambda n, r, s: frame_look(r, (255, 255, 255))),
+    "Back_2_Hog": [(r"^Magnit_05$", obj("magnet")), (r"^H2Car(Place)?$", obj("car")),
+                   (r"^H2CarSocket$", lambda n, r, s: place_look("car", r)), (r"^H2CarGlint$", lambda n, r, s: place_glow_look(r))],
+    "Back_4_Hog": [(r"^H4R$", obj("sparkles")), (r"^H4BantPlace$", obj("bow")),
+                   (r"^H4BantSocket$", lambda n, r, s: place_look("bow", r)), (r"^H4BantGlint$", lambda n, r, s: place_glow_look(r)),
                    (r"^H4Vaza$", obj("vase"))],
     "Back_4_MG": [(r"^S_Prujina$", obj("spring")), (r"^S_Svistok$", obj("whistle")), (r"^S_Moneta$", obj("coin"))],
     "Back_10_1_reg_1": [(r"^S_Mouth(_\d+)?$", obj("mouth"))],
@@ -387,6 +421,10 @@ SCENES = {
     "MG_Puzzles_100": [(r"^Puzzle_\d+$", lambda n, r, s: {"texture": "Data\\Textures\\MG_Puzzles_1.jpg",
                                                           "color": (1, 1, 1, 1)})],
 }
+
+
+# The tutorial's inventory items, named by their story names: the pictures their scenes show.
+ITEMS = {"B1Ruchka": lambda r: drawn("handle", r, backs.handle), "H4Bant": lambda r: thing("bow", r)}
 
 
 def shed_look():

@@ -95,7 +95,7 @@ TEXTS = {
         "t_extr_menu_ext_minigames": ("Mini-games", "Minispiele"), "t_extr_menu_ext_puzzles": ("Puzzles", "Puzzles"),
         "t_extr_menu_ext_set": ("Set", "Setzen"), "t_extr_menu_ext_save": ("Save", "Speichern"),
         "t_extr_menu_ext_play": ("Play", "Spielen"), "t_extr_menu_ext_menu": ("Menu", "Menü"),
-        "t_extr_menu_continue_game": ("Back to the game", "Zurück zum Spiel"), "t_extr_prev": ("<", "<"),
+        "t_extr_menu_continue_game": ("Continue", "Weiter"), "t_extr_prev": ("<", "<"),
         "t_extr_next": (">", ">"), "t_play_track": (">", ">"), "t_stop_track": ("[]", "[]"),
         "t_track_01": ("Dawn over the lake", "Morgen am See"), "t_track_02": ("The old shed", "Der alte Schuppen"),
         "t_track_03": ("Night wind", "Nachtwind"),
@@ -186,6 +186,7 @@ PICTURES = {
     "mn_check.png": (16, 16, button((70, 60, 50))),
     "mn_check_on.png": (16, 16, button((220, 190, 90))),
     "mn_track.png": (64, 8, button((60, 45, 30))),
+    "mn_field.png": (64, 16, button((52, 38, 26))),
     "mn_thumb.png": (16, 16, button((230, 200, 120))),
     "mn_bonus.png": (64, 64, panel(64, 64, (60, 90, 120), (30, 40, 60))),
     "mm_glint.png": (64, 16, glint),
@@ -235,7 +236,8 @@ FORMS = {
         btn("B_extras", -400, 340, "t_extras", "MainBCExtras"),
         btn("B_moregames", 400, 340, "t_moregames", "MainBCMoreGames"),
         btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
-        label("Privet", "-300 -262 -20 -296", "t_privet", align=6),
+        # The greeting ends a space's width (at this size) before the name begins: "Welcome, Eve".
+        label("Privet", "-300 -262 -7 -296", "t_privet", align=6),
         label("NameUser", "0 -262 300 -296", None, align=4, text=""),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
@@ -249,6 +251,7 @@ FORMS = {
     "UserNameMenu.xml": form("k_user_name", [
         '<Model Name="Back" Model="mn_panel_small"/>',
         label("Title", "-240 100 240 60", "t_title", height=26),
+        '<Model Name="Field" Model="mn_field"/>',  # the name's field, dark under its white letters
         '<EditBox Name="EditName" Rect="-200 30 200 -10" MaxLength="259" Command="UserNBCOk"/>',
         btn("BOk", -120, -80, "t_ok", "UserNBCOk"), btn("BCancel", 120, -80, "t_cancel", "UserNBCCancel"),
     ]),
@@ -655,6 +658,7 @@ def generate(game):
     node(forms, "mn_check", (-14, -14, 14, 14), "mn_check.png", depth=1)
     node(forms, "mn_check_on", (-14, -14, 14, 14), "mn_check_on.png", depth=1)
     node(forms, "mn_track", (-150, -5, 150, 5), "mn_track.png", depth=1)
+    node(forms, "mn_field", (-210, -14, 210, 34), "mn_field.png", depth=1)
     node(forms, "mn_thumb", (-10, -16, 10, 16), "mn_thumb.png", depth=2)
     node(forms, "mn_bonus", (-90, 20, 90, 120), "mn_bonus.png", depth=1)
     node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")

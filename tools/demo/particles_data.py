@@ -163,10 +163,12 @@ def main():
 
     fade = modifier("OpacityModifierType", value("InitialOpacity", 1), value("UltimateOpacity", 0))
 
-    # Hint sparkle on a found-object point: a short burst (emission window) of stars.
+    # The hint's stars: the panel flies the effect from its hint button to the target and circles it there
+    # until it lets the effect die out after 3.5 s, so the stars are emitted for all of that time: a shorter
+    # window left the trail dark before it reached a far target.
     effect("Hint-shows_objects_STAR", "Hint star", [emitter("P", 64, *texture_keys(
         "Star", "Textures\\star.tga", life=(0.8, 0.2), per_tick=(2, 1), ticks=30,
-        a=value("EmitLiveTime", 0.6), b=speed(60, 0, 20, 3.1416), c=key("OffsetStartPosition", X=8, Y=0, Z=8),
+        a=value("EmitLiveTime", 3.5), b=speed(60, 0, 20, 3.1416), c=key("OffsetStartPosition", X=8, Y=0, Z=8),
         d=pair("ReleaseMaskColor", dict(Red=1, Green=0.95, Blue=0.7), dict(Red=0, Green=0.05, Blue=0.2)),
         e=key("ReleaseRotation", Value=0, Variation=3.1416, Steps=0)), modifiers=[
             fade,

@@ -531,6 +531,8 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Run Type="Pause" par1="a_HintNoj" par_i1="300"/>
       </Action>
       <Action Name="del_spush_H2Car">
+        <Visible Type="Obj" par1="H2CarSocket" par_i1="0"/>
+        <Visible Type="Obj" par1="H2CarGlint" par_i1="0"/>
         <Open Type="Sadanie_simple" par1="mouse" par2="B2Tovanna"/>
         <Run Type="Pause" par1="b2h_done" par_i1="1000"/>
       </Action>
@@ -563,6 +565,8 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Run Type="Pause" par1="a_rehint_panel_H4Bant" par_i1="300"/>
       </Action>
       <Action Name="del_hpush_H4Bant">
+        <Visible Type="Obj" par1="H4BantSocket" par_i1="0"/>
+        <Visible Type="Obj" par1="H4BantGlint" par_i1="0"/>
         <Run Type="Pause" par1="b4_done" par_i1="1000"/>
       </Action>
       <Action Name="b4_done">
@@ -694,8 +698,7 @@ def tutorial_page(game):
 
 # The tutorial's items and texts: the handle for the lock and the bow the woman hands over (inventory items
 # with their models), the magnet of the sofa's list, and the woman's words.
-TUTORIAL_ITEMS = [("B1Ruchka", "handle", ("Handle", "Griff"), (0.75, 0.6, 0.3, 1)),
-                  ("H4Bant", "bow", ("Bow", "Schleife"), (0.85, 0.25, 0.35, 1))]
+TUTORIAL_ITEMS = [("B1Ruchka", "handle", ("Handle", "Griff")), ("H4Bant", "bow", ("Bow", "Schleife"))]
 TUTORIAL_HOG = [("HK_Magnit_01", "magnet", ("Magnet", "Magnet"))]
 TUTORIAL_WORDS = ("t_tutorial_bow", ("Take this bow to the next room and tie it in its place.",
                                      "Bring diese Schleife ins nächste Zimmer und binde sie an ihren Platz."))
@@ -714,14 +717,14 @@ def tutorial_catalogues(game):
     logic = os.path.join(game, "Data", "Logic")
     path = os.path.join(logic, "predmets.xml")
     items = "".join('    <push Name="%s" Model="Data\\Logic\\%s.qivm" TextPanel="%s" Count="1"/>\n' % (n, n, k)
-                    for n, k, _, _ in TUTORIAL_ITEMS)
+                    for n, k, _ in TUTORIAL_ITEMS)
     text = open(path, encoding="utf-8").read()
     if items not in text:
         write(path, text.replace("    <replace ", items + "    <replace ", 1))
-    for name, _, _, colour in TUTORIAL_ITEMS:
+    for name, _, _ in TUTORIAL_ITEMS:  # their pictures are the scenes' own (looks.py, ITEMS)
         g = Gltf()
         pos, uvs, idx = quad(-20, -20, 20, 20)
-        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": colour}])
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}])
         g.write(os.path.join(logic, name + ".qivm"))
     path = os.path.join(logic, "hog_predmets.xml")
     text = open(path, encoding="utf-8").read()
@@ -730,7 +733,7 @@ def tutorial_catalogues(game):
         write(path, text.replace("</Predmets>", lines + "</Predmets>", 1))
     for i, language in enumerate(("en", "de")):
         path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
-        add_texts(path, "Predmets", [(k, words[i]) for _, k, words, _ in TUTORIAL_ITEMS])
+        add_texts(path, "Predmets", [(k, words[i]) for _, k, words in TUTORIAL_ITEMS])
         add_texts(path, "HogPredmets", [(k, words[i]) for _, k, words in TUTORIAL_HOG])
         add_texts(path, "k_game_text", [(TUTORIAL_WORDS[0], TUTORIAL_WORDS[1][i])])
 

@@ -236,7 +236,9 @@ protected:
 };
 
 // A one-line text input: a click on it takes the keyboard; typed characters are appended up to "MaxLength",
-// backspace removes the last one, Enter fires the command.
+// backspace removes the last one, Enter fires the command. A text set from outside (a name offered) is
+// offered whole: the first character typed or a backspace replaces it, a click into the field keeps it to
+// edit. The field draws a blinking caret while it has the keyboard.
 class CGUIEditBox : public CGUIBaseObject {
 public:
   CGUIEditBox(CGameCore* core, CGUIBaseObject* parent);
@@ -258,6 +260,8 @@ protected:
   qivmath::Rect2 mRect{-100, 12, 100, -12};
   int mMaxLength = 64;
   bool mFocus = false;
+  bool mOffered = false;   // the text was set, not typed: typing replaces it
+  float mCaretTime = 0;    // seconds with the keyboard, for the caret's blink
 };
 
 // A progress bar: its picture is drawn scaled along X to the share of the value between Min and Max.

@@ -732,6 +732,7 @@ HRESULT CGUIEditBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
 
 void CGUIEditBox::SetText(std::wstring_view text) {
   mText = text.substr(0, static_cast<size_t>(mMaxLength));
+  mOffered = !mText.empty();
 }
 
 HRESULT CGUIEditBox::Update(float dt, CMouseCursor* cursor) {
@@ -741,20 +742,27 @@ HRESULT CGUIEditBox::Update(float dt, CMouseCursor* cursor) {
     if (cursor && input->IsButton(0, 1)) {
       qivmath::Vec3 local;
       mFocus = LocalPoint(*this, cursor->GetPosition3D(1), local) && RectContains(mRect, local.x, local.z);
-      if (mFocus) mEvent |= kGuiEventDown;
+      if (mFocus) {
+        mEvent |= kGuiEventDown;
+        mOffered = false;  // a click into the field edits the text it holds
+      }
     }
     if (mFocus) {
+      mCaretTime += std::max(dt, 0.0f);
       bool enter = false;
       for (wchar_t c : input->GetTypedText()) {
         if (c == 8) {
-          if (!mText.empty()) {
-            mText.pop_back();
-            mEvent |= kGuiEventChanged;
-          }
+          if (mOffered) mText.clear();
+          else if (!mText.empty()) mText.pop_back();
+          mOffered = false;
+          mEvent |= kGuiEventChanged;
         } else if (c == 13) {
           enter = true;
-        } else if (c >= 32 && c != 127 && static_cast<int>(mText.size()) < mMaxLength) {
-          mText.push_back(c);
+        } else if (c >= 32 && c != 127) {
+          // The offered text gives way to the first character typed.
+          if (mOffered) mText.clear();
+          mOffered = false;
+          if (static_cast<int>(mText.size()) < mMaxLength) mText.push_back(c);
           mEvent |= kGuiEventChanged;
         }
       }
@@ -769,7 +777,17 @@ HRESULT CGUIEditBox::Update(float dt, CMouseCursor* cursor) {
 
 HRESULT CGUIEditBox::Render() {
   if (!mVisible) return 0;
-  render::DrawText(mGameCore, mText, MoveRect(mRect, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
+  // An offered text is drawn paler until the player types over it or clicks into it; while the field has the
+  // keyboard its caret blinks after the text (half a second on, half off).
+  const qivmath::Rect2 rect = MoveRect(mRect, mTemp);
+  const float scale = render::TextScale(mTemp);
+  if (mFocus && std::fmod(mCaretTime, 1.0f) < 0.5f) {
+    const qivcore::CFont* font = mGameCore ? mGameCore->GetGuiFont({}, 0) : nullptr;
+    const float x = rect.left + (font ? font->GetTextWidth(mText) * scale : 0.0f);
+    render::DrawText(mGameCore, L"|", {x, rect.top, x + 12 * scale, rect.bottom}, GetRenderAlpha(), 0, {}, 0,
+                     0xFFFFFFFFu, scale);
+  }
+  render::DrawText(mGameCore, mText, rect, GetRenderAlpha() * (mOffered ? 0.6f : 1.0f), 0, {}, 0, 0xFFFFFFFFu,
                    render::TextScale(mTemp));
   return CGUIBaseObject::Render();
 }
