@@ -1,7 +1,7 @@
 """The goal of every scene the panel shows in its mini-game mode: the bonus hall opens each concrete scene with
 the panel's Tips strip keyed by the scene's name (section "k_minigame"), so a player reads there, in one line,
-what the puzzle wants. Runs after the modules that write the text files; the attic's box has its own line in
-panel_room_data.py."""
+what the puzzle wants. Its entries are added once every module has written the text files; the attic's box has
+its own line in panel_room_data.py."""
 import os
 
 import panel_room_data
@@ -101,7 +101,8 @@ GOALS = {
 }
 
 
-def generate(game):
+def add_lists(game):
+    """Each puzzle's goal in the Tips strip's section of both text files."""
     text = os.path.join(game, "DataLoc", "Text")
     for language, k in (("en", 0), ("de", 1)):
         panel_room_data.add_text(os.path.join(text, "Texts_%s.xml" % language), "k_minigame",
