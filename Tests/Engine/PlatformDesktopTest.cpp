@@ -2,6 +2,7 @@
 // display modes, the cursor's display counter and the single-instance lock across processes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,13 +164,21 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   ASSERT_EQ(read(result[0], &answer, 1), 1);
   EXPECT_EQ(answer, '1');
 
-  // An innocent process must never be signalled, even when the lock file names it.
+  // An innocent process must never be signalled, even when the lock file names it. It takes the default
+  // of SIGUSR1 and SIGTERM (this process may hold the lock's and the window's handlers from other tests)
+  // and says when it has.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t innocent = fork();
   ASSERT_GE(innocent, 0);
   if (innocent == 0) {
-    pause();  // SIGUSR1 would end it
+    signal(SIGUSR1, SIG_DFL);  // SIGUSR1 would end it
+    signal(SIGTERM, SIG_DFL);
+    if (write(ready[1], "r", 1) != 1) _exit(10);
+    pause();
     _exit(0);
   }
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
   const auto lockFile = folder / "Varrowmere.lock";
   std::string firstPid;
   std::getline(std::ifstream(lockFile), firstPid);
@@ -178,11 +187,15 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   EXPECT_FALSE(AskFirstInstanceToFront(folder.wstring(), L"Varrowmere"));
   std::ofstream(lockFile, std::ios::trunc) << "12ab\n";
   EXPECT_FALSE(AskFirstInstanceToFront(folder.wstring(), L"Varrowmere"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  int status = 0;
-  EXPECT_EQ(waitpid(innocent, &status, WNOHANG), 0);  // still alive
+  // A SIGUSR1 sent above is pending before this SIGTERM and, the lower number, is taken first: the process
+  // ends by SIGTERM only if it was never signalled.
   kill(innocent, SIGTERM);
-  waitpid(innocent, &status, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(innocent, &status, 0), innocent);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  close(ready[0]);
+  close(ready[1]);
   std::ofstream(lockFile, std::ios::trunc) << first << "\n";
 
   // A second instance is refused and asks the first to the front.
