@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempFolder.h"
 #include "qivcore/DesktopServices.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
@@ -63,8 +64,7 @@ std::set<pid_t> LiveChildren() {
 class DesktopServices : public ::testing::Test {
 protected:
   void SetUp() override {
-    mDir = fs::temp_directory_path() / ("qiv-services-" + std::to_string(getpid()));
-    fs::remove_all(mDir);
+    mDir = mTemp.Path();
     fs::create_directories(mDir / "bin");
     for (const char* name : {"PATH", "HOME", "XDG_CURRENT_DESKTOP"}) {
       const char* v = std::getenv(name);
@@ -79,7 +79,6 @@ protected:
       else unsetenv(name.c_str());
     }
     OverrideEngineSettings(mSettings);
-    fs::remove_all(mDir);
   }
   void UseBackend(EBackend backend) {
     SEngineSettings s = mSettings;
@@ -114,6 +113,7 @@ protected:
     return Read(trace);
   }
 
+  testsupport::CTempFolder mTemp{"qiv-services"};
   fs::path mDir;
   std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
   SEngineSettings mSettings;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TempFolder.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/Settings.h"
 #include "qivcore/WindowSystem.h"
@@ -34,13 +35,6 @@ void UseDesktop(const char* desktop, const char* taskbar, const char* dpi) {
     if (k == "QIV_DPI") return sDpi;
     return nullptr;
   }));
-}
-
-std::filesystem::path TempFolder(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qiv-desktop-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 int ExitCodeOf(pid_t pid) {
@@ -138,7 +132,8 @@ TEST(PlatformDesktop, CursorCounterShowsFromZeroUp) {
 
 TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   UseDesktop(nullptr, nullptr, nullptr);
-  const auto folder = TempFolder("lock");
+  const testsupport::CTempFolder temp("qiv-desktop-lock");
+  const std::filesystem::path& folder = temp.Path();
   int result[2], release[2];
   ASSERT_EQ(pipe(result), 0);
   ASSERT_EQ(pipe(release), 0);
@@ -227,7 +222,8 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
 
 TEST(PlatformDesktop, LockNameCannotLeaveTheFolder) {
   UseDesktop(nullptr, nullptr, nullptr);
-  const auto folder = TempFolder("name");
+  const testsupport::CTempFolder temp("qiv-desktop-name");
+  const std::filesystem::path& folder = temp.Path();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(ClaimSingleInstance(folder.wstring(), L"../../evil/name") ? 1 : 0);
