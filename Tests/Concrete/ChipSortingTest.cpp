@@ -1,5 +1,5 @@
 // The colour chip sorting of back 38 played through its demo back, and the board place record it stands on.
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Chip.h"
 #include "Levels/Level_38_MG22.h"
 #include "Levels/PiecePlace.h"
@@ -34,10 +34,10 @@ TEST(PiecePlace, AZoneLessPlaceIsNeverUnderTheCursorAndOwnPiecesCompareExactly) 
   EXPECT_EQ(other.GetPosition3D(), (qivmath::Vec3{10, 0, 20}));
 }
 
-class ChipSorting : public Concrete3Play {
+class ChipSorting : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     mLevel = std::make_unique<CHeard<CLevel_38_MG22>>();
     Enter(*mLevel, L"Back_38_MG22");
     mLevel->RunAction(L"a_start_mg_b38mg22", 0, nullptr, -1);

@@ -1,6 +1,6 @@
 // The clock hands of back 1 played through its demo back: both hands dragged round to their targets, the
 // text of a grab before winning is allowed, a release between two stops, and the skip in the middle of a drag.
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_1_1.h"
 
 namespace concretetest {
@@ -9,10 +9,10 @@ namespace {
 constexpr float kPi = 3.14159265f;
 const qivmath::Vec3 kCentre{0, 0, 40};
 
-class ClockHands : public ScenePlayer {
+class ClockHands : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_1_1>(L"Back_1_1");
     Step(*mLevel);
   }
@@ -22,7 +22,7 @@ class ClockHands : public ScenePlayer {
     DragThrough(*mLevel, Arc(kCentre, radius, from, to));
     Step(*mLevel, 15);
   }
-  std::unique_ptr<CHeard<CLevel_1_1>> mLevel;
+  std::unique_ptr<CNoted<CLevel_1_1>> mLevel;
 };
 
 TEST_F(ClockHands, TheAngelAtAThirdOfPiAndTheHeartAtMinusAThirdWinOnceWinningIsAllowed) {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Region_12_2.h"
 #include "Levels/Region_24_1.h"
 #include "Levels/Region_9_1.h"
@@ -11,14 +11,14 @@
 namespace concretetest {
 namespace {
 
-class SixButtons : public ScenePlayer {
+class SixButtons : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mRegion12 = EnterRegion<CRegion_12_2>(L"Back_12_reg_2", L"Back_12");
   }
   void Press(int number) { ClickZone(*mRegion12, fmt::format(L"TM_Knopka{}", number)); }
-  std::unique_ptr<CHeard<CRegion_12_2>> mRegion12;
+  std::unique_ptr<CNoted<CRegion_12_2>> mRegion12;
 };
 
 TEST_F(SixButtons, TheSixButtonsInTheirOrderWinAtTheSixthPress) {
@@ -72,17 +72,17 @@ TEST_F(SixButtons, WithoutTheNoteEveryPressSpringsBackAndTheSkipOnlyStopsThePuzz
   EXPECT_FALSE(mRegion12->IsActive());
 }
 
-class Bricks : public ScenePlayer {
+class Bricks : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mRegion24 = EnterRegion<CRegion_24_1>(L"Back_24_reg_1", L"Back_24");
   }
   void Toggle(int number) {
     ClickZone(*mRegion24, fmt::format(L"T_Kirpich_{:02d}", number));
     Step(*mRegion24);  // taken on the release
   }
-  std::unique_ptr<CHeard<CRegion_24_1>> mRegion24;
+  std::unique_ptr<CNoted<CRegion_24_1>> mRegion24;
 };
 
 TEST_F(Bricks, BricksFourFiveSevenAndEightInWinOnTheFollowingFrame) {
@@ -125,15 +125,15 @@ TEST_F(Bricks, WithoutTheCodeAClickTogglesAndTellsNoHighlightRisesAndTheSkipWins
   for (int b = 0; b < CRegion_24_1::kBricks; ++b) EXPECT_EQ(mRegion24->IsIn(b), b == 3 || b == 4 || b >= 6) << b;
 }
 
-class ButtonCode : public ScenePlayer {
+class ButtonCode : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mRegion9 = EnterRegion<CRegion_9_1>(L"Back_9_reg_1", L"Back_9");
     mRegion9->RunAction(L"a_run_minigame_scale_b9_reg1", 0, nullptr, -1);
   }
   void Press(int number) { ClickZone(*mRegion9, fmt::format(L"T_Knopka_{:02d}", number)); }
-  std::unique_ptr<CHeard<CRegion_9_1>> mRegion9;
+  std::unique_ptr<CNoted<CRegion_9_1>> mRegion9;
 };
 
 TEST_F(ButtonCode, TwoFiveFourOpensTheWayHalfASecondLater) {

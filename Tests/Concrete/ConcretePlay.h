@@ -6,7 +6,7 @@
 
 #include "Levels/ConcreteScene.h"
 #include "Logic/SceneFactory.h"
-#include "ScenePlay.h"
+#include "ScenePlayer.h"
 #include "AppSetting.h"
 #include "Services.h"
 

@@ -4,17 +4,17 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Level_39_MG24.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace concretetest {
 namespace {
 
-class CubeBlocks : public Concrete3Play {
+class CubeBlocks : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     mLevel = std::make_unique<CHeard<CLevel_39_MG24>>();
     Enter(*mLevel, L"Back_39_MG24");
     mLevel->RunAction(L"B39_MG24_start", 0, nullptr, -1);

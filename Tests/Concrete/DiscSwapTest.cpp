@@ -2,7 +2,7 @@
 // disc clicked twice sinks, and the skip, which waits for a running swap and a raised disc.
 #include <cmath>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Level_44MG4.h"
 
 namespace concretetest {
@@ -13,10 +13,10 @@ constexpr float kPi = 3.14159265f;
 constexpr int kScramble[][2] = {{1, 10}, {2, 16}, {3, 12}, {4, 8},  {5, 11},  {6, 14}, {7, 2},   {8, 12},
                                 {9, 15}, {10, 6}, {11, 1}, {12, 4}, {13, 7}, {14, 3}, {15, 10}, {16, 13}};
 
-class DiscSwap : public Concrete3Play {
+class DiscSwap : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     mLevel = std::make_unique<CHeard<CLevel_44MG4>>();
     Enter(*mLevel, L"Back_44MG4");
     mLevel->RunAction(L"a_open_MG_b44mg", 0, nullptr, -1);

@@ -3,7 +3,7 @@
 // the skip's spin in the middle of a drag.
 #include <cmath>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_22MG11.h"
 
 namespace concretetest {
@@ -12,10 +12,10 @@ namespace {
 // Each ring's band in the demo back, from ring 01 outside to ring 05 inside: the middle of the band.
 constexpr float kGrab[CLevel_22MG11::kRings] = {270, 210, 150, 90, 30};
 
-class FiveRings : public ScenePlayer {
+class FiveRings : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_22MG11>(L"Back_22MG11");
     mLevel->RunAction(L"a_start_minigame_b22mg11", 0, nullptr, -1);
     Step(*mLevel);
@@ -25,7 +25,7 @@ class FiveRings : public ScenePlayer {
     DragThrough(*mLevel, Arc(CLevel_22MG11::Centre(), kGrab[ring], 0, turn));
     Step(*mLevel);
   }
-  std::unique_ptr<CHeard<CLevel_22MG11>> mLevel;
+  std::unique_ptr<CNoted<CLevel_22MG11>> mLevel;
 };
 
 TEST_F(FiveRings, EveryRingTurnedHomeBesideALockedOneCompletes) {

@@ -4,16 +4,16 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_9_MG.h"
 
 namespace concretetest {
 namespace {
 
-class FourSnakes : public ScenePlayer {
+class FourSnakes : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_9_MG>(L"Back_9_MG");
     mLevel->RunAction(L"b9_mg_start", 0, nullptr, -1);
     Step(*mLevel);
@@ -29,7 +29,7 @@ class FourSnakes : public ScenePlayer {
     ClickZone(*mLevel, fmt::format(L"B_{}_T", button));
     Step(*mLevel, 24);
   }
-  std::unique_ptr<CHeard<CLevel_9_MG>> mLevel;
+  std::unique_ptr<CNoted<CLevel_9_MG>> mLevel;
 };
 
 TEST_F(FourSnakes, FiveExchangesASnakeAndFourButtonsSolveTheBoard) {

@@ -3,7 +3,7 @@
 // gaps, the closing phase, the skip), with a boundary of no length that must not give a NaN bounce.
 #include <cmath>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Level_36_Hog.h"
 #include "Levels/Level_38_MG.h"
 #include "qivgame/StaticObject3D.h"
@@ -15,7 +15,7 @@ namespace {
 const qivmath::Vec3 kTargets[] = {{58, 0, 105}, {91, 0, 108}, {139, 0, 114}, {186, 0, 119}, {218, 0, 124},
                                   {250, 0, 133}};
 
-class LooseField : public Concrete3Play {
+class LooseField : public HeldButtonPlay {
  protected:
   // A press on (x, z) and the mouse moved by (dx, dz) in the next frame; LetGo releases the button.
   void Flick(qivgame::CBaseObject& scene, float x, float z, float dx, float dz) {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_30_MG20.h"
 
 namespace concretetest {
@@ -17,16 +17,16 @@ struct SPartRow {
 constexpr SPartRow kParts[] = {{L"T_Ogon_1_", 0, 11, 4}, {L"T_Ogon_2_", 11, 8, 3}, {L"T_Telo_1_", 19, 17, 0},
                                {L"T_Telo_2_", 36, 18, 2}, {L"T_Puzo_1_", 54, 3, 1}};
 
-class Mosaic : public ScenePlayer {
+class Mosaic : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_30_MG20>(L"Back_30_MG20");
     Step(*mLevel);
   }
   void Take(int colour) { ClickZone(*mLevel, fmt::format(L"T_{}_OnCursor", CLevel_30_MG20::ColourWord(colour))); }
   void Place(const SPartRow& part, int k) { ClickZone(*mLevel, fmt::format(L"{}{:02d}", part.mZone, k + 1)); }
-  std::unique_ptr<CHeard<CLevel_30_MG20>> mLevel;
+  std::unique_ptr<CNoted<CLevel_30_MG20>> mLevel;
 };
 
 TEST_F(Mosaic, EveryPartLaidInItsColourLightsItAndSolvesThePicture) {

@@ -6,17 +6,17 @@
 
 #include <cmath>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Level_40_MG25.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace concretetest {
 namespace {
 
-class PartsAndSockets : public Concrete3Play {
+class PartsAndSockets : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     mLevel = std::make_unique<CHeard<CLevel_40_MG25>>();
     Enter(*mLevel, L"Back_40_MG25");
     mLevel->RunAction(L"B40_MG_25_start", 0, nullptr, -1);

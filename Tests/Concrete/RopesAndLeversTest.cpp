@@ -4,17 +4,17 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_32_MG21.h"
 #include "Levels/Level_5.h"
 
 namespace concretetest {
 namespace {
 
-class Ropes : public ScenePlayer {
+class Ropes : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_5>(L"Back_5");
     Step(*mLevel);
   }
@@ -22,7 +22,7 @@ class Ropes : public ScenePlayer {
     ClickAt(*mLevel, mLevel->RopePoint(rope));
     Step(*mLevel);  // the release pulls it
   }
-  std::unique_ptr<CHeard<CLevel_5>> mLevel;
+  std::unique_ptr<CNoted<CLevel_5>> mLevel;
 };
 
 TEST_F(Ropes, TheRopesPulledInTheirOrderWinWhenTheFifthSlideEnds) {
@@ -91,10 +91,10 @@ TEST_F(Ropes, AStoryThatSaysWonLeavesThePuzzleStill) {
   EXPECT_FALSE(mLevel->IsPulled(1));
 }
 
-class Levers : public ScenePlayer {
+class Levers : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_32_MG21>(L"Back_32_MG21");
     mLevel->RunAction(L"a_start_mgplay_b3221", 0, nullptr, -1);
     Step(*mLevel);
@@ -107,7 +107,7 @@ class Levers : public ScenePlayer {
     mInput.mPressed = true;
     Step(*mLevel, frames);
   }
-  std::unique_ptr<CHeard<CLevel_32_MG21>> mLevel;
+  std::unique_ptr<CNoted<CLevel_32_MG21>> mLevel;
 };
 
 TEST_F(Levers, TheSevenLeversOfTheSolutionCloseEveryJetAndTheWinFollowsASecondLater) {

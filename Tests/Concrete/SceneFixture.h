@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "ConcretePlay.h"
 
 #include "qivcore/RenderSystem.h"

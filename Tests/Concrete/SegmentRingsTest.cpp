@@ -3,7 +3,7 @@
 // skip and the story's solved start.
 #include <cmath>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Level_47_MG.h"
 #include "qivgame/StaticObject3D.h"
 
@@ -16,10 +16,10 @@ constexpr float kOuter = 234, kInner = 164;
 constexpr float kOuterLeft = -250, kInnerLeft = -180, kNearLeft = -325, kFarLeft = -395;
 constexpr float kInnerRight = 148, kFarRight = 363;
 
-class SegmentRings : public Concrete3Play {
+class SegmentRings : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     mLevel = std::make_unique<CHeard<CLevel_47_MG>>();
     Enter(*mLevel, L"Back_47_MG");
     Frames(*mLevel, 1);

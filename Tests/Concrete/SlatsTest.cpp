@@ -1,15 +1,15 @@
 // The sliding slats of back 27 played through its demo back: each slat dragged home along the grid once the
 // puzzle is started, a release between two grid points, the bounds, and the skip in the middle of a drag.
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_27_MG14.h"
 
 namespace concretetest {
 namespace {
 
-class Slats : public ScenePlayer {
+class Slats : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_27_MG14>(L"Back_27_MG14");
     Step(*mLevel);
   }
@@ -21,7 +21,7 @@ class Slats : public ScenePlayer {
     DragThrough(*mLevel, path);
     Step(*mLevel, 10);
   }
-  std::unique_ptr<CHeard<CLevel_27_MG14>> mLevel;
+  std::unique_ptr<CNoted<CLevel_27_MG14>> mLevel;
 };
 
 TEST_F(Slats, EverySlatDraggedHomeCompletesOnceStarted) {

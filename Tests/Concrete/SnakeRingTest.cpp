@@ -9,7 +9,8 @@
 
 #include <unistd.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
+#include "TempFolder.h"
 #include "Levels/Level_3_MG3.h"
 
 namespace concretetest {
@@ -18,10 +19,10 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kSector = kPi / 6;
 
-class SnakeRing : public ScenePlayer {
+class SnakeRing : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_3_MG3>(L"Back_3_MG3");
     mLevel->RunAction(L"a_start_mg_b3mg", 0, nullptr, -1);
     Step(*mLevel);
@@ -50,7 +51,7 @@ class SnakeRing : public ScenePlayer {
     EXPECT_EQ(mLevel->Snake(snake).EndPlace(0), a);
     EXPECT_EQ(mLevel->Snake(snake).EndPlace(1), b);
   }
-  std::unique_ptr<CHeard<CLevel_3_MG3>> mLevel;
+  std::unique_ptr<CNoted<CLevel_3_MG3>> mLevel;
 };
 
 TEST_F(SnakeRing, TenTurnsAndNineCarriesPutEveryChipHome) {
@@ -136,15 +137,11 @@ struct SSplineFile {
 };
 void PrintTo(const SSplineFile& f, std::ostream* os) { *os << f.mName; }
 
-class SnakeRingShortSpline : public ScenePlayer, public ::testing::WithParamInterface<SSplineFile> {
+class SnakeRingShortSpline : public LevelAndRegionPlay, public ::testing::WithParamInterface<SSplineFile> {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
-    // A folder of this process's own: ctest runs each case as a process, several at once.
-    mFolder = std::filesystem::path(::testing::TempDir()) /
-              ("short_spline_" + std::to_string(::getpid()) + "_" + GetParam().mName);
-    const std::filesystem::path& folder = mFolder;
-    std::filesystem::create_directories(folder);
+    LevelAndRegionPlay::SetUp();
+    const std::filesystem::path& folder = mFolder.Path();
     std::ofstream(folder / "Back_3_MG3_zmeyaRovnaya.QIVP") << GetParam().mText;
     mEngine.files->InsertPath(folder.wstring(), 1, qivfile::FK_MODELS);
     mLevel = EnterLevel<CLevel_3_MG3>(L"Back_3_MG3");
@@ -153,11 +150,10 @@ class SnakeRingShortSpline : public ScenePlayer, public ::testing::WithParamInte
   }
   void TearDown() override {
     mLevel.reset();
-    std::filesystem::remove_all(mFolder);
-    ScenePlayer::TearDown();
+    LevelAndRegionPlay::TearDown();
   }
-  std::filesystem::path mFolder;
-  std::unique_ptr<CHeard<CLevel_3_MG3>> mLevel;
+  testsupport::CTempFolder mFolder{"short_spline"};
+  std::unique_ptr<CNoted<CLevel_3_MG3>> mLevel;
 };
 
 TEST_P(SnakeRingShortSpline, ItsEndChipsStayWhereTheyAreAndTheOtherSnakeStillCarries) {

@@ -3,17 +3,17 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "Concrete3Play.h"
+#include "HeldButtonPlay.h"
 #include "Levels/Region_40_1.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace concretetest {
 namespace {
 
-class SymbolRegion : public Concrete3Play {
+class SymbolRegion : public HeldButtonPlay {
  protected:
   void SetUp() override {
-    Concrete3Play::SetUp();
+    HeldButtonPlay::SetUp();
     scenetest::LoadEpisodeFile(L"DataLoc\\Episodes\\Concrete_Back_40_reg_1.xml");
     mParent.SetName(L"Back_40.xml");
     mRegionForm = std::make_unique<qivgame::CGUIForm>(mEngine.core.get(), nullptr);

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "ScenePlayer.h"
+#include "LevelAndRegionPlay.h"
 #include "Levels/Level_16.h"
 #include "Levels/Level_27_MG17.h"
 #include "Levels/Level_29_MG18.h"
@@ -11,10 +11,10 @@
 namespace concretetest {
 namespace {
 
-class Tanks : public ScenePlayer {
+class Tanks : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_29_MG18>(L"Back_29_MG18");
     mLevel->RunAction(L"a_start_mg29", 0, nullptr, -1);
     Step(*mLevel, 2);
@@ -29,7 +29,7 @@ class Tanks : public ScenePlayer {
     for (int t = 0; t < CLevel_29_MG18::kTanks; ++t) sum += mLevel->Level(t);
     return sum;
   }
-  std::unique_ptr<CHeard<CLevel_29_MG18>> mLevel;
+  std::unique_ptr<CNoted<CLevel_29_MG18>> mLevel;
 };
 
 TEST_F(Tanks, SevenTapsBringEveryTankToItsTarget) {
@@ -81,17 +81,17 @@ TEST_F(Tanks, ANearlyEmptyTankMustBeFilledNextTheResetRestoresAndTheSkipEasesToT
   EXPECT_EQ(Heard(L"29_Nazhimaem_na_knopku_sbrosa"), 1);
 }
 
-class Spear : public ScenePlayer {
+class Spear : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_16>(L"Back_16");
     Step(*mLevel);
   }
   void Turn(const wchar_t* zone, int clicks) {
     for (int i = 0; i < clicks; ++i) ClickZone(*mLevel, zone);
   }
-  std::unique_ptr<CHeard<CLevel_16>> mLevel;
+  std::unique_ptr<CNoted<CLevel_16>> mLevel;
 };
 
 TEST_F(Spear, LeftThreeAndRightSixLowerTheSpear) {
@@ -136,10 +136,10 @@ TEST_F(Spear, TheEighthClickComesRoundALaterVisitCountsFromTheShownArrowAndTheSk
   EXPECT_EQ(mLevel->Count(L"a_Back_16_complete"), 0);  // the story's skip runs it, not the scene
 }
 
-class Bones : public ScenePlayer {
+class Bones : public LevelAndRegionPlay {
  protected:
   void SetUp() override {
-    ScenePlayer::SetUp();
+    LevelAndRegionPlay::SetUp();
     mLevel = EnterLevel<CLevel_27_MG17>(L"Back_27_MG17");
     Step(*mLevel);
   }
@@ -158,7 +158,7 @@ class Bones : public ScenePlayer {
     for (int b = 0; b < CLevel_27_MG17::kBones; ++b) n += mLevel->IsFixed(b) ? 1 : 0;
     return n;
   }
-  std::unique_ptr<CHeard<CLevel_27_MG17>> mLevel;
+  std::unique_ptr<CNoted<CLevel_27_MG17>> mLevel;
 };
 
 TEST_F(Bones, SixExchangesWorkedOutFromTheShuffleFixEveryBone) {

@@ -6,16 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "TempFolder.h"
 #include "qivcore/DesktopServices.h"
 #include "qivcore/Settings.h"
 #include "qivcore/Strings.h"
@@ -37,12 +40,31 @@ void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// The processes this one started that have not been reaped yet (their parent in /proc is this process).
+std::set<pid_t> LiveChildren() {
+  std::set<pid_t> children;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses of its own.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == getpid()) children.insert(static_cast<pid_t>(std::stoi(name)));
+  }
+  return children;
+}
+
 // A fresh folder, the backend of the test, and PATH / HOME / XDG_CURRENT_DESKTOP restored afterwards.
 class DesktopServices : public ::testing::Test {
 protected:
   void SetUp() override {
-    mDir = fs::temp_directory_path() / ("qiv-services-" + std::to_string(getpid()));
-    fs::remove_all(mDir);
+    mDir = mTemp.Path();
     fs::create_directories(mDir / "bin");
     for (const char* name : {"PATH", "HOME", "XDG_CURRENT_DESKTOP"}) {
       const char* v = std::getenv(name);
@@ -57,27 +79,30 @@ protected:
       else unsetenv(name.c_str());
     }
     OverrideEngineSettings(mSettings);
-    fs::remove_all(mDir);
   }
   void UseBackend(EBackend backend) {
     SEngineSettings s = mSettings;
     s.mBackend = backend;
     OverrideEngineSettings(s);
   }
-  // A stand-in program on a PATH of its own that writes each argument on a line of `log`.
+  // A stand-in program on a PATH of its own that writes each argument on a line of `<name>.log`; its last
+  // act makes the marker `<name>.done`, so a test that started it detached knows when the log is whole.
   void FakeProgram(const std::string& name, const std::string& body = {}) {
     const fs::path program = mDir / "bin" / name;
-    Write(program, "#!/bin/sh\n" + (body.empty() ? "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
-                                                        (mDir / (name + ".log")).string() + "\"\n"
+    const std::string log = (mDir / (name + ".log")).string();
+    Write(program, "#!/bin/sh\n" + (body.empty() ? "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" + log +
+                                                        "\"\n: > \"" + (mDir / (name + ".done")).string() + "\"\n"
                                                   : body));
     fs::permissions(program, fs::perms::owner_all);
     setenv("PATH", (mDir / "bin").c_str(), 1);
   }
+  // The log of a stand-in started detached, once its marker says it has run (empty after a minute without).
   std::string WaitForLog(const std::string& name) {
-    const fs::path log = mDir / (name + ".log");
-    for (int i = 0; i < 200 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return Read(log);
+    const fs::path done = mDir / (name + ".done");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(done) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Read(mDir / (name + ".log"));
   }
   std::string Traced(const std::function<void()>& action) {
     const std::string trace = (mDir / "trace.jsonl").string();
@@ -88,6 +113,7 @@ protected:
     return Read(trace);
   }
 
+  testsupport::CTempFolder mTemp{"qiv-services"};
   fs::path mDir;
   std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
   SEngineSettings mSettings;
@@ -137,6 +163,7 @@ TEST(DesktopLinks, OnlyHttpAndHttpsLinksWithAHostPass) {
 
 TEST_F(DesktopServices, HeadlessRecordsTheLinkAndOpensNothing) {
   FakeProgram("xdg-open");
+  const std::set<pid_t> before = LiveChildren();
   bool opened = false, refused = true;
   const std::string trace = Traced([&] {
     opened = OpenWebLink(L"https://varrowmere.example/guide");
@@ -147,7 +174,10 @@ TEST_F(DesktopServices, HeadlessRecordsTheLinkAndOpensNothing) {
   EXPECT_NE(trace.find("{\"type\":\"link\",\"name\":\"https://varrowmere.example/guide\"}"), std::string::npos)
       << trace;
   EXPECT_EQ(trace.find("javascript"), std::string::npos);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Nothing was started: no new child of this process is running, and none has run to its end (it would
+  // have left its log).
+  const std::set<pid_t> after = LiveChildren();
+  EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
   EXPECT_FALSE(fs::exists(mDir / "xdg-open.log"));
 }
 

@@ -1,7 +1,7 @@
 // The dialog manager on the headless device: its file, the balloon's timing, the waiting list, texts by key.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivfile/FileSystem.h"
@@ -210,12 +210,7 @@ TEST(DialogManagerDemo, TheDemoGamesBalloonsLoadAndDraw) {
   core.GetFileSystem()->InsertPath(L"Data\\Models", 0, qivfile::FK_ALL);
   core.GetFileSystem()->InsertPath(L"Data\\Textures", 0, qivfile::FK_ALL);
   qivcore::CRenderSystem* render = core.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
-  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600, L"Data\\Settings\\BaseSetings.xml", 1));
   CCamera camera(&core);
   const int errors = qivcore::GetLogCount(qivcore::ELogLevel::Error);
   CDialogManager dialogs(&core);

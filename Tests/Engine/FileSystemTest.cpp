@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/Log.h"
 #include "qivcore/Strings.h"
@@ -37,9 +38,7 @@ class FileSystemTest : public ::testing::Test {
 protected:
   void SetUp() override {
     qivcore::InitTextLocale();
-    mTop = fs::temp_directory_path() / ("qivfs_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(mTop);
+    mTop = mTemp.Path();
     mRoot = mTop / "game";
     fs::create_directories(mRoot);
     WriteText(mTop / "outside.txt", "secret");
@@ -53,8 +52,8 @@ protected:
   }
   void TearDown() override {
     fs::current_path(mOldCwd);
-    fs::remove_all(mTop);
   }
+  testsupport::CTempFolder mTemp{"qivfs"};
   fs::path mTop, mRoot, mOldCwd;
 };
 

@@ -11,16 +11,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 class FileWriteTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mFolder = fs::path(::testing::TempDir()) /
-              ("filewrite_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(mFolder);
-    fs::create_directories(mFolder);
+    mFolder = mTemp.Path();
     std::ofstream(mFolder / "decoy") << "decoy";
   }
   std::string Path(const char* name) const { return (mFolder / name).string(); }
@@ -29,6 +28,7 @@ protected:
     s << std::ifstream(mFolder / name).rdbuf();
     return s.str();
   }
+  testsupport::CTempFolder mTemp{"filewrite"};
   fs::path mFolder;
 };
 }  // namespace

@@ -2,7 +2,7 @@
 // the emitter table, on the fixtures in data/game.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
 #include "qivcore/RenderSystem.h"
@@ -304,11 +304,7 @@ TEST(GameModelAnimation, PlaysTheClipsKeyFrames) {
 TEST(GameCursor, DrawsItsPictureUnlessTheSystemCursorShows) {
   gametest::CGameFixture f;
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
   CalculateInterfaceKoef(&f.mCore);
   CCamera camera(&f.mCore);
   CMouseCursor cursor(&f.mCore);
@@ -340,11 +336,7 @@ TEST(GameCursor, DrawsItsPictureUnlessTheSystemCursorShows) {
 TEST(GameStaticObject, DrawsWithItsOwnAndItsMeshesAlpha) {
   gametest::CGameFixture f;
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
   CStaticObject3D box(&f.mCore);
   ASSERT_EQ(box.LoadModel(L"models.qivm", L"Box", 8, 0), 1);
   box.SetRender2D(1);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/GUIControls.h"
@@ -39,11 +39,7 @@ class GuiControls : public ::testing::Test {
 protected:
   void SetUp() override {
     qivcore::CRenderSystem* render = f.mCore.GetRender();
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ASSERT_GE(render->Init(nullptr, params), 0);
+    ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
     CalculateInterfaceKoef(&f.mCore);
     ASSERT_TRUE(f.mCore.GetTextManager()->LoadFromText(
         "<Texts><Section Name=\"k_form\"><Text Key=\"t_title\">Options</Text><Text Key=\"t_ok\">OK</Text>"

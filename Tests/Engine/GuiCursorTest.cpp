@@ -2,7 +2,7 @@
 // cursor when the player chose it.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/Interface.h"
@@ -47,11 +47,7 @@ TEST(GuiCursor, AnimatedShapesRunOnTheFrameTime) {
 TEST(GuiCursor, TheSystemCursorStandsInOnlyForItsShapes) {
   gametest::CGameFixture f;
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
   CalculateInterfaceKoef(&f.mCore);
   CCamera camera(&f.mCore);
   CMouseCursor cursor(&f.mCore);

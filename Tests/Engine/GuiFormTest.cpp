@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/Log.h"
 #include "qivcore/Trace.h"
 #include "qivcore/InputSystem.h"
@@ -323,11 +323,7 @@ TEST(GuiFormRender, DrawsThroughTheRenderSystem) {
   gametest::CGameFixture f;
   qivcore::CRenderSystem* render = f.mCore.GetRender();
   ASSERT_NE(render, nullptr);
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
   CalculateInterfaceKoef(&f.mCore);
   EXPECT_FLOAT_EQ(GetKW(), 800.0f / 1024.0f);
   CCamera camera(&f.mCore);

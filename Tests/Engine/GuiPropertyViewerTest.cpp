@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/GUIControls.h"
@@ -43,11 +43,7 @@ class GuiPropertyViewer : public ::testing::Test {
 protected:
   void SetUp() override {
     qivcore::CRenderSystem* render = f.mCore.GetRender();
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ASSERT_GE(render->Init(nullptr, params), 0);
+    ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
     CalculateInterfaceKoef(&f.mCore);
     gPlayed.clear();
     gSender = nullptr;

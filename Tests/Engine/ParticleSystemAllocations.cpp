@@ -8,7 +8,7 @@
 #include <new>
 
 #include "../AllocationCounter.h"
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivgame/ParticleEmiterStateManager.h"
 #include "qivgame/ParticleSystem.h"
 #include "qivcore/RenderSystem.h"
@@ -22,12 +22,8 @@ void RunSteadyFrames(bool draw) {
   ASSERT_EQ(f.mCore.GetParticleStateManager()->LoadFromXml(L"particles.xml"), 1);
   qivcore::CRenderSystem* render = f.mCore.GetRender();
   if (draw) {
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(
-                  qivcore::FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/BaseSetings.xml"), 0), 0);
+    ASSERT_TRUE(testsupport::StartRenderDevice(
+        *render, 800, 600, qivcore::FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/BaseSetings.xml"), 0));
   }
   qivgame::CParticleSystem system(&f.mCore);
   ASSERT_EQ(system.Init(1000), 1);
@@ -83,10 +79,7 @@ TEST(ParticleSystemAllocations, NoneInASteadyFrameDrawnOnTheHeadlessDevice) { Ru
 TEST(FrameAllocations, NoneInATracedFrameOfTexts) {
   gametest::CGameFixture f;
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 800, 600));
   qivcore::CFont font;
   ASSERT_EQ(render->CreateFontW(font, L"NoSuchFont", 20), 1);  // the default font
   const std::string trace = ::testing::TempDir() + "/allocations-trace.jsonl";

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
@@ -301,12 +301,8 @@ TEST(ParticleSystemErrors, BadInitAndBadBlocksAreRefused) {
 
 TEST_F(ParticleSystem, DrawsEachEmiterWithItsTextureAndSettingAndTracesIt) {
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_GE(render->Init(nullptr, params), 0);
-  ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(qivcore::FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/BaseSetings.xml"), 0), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(
+      *render, 800, 600, qivcore::FromUtf8(std::string(QIV_TEST_DATA_DIR) + "/render/BaseSetings.xml"), 0));
   CCamera camera(&f.mCore);
   ASSERT_EQ(system.Init(100), 1);  // again, now that render settings are known
 
@@ -355,11 +351,7 @@ TEST_F(ParticleSystem, DrawsEachEmiterWithItsTextureAndSettingAndTracesIt) {
 
 TEST_F(ParticleSystem, WorldMatrixMovesTheDrawnParticles) {
   qivcore::CRenderSystem* render = f.mCore.GetRender();
-  render->Set2DSizeInfo(1024, 768);
-  qivcore::SDevInitParams params;
-  params.mWidth = 1024;
-  params.mHeight = 768;
-  ASSERT_GE(render->Init(nullptr, params), 0);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*render, 1024, 768));
   CBaseParamInitEmiter b = Sparkle();
   b.mRender2D = 1;
   b.mSeed = 3;

@@ -2,6 +2,7 @@
 // display modes, the cursor's display counter and the single-instance lock across processes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TempFolder.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/Settings.h"
 #include "qivcore/WindowSystem.h"
@@ -37,13 +39,6 @@ void UseDesktop(const char* desktop, const char* taskbar, const char* dpi) {
     if (k == "QIV_DPI") return sDpi;
     return nullptr;
   }));
-}
-
-std::filesystem::path TempFolder(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qiv-desktop-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 int ExitCodeOf(pid_t pid) {
@@ -141,7 +136,8 @@ TEST(PlatformDesktop, CursorCounterShowsFromZeroUp) {
 
 TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   UseDesktop(nullptr, nullptr, nullptr);
-  const auto folder = TempFolder("lock");
+  const testsupport::CTempFolder temp("qiv-desktop-lock");
+  const std::filesystem::path& folder = temp.Path();
   int result[2], release[2];
   ASSERT_EQ(pipe(result), 0);
   ASSERT_EQ(pipe(release), 0);
@@ -167,13 +163,21 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   ASSERT_EQ(read(result[0], &answer, 1), 1);
   EXPECT_EQ(answer, '1');
 
-  // An innocent process must never be signalled, even when the lock file names it.
+  // An innocent process must never be signalled, even when the lock file names it. It takes the default
+  // of SIGUSR1 and SIGTERM (this process may hold the lock's and the window's handlers from other tests)
+  // and says when it has.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   const pid_t innocent = fork();
   ASSERT_GE(innocent, 0);
   if (innocent == 0) {
-    pause();  // SIGUSR1 would end it
+    signal(SIGUSR1, SIG_DFL);  // SIGUSR1 would end it
+    signal(SIGTERM, SIG_DFL);
+    if (write(ready[1], "r", 1) != 1) _exit(10);
+    pause();
     _exit(0);
   }
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
   const auto lockFile = folder / "Varrowmere.lock";
   std::string firstPid;
   std::getline(std::ifstream(lockFile), firstPid);
@@ -182,11 +186,15 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
   EXPECT_FALSE(AskFirstInstanceToFront(folder.wstring(), L"Varrowmere"));
   std::ofstream(lockFile, std::ios::trunc) << "12ab\n";
   EXPECT_FALSE(AskFirstInstanceToFront(folder.wstring(), L"Varrowmere"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  int status = 0;
-  EXPECT_EQ(waitpid(innocent, &status, WNOHANG), 0);  // still alive
+  // A SIGUSR1 sent above is pending before this SIGTERM and, the lower number, is taken first: the process
+  // ends by SIGTERM only if it was never signalled.
   kill(innocent, SIGTERM);
-  waitpid(innocent, &status, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(innocent, &status, 0), innocent);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  close(ready[0]);
+  close(ready[1]);
   std::ofstream(lockFile, std::ios::trunc) << first << "\n";
 
   // A second instance is refused and asks the first to the front.
@@ -218,7 +226,8 @@ TEST(PlatformDesktop, SingleInstanceLockAdmitsOneProcessAndAsksItToTheFront) {
 
 TEST(PlatformDesktop, LockNameCannotLeaveTheFolder) {
   UseDesktop(nullptr, nullptr, nullptr);
-  const auto folder = TempFolder("name");
+  const testsupport::CTempFolder temp("qiv-desktop-name");
+  const std::filesystem::path& folder = temp.Path();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(ClaimSingleInstance(folder.wstring(), L"../../evil/name") == 1 ? 1 : 0);
@@ -241,7 +250,8 @@ TEST(PlatformDesktop, SingleInstanceCheckSurvivesWhatLiesAtTheLocksName) {
   } kinds[] = {{EKind::Pipe, "pipe"}, {EKind::Socket, "socket"}, {EKind::EmptyFolder, "empty-folder"},
                {EKind::FullFolder, "full-folder"}};
   for (const auto& k : kinds) {
-    const auto folder = TempFolder(std::string("kind-") + k.mName);
+    const testsupport::CTempFolder temp(std::string("qiv-desktop-kind-") + k.mName);
+    const std::filesystem::path& folder = temp.Path();
     const auto lock = folder / "Varrowmere.lock";
     switch (k.mKind) {
       case EKind::Pipe: ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); break;

@@ -9,6 +9,9 @@
 using namespace qivcore;
 
 TEST(PlatformEngine, HeadlessStartUsesTheVirtualClockFromTheSeed) {
+  // Another test of this process may have started the engine already, with other settings.
+  const SEngineSettings saved = GetEngineSettings();
+  ResetEngine();
   SEngineSettings s;
   s.mBackend = EBackend::Headless;
   s.mSeed = 1234567;
@@ -26,4 +29,7 @@ TEST(PlatformEngine, HeadlessStartUsesTheVirtualClockFromTheSeed) {
   for (int i = 0; i < 8; ++i) window.PeekMessageWindow();
   EXPECT_DOUBLE_EQ(ClockSeconds() - start, 2.0);
   EXPECT_EQ(WallClockSeconds(), 1234569);
+  ResetEngine();
+  EXPECT_FALSE(IsVirtualClock());
+  OverrideEngineSettings(saved);
 }

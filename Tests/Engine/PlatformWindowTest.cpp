@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "qivcore/Clock.h"
 #include "qivcore/Desktop.h"
 #include "qivcore/Hooks.h"
@@ -26,23 +27,6 @@
 using namespace qivcore;
 
 namespace {
-
-// The folders the tests made, removed when the test program ends.
-struct STempFolders {
-  std::vector<std::filesystem::path> mPaths;
-  ~STempFolders() {
-    std::error_code ignored;
-    for (const auto& path : mPaths) std::filesystem::remove_all(path, ignored);
-  }
-};
-STempFolders gTempFolders;
-
-std::filesystem::path TempFolder(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qiv-platform-" + std::to_string(getpid()) + "-" + name);
-  std::filesystem::create_directories(dir);
-  gTempFolders.mPaths.push_back(dir);
-  return dir;
-}
 
 void UseHeadless(const std::string& script = {}) {
   SEngineSettings s;
@@ -249,7 +233,8 @@ TEST(PlatformWindow, QuitEndsThePumpWithoutReachingTheProcedure) {
 }
 
 TEST(PlatformWindow, EachPumpIsOneFrameOfTheClockAndTheTrace) {
-  const auto trace = TempFolder("trace") / "trace.jsonl";
+  const testsupport::CTempFolder folder("qiv-platform-trace");
+  const auto trace = folder.Path() / "trace.jsonl";
   ASSERT_TRUE(OpenTrace(trace.string()));
   UseVirtualClock(100.0, 0.5);
   SHeadlessWindow w("", 800, 600, 1);
@@ -280,7 +265,8 @@ TEST(PlatformWindow, EachPumpIsOneFrameOfTheClockAndTheTrace) {
 
 TEST(PlatformWindow, ScriptedInputArrivesAsWindowMessagesFrameByFrame) {
   SetSceneToScreenHook(nullptr);
-  const auto script = TempFolder("script") / "input.txt";
+  const testsupport::CTempFolder folder("qiv-platform-script");
+  const auto script = folder.Path() / "input.txt";
   std::ofstream(script) << "# a player\nmove 0 0\nclick -640 480\nnonsense here\nkey esc\naltenter\n"
                            "minimize\nrestore\nactivate 0\ntext hi\nclose\n";
   SHeadlessWindow w(script.string(), 1280, 960);
@@ -303,7 +289,8 @@ TEST(PlatformWindow, ScriptedInputArrivesAsWindowMessagesFrameByFrame) {
 }
 
 TEST(PlatformWindow, BringToFrontRequestRestoresAndRaisesTheWindow) {
-  const auto folder = TempFolder("front");
+  const testsupport::CTempFolder temp("qiv-platform-front");
+  const std::filesystem::path& folder = temp.Path();
   ASSERT_EQ(ClaimSingleInstance(folder.wstring(), L"Varrowmere"), 1);
   const auto trace = folder / "trace.jsonl";
   ASSERT_TRUE(OpenTrace(trace.string()));
@@ -365,7 +352,8 @@ LRESULT InputProc(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
 // The road of a scripted click: window messages, the input system's latch, one frame pressed, one released.
 TEST(PlatformWindow, ScriptedClickReachesTheInputSystemAsOneFrameClick) {
   SetSceneToScreenHook(nullptr);
-  const auto script = TempFolder("click") / "click.txt";
+  const testsupport::CTempFolder folder("qiv-platform-click");
+  const auto script = folder.Path() / "click.txt";
   std::ofstream(script) << "click 320 -240\nwait 2\nkey esc\n";
   UseHeadless(script.string());
   CWindowSystem window;

@@ -3,7 +3,7 @@
 // made from a copy of a mesh, and the overlay, shadow and truncated-texture draws of static models.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "RenderTestSupport.h"
 #include "qivcore/Log.h"
 #include "qivcore/Mesh.h"
@@ -29,11 +29,7 @@ void ExpectNear(const Vec3& v, const Vec3& expected) {
 struct SDrawFixture : gametest::CGameFixture {
   SDrawFixture() {
     render = mCore.GetRender();
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    ready = render->Init(nullptr, params) >= 0 && render->Clear() >= 0 && render->Begin() >= 0;
+    ready = StartDevice() && render->Clear() >= 0 && render->Begin() >= 0;
   }
   const qivcore::SDrawRecord& Last() const { return render->GetFrameDraws().back(); }
   qivcore::CRenderSystem* render = nullptr;

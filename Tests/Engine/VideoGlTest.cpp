@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Settings.h"

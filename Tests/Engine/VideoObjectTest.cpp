@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "GameTestSupport.h"
+#include "EngineFixture.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
@@ -225,10 +225,7 @@ TEST_F(VideoObjectTest, RefusesBrokenClipsAndNamesOutsideTheGameWithALoggedError
 }
 
 TEST_F(VideoObjectTest, DrawsThePictureAndTracesTheClipItsPicturesStartAndStop) {
-  qivcore::SDevInitParams params;
-  params.mWidth = 800;
-  params.mHeight = 600;
-  ASSERT_EQ(mCore.GetRender()->Init(nullptr, params), 1);
+  ASSERT_TRUE(testsupport::StartRenderDevice(*mCore.GetRender(), 800, 600));
   const std::string trace = ::testing::TempDir() + "qiv_video_trace_" + std::to_string(getpid()) + ".jsonl";
   ASSERT_TRUE(qivcore::OpenTrace(trace));
   {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "TempFolder.h"
 #include "flickerix/Emitters.h"
 #include "flickerix/ParticleDevice.h"
 #include "flickerix/ParticleEffect.h"
@@ -22,12 +24,13 @@ inline void UseGameFolder() { std::filesystem::current_path(std::filesystem::pat
 inline const wchar_t* kSpark = L"Data\\Particles\\Textures\\spark.tga";    // 16 x 16
 inline const wchar_t* kStrip = L"Data\\Particles\\Textures\\bird_strip.tga";  // 128 x 16, 8 frames
 
-// Writes `xml` as the effect file of a fresh temporary folder and returns the folder.
+// Writes `xml` as the effect file of a fresh temporary folder and returns the folder, which is removed when
+// the program ends (an effect may read its files after the test that wrote them has begun another).
 inline std::wstring WriteEffectFolder(const std::string& name, const std::string& xml) {
-  const auto dir = std::filesystem::temp_directory_path() / ("flickerix_test_" + name);
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "SettingsParticleEffect.xml") << xml;
-  return qivcore::FromUtf8(dir.string());
+  static std::vector<std::unique_ptr<testsupport::CTempFolder>> folders;
+  folders.push_back(std::make_unique<testsupport::CTempFolder>("flickerix_test_" + name));
+  folders.back()->Write("SettingsParticleEffect.xml", xml);
+  return folders.back()->Wide();
 }
 
 // An effect file around the given emitter elements.

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
+#include "TempFolder.h"
 #include "Interface/ExtrasMenuExt.h"
 #include "Interface/SelectDifficultyMenu.h"
 #include "PanelTestUtil.h"
@@ -85,16 +86,15 @@ TEST(GalleryFiles, MusicFilesComeOnlyFromPlainTrackNamesAndWallpapersFollowTheDe
 // Forms loaded from files of a temporary game folder.
 class FormFiles : public ::testing::Test {
  protected:
-  FormFiles() : folder(MakeFolder()), engine(folder) {}
-  ~FormFiles() override { std::filesystem::remove_all(folder); }
-  static std::string MakeFolder() {
-    const std::string dir = ::testing::TempDir() + "/extras_forms_" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir + "/Data/Interface");
-    return dir;
+  FormFiles() : folder(MakeFolder(temp)), engine(folder) {}
+  static std::string MakeFolder(const testsupport::CTempFolder& temp) {
+    std::filesystem::create_directories(temp.Path() / "Data/Interface");
+    return temp.Root();
   }
   void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(folder + "/Data/Interface/" + name) << text;
+    temp.Write("Data/Interface/" + name, text);
   }
+  testsupport::CTempFolder temp{"extras_forms"};
   std::string folder;
   scenetest::SEngine engine;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "Interface/GamePanel.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"

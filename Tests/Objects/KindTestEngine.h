@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "Services.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/BaseObject.h"
@@ -14,12 +14,7 @@ struct SKindEngine {
   SKindEngine() {
     files_ok = engine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/Data/Textures"), 0, qivfile::FK_ALL) == 1;
     render = engine.core->GetRender();
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 800;
-    params.mHeight = 600;
-    device_ok = render->Init(nullptr, params) >= 0 &&
-                render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1) > 0;
+    device_ok = engine.StartDevice();
     gRenderSys = render;
   }
   ~SKindEngine() { gRenderSys = nullptr; }

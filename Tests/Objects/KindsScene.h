@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "Levels/BaseLevel.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/GameCore.h"
@@ -22,12 +22,7 @@ class KindsScene : public ::testing::Test {
   void SetUp() override {
     qivcore::CRenderSystem* render = Render();
     ASSERT_NE(render, nullptr);
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 1024;
-    params.mHeight = 768;
-    ASSERT_GE(render->Init(nullptr, params), 0);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+    ASSERT_TRUE(testsupport::StartRenderDevice(*render, 1024, 768, L"Data\\Settings\\BaseSetings.xml", 1));
     // The lightning's thunder (the sound files are looked up in their own folder, as the game does).
     mEngine.files->InsertPath(qivcore::FromUtf8(QIV_SOURCE_DIR "/Game/DataLoc/Sounds"), 0, qivfile::FK_ALL);
     ASSERT_TRUE(mEngine.core->GetSound()->LoadSounds(L"DataLoc\\Sounds\\Kinds_Sounds.xml"));

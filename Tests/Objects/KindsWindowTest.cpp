@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <memory>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "Levels/BaseLevel.h"
 #include "qivcore/FileSource.h"
 #include "qivcore/RenderSystem.h"
@@ -39,12 +39,7 @@ TEST(KindsWindow, DrawsTheKindsSceneAndSavesAScreenshot) {
     files.Install();
     qivcore::CRenderSystem* render = core->GetRender();
     ASSERT_NE(render, nullptr);
-    render->Set2DSizeInfo(1024, 768);
-    qivcore::SDevInitParams params;
-    params.mWidth = 1024;
-    params.mHeight = 768;
-    ASSERT_EQ(render->Init(nullptr, params), 1);
-    ASSERT_GT(render->GetRenderSetingsManager().LoadSetingsFromXml(L"Data\\Settings\\BaseSetings.xml", 1), 0);
+    ASSERT_TRUE(testsupport::StartRenderDevice(*render, 1024, 768, L"Data\\Settings\\BaseSetings.xml", 1));
     {
       // The scene's pictures are unlit, as the game draws them.
       render->SetRenderState(qivcore::D3DRS_LIGHTING, 0);

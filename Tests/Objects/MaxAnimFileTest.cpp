@@ -8,6 +8,7 @@
 
 #include "MaxAnimTestData.h"
 #include "Objects/MaxAnimFile.h"
+#include "TempFolder.h"
 #include "qivcore/Strings.h"
 #include "qivfile/FileSystem.h"
 
@@ -169,8 +170,8 @@ TEST(MaxAnimFile, VertexControllersMoveEveryVertexOnTheirFirstKey) {
 }
 
 TEST(MaxAnimFile, TheTwinWinsAndABrokenTwinFallsBackToTheXml) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "maxanim_files";
-  std::filesystem::create_directories(dir);
+  const testsupport::CTempFolder temp("maxanim_files");
+  const std::filesystem::path& dir = temp.Path();
   auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   };

@@ -13,6 +13,7 @@
 
 #include "Profiles/ProfileStream.h"
 #include "Profiles/UserList.h"
+#include "TempFolder.h"
 #include "qivcore/Strings.h"
 
 namespace profile_test {
@@ -145,22 +146,10 @@ inline void WriteAllBytes(const std::filesystem::path& path, const std::vector<u
 }
 
 // A fresh folder under the system's temporary folder, removed with its contents at the end of the test.
-class CTempFolder {
+class CTempFolder : public testsupport::CTempFolder {
 public:
-  CTempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qivprofile-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) mPath = tmpl;
-  }
-  ~CTempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-  }
-  const std::filesystem::path& Path() const { return mPath; }
-  std::wstring Wide() const { return qivcore::FromUtf8(mPath.string()); }
-  std::filesystem::path Users() const { return mPath / "Users"; }
-
-private:
-  std::filesystem::path mPath;
+  CTempFolder() : testsupport::CTempFolder("qivprofile") {}
+  std::filesystem::path Users() const { return Path() / "Users"; }
 };
 
 }  // namespace profile_test

@@ -9,7 +9,7 @@
 #include "Levels/BaseRegion.h"
 #include "Logic/BaseEpisod.h"
 #include "SceneTestBack.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivcore/Rand.h"
 
 using scenetest::CTestBack;

@@ -5,7 +5,7 @@
 
 #include "Logic/ActionLoader.h"
 #include "Logic/ActionVocabulary.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivxml/Xml.h"
 
 namespace {

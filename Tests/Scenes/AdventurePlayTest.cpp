@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Roliki/BaseRolik.h"
-#include "ScenePlay.h"
+#include "ScenePlayer.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace scenetest {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "SceneTestBack.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivcore/Rand.h"
 #include "qivgame/ParticleSystem.h"
 #include "qivgame/TriangleObject3D.h"

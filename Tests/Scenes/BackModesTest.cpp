@@ -6,7 +6,7 @@
 #include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "SceneTestBack.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 
 using scenetest::CTestBack;
 

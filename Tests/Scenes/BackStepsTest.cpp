@@ -6,7 +6,7 @@
 #include "Interface/GamePanel.h"
 #include "Logic/BaseEpisod.h"
 #include "SceneTestBack.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 
 using scenetest::CTestBack;
 

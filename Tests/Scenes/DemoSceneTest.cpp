@@ -9,7 +9,7 @@
 #include "flickerix/ParticleEffect.h"
 #include "Logic/ActionLoader.h"
 #include "Logic/BaseEpisod.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivxml/Xml.h"

@@ -1,7 +1,7 @@
 // The hint button in the demo's adventure scene: what it shows (1), the way out (-1), nothing (0); a hint
 // during a scripted wait; the open region answering first, closing when it has nothing left, and the tips
 // when it cannot close.
-#include "ScenePlay.h"
+#include "ScenePlayer.h"
 
 namespace scenetest {
 namespace {

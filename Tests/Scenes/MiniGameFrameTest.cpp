@@ -1,7 +1,7 @@
 // The plain mini-game frame of the demo: loaded with its buttons form, opening with its rules, closed by its
 // close button and by its skip button, and the scene going on after it; the frame's failures.
 #include "MiniGame/BaseMiniGame.h"
-#include "ScenePlay.h"
+#include "ScenePlayer.h"
 
 namespace scenetest {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Levels/BaseLevel.h"
 #include "flickerix/ParticleEffect.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Trace.h"
 #include "qivgame/ParticleEmiterStateManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestBack.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 
 using scenetest::CTestBack;
 

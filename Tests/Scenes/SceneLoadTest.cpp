@@ -6,7 +6,7 @@
 #include "Levels/BaseBack.h"
 #include "Objects/KindMath.h"
 #include "Objects/ObjectKinds.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "qivgame/StaticObject3D.h"
 #include "qivgame/TriangleObject3D.h"
 

@@ -3,7 +3,7 @@
 // tutorial window, the zoom, the close-up region and the portal.
 #include <cmath>
 
-#include "ScenePlay.h"
+#include "ScenePlayer.h"
 
 namespace scenetest {
 namespace {

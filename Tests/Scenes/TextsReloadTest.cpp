@@ -7,7 +7,7 @@
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
 #include "MiniGame/BaseMiniGame.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
 #include "Services.h"
 #include "qivgame/GUIControls.h"
 #include "qivgame/GUIForm.h"

@@ -9,16 +9,14 @@
 
 #include "Globals.h"
 #include "IniFile.h"
+#include "TempFolder.h"
 #include "qivcore/Strings.h"
 
 namespace {
 class IniFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mFolder = std::filesystem::path(::testing::TempDir()) /
-              ("ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(mFolder);
-    std::filesystem::create_directories(mFolder);
+    mFolder = mTemp.Path();
     mSavedPath = gSavePath;
     gSavePath = qivcore::FromUtf8(mFolder.string());
   }
@@ -26,6 +24,7 @@ protected:
 
   void WriteRaw(const std::string& text) { std::ofstream(mFolder / "game.ini", std::ios::binary) << text; }
 
+  testsupport::CTempFolder mTemp{"ini"};
   std::filesystem::path mFolder;
   std::wstring mSavedPath;
 };

@@ -1,12 +1,14 @@
 // The load-time tracker's reference file and bar values, and the logo splash's phases.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Globals.h"
 #include "LoadProgress.h"
 #include "Logo.h"
 #include "Services.h"
+#include "TempFolder.h"
 #include "qivcore/Clock.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Strings.h"
@@ -31,8 +33,10 @@ TEST(ProgressReference, KeepsOnlyFilesOfGrowingPositiveTimes) {
 
 TEST(ProgressTracker, FollowsTheReferenceThenTheCurve) {
   qivcore::UseVirtualClock(1000.0, 1.0 / 60.0);
-  const std::string folder = ::testing::TempDir() + "/tracker_save";
-  std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/Data'").c_str());
+  const testsupport::CTempFolder temp("tracker_save");
+  const std::string folder = temp.Root();
+  std::filesystem::create_directories(temp.Path() / "Data");
+  const std::wstring savedPath = gSavePath, savedStart = gStartFolder;
   gSavePath = qivcore::FromUtf8(folder);
   gStartFolder = qivcore::FromUtf8(folder);
   {
@@ -66,6 +70,8 @@ TEST(ProgressTracker, FollowsTheReferenceThenTheCurve) {
   EXPECT_NEAR(fresh.Step(), 50.0f, 0.01f);
   qivcore::SleepMs(15000);
   EXPECT_NEAR(fresh.Step(), 80.0f, 0.01f);
+  gSavePath = savedPath;
+  gStartFolder = savedStart;
 }
 
 TEST(Logo, FadesInHoldsAndFadesOutEachPicture) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
 #include "WinMain.h"
 #include "qivcore/Strings.h"
 
@@ -82,8 +83,9 @@ bool IsOwnPrivateFolder(const std::string& path) {
 // taken again; a folder of that name that others may write in, or a link there, is passed over, and the
 // folder behind the link is left as it was.
 TEST(SavePath, WithoutAnyHomeTheAccountSavesInAFolderOfItsOwn) {
-  std::string temp = (std::filesystem::temp_directory_path() / "savepath-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(temp.data()), nullptr);
+  const testsupport::CTempFolder tempFolder("savepath");
+  const std::string temp = tempFolder.Root();
+  ASSERT_FALSE(temp.empty());
   const std::string own = temp + "/BrenvikEntertainment-" + std::to_string(::getuid());
   const std::string elsewhere = temp + "/elsewhere";
   std::filesystem::create_directory(elsewhere);
@@ -117,7 +119,6 @@ TEST(SavePath, WithoutAnyHomeTheAccountSavesInAFolderOfItsOwn) {
   // No temporary folder to make one in: a folder that cannot be made, so nothing is saved anywhere.
   const std::string none = qivcore::ToUtf8(AppDataFolder("", "", "", temp + "/missing"));
   EXPECT_NE(::mkdir((none + "/BrenvikEntertainment").c_str(), 0700), 0) << none;
-  std::filesystem::remove_all(temp);
 }
 
 // An account whose home is missing or not its own to write in (the account "nobody" has /nonexistent) saves

@@ -112,6 +112,7 @@ TEST_F(Predmets, HogNamesFallBackToTheDefaultSection) {
                "<Predmet Name='HK_a_02' NameText='hammer' KeyText=''/><Predmet Name='HK_a_03' KeyText='Hog'/>"
                "<Predmet Name='HK_a_04' NameText='hammer' KeyText='P'/></Predmets>");
   ASSERT_EQ(logic.LoadHogPredmets(L"Data\\Logic\\hog_predmets.xml"), 1);
+  for (const wchar_t* name : {L"HK_a_01", L"HK_a_02", L"HK_a_04"}) ASSERT_NE(logic.FindHogPredmet(name), nullptr);
   EXPECT_EQ(logic.FindHogPredmet(L"HK_a_01")->mText, L"Hammer");
   EXPECT_EQ(logic.FindHogPredmet(L"HK_a_02")->mText, L"Hammer");
   EXPECT_EQ(logic.FindHogPredmet(L"HK_a_03"), nullptr);

@@ -3,11 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "../Scenes/SceneTestUtil.h"
+#include "SceneEngine.h"
+#include "TempFolder.h"
 #include "Interface/GamePanel.h"
 #include "Levels/BaseLevel.h"
 #include "Logic/BaseEpisod.h"
@@ -19,28 +18,9 @@
 namespace storytest {
 
 // A temporary game folder; files are written into it by their game path ("Data\Logic\Steps.xml").
-class CGameFolder {
+class CGameFolder : public testsupport::CTempFolder {
  public:
-  CGameFolder() {
-    static int count = 0;
-    mRoot = std::filesystem::path(::testing::TempDir()) /
-            ("story_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
-    std::filesystem::remove_all(mRoot);
-    std::filesystem::create_directories(mRoot);
-  }
-  ~CGameFolder() { std::filesystem::remove_all(mRoot); }
-  void Write(std::string path, const std::string& text) const {
-    for (char& c : path) {
-      if (c == '\\') c = '/';
-    }
-    const std::filesystem::path file = mRoot / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  std::string Root() const { return mRoot.string(); }
-
- private:
-  std::filesystem::path mRoot;
+  CGameFolder() : testsupport::CTempFolder("story") {}
 };
 
 // A level that loads nothing and answers its update with `mUpdateResult`.

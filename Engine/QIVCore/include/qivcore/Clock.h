@@ -8,6 +8,7 @@ namespace qivcore {
 
 bool IsVirtualClock();
 void UseVirtualClock(double startSeconds, double frameStep);  // switches the clock to virtual time
+void UseRealClock();                                          // back to the steady clock
 double ClockSeconds();        // seconds on the engine clock
 void AdvanceFrameClock();     // virtual clock: one frame step; real clock: nothing
 void SleepMs(uint32_t ms);    // real clock: sleeps; virtual clock: advances the time by ms

@@ -8,4 +8,8 @@ namespace qivcore {
 // Idempotent: later calls do nothing. A trace file that cannot be created is logged and left out.
 void InitEngine();
 
+// Undoes InitEngine for a process that starts the engine more than once (tests): closes the trace it opened
+// and puts the clock back on real time, so that the next InitEngine reads the settings of that moment.
+void ResetEngine();
+
 }  // namespace qivcore

@@ -42,6 +42,11 @@ void UseVirtualClock(double startSeconds, double frameStep) {
   State().frameStep = frameStep;
 }
 
+void UseRealClock() {
+  std::lock_guard lock(State().mutex);
+  State().virtualTime = false;
+}
+
 double ClockSeconds() {
   std::lock_guard lock(State().mutex);
   return State().virtualTime ? State().virtualNow : SteadySeconds();

@@ -1,4 +1,4 @@
-// The pieces of the scene play tests: the demo game's data on the headless device, a scripted player (the
+// The scene player of the game's tests: the demo game's data on the headless device, a scripted player (the
 // mouse's pixel and the left button, read by the cursor and the scenes as the platform's input would be),
 // a panel that keeps what the scenes asked of it, an episode that notes the actions it ran, and the
 // episode parts of the demo scenes read into the profile's story state as the story loader does.
@@ -21,7 +21,8 @@
 #include "Logic/ActionVocabulary.h"
 #include "Logic/BaseEpisod.h"
 #include "Logic/Logic.h"
-#include "SceneTestUtil.h"
+#include "SceneEngine.h"
+#include "ScriptedInput.h"
 #include "qivcore/RenderSystem.h"
 #include "qivgame/Camera.h"
 #include "qivgame/DialogManager.h"
@@ -34,25 +35,6 @@
 #include "qivxml/Xml.h"
 
 namespace scenetest {
-
-// The player's hand: where the mouse is, and a click: the left button goes down in one frame and comes up
-// in the next.
-class CPlayerInput : public qivgame::IInputState {
- public:
-  bool IsButton(int button, int state) const override {
-    return button == 0 && (((state & 1) && mPressed) || ((state & 2) && mPressed) || ((state & 4) && mReleased));
-  }
-  bool IsVKey(int, int) const override { return false; }
-  bool GetMousePixel(float& x, float& y) const override {
-    x = mPixel.x;
-    y = mPixel.y;
-    return true;
-  }
-  std::wstring GetTypedText() const override { return {}; }
-  qivmath::Vec2 mPixel{400, 300};
-  bool mPressed = false;
-  bool mReleased = false;
-};
 
 // A panel that answers with a cursor item and keeps the scenes' calls.
 class CTestPanel : public CGamePanel {

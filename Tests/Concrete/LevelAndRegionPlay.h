@@ -1,7 +1,7 @@
-// The scripted player of the second set of concrete scene tests: a scene made by the story's factory from its
-// back file, the game's sound table loaded so that the sounds its script plays can be heard, a region opened over a plain parent
-// level (its script lives in the level's entry), the right button, and the moves a player makes: press,
-// release and a drag along points.
+// The player of the concrete levels and regions: a scene made by the story's factory from its back file, the
+// game's sound table loaded so that the sounds its script plays can be heard, a region opened over a plain
+// parent level (its script lives in the level's entry), the right button, and the moves a player makes:
+// press, release and a drag along points.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,9 +15,6 @@
 #include "qivgame/TriangleObject3D.h"
 
 namespace concretetest {
-
-template <typename TScene>
-using CHeard = CNoted<TScene>;
 
 // The left button as the player's hand has it, and the right button going down in one frame.
 class CTwoButtons : public qivgame::IInputState {
@@ -34,7 +31,7 @@ class CTwoButtons : public qivgame::IInputState {
   bool mRight = false;
 };
 
-class ScenePlayer : public ConcretePlay {
+class LevelAndRegionPlay : public ConcretePlay {
  protected:
   void SetUp() override {
     ConcretePlay::SetUp();
@@ -53,21 +50,21 @@ class ScenePlayer : public ConcretePlay {
   }
   // Makes the level as the factory does and enters it; `story` items of the group "find" are set first.
   template <typename TLevel>
-  std::unique_ptr<CHeard<TLevel>> EnterLevel(const std::wstring& back) {
-    auto level = std::make_unique<CHeard<TLevel>>();
+  std::unique_ptr<CNoted<TLevel>> EnterLevel(const std::wstring& back) {
+    auto level = std::make_unique<CNoted<TLevel>>();
     Enter(*level, back);
     return level;
   }
   // A region over a plain level named `parent`: its script from the region's episode file, opened at once.
   template <typename TRegion>
-  std::unique_ptr<CHeard<TRegion>> EnterRegion(const std::wstring& back, const std::wstring& parent) {
+  std::unique_ptr<CNoted<TRegion>> EnterRegion(const std::wstring& back, const std::wstring& parent) {
     scenetest::LoadEpisodeFile(L"DataLoc\\Episodes\\Concrete_" + back + L".xml");
     mRegionForm = std::make_unique<qivgame::CGUIForm>(mEngine.core.get(), nullptr);
     EXPECT_EQ(mRegionForm->Load(L"Data\\Regions\\FormRegion.xml", 3, 0), 1);
     gRegionForm = mRegionForm.get();
     mParent = std::make_unique<CBaseLevel>(mEngine.core.get());
     mParent->SetName(parent + L".xml");
-    auto region = std::make_unique<CHeard<TRegion>>();
+    auto region = std::make_unique<CNoted<TRegion>>();
     EXPECT_EQ(region->LoadBack(L"Data\\Regions\\" + back + L".xml"), 1);
     region->SetName(back + L".xml");
     EXPECT_EQ(region->Load(0), 1);

@@ -1,5 +1,5 @@
-// What the tests of the third set of concrete scenes add to the shared pieces: a scene that also notes the
-// sounds its script plays (the completion's win sound), and the play of a click as a press and a release.
+// The concrete scenes played with the left button held between its going down and up: a scene that also
+// notes the sounds its script plays (the completion's win sound), and a click as a press and a release.
 #pragma once
 #include <map>
 #include <string>
@@ -35,7 +35,7 @@ class CHeldInput : public qivgame::IInputState {
   bool mRightDown = false;  // the right button goes down
 };
 
-class Concrete3Play : public ConcretePlay {
+class HeldButtonPlay : public ConcretePlay {
  protected:
   void SetUp() override {
     ConcretePlay::SetUp();
