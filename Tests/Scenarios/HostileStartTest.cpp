@@ -79,10 +79,12 @@ TEST(HostileStart, AFailedStartSaysItsCauseAndTheLogOnTheTerminal) {
     const std::string said = at == std::string::npos ? "" : r.mStdErr.substr(at, r.mStdErr.find('\n', at) - at);
     EXPECT_NE(said.find(c.mCause), std::string::npos) << said;
     EXPECT_NE(said.find("(the log: " + r.mSaveFolder + "/log.html)"), std::string::npos) << said;
-    if (c.mMachine == EMachine::BogusBackend)
+    if (c.mMachine == EMachine::BogusBackend) {
       EXPECT_NE(r.mStdErr.find("QIV_BACKEND='bogus' is not valid"), std::string::npos) << r.mStdErr;
-    if (c.mMachine == EMachine::FolderAtTheLock)
+    }
+    if (c.mMachine == EMachine::FolderAtTheLock) {
       EXPECT_EQ(ReadFileText(r.mSaveFolder + "/Varrowmere.lock/notes.txt"), "kept\n");
+    }
     if (!s.mWorkDir.empty()) fs::remove_all(s.mWorkDir);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "../Scenes/SceneTestBack.h"
+#include "SceneTestBack.h"
 #include "Logic/ActionLoader.h"
 #include "StoryTestUtil.h"
 #include "qivxml/Xml.h"
