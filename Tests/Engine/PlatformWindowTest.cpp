@@ -35,6 +35,12 @@ void UseHeadless(const std::string& script = {}) {
   OverrideEngineSettings(s);
 }
 
+// Puts the engine back on the headless device without a script when a test that gave it one ends: a later test
+// of the same process would read a script whose folder is gone.
+struct SScriptGiven {
+  ~SScriptGiven() { UseHeadless(); }
+};
+
 // Records every message the window procedure gets and answers as a plain window would.
 struct SRecorder {
   CWindowSystem* window = nullptr;
@@ -50,6 +56,7 @@ LRESULT RecordingProc(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam)
 }
 
 struct SHeadlessWindow {
+  SScriptGiven scriptGiven;
   CWindowSystem window;
   SRecorder recorder;
   explicit SHeadlessWindow(const std::string& script = {}, int width = 1024, int height = 768, int full = 0) {
@@ -355,6 +362,7 @@ TEST(PlatformWindow, ScriptedClickReachesTheInputSystemAsOneFrameClick) {
   const testsupport::CTempFolder folder("qiv-platform-click");
   const auto script = folder.Path() / "click.txt";
   std::ofstream(script) << "click 320 -240\nwait 2\nkey esc\n";
+  const SScriptGiven scriptGiven;
   UseHeadless(script.string());
   CWindowSystem window;
   CInputSystem input;
