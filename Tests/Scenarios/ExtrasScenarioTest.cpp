@@ -30,15 +30,15 @@ constexpr const char* kVideo = "-464 80";
 constexpr const char* kMusic = "-464 20";
 constexpr const char* kMiniGames = "-464 -40";
 constexpr const char* kPuzzles = "-464 -100";
-constexpr const char* kPrev = "-120 -230";
-constexpr const char* kNext = "320 -230";
+constexpr const char* kPrev = "-10 -190";
+constexpr const char* kNext = "210 -190";
 constexpr const char* kAction = "100 -300";
 constexpr const char* kMessageOk = "0 -80";
-constexpr const char* kGuideChapter2 = "0 90";
-constexpr const char* kGuideBonus = "0 30";
-constexpr const char* kGuideNext = "230 -230";
-constexpr const char* kGuideContents = "-250 -230";
-constexpr const char* kGuideClose = "0 -300";
+constexpr const char* kGuideChapter3 = "0 30";
+constexpr const char* kGuideBonus = "0 -30";
+constexpr const char* kGuideNext = "200 -200";
+constexpr const char* kGuideContents = "-220 -200";
+constexpr const char* kGuideClose = "0 -250";
 // The message window opens in about 0.63 s and closes in 0.45 s; a click of the script takes two frames, so
 // the waits leave room for the drift of a few clicks.
 constexpr int kMessageOpen = 60;
@@ -355,9 +355,9 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
     t.At(menu + kFormOpen, std::string("click ") + kPlayMain);
     const int guide = menu + kFormOpen + 200;
     t.At(guide, "key g");
-    t.At(guide + 5, std::string("click ") + kGuideChapter2);  // page 3
-    t.At(guide + 10, std::string("click ") + kGuideNext);     // 4, the main story's last
-    t.At(guide + 15, std::string("click ") + kGuideNext);     // 5 only once the story is done (else disabled)
+    t.At(guide + 5, std::string("click ") + kGuideChapter3);  // page 5, the shed
+    t.At(guide + 10, std::string("click ") + kGuideNext);     // 6, the main story's last
+    t.At(guide + 15, std::string("click ") + kGuideNext);     // 7 only once the story is done (else disabled)
     t.At(guide + 20, std::string("click ") + kGuideContents);
     t.At(guide + 25, std::string("click ") + kGuideBonus);
     const int close = guide + 30;
@@ -371,7 +371,7 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
         << "the game is drawn under the guide";
     const std::vector<std::string> pages = EventNames(r, "guide_page");
     const std::vector<std::string> expected =
-        done ? std::vector<std::string>{"3", "4", "5", "5"} : std::vector<std::string>{"3", "4"};
+        done ? std::vector<std::string>{"5", "6", "7", "7"} : std::vector<std::string>{"5", "6"};
     EXPECT_EQ(pages, expected);
     // Every line of a page starts with the marker, also the empty one after a closing line break.
     EXPECT_GT(FirstFrameWith(r, "- Open the shed with the iron key.\\n- Find the lantern.\\n- \"", open), 0);
