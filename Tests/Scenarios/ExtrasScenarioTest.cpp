@@ -33,6 +33,7 @@ constexpr const char* kPuzzles = "-464 -100";
 constexpr const char* kPrev = "-10 -190";
 constexpr const char* kNext = "210 -190";
 constexpr const char* kAction = "100 -300";
+constexpr const char* kGalleryMenu = "-464 -300";
 constexpr const char* kMessageOk = "0 -80";
 constexpr const char* kGuideChapter3 = "0 30";
 constexpr const char* kGuideBonus = "0 -30";
@@ -383,6 +384,39 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
     EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 1) << "the guide did not close";
     EXPECT_EQ(FirstFrameOfState(r, 10, guide), -1) << "a key of the guide opened the Esc menu";
   }
+}
+
+TEST(ExtrasScenario, OpenedAgainTheGalleryShowsTheSectionLeftLastAsAPlainButton) {
+  // Left on the puzzles, the gallery opens again on the wallpapers: "Puzzles" is its button's caption
+  // alone, not that and the active label over it.
+  SScenario s = WithAnna([](SUserInfo&) {});
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainExtras);
+  t.At(menu + 10, std::string("click ") + kPuzzles);
+  t.At(menu + 20, std::string("click ") + kGalleryMenu);
+  const int again = menu + 80;
+  t.At(again, std::string("click ") + kMainExtras);
+  s.mScript = t.Script(again + 30);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int puzzles = EventFrame(r, "extras_section", "7", menu);
+  ASSERT_GT(puzzles, 0) << "the puzzles were not chosen";
+  const int reopened = EventFrame(r, "extras_section", "2", puzzles);
+  ASSERT_GT(reopened, 0) << "the gallery did not open again";
+  auto count = [&](int frame, const std::string& text) {
+    int n = 0;
+    const std::string& line = r.mTrace[static_cast<size_t>(frame)];
+    for (size_t at = line.find("{\"text\":\"" + text + "\""); at != std::string::npos;
+         at = line.find("{\"text\":\"" + text + "\"", at + 1))
+      ++n;
+    return n;
+  };
+  // A chosen section's name is its active label and the gallery's title; its button is hidden.
+  EXPECT_EQ(count(puzzles + 2, "Puzzles"), 2);
+  EXPECT_EQ(count(reopened + 2, "Wallpapers"), 2);
+  EXPECT_EQ(count(reopened + 2, "Puzzles"), 1);
 }
 
 TEST(ExtrasScenario, TheFirstCompletionIsAnnouncedOnceWithTheBonusHighlight) {
