@@ -284,24 +284,6 @@ TEST_F(GuiControls, AListBoxCommandReceivesTheRow) {
   EXPECT_EQ(gRow, 0);
 }
 
-TEST_F(GuiControls, AListBoxKeepsItsRowTextsItsIndentInsideTheRow) {
-  // The same row with and without "TextIndent": 12 units are 9.375 pixels of the 800-pixel back buffer; an
-  // indent past a quarter of the row's width is held there.
-  auto left = [&](const char* indent) {
-    TiXmlDocument doc;
-    doc.Parse((std::string("<ListBox Name=\"L\" Rect=\"-100 300 100 280\" ItemHeight=\"20\"") + indent +
-               "><Item Text=\"Tess\"/></ListBox>").c_str());
-    CGUIListBox list(&f.mCore, &form);
-    EXPECT_GE(list.LoadProperty(doc.RootElement(), 9, 0, 0), 0);
-    const auto texts = Texts([&] { list.Render(); });
-    EXPECT_EQ(texts.size(), 1u);
-    return texts.empty() ? 0.0f : texts[0].mRect.left;
-  };
-  const float plain = left("");
-  EXPECT_NEAR(left(" TextIndent=\"12\"") - plain, 9.375f, 0.5f);
-  EXPECT_NEAR(left(" TextIndent=\"900\"") - plain, 50 * 0.78125f, 0.5f);
-}
-
 TEST_F(GuiControls, LayoutSpaceTextIsDrawnIntoItsRectangle) {
   qivcore::CRenderSystem* render = f.mCore.GetRender();
   qivcore::CFont* font = f.mCore.GetGuiFont(L"", 20);

@@ -258,7 +258,7 @@ FORMS = {
     "UserMenu.xml": form("k_user_menu", [
         '<Model Name="Back" Model="mn_panel_mid"/>',
         label("Title", "-300 212 300 172", "t_title", height=30),
-        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" TextIndent="12" ModelSelected="mn_button_hover"/>',
+        '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" ModelSelected="mn_button_hover"/>',
         btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
         btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
     ]),
@@ -285,9 +285,11 @@ FORMS = {
         '<Slider Name="SlayderSound" X="60" Z="95" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
         label("LSreda", "-320 60 -160 30", "t_effects", align=6),
         '<Slider Name="SlayderSreda" X="60" Z="45" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
-        '<CheckBox Name="CheckFull" X="-200" Z="-10" %s/>' % CHECK, label("LFull", "-180 5 40 -25", "t_full", align=4),
-        '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s/>' % CHECK, label("LCursor", "-180 -35 40 -65", "t_cursor", align=4),
-        '<CheckBox Name="CheckWide" X="80" Z="-10" %s/>' % CHECK, label("LWide", "100 5 320 -25", "t_wide", align=4),
+        # Each check box writes its own caption, so that a disabled one (wide screen where the screen is too
+        # small for it) is dimmed with its words.
+        '<CheckBox Name="CheckFull" X="-200" Z="-10" %s Key="t_full" CaptionWidth="210"/>' % CHECK,
+        '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s Key="t_cursor" CaptionWidth="210"/>' % CHECK,
+        '<CheckBox Name="CheckWide" X="80" Z="-10" %s Key="t_wide" CaptionWidth="210"/>' % CHECK,
         btn("BLeft", 70, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
         label("LSet", "95 -45 245 -75", None, text=""),
         btn("BRight", 270, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),

@@ -194,8 +194,7 @@ protected:
 // A list of text rows; a click selects the row under the cursor and fires the command with that row (a
 // command registered with a row, ListBoxCommand, receives it; a plain one only the list box). Rows are
 // <Item Text=""/> or <Item Key=""/> (a key of the form's text section) children. The selected row is marked
-// by the picture "ModelSelected" stretched behind it, when the form names one. "TextIndent" (units, 0 unless
-// given) keeps the rows' texts that far inside the row's left and right ends.
+// by the picture "ModelSelected" stretched behind it, when the form names one.
 class CGUIListBox : public CGUIBaseObject {
 public:
   CGUIListBox(CGameCore* core, CGUIBaseObject* parent);
@@ -224,7 +223,6 @@ protected:
   std::vector<std::wstring> mItemKeys;  // parallel to mItems; empty for literal rows
   qivmath::Rect2 mRect{-100, 100, 100, -100};
   float mItemHeight = 24.0f;
-  float mTextIndent = 0.0f;
   int mSelected = -1;
   std::unique_ptr<CStaticObject3D> mSelectedMark;
 };

@@ -589,7 +589,6 @@ HRESULT CGUIListBox::LoadProperty(TiXmlElement* element, int flags, DWORD flags1
   if (qivcore::Failed(r)) return r;
   ReadRect(element, mRect);
   mItemHeight = std::max(1.0f, xml::GetFloat(element, "ItemHeight", mItemHeight));
-  mTextIndent = std::clamp(xml::GetFloat(element, "TextIndent", 0.0f), 0.0f, std::abs(mRect.right - mRect.left) / 4);
   mSelectedMark = LoadPicture(*this, xml::GetString(element, "ModelSelected"), xml::GetString(element, "ModelFile"));
   ClearItems();
   for (TiXmlElement* item = xml::FirstChild(element, "Item"); item; item = xml::NextSibling(item, "Item")) {
@@ -668,8 +667,7 @@ HRESULT CGUIListBox::Render() {
     if (top - mItemHeight < mRect.bottom - 0.5f) break;  // rows below the box are not shown
     const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
     if (i == mSelected) DrawRowMark(row);
-    const qivmath::Rect2 text{row.left + mTextIndent, row.top, row.right - mTextIndent, row.bottom};
-    render::DrawText(mGameCore, mItems[i], MoveRect(text, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
+    render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
                      render::TextScale(mTemp));
   }
   return CGUIBaseObject::Render();
