@@ -387,14 +387,14 @@ def map_xml():
             '    <Button Name="BClose" Model="map_b_close"/>\n'
             '    <Button Name="BCloseCE" Model="map_b_close"/>\n' +
             label("LLocation", (-150, 12, 150, -12), "", "0xffffe8b0", 18) +
-            label("L_tekushayaLokaciya", (-440, -190, -220, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
-            label("L_LokaciyaDeistviya", (-440, -215, -220, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
-            label("L_ostalsyaMorf", (-440, -240, -220, -260), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_morf"') +
-            label("L_PokazivatDeystviya", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
-            label("L_PokazivatMorf", (260, -215, 470, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_morf"') +
-            label("L_tekushayaLokaciyaCE", (-440, -190, -220, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
-            label("L_LokaciyaDeistviyaCE", (-440, -215, -220, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
-            label("L_PokazivatDeystviyaCE", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_tekushayaLokaciya", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviya", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
+            label("L_ostalsyaMorf", (-440, -190, -220, -210), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_morf"') +
+            label("L_PokazivatDeystviya", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_PokazivatMorf", (260, -165, 470, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_morf"') +
+            label("L_tekushayaLokaciyaCE", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviyaCE", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
+            label("L_PokazivatDeystviyaCE", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
             label("L_counterText", (-480, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
             label("L_counterCifra", (-380, 345, -300, 325), "0/40", "0xffe0e0ff", 14) +
             '  </Controls>\n' + levels + '</Form>\n')
@@ -411,8 +411,9 @@ def location_art(g, t, model, centre):
                         translation=(x, 3.0, z))
     else:
         placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
-    placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
-    placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
+    # The glows round an open place and round one with something to do: soft, not squares.
+    placed(g, model + "_ef1", (x, z), (56, 56), (0.9, 0.85, 0.6, 0.8), 2, "map_glow.png")
+    placed(g, model + "_ef2", (x, z), (56, 56), (1.0, 0.6, 0.2, 0.9), 2, "map_glow.png")
     placed(g, model + "_vosklznak", (0, 0), (10, 14), (1, 1, 1, 1), 5, "map_mark_task.png")
     placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (1, 1, 1, 1), 4, "map_mark_here_back.png")
     placed_zone(t, model + "_T", (x, z), (40, 40))
@@ -423,8 +424,8 @@ def map_art(mdl):
     g, t = Gltf(), Gltf()
     placed(g, "WS_Back", (0, 0), (700, 400), (0.3, 0.25, 0.18, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), PARCHMENT, 1)
-    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
-    placed(g, "Galka_morf", (250, -225), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Galka_deystviya", (250, -150), (10, 10), (1, 1, 1, 1), 5)
+    placed(g, "Galka_morf", (250, -175), (10, 10), (1, 1, 1, 1), 5)
     placed(g, "PO_mapBack", (0, 0), (10, 16), (0.9, 0.8, 0.3, 1), 9)
     placed(g, "Strelka_karta", (-120, 250), (12, 24), (0.8, 0.2, 0.1, 1), 5)
     placed(g, "map_b_close", (420, 335), (60, 22), (1, 1, 1, 1), 6)
@@ -441,8 +442,8 @@ def map_art(mdl):
                "map_mark_here.png")
     for i in range(10):
         placed(g, "O_morfIcon_%02d" % (i + 1), (0, 0), (8 + i, 8 + i), (1, 1, 1, 1), 6, "map_mark_change.png")
-    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
-    placed_zone(t, "PokazivatMorf_T", (250, -225), (10, 10))
+    placed_zone(t, "PokazivatDeystviya_T", (250, -150), (10, 10))
+    placed_zone(t, "PokazivatMorf_T", (250, -175), (10, 10))
     # The dark margin around the parchment closes the map.
     placed_zone(t, "TPO_mapBack", (0, 374), (512, 10))
     for _, model, centre, _, _ in MAP_LOCATIONS:
@@ -452,14 +453,14 @@ def map_art(mdl):
     g, t = Gltf(), Gltf()
     placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
-    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Galka_deystviya", (250, -150), (8, 8), (0.2, 0.5, 0.2, 1), 5)
     placed(g, "Counter", (-400, 335), (100, 20), (0.15, 0.15, 0.3, 0.9), 5)
     placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
     placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
     placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
     placed(g, "map_night_nogiBack", (-40, 130), (12, 12), (0.95, 0.9, 0.8, 1), 4)
     placed(g, "map_night_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
-    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
+    placed_zone(t, "PokazivatDeystviya_T", (250, -150), (10, 10))
     placed_zone(t, "map_night_T", (0, 100), (60, 40))
     for _, model, centre, _, _ in panel_room_data.MAP_PLACES:
         location_art(g, t, model, centre)
@@ -472,11 +473,12 @@ def map_art(mdl):
 # The models drawn with a picture (the map's parchment and location icons, the diary's glints); the forms let
 # them go when they close and draw them again on the next opening.
 MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "WS_Back": "map_frame.png",
-                      "map_b_close": "map_close.png", "dn_blick01": "dnevnik_glint.png",
+                      "map_b_close": "map_close.png", "Galka_deystviya": "map_tick.png", "Galka_morf": "map_tick.png",
+                      "dn_blick01": "dnevnik_glint.png",
                       "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png",
                       "dn_fon": "dnevnik_cover.png", "dn_fon2": "dnevnik_spread.png",
                       "dn_close": "dnevnik_close.png", "dn_close_hover": "dnevnik_close_lit.png",
-                      "dn_mebel": "dnevnik_close_shadow.png",
+                      "dn_mebel": "dnevnik_close_ring.png",
                       "dn_left": "dnevnik_left.png", "dn_left_dis": "dnevnik_left_off.png",
                       "dn_right": "dnevnik_right.png", "dn_right_dis": "dnevnik_right_off.png"}
 
@@ -491,14 +493,19 @@ def map_pictures(textures):
     here, task, change = "\U0001F463", "\u2757", "\u2728"
     for name, char in (("here", here), ("task", task), ("change", change)):
         paint.save(paint.emoji(char, 32), os.path.join(textures, "map_mark_%s.png" % name))
+    paint.save(paint.glow(64, (255, 255, 255), hard=0.3), os.path.join(textures, "map_glow.png"))
+    paint.save(paint.emoji("\u2714", 32, outline=None, shadow=False), os.path.join(textures, "map_tick.png"))
     back = paint.glow(32, (255, 245, 220), hard=0.6)
     paint.save(back, os.path.join(textures, "map_mark_here_back.png"))
 
     path = os.path.join(textures, "map_parchment.png")
     sheet = Image.open(path).convert("RGBA").resize((980, 660), Image.BICUBIC)
-    # The parchment spans x -490..490 and z -290..370; the legend's lines lie at z -200, -225 and -250.
-    for z, char in ((-200, here), (-225, task), (-250, change)):
+    # The parchment spans x -490..490 and z -290..370; the legend's lines lie at z -150, -175 and -200.
+    for z, char in ((-150, here), (-175, task), (-200, change)):
         sheet.alpha_composite(paint.emoji(char, 22), (-462 + 490 - 11, 370 - z - 11))
+    d = ImageDraw.Draw(sheet)
+    for z in (-150, -175):  # the boxes of "Show tasks" and "Show changes"; their ticks are drawn over them
+        d.rectangle((250 + 490 - 9, 370 - z - 9, 250 + 490 + 9, 370 - z + 9), fill=(250, 244, 225), outline=(90, 60, 30), width=2)
     paint.save(sheet, path)
 
     f = paint.font(paint.SERIF_FONT, 26)
@@ -554,7 +561,8 @@ def diary_pictures(textures):
 
     paint.save(panel_art.plate(48, 48, "\u2716"), os.path.join(textures, "dnevnik_close.png"))
     paint.save(panel_art.plate(48, 48, "\u2716", glow=panel_art.WARM), os.path.join(textures, "dnevnik_close_lit.png"))
-    paint.save(paint.glow(64, (30, 16, 6), hard=0.5), os.path.join(textures, "dnevnik_close_shadow.png"))
+    # Drawn over the close button: a ring round it, open in the middle.
+    paint.save(paint.ring_frame(64, (120, 86, 36), 0.1), os.path.join(textures, "dnevnik_close_ring.png"))
     for name, right in (("left", False), ("right", True)):
         on = panel_art.arrow(48, 32, right)
         paint.save(on, os.path.join(textures, "dnevnik_%s.png" % name))
@@ -659,7 +667,7 @@ def dnevnik_art(mdl, iface):
     placed(g, "dn_fon2", (0, 20), (320, 235), (1, 1, 1, 1), 2)
     placed(g, "dn_close", (330, 250), (22, 22), (1, 1, 1, 1), 4)
     placed(g, "dn_close_hover", (330, 250), (22, 22), (1, 1, 1, 1), 4)
-    placed(g, "dn_mebel", (330, 246), (30, 30), (1, 1, 1, 1), 3)
+    placed(g, "dn_mebel", (330, 250), (27, 27), (1, 1, 1, 1), 5)
     # The turn buttons lie on the pages' lower outer corners, the page numbers between them and the fold.
     placed(g, "dn_left", (-270, -190), (24, 16), (1, 1, 1, 1), 4)
     placed(g, "dn_left_dis", (-270, -190), (24, 16), (1, 1, 1, 1), 4)
