@@ -15,6 +15,7 @@ TEXTS = {
         "t_change": ("Change player", "Spieler wechseln"), "t_extras": ("Extras", "Extras"),
         "t_moregames": ("More games", "Weitere Spiele"), "t_guide": ("Guide", "Ratgeber"),
         "t_privet": ("Welcome,", "Willkommen,"),
+        "t_skip_intro": ("Click to skip", "Klicken zum Überspringen"),
     },
     "k_user_menu": {
         "t_title": ("Players", "Spieler"), "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
@@ -253,6 +254,8 @@ FORMS = {
         btn("B_guide", 400, 280, "t_guide", "MainBCGuide"),
         label("Privet", "-300 -262 -20 -296", "t_privet", align=6),
         label("NameUser", "0 -262 300 -296", None, align=4, text=""),
+        # Drawn over the intro clip while a click can skip it (the menu draws it then; hidden otherwise).
+        label("L_skipIntro", "200 -320 600 -360", "t_skip_intro", align=6, height=20, extra=' Visible="0"'),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
