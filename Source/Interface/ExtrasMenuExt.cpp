@@ -233,7 +233,12 @@ void CExtrasMenuExt::UpdateLock() { ShowChild(mLock, IsLocked(mSection, GetItem(
 
 void CExtrasMenuExt::Show(int) {
   mSection = ES_WALLPAPERS;
-  for (const auto& [section, controls] : mSectionControls) ShowChild(controls.mButton, true);
+  // Every section starts as a plain button: the one chosen at the last visit shows no active caption.
+  for (const auto& [section, controls] : mSectionControls) {
+    ShowChild(controls.mButton, true);
+    ShowChild(controls.mActiveBack, false);
+    ShowChild(controls.mActiveLabel, false);
+  }
   if (mBtnMenu) mBtnMenu->SetText(Text(kSection, L"t_extr_menu_ext_menu"));
   ShowChild(mActiveButtons[1], false);
   for (const auto& [section, frames] : mFrames) ShowFrame(section, false);

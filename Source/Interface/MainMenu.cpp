@@ -363,6 +363,12 @@ qivgame::HRESULT CMainMenu::Render() {
   if (mIntroVideo && mIntroClock < L && mIntroStage != 1) {
     mIntroVideo->SetAlpha(mIntroClock > L - 1 ? std::clamp(L - mIntroClock, 0.0f, 1.0f) : 1.0f);
     (void)mIntroVideo->Render();
+    // While a click can skip the clip (there is a player), the clip says so in its corner.
+    auto* skip = dynamic_cast<qivgame::CGUILabel*>(GetChild(L"L_skipIntro"));
+    if (skip && !gUser.mName.empty() && mIntroClock < L - 1) {
+      skip->SetAlpha(std::clamp(mIntroClock, 0.0f, 1.0f));
+      (void)skip->RenderAlways();
+    }
   }
   if (mIntroStage != 0) {
     const float b = std::max(1 - mStartFade, 0.0f);

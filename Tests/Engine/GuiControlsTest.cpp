@@ -280,6 +280,20 @@ TEST_F(GuiControls, AListBoxCommandReceivesTheRow) {
   EXPECT_EQ(gRow, 0);
 }
 
+TEST_F(GuiControls, AListBoxRowsTextKeepsAMarginFromTheRowsEnds) {
+  // Rows of 20 units from x -100: the text starts 8 units (0.4 rows) in, 6.25 pixels of the 800-pixel back
+  // buffer past the row's left end at 321.875, clear of the chosen row's mark.
+  auto* list = dynamic_cast<CGUIListBox*>(form.GetChild(L"LRows"));
+  ASSERT_NE(list, nullptr);
+  list->SetSelected(0);
+  const auto texts = Texts([&] { list->Render(); });
+  ASSERT_FALSE(texts.empty());
+  for (const qivcore::SDrawRecord& t : texts) {
+    EXPECT_NEAR(t.mRect.left, 321.875f + 6.25f, 1.0f);
+    EXPECT_LE(t.mRect.right, 478.125f - 6.25f + 0.5f);
+  }
+}
+
 TEST_F(GuiControls, LayoutSpaceTextIsDrawnIntoItsRectangle) {
   qivcore::CRenderSystem* render = f.mCore.GetRender();
   qivcore::CFont* font = f.mCore.GetGuiFont(L"", 20);

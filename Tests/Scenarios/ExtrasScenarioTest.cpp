@@ -4,6 +4,7 @@
 // fixture profiles written as the game writes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,15 +31,16 @@ constexpr const char* kVideo = "-464 80";
 constexpr const char* kMusic = "-464 20";
 constexpr const char* kMiniGames = "-464 -40";
 constexpr const char* kPuzzles = "-464 -100";
-constexpr const char* kPrev = "-120 -230";
-constexpr const char* kNext = "320 -230";
+constexpr const char* kPrev = "-10 -190";
+constexpr const char* kNext = "210 -190";
 constexpr const char* kAction = "100 -300";
+constexpr const char* kGalleryMenu = "-464 -300";
 constexpr const char* kMessageOk = "0 -80";
-constexpr const char* kGuideChapter2 = "0 90";
-constexpr const char* kGuideBonus = "0 30";
-constexpr const char* kGuideNext = "230 -230";
-constexpr const char* kGuideContents = "-250 -230";
-constexpr const char* kGuideClose = "0 -300";
+constexpr const char* kGuideChapter3 = "0 30";
+constexpr const char* kGuideBonus = "0 -30";
+constexpr const char* kGuideNext = "200 -200";
+constexpr const char* kGuideContents = "-220 -200";
+constexpr const char* kGuideClose = "0 -250";
 // The message window opens in about 0.63 s and closes in 0.45 s; a click of the script takes two frames, so
 // the waits leave room for the drift of a few clicks.
 constexpr int kMessageOpen = 60;
@@ -105,6 +107,53 @@ bool Draws(const SScenarioResult& r, int frame, const std::string& name) {
 }
 
 std::string Documents(const SScenario& s) { return s.mDataHome + "/Documents/Quillhaven_Ashcoil_XE"; }
+
+// The rectangle (pixels: left, top, right, bottom) of a form control drawn in the frame; empty when not drawn.
+std::vector<double> ControlRect(const std::string& frame, const std::string& name) {
+  const size_t at = frame.find("{\"kind\":\"form\",\"name\":\"" + name + "\"");
+  if (at == std::string::npos) return {};
+  size_t p = frame.find("\"rect\":[", at) + 8;
+  std::vector<double> out;
+  for (int i = 0; i < 4; ++i, p = frame.find(',', p) + 1) out.push_back(std::stod(frame.substr(p)));
+  return out;
+}
+
+// A form's row of controls as a player sees it: each inside the panel's frame (`inset` pixels in from its
+// edges), none over another, and each caption drawn inside its control with room to spare at both ends.
+void ExpectInsideThePanel(const std::string& frame, const std::string& panel, const std::vector<std::string>& controls,
+                          double inset) {
+  const std::vector<double> back = ControlRect(frame, panel);
+  ASSERT_EQ(back.size(), 4u) << panel << " not drawn";
+  std::vector<std::vector<double>> rects;
+  for (const std::string& name : controls) {
+    const std::vector<double> r = ControlRect(frame, name);
+    ASSERT_EQ(r.size(), 4u) << name << " not drawn";
+    EXPECT_GE(r[0], back[0] + inset) << name;
+    EXPECT_GE(r[1], back[1] + inset) << name;
+    EXPECT_LE(r[2], back[2] - inset) << name;
+    EXPECT_LE(r[3], back[3] - inset) << name;
+    for (size_t k = 0; k < rects.size(); ++k) {
+      const bool apart = r[2] <= rects[k][0] || rects[k][2] <= r[0] || r[3] <= rects[k][1] || rects[k][3] <= r[1];
+      EXPECT_TRUE(apart) << name << " lies over " << controls[k];
+    }
+    rects.push_back(r);
+  }
+  // Captions: {"text":...,"rect":[...],...,"box":[...]} with the box of a control of the row.
+  for (size_t at = frame.find("{\"text\":\""); at != std::string::npos; at = frame.find("{\"text\":\"", at + 1)) {
+    const size_t rect = frame.find("\"rect\":[", at), box = frame.find("\"box\":[", at);
+    if (rect == std::string::npos || box == std::string::npos || box > frame.find('}', at)) continue;
+    std::vector<double> t, b;
+    for (size_t p = rect + 8, i = 0; i < 4; ++i, p = frame.find(',', p) + 1) t.push_back(std::stod(frame.substr(p)));
+    for (size_t p = box + 7, i = 0; i < 4; ++i, p = frame.find(',', p) + 1) b.push_back(std::stod(frame.substr(p)));
+    const bool ofRow = std::any_of(rects.begin(), rects.end(), [&](const std::vector<double>& r) {
+      return std::abs(r[0] - b[0]) < 1 && std::abs(r[2] - b[2]) < 1;
+    });
+    if (!ofRow) continue;
+    const std::string text = frame.substr(at + 9, frame.find('"', at + 9) - at - 9);
+    EXPECT_GE(t[0], b[0] + 8) << "\"" << text << "\" reaches its control's left end";
+    EXPECT_LE(t[2], b[2] - 8) << "\"" << text << "\" reaches its control's right end";
+  }
+}
 }  // namespace
 
 TEST(ExtrasScenario, TheGalleryPagesWithWrapLocksWhatIsNotEarnedAndSavesAConceptPictureOnce) {
@@ -157,6 +206,8 @@ TEST(ExtrasScenario, TheGalleryPagesWithWrapLocksWhatIsNotEarnedAndSavesAConcept
   const int open = EventFrame(r, "extras_section", "2", menu);
   ASSERT_GT(open, 0) << "the gallery did not open";
   EXPECT_TRUE(Draws(r, open + 2, "ex_wallpaper_01"));
+  ExpectInsideThePanel(r.mTrace[static_cast<size_t>(open) + 2], "ExtrMExt_Back",
+                       {"ExtrMExt_BtPrevImg", "ExtrMExt_BgSubstratePage", "ExtrMExt_BtNextImg"}, 20);
   EXPECT_EQ(EventNames(r, "extras_item").size(), 7u);
   EXPECT_GT(EventFrame(r, "extras_item", "2", open, "9/9"), 0);
   EXPECT_GT(EventFrame(r, "extras_item", "2", open, "1/9"), EventFrame(r, "extras_item", "2", open, "9/9"));
@@ -355,9 +406,9 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
     t.At(menu + kFormOpen, std::string("click ") + kPlayMain);
     const int guide = menu + kFormOpen + 200;
     t.At(guide, "key g");
-    t.At(guide + 5, std::string("click ") + kGuideChapter2);  // page 3
-    t.At(guide + 10, std::string("click ") + kGuideNext);     // 4, the main story's last
-    t.At(guide + 15, std::string("click ") + kGuideNext);     // 5 only once the story is done (else disabled)
+    t.At(guide + 5, std::string("click ") + kGuideChapter3);  // page 5, the shed
+    t.At(guide + 10, std::string("click ") + kGuideNext);     // 6, the main story's last
+    t.At(guide + 15, std::string("click ") + kGuideNext);     // 7 only once the story is done (else disabled)
     t.At(guide + 20, std::string("click ") + kGuideContents);
     t.At(guide + 25, std::string("click ") + kGuideBonus);
     const int close = guide + 30;
@@ -371,8 +422,15 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
         << "the game is drawn under the guide";
     const std::vector<std::string> pages = EventNames(r, "guide_page");
     const std::vector<std::string> expected =
-        done ? std::vector<std::string>{"3", "4", "5", "5"} : std::vector<std::string>{"3", "4"};
+        done ? std::vector<std::string>{"5", "6", "7", "7"} : std::vector<std::string>{"5", "6"};
     EXPECT_EQ(pages, expected);
+    // The page's row and the way back lie inside the guide's frame, apart, their captions inside them.
+    const int page = EventFrame(r, "guide_page", "6", open);
+    ASSERT_GT(page, 0);
+    ExpectInsideThePanel(r.mTrace[static_cast<size_t>(page) + 2], "Guide_Back",
+                         {"Guide_BtOpenContent", "Guide_BtPrevImg", "Guide_BgSubstratePage", "Guide_BtNextImg",
+                          "Guide_BtMenu"},
+                         20);
     // Every line of a page starts with the marker, also the empty one after a closing line break.
     EXPECT_GT(FirstFrameWith(r, "- Open the shed with the iron key.\\n- Find the lantern.\\n- \"", open), 0);
     // The guide closes into the running game.
@@ -383,6 +441,39 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
     EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 1) << "the guide did not close";
     EXPECT_EQ(FirstFrameOfState(r, 10, guide), -1) << "a key of the guide opened the Esc menu";
   }
+}
+
+TEST(ExtrasScenario, OpenedAgainTheGalleryShowsTheSectionLeftLastAsAPlainButton) {
+  // Left on the puzzles, the gallery opens again on the wallpapers: "Puzzles" is its button's caption
+  // alone, not that and the active label over it.
+  SScenario s = WithAnna([](SUserInfo&) {});
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainExtras);
+  t.At(menu + 10, std::string("click ") + kPuzzles);
+  t.At(menu + 20, std::string("click ") + kGalleryMenu);
+  const int again = menu + 80;
+  t.At(again, std::string("click ") + kMainExtras);
+  s.mScript = t.Script(again + 30);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int puzzles = EventFrame(r, "extras_section", "7", menu);
+  ASSERT_GT(puzzles, 0) << "the puzzles were not chosen";
+  const int reopened = EventFrame(r, "extras_section", "2", puzzles);
+  ASSERT_GT(reopened, 0) << "the gallery did not open again";
+  auto count = [&](int frame, const std::string& text) {
+    int n = 0;
+    const std::string& line = r.mTrace[static_cast<size_t>(frame)];
+    for (size_t at = line.find("{\"text\":\"" + text + "\""); at != std::string::npos;
+         at = line.find("{\"text\":\"" + text + "\"", at + 1))
+      ++n;
+    return n;
+  };
+  // A chosen section's name is its active label and the gallery's title; its button is hidden.
+  EXPECT_EQ(count(puzzles + 2, "Puzzles"), 2);
+  EXPECT_EQ(count(reopened + 2, "Wallpapers"), 2);
+  EXPECT_EQ(count(reopened + 2, "Puzzles"), 1);
 }
 
 TEST(ExtrasScenario, TheFirstCompletionIsAnnouncedOnceWithTheBonusHighlight) {

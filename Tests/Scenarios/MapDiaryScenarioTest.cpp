@@ -140,8 +140,8 @@ TEST(MapDiaryScenario, BothShowTheirPicturesAgainWhenOpenedASecondTime) {
   for (int shown : mapShown) {
     const std::string& frame = r.mTrace[static_cast<size_t>(shown) + 5];
     EXPECT_EQ(TextureOf(frame, "S_Back"), "map_parchment.png") << "map shown at frame " << shown;
-    for (const char* place : {"map_lake", "map_gate", "map_shed"})
-      EXPECT_EQ(TextureOf(frame, place), "map_place.png") << place << " at frame " << shown;
+    for (const std::string place : {"lake", "gate", "shed"})  // each place's mark with its name
+      EXPECT_EQ(TextureOf(frame, "map_" + place), "map_place_" + place + ".png") << place << " at frame " << shown;
   }
   const std::vector<int> closed = EventFrames(r, "episod_mode", "dnevnik_close");
   ASSERT_EQ(closed.size(), 2u);

@@ -78,6 +78,7 @@ TEST(MenuScenario, FirstStartWaitsForTheClickPlaysTheIntroAndMakesThePlayerBefor
   EXPECT_LE(video, start + 5);
   const int menu = FirstFrameOfState(r, 0);
   EXPECT_GE(menu, start + kFade + 660) << "the intro was skipped without a player";
+  EXPECT_EQ(FirstFrameWith(r, "\"text\":\"Click to skip\""), -1) << "a clip that cannot be skipped says it can";
   // No player yet: no name and no greeting on the menu.
   EXPECT_EQ(r.mTrace[play - 5].find("Welcome,"), std::string::npos);
   // Play without a player opens the name entry, prefilled from its text key.
@@ -120,6 +121,31 @@ TEST(MenuScenario, TheOfferedNameGivesWayToTheFirstLetterTypedAndTheFieldShowsIt
   EXPECT_TRUE(typed) << r.mTrace[typing + 2];
   EXPECT_TRUE(fs::exists(Users(s) + "/Eve.dat"));
   EXPECT_FALSE(fs::exists(Users(s) + "/PlayerEve.dat"));
+}
+
+TEST(MenuScenario, TheIntroSaysThatAClickSkipsItWhileOneCan) {
+  // With a player the clip can be skipped, and says so in its corner until the click; the menu does not.
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
+  const int loaded = LoadedFrame(s);
+  ASSERT_GT(loaded, 0);
+  CTimeline t;
+  const int start = loaded + 45;
+  t.At(start, "click 0 0");  // starts the intro
+  const int skip = start + 150;
+  t.At(skip, "click 0 0");
+  s.mScript = t.Script(skip + 120);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int video = FirstFrameWith(r, "\"zelquax_MM\"");
+  ASSERT_GT(video, 0);
+  auto says = [&](int frame) { return r.mTrace[static_cast<size_t>(frame)].find("\"text\":\"Click to skip\"") != std::string::npos; };
+  EXPECT_TRUE(says(video + 60));
+  EXPECT_TRUE(says(skip - 5));
+  const int menu = FirstFrameOfState(r, 0, skip - 2);
+  ASSERT_GT(menu, 0);
+  EXPECT_LE(menu, skip + 40) << "the click did not skip the clip";
+  for (int frame = menu; frame < static_cast<int>(r.mTrace.size()); ++frame) EXPECT_FALSE(says(frame)) << frame;
 }
 
 TEST(MenuScenario, RefusedNamesWriteNoProfile) {

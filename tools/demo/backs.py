@@ -125,8 +125,9 @@ def gate_place(c):
         c.rect(x - 8, 200, x + 8, 250, (50, 45, 40, 255))
         c.rect(x - 20, 250, x + 20, 300, (60, 60, 70, 255), outline=(30, 30, 30, 255), width=3, radius=6)
         c.rect(x - 12, 258, x + 12, 292, (40, 40, 50, 255), radius=4)
-        c.rect(x - 26, 170, x + 26, 198, (70, 50, 30, 255), radius=5)
-        c.text(x, 184, "I" * (n + 1), 20)
+        # The lamp's number plate on its post, above the gate's roof (which reaches z 200).
+        c.rect(x - 26, 206, x + 26, 234, (70, 50, 30, 255), radius=5)
+        c.text(x, 220, "I" * (n + 1), 20)
 
 
 def shed_place(c):

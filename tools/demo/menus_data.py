@@ -16,6 +16,7 @@ TEXTS = {
         "t_change": ("Change player", "Spieler wechseln"), "t_extras": ("Extras", "Extras"),
         "t_moregames": ("More games", "Weitere Spiele"), "t_guide": ("Guide", "Ratgeber"),
         "t_privet": ("Welcome,", "Willkommen,"),
+        "t_skip_intro": ("Click to skip", "Klicken zum Überspringen"),
     },
     "k_user_menu": {
         "t_title": ("Players", "Spieler"), "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
@@ -119,9 +120,18 @@ TEXTS = {
         "t_ok": ("OK", "OK"),
     },
     "k_guide": dict([("t_Marker", ("- ", "- ")), ("t_contents", ("Contents", "Inhalt")),
-                     ("t_chapter1", ("The lake", "Der See")), ("t_chapter2", ("The shed", "Der Schuppen")),
+                     ("t_chapter1", ("The first rooms", "Die ersten Zimmer")), ("t_chapter2", ("The lake", "Der See")),
+                     ("t_chapter3", ("The shed", "Der Schuppen")),
                      ("t_bonus", ("Bonus chapter", "Bonuskapitel")), ("t_prev", ("<", "<")), ("t_next", (">", ">"))] +
                     [(str(n), text) for n, text in enumerate([
+                        ("Take the handle from the wall.\nClick the sparkles and use the handle on the lock.\n"
+                         "Click the candle to go on.\nIn the blue room, search the sofa for the magnet.",
+                         "Nimm den Griff von der Wand.\nKlicke auf das Funkeln, benutze den Griff am Schloss.\n"
+                         "Klicke auf die Kerze, um weiterzugehen.\nDurchsuche im blauen Zimmer das Sofa nach dem Magneten."),
+                        ("Use the car where it belongs.\nTalk to the woman: she gives you a bow.\n"
+                         "Take it through the door and tie it in its place in the green room.",
+                         "Benutze das Auto dort, wo es hingehoert.\nSprich mit der Frau: sie gibt dir eine Schleife.\n"
+                         "Bring sie durch die Tuer und binde sie im gruenen Zimmer an ihren Platz."),
                         ("Walk to the lake.\nLook for the rope near the boat.", "Geh zum See.\nSuche das Seil beim Boot."),
                         ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
                         ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
@@ -139,7 +149,7 @@ def panel(w, h, base, rim):
         if edge < 2:
             return rim + (255,)
         grain = 6 * math.sin(x * 0.7 + y * 0.2) + 4 * math.sin(y * 1.3)
-        return tuple(max(0, min(255, int(c + grain))) for c in base) + (235,)
+        return tuple(max(0, min(255, int(c + grain))) for c in base) + (255,)
     return pixel
 
 
@@ -200,6 +210,8 @@ BUTTON = 'Model="mn_button" ModelHover="mn_button_hover" ModelPressed="mn_button
 CHECK = 'Model="mn_check" ModelOn="mn_check_on"'
 # A square button for a single sign (the options' arrows beside the screen size).
 SMALL_BUTTON = BUTTON.replace('"mn_button', '"mn_button_small')
+# A wide button for a long caption (the guide's way back to the game).
+WIDE_BUTTON = BUTTON.replace('"mn_button', '"mn_button_wide')
 
 
 def form(section, controls, extra="", comment=""):
@@ -239,11 +251,13 @@ FORMS = {
         # The greeting ends a space's width (at this size) before the name begins: "Welcome, Eve".
         label("Privet", "-300 -262 -7 -296", "t_privet", align=6),
         label("NameUser", "0 -262 300 -296", None, align=4, text=""),
+        # Drawn over the intro clip while a click can skip it (the menu draws it then; hidden otherwise).
+        label("L_skipIntro", "200 -320 600 -360", "t_skip_intro", align=6, height=20, extra=' Visible="0"'),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
-        '<Model Name="Back" Model="mn_panel_large"/>',
-        label("Title", "-300 220 300 170", "t_title", height=30),
+        '<Model Name="Back" Model="mn_panel_mid"/>',
+        label("Title", "-300 212 300 172", "t_title", height=30),
         '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" ModelSelected="mn_button_hover"/>',
         btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
         btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
@@ -264,20 +278,22 @@ FORMS = {
     "UserNameMenuMnogo.xml": notice("k_user_mnogo", "t_text", ok_command="UserNameMenuMnogoBCOk"),
     "UserDestroyMenu.xml": notice("k_user_destroy", "t_text", [label("Name", "-240 20 240 -20", text="")]),
     "OptionsMenu.xml": form("k_options_menu", [
-        '<Model Name="Back" Model="mn_panel_large"/>',
-        label("Title", "-300 230 300 190", "t_title", height=30),
+        '<Model Name="Back" Model="mn_panel_mid"/>',
+        label("Title", "-300 215 300 180", "t_title", height=30),
         label("LMusik", "-320 160 -160 130", "t_music", align=6),
         '<Slider Name="SlayderMusik" X="60" Z="145" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
         label("LSound", "-320 110 -160 80", "t_sound", align=6),
         '<Slider Name="SlayderSound" X="60" Z="95" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
         label("LSreda", "-320 60 -160 30", "t_effects", align=6),
         '<Slider Name="SlayderSreda" X="60" Z="45" Rect="-150 -12 150 12" Model="mn_track" ModelThumb="mn_thumb"/>',
-        '<CheckBox Name="CheckFull" X="-200" Z="-10" %s/>' % CHECK, label("LFull", "-180 5 40 -25", "t_full", align=4),
-        '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s/>' % CHECK, label("LCursor", "-180 -35 40 -65", "t_cursor", align=4),
-        '<CheckBox Name="CheckWide" X="80" Z="-10" %s/>' % CHECK, label("LWide", "100 5 320 -25", "t_wide", align=4),
-        btn("BLeft", 90, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
-        label("LSet", "115 -45 265 -75", None, text=""),
-        btn("BRight", 290, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
+        # Each check box writes its own caption, so that a disabled one (wide screen where the screen is too
+        # small for it) is dimmed with its words.
+        '<CheckBox Name="CheckFull" X="-200" Z="-10" %s Key="t_full" CaptionWidth="210"/>' % CHECK,
+        '<CheckBox Name="CheckCursor" X="-200" Z="-50" %s Key="t_cursor" CaptionWidth="210"/>' % CHECK,
+        '<CheckBox Name="CheckWide" X="80" Z="-10" %s Key="t_wide" CaptionWidth="210"/>' % CHECK,
+        btn("BLeft", 70, -60, "", "OptionsBCLeft", ' Caption="&lt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
+        label("LSet", "95 -45 245 -75", None, text=""),
+        btn("BRight", 270, -60, "", "OptionsBCRight", ' Caption="&gt;"').replace(' Key=""', "").replace(BUTTON, SMALL_BUTTON),
         btn("BApply", -220, -190, "t_apply", "OptionsBCApply"), btn("BCancel", 0, -190, "t_cancel", "OptionsBCCancel"),
         btn("BCredits", 220, -190, "t_credits", "OptionsBCCredits"),
     ]),
@@ -302,7 +318,7 @@ FORMS = {
         btn("BCasual", -120, -80, "t_casual", "BCasualClick"), btn("BExpert", 120, -80, "t_expert", "BExpertClick"),
     ]),
     "PlayMenu.xml": form("k_play_menu", [
-        '<Model Name="Back" Model="mn_panel_large"/>', '<Model Name="Bonus_image_def" Model="mn_bonus"/>',
+        '<Model Name="Back" Model="mn_panel_mid"/>', '<Model Name="Bonus_image_def" Model="mn_bonus"/>',
         label("L_igratBonus", "-280 -40 280 -80", "t_bonus_on"), label("L_igratBonus_dis", "-280 -40 280 -80", "t_bonus_off"),
         btn("B1", -200, 160, "t_main"), btn("B2", 200, 160, "t_bonus"), btn("B3", 0, -180, "t_close"),
     ]),
@@ -404,7 +420,9 @@ def small_btn(name, x, z, key, command):
 
 def extras_form(game):
     minigames, puzzles = gallery_scenes(game)
-    c = ['<Model Name="ExtrMExt_Back" Model="mn_panel_large"/>',
+    # The gallery covers the whole screen: the main menu under it is not seen.
+    c = ['<Model Name="ExtrMExt_Backdrop" Model="ex_backdrop"/>',
+         '<Model Name="ExtrMExt_Back" Model="mn_panel_large"/>',
          '<Model Name="ExtrMExt_BgSubstrateBtns" Model="ex_column" X="-400" Z="0"/>',
          '<Model Name="ExtrMExt_BgTopLogo" Model="ex_logo"/>',
          label("ExtrMExt_LTitle", "-140 240 340 200", None, text="", height=28),
@@ -419,10 +437,10 @@ def extras_form(game):
             c.append('<Model Name="ExtrMExt_Bg%s%d" Model="ex_%s_%02d" X="100" Z="40" Visible="0"/>'
                      % (frame, n, frame.lower(), n))
     c += ['<Model Name="ExtrMExt_BgLock" Model="ex_lock" X="100" Z="40" Visible="0"/>',
-          '<Model Name="ExtrMExt_BgSubstratePage" Model="ex_page" X="100" Z="-230"/>',
-          label("ExtrMExt_LPage", "40 -215 160 -245", None, text=""),
-          btn("ExtrMExt_BtPrevImg", -120, -230, "t_extr_prev", "ExtrMExt_PrevImg"),
-          btn("ExtrMExt_BtNextImg", 320, -230, "t_extr_next", "ExtrMExt_NextImg"),
+          '<Model Name="ExtrMExt_BgSubstratePage" Model="ex_page" X="100" Z="-190"/>',
+          label("ExtrMExt_LPage", "40 -175 160 -205", None, text=""),
+          small_btn("ExtrMExt_BtPrevImg", -10, -190, "t_extr_prev", "ExtrMExt_PrevImg"),
+          small_btn("ExtrMExt_BtNextImg", 210, -190, "t_extr_next", "ExtrMExt_NextImg"),
           btn("ExtrMExt_BtSetSaveEtc", 100, -300, "t_extr_menu_ext_set", "ExtrMExt_SetSaveEtc"),
           # The music list's templates: each track's entry draws them again at its point of the curve.
           '<Model Name="ExtrMExt_BkgSubstrateMusic1" Model="ex_track" X="100" Z="200"/>',
@@ -446,16 +464,18 @@ def extras_form(game):
 
 
 def guide_form():
-    c = ['<Model Name="Guide_Back" Model="mn_panel_large"/>',
-         btn("Guide_BtMenu", 0, -300, "t_contents", "Guide_CloseWindow"),
-         '<Model Name="Guide_BgSubstratePage" Model="ex_page" X="100" Z="-230"/>',
-         label("Guide_LPage", "40 -215 160 -245", None, text=""),
-         btn("Guide_BtOpenContent", -250, -230, "t_contents", "Guide_OpenContent"),
-         btn("Guide_BtPrevImg", -30, -230, "t_prev", "Guide_PrevImg"),
-         btn("Guide_BtNextImg", 230, -230, "t_next", "Guide_NextImg"),
+    # A panel of its own, taller than the other forms': the page row and the way back inside its frame.
+    c = ['<Model Name="Guide_Back" Model="gd_panel"/>',
+         btn("Guide_BtMenu", 0, -250, "t_contents", "Guide_CloseWindow").replace(BUTTON, WIDE_BUTTON),
+         '<Model Name="Guide_BgSubstratePage" Model="gd_page" X="120" Z="-200"/>',
+         label("Guide_LPage", "80 -185 160 -215", None, text=""),
+         btn("Guide_BtOpenContent", -220, -200, "t_contents", "Guide_OpenContent"),
+         small_btn("Guide_BtPrevImg", 40, -200, "t_prev", "Guide_PrevImg"),
+         small_btn("Guide_BtNextImg", 200, -200, "t_next", "Guide_NextImg"),
          btn("Guide_BtChapter1", 0, 150, "t_chapter1", "Guide_OpenChapter1"),
          btn("Guide_BtChapter2", 0, 90, "t_chapter2", "Guide_OpenChapter2"),
-         btn("Guide_BtBonusLevel", 0, 30, "t_bonus", "Guide_OpenBonusLevel"),
+         btn("Guide_BtChapter3", 0, 30, "t_chapter3", "Guide_OpenChapter3"),
+         btn("Guide_BtBonusLevel", 0, -30, "t_bonus", "Guide_OpenBonusLevel"),
          label("Guide_LGuideText", "-300 220 300 0", None, text="", align=7, height=18, extra=' Visible="0"'),
          '<Model Name="Guide_BkgBlackModel" Model="gd_black" Visible="0"/>',
          label("Guide_LCloseBigPic", "-300 200 300 -200", None, text="", extra=' Visible="0" Command="Guide_CloseBigPic"')]
@@ -463,12 +483,14 @@ def guide_form():
         c.append(label("Guide_LSmallPic%d" % (i + 1), "%d -40 %d -160" % (-300 + 210 * i, -120 + 210 * i), None, text="",
                        extra=' Visible="0" Command="Guide_OpenSmallPic%d"' % (i + 1)))
     # Page texts are keys of "k_guide"; a chapter's first page follows its marker comment, and its key is its
-    # page number.
-    pages = ["    <!--Chapter1-->", '    <Page Text="1" scr1="1" scr2="0" scr3="2"/>', '    <Page Text="2"/>',
-             "    <!--Chapter2-->", '    <Page Text="3" scr1="3"/>', '    <Page Text="4"/>',
-             "    <!--ChapterBonus-->", '    <Page Text="5"/>', '    <Page Text="6"/>']
+    # page number. The first chapter is the tutorial's rooms.
+    pages = ["    <!--Chapter1-->", '    <Page Text="1"/>', '    <Page Text="2"/>',
+             "    <!--Chapter2-->", '    <Page Text="3" scr1="1" scr2="0" scr3="2"/>', '    <Page Text="4"/>',
+             "    <!--Chapter3-->", '    <Page Text="5" scr1="3"/>', '    <Page Text="6"/>',
+             "    <!--ChapterBonus-->", '    <Page Text="7"/>', '    <Page Text="8"/>']
     return form("k_guide", c, "  <Component>\n" + "\n".join(pages) + "\n  </Component>\n",
-                comment="The strategy guide: two chapters of the story and the bonus chapter, screenshots on pages 1 and 3.")
+                comment="The strategy guide: the tutorial's rooms, two chapters of the story and the bonus chapter, "
+                        "screenshots on pages 3 and 5.")
 
 
 EXTRA_FORMS = {
@@ -546,12 +568,16 @@ def extras_files(game, forms):
         node(forms, name.replace("ex_", "mn_"), (-30, -16, 30, 16), name + ".png", depth=3)
     node(forms, "ex_lock", (-60, -60, 60, 60), "ex_lock.png", depth=2)
     node(forms, "ex_column", (-120, -340, 120, 240), "mn_panel_small.png")
+    png(os.path.join(textures, "ex_backdrop.png"), 8, 64, lambda x, y: (30 - y // 4, 24 - y // 5, 20 - y // 6, 255))
+    node(forms, "ex_backdrop", (-1200, -480, 1200, 480), "ex_backdrop.png", "MT_DEFAULT", depth=-1)
     node(forms, "ex_logo", (-200, 330, 200, 380), "mm_logo.png", depth=1)
     node(forms, "ex_active", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
     node(forms, "ex_page", (-70, -18, 70, 18), "mn_panel_small.png", depth=1)
     node(forms, "ex_track", (-220, -20, 220, 20), "mn_panel_small.png", depth=1)
     node(forms, "ex_track_on", (-220, -20, 220, 20), "mn_bonus.png", depth=1)
     node(forms, "ex_progress", (-150, -3, 150, 3), "mm_loader.png", depth=2)
+    node(forms, "gd_panel", (-340, -290, 340, 250), "mn_panel_large.png")
+    node(forms, "gd_page", (-40, -18, 40, 18), "mn_panel_small.png", depth=1)
     node(forms, "gd_black", (-2000, -1500, 2000, 1500), "gp_alpha_ekran.png", depth=4)
     node(forms, "mg_banner", (-400, -300, 400, 300), "mg_banner.png")
 
@@ -649,12 +675,15 @@ def generate(game):
     forms = Gltf()
     node(forms, "mn_panel_large", (-340, -240, 340, 250), "mn_panel_large.png")
     node(forms, "mn_panel_small", (-280, -130, 280, 140), "mn_panel_small.png")
+    # The forms over the main menu: low enough to leave the title's line "A lakeside mystery" free.
+    node(forms, "mn_panel_mid", (-340, -232, 340, 232), "mn_panel_large.png")
     node(forms, "mn_button", (-100, -22, 100, 22), "mn_button.png", depth=1)
     node(forms, "mn_button_hover", (-100, -22, 100, 22), "mn_button_hover.png", depth=1)
     node(forms, "mn_button_pressed", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
     node(forms, "mn_button_disabled", (-100, -22, 100, 22), "mn_button_disabled.png", depth=1)
     for state in ("", "_hover", "_pressed", "_disabled"):
         node(forms, "mn_button_small" + state, (-22, -22, 22, 22), "mn_button%s.png" % state, depth=1)
+        node(forms, "mn_button_wide" + state, (-140, -22, 140, 22), "mn_button%s.png" % state, depth=1)
     node(forms, "mn_check", (-14, -14, 14, 14), "mn_check.png", depth=1)
     node(forms, "mn_check_on", (-14, -14, 14, 14), "mn_check_on.png", depth=1)
     node(forms, "mn_track", (-150, -5, 150, 5), "mn_track.png", depth=1)

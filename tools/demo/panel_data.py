@@ -98,8 +98,9 @@ def hog_labels():
     for i in range(15):
         col, row = i // 5, i % 5
         x0 = -270 + 180 * col
-        z1 = -302 - 16 * row
-        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 17), "", "0xff000000", 14, 0)
+        # Five rows of 15 units from 6 below the list's top edge: the last ends 4 above its bottom edge.
+        z1 = -306 - 15 * row
+        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 15), "", "0xff000000", 14, 0)
     for i in range(4):
         x0 = -270 + 135 * i
         out += label("L_Hog2_L%d" % (i + 1), (x0, -304, x0 + 130, -320), "", "0xff000000", 14, 0)
@@ -336,8 +337,10 @@ def placed_zone(g, name, centre, half):
 MAP_LOCATIONS = [
     ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_jetty"), ("Back_Lake_reg_1", "T_boat")]),
     ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
-    ("Back_Shed_Hog", "map_shed", (470, 40), "Shed", [("Back_Gate", "fon")]),
+    ("Back_Shed_Hog", "map_shed", (420, 40), "Shed", [("Back_Gate", "fon")]),
 ]
+# The names written under the story map's places (the hover plate says them in the player's language).
+MAP_PLACE_NAMES = {"map_lake": "The lake", "map_gate": "The gate", "map_shed": "The shed"}
 MAP_TEXTS = {
     "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed by the lake"),
            ("Back_Lake_Night", "The lake at night"), ("t_current", "You are here"), ("t_actions", "Something to do"),
@@ -368,30 +371,38 @@ def map_xml():
             '<!-- The travel map: the demo story\'s scenes, the lake\'s close-up inside the lake, the bonus night lake. -->\n'
             '<Form Name="Map" DefaultKeyText="k_map" FileModel="Zelquax_map.QIVM" FileTriangle="Zelquax_map.QIVT">\n'
             '  <Controls>\n'
-            '    <Button Name="BClose" Model="map_b_close" Key="b_close"/>\n'
-            '    <Button Name="BCloseCE" Model="map_b_close" Key="b_close"/>\n' +
+            '    <Button Name="BClose" Model="map_b_close"/>\n'
+            '    <Button Name="BCloseCE" Model="map_b_close"/>\n' +
             label("LLocation", (-150, 12, 150, -12), "", "0xffffe8b0", 18) +
-            label("L_tekushayaLokaciya", (-470, -190, -250, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
-            label("L_LokaciyaDeistviya", (-470, -215, -250, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
-            label("L_ostalsyaMorf", (-470, -240, -250, -260), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_morf"') +
-            label("L_PokazivatDeystviya", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
-            label("L_PokazivatMorf", (260, -215, 470, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_morf"') +
-            label("L_tekushayaLokaciyaCE", (-470, -190, -250, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_current"') +
-            label("L_LokaciyaDeistviyaCE", (-470, -215, -250, -235), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_actions"') +
-            label("L_PokazivatDeystviyaCE", (260, -190, 470, -210), "", "0xff2a1a0a", 14).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_tekushayaLokaciya", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviya", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
+            label("L_ostalsyaMorf", (-440, -190, -220, -210), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_morf"') +
+            label("L_PokazivatDeystviya", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
+            label("L_PokazivatMorf", (260, -165, 470, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_morf"') +
+            label("L_tekushayaLokaciyaCE", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
+            label("L_LokaciyaDeistviyaCE", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
+            label("L_PokazivatDeystviyaCE", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
             label("L_counterText", (-480, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
             label("L_counterCifra", (-380, 345, -300, 325), "0/40", "0xffe0e0ff", 14) +
             '  </Controls>\n' + levels + '</Form>\n')
 
 
 def location_art(g, t, model, centre):
-    """A location's icon, its two glows, its marks and its click zone in a map art set."""
+    """A location's icon, its two glows, its marks and its click zone in a map art set. A location of the
+    story's map shows its name under its round mark."""
     x, z = centre
-    placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
-    placed(g, model + "_ef1", (x, z), (44, 44), (0.9, 0.85, 0.6, 0.6), 2)
-    placed(g, model + "_ef2", (x, z), (44, 44), (1.0, 0.6, 0.2, 0.6), 2)
-    placed(g, model + "_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
-    placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (0.95, 0.9, 0.8, 1), 4)
+    if model in MAP_PLACE_NAMES:
+        pos, uvs, idx = quad(-70, -78, 70, 42)
+        g.add_mesh_node(model, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (1, 1, 1, 1),
+                                 "texture": "map_place_%s.png" % model[4:], "renderSetting": "MT_TEXTURE_ALPHA"}],
+                        translation=(x, 3.0, z))
+    else:
+        placed(g, model, (x, z), (40, 40), (0.55, 0.45, 0.3, 1), 3)
+    # The glows round an open place and round one with something to do: soft, not squares.
+    placed(g, model + "_ef1", (x, z), (56, 56), (0.9, 0.85, 0.6, 0.8), 2, "map_glow.png")
+    placed(g, model + "_ef2", (x, z), (56, 56), (1.0, 0.6, 0.2, 0.9), 2, "map_glow.png")
+    placed(g, model + "_vosklznak", (0, 0), (10, 14), (1, 1, 1, 1), 5, "map_mark_task.png")
+    placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (1, 1, 1, 1), 4, "map_mark_here_back.png")
     placed_zone(t, model + "_T", (x, z), (40, 40))
     placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
 
@@ -400,23 +411,26 @@ def map_art(mdl):
     g, t = Gltf(), Gltf()
     placed(g, "WS_Back", (0, 0), (700, 400), (0.3, 0.25, 0.18, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), PARCHMENT, 1)
-    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
-    placed(g, "Galka_morf", (250, -225), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Galka_deystviya", (250, -150), (10, 10), (1, 1, 1, 1), 5)
+    placed(g, "Galka_morf", (250, -175), (10, 10), (1, 1, 1, 1), 5)
     placed(g, "PO_mapBack", (0, 0), (10, 16), (0.9, 0.8, 0.3, 1), 9)
     placed(g, "Strelka_karta", (-120, 250), (12, 24), (0.8, 0.2, 0.1, 1), 5)
-    placed(g, "map_b_close", (460, 340), (30, 18), (0.5, 0.3, 0.2, 1), 6)
+    placed(g, "map_b_close", (420, 335), (60, 22), (1, 1, 1, 1), 6)
     for name, half, colour, depth in (("Lokaciya_name_back", (1, 14), (0.3, 0.22, 0.15, 0.85), 7),
                                       ("Lokaciya_name_right", (6, 14), (0.3, 0.22, 0.15, 1), 7),
                                       ("Lokaciya_name_left", (6, 14), (0.3, 0.22, 0.15, 1), 7),
                                       ("Alpha_sprava", (12, 14), (0.3, 0.22, 0.15, 0.5), 6),
                                       ("Alpha_sleva", (12, 14), (0.3, 0.22, 0.15, 0.5), 6)):
         placed(g, name, (0, 0), half, colour, depth)
+    # The marks are the legend's symbols: the feet where the player is, a red "!" where something is left to
+    # do, a sparkle (swelling and shrinking) where something still changes.
     for i in range(16):
-        placed(g, "O_nogi_%02d" % (i + 1), (0, 0), (10, 12), (0.25 + 0.02 * i, 0.15, 0.1, 1), 6)
+        placed(g, "O_nogi_%02d" % (i + 1), (0, 0), (10, 12), (1, 1, 1, 0.75 + 0.25 * math.sin(i * math.pi / 8)), 6,
+               "map_mark_here.png")
     for i in range(10):
-        placed(g, "O_morfIcon_%02d" % (i + 1), (0, 0), (8 + i, 8 + i), (0.4, 0.3, 0.9, 0.8), 6)
-    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
-    placed_zone(t, "PokazivatMorf_T", (250, -225), (10, 10))
+        placed(g, "O_morfIcon_%02d" % (i + 1), (0, 0), (8 + i, 8 + i), (1, 1, 1, 1), 6, "map_mark_change.png")
+    placed_zone(t, "PokazivatDeystviya_T", (250, -150), (10, 10))
+    placed_zone(t, "PokazivatMorf_T", (250, -175), (10, 10))
     # The dark margin around the parchment closes the map.
     placed_zone(t, "TPO_mapBack", (0, 374), (512, 10))
     for _, model, centre, _, _ in MAP_LOCATIONS:
@@ -426,14 +440,14 @@ def map_art(mdl):
     g, t = Gltf(), Gltf()
     placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
-    placed(g, "Galka_deystviya", (250, -200), (8, 8), (0.2, 0.5, 0.2, 1), 5)
+    placed(g, "Galka_deystviya", (250, -150), (8, 8), (0.2, 0.5, 0.2, 1), 5)
     placed(g, "Counter", (-400, 335), (100, 20), (0.15, 0.15, 0.3, 0.9), 5)
     placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
     placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
     placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
     placed(g, "map_night_nogiBack", (-40, 130), (12, 12), (0.95, 0.9, 0.8, 1), 4)
     placed(g, "map_night_vosklznak", (0, 0), (6, 14), (0.9, 0.1, 0.1, 1), 5)
-    placed_zone(t, "PokazivatDeystviya_T", (250, -200), (10, 10))
+    placed_zone(t, "PokazivatDeystviya_T", (250, -150), (10, 10))
     placed_zone(t, "map_night_T", (0, 100), (60, 40))
     for _, model, centre, _, _ in panel_room_data.MAP_PLACES:
         location_art(g, t, model, centre)
@@ -446,9 +460,102 @@ def map_art(mdl):
 # The models drawn with a picture (the map's parchment and location icons, the diary's glints); the forms let
 # them go when they close and draw them again on the next opening.
 MAP_DIARY_PICTURES = {"S_Back": "map_parchment.png", "WS_Back": "map_frame.png",
-                      "map_lake": "map_place.png", "map_gate": "map_place.png",
-                      "map_shed": "map_place.png", "dn_blick01": "dnevnik_glint.png",
-                      "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png"}
+                      "map_b_close": "map_close.png", "Galka_deystviya": "map_tick.png", "Galka_morf": "map_tick.png",
+                      "dn_blick01": "dnevnik_glint.png",
+                      "dn_blick02": "dnevnik_glint.png", "dn_blick03": "dnevnik_glint.png",
+                      "dn_fon": "dnevnik_cover.png", "dn_fon2": "dnevnik_spread.png",
+                      "dn_close": "dnevnik_close.png", "dn_close_hover": "dnevnik_close_lit.png",
+                      "dn_mebel": "dnevnik_close_ring.png",
+                      "dn_left": "dnevnik_left.png", "dn_left_dis": "dnevnik_left_off.png",
+                      "dn_right": "dnevnik_right.png", "dn_right_dis": "dnevnik_right_off.png"}
+
+
+def map_pictures(textures):
+    """The parchment at one pixel a unit with the legend's symbols left of its lines, the marks, each place's
+    round mark with its name on a strip under it, the close button."""
+    import panel_art
+    import paint
+    from PIL import Image, ImageDraw
+
+    here, task, change = "\U0001F463", "\u2757", "\u2728"
+    for name, char in (("here", here), ("task", task), ("change", change)):
+        paint.save(paint.emoji(char, 32), os.path.join(textures, "map_mark_%s.png" % name))
+    paint.save(paint.glow(64, (255, 255, 255), hard=0.3), os.path.join(textures, "map_glow.png"))
+    paint.save(paint.emoji("\u2714", 32, outline=None, shadow=False), os.path.join(textures, "map_tick.png"))
+    back = paint.glow(32, (255, 245, 220), hard=0.6)
+    paint.save(back, os.path.join(textures, "map_mark_here_back.png"))
+
+    path = os.path.join(textures, "map_parchment.png")
+    sheet = Image.open(path).convert("RGBA").resize((980, 660), Image.BICUBIC)
+    # The parchment spans x -490..490 and z -290..370; the legend's lines lie at z -150, -175 and -200.
+    for z, char in ((-150, here), (-175, task), (-200, change)):
+        sheet.alpha_composite(paint.emoji(char, 22), (-462 + 490 - 11, 370 - z - 11))
+    d = ImageDraw.Draw(sheet)
+    for z in (-150, -175):  # the boxes of "Show tasks" and "Show changes"; their ticks are drawn over them
+        d.rectangle((250 + 490 - 9, 370 - z - 9, 250 + 490 + 9, 370 - z + 9), fill=(250, 244, 225), outline=(90, 60, 30), width=2)
+    paint.save(sheet, path)
+
+    f = paint.font(paint.SERIF_FONT, 26)
+    for model, title in MAP_PLACE_NAMES.items():
+        # 140 x 120 units: the round mark in the top 84, the name's strip under it.
+        im = Image.new("RGBA", (140, 120), (0, 0, 0, 0))
+        d = ImageDraw.Draw(im)
+        d.ellipse((30, 2, 110, 82), fill=(120, 80, 40, 255))
+        d.ellipse((36, 8, 104, 76), fill=(250, 235, 200, 255))
+        d.ellipse((58, 30, 82, 54), fill=(200, 60, 40, 255))
+        size = 26
+        while d.textlength(title, font=f) > 132 and size > 12:
+            size -= 2
+            f = paint.font(paint.SERIF_FONT, size)
+        d.rounded_rectangle((2, 88, 137, 118), 8, fill=(92, 62, 36, 235))
+        d.text((70, 103), title, font=f, fill=(255, 240, 205), anchor="mm")
+        f = paint.font(paint.SERIF_FONT, 26)
+        paint.save(im, os.path.join(textures, "map_place_%s.png" % model[4:]))
+    paint.save(panel_art.plate(120, 44, "\u2716", "Close"), os.path.join(textures, "map_close.png"))
+
+
+def diary_pictures(textures):
+    """The diary's book: a leather cover with its spine, an open spread of two pages with the fold between
+    them, a close button with its cross, brass arrows to turn the pages (grey and faint when there is no page
+    to turn to)."""
+    import panel_art
+    import paint
+    from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
+
+    cover = Image.new("RGBA", (272, 200), (96, 58, 34, 255))
+    d = ImageDraw.Draw(cover)
+    d.rectangle((0, 0, 271, 199), outline=(52, 30, 16, 255), width=4)
+    d.rectangle((128, 0, 143, 199), fill=(70, 40, 22, 255))
+    paint.overlay(cover, paint.grain(cover.size, 41, scale=4, strength=14))
+    paint.save(cover, os.path.join(textures, "dnevnik_cover.png"))
+
+    w, h = 320, 235
+    spread = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(spread)
+    for x0, x1 in ((0, w // 2 - 1), (w // 2, w - 1)):
+        d.rectangle((x0, 0, x1, h - 1), fill=(238, 226, 194, 255))
+    for i in range(10):  # the fold darkens towards the middle
+        t = i / 10.0
+        c = tuple(int(v * (0.78 + 0.22 * t)) for v in (238, 226, 194))
+        d.line((w // 2 - 10 + i, 0, w // 2 - 10 + i, h), fill=c + (255,))
+        d.line((w // 2 + 9 - i, 0, w // 2 + 9 - i, h), fill=c + (255,))
+    d.line((w // 2, 0, w // 2, h), fill=(150, 130, 100, 255))
+    for k in range(1, 4):  # the edges of the pages under the top ones
+        d.line((k, h - 1 - k, w // 2 - 12, h - 1 - k), fill=(200, 186, 150, 255))
+        d.line((w // 2 + 12, h - 1 - k, w - 1 - k, h - 1 - k), fill=(200, 186, 150, 255))
+    paint.overlay(spread, paint.grain(spread.size, 43, scale=5, strength=8))
+    paint.save(spread, os.path.join(textures, "dnevnik_spread.png"))
+
+    paint.save(panel_art.plate(48, 48, "\u2716"), os.path.join(textures, "dnevnik_close.png"))
+    paint.save(panel_art.plate(48, 48, "\u2716", glow=panel_art.WARM), os.path.join(textures, "dnevnik_close_lit.png"))
+    # Drawn over the close button: a ring round it, open in the middle.
+    paint.save(paint.ring_frame(64, (120, 86, 36), 0.1), os.path.join(textures, "dnevnik_close_ring.png"))
+    for name, right in (("left", False), ("right", True)):
+        on = panel_art.arrow(48, 32, right)
+        paint.save(on, os.path.join(textures, "dnevnik_%s.png" % name))
+        off = ImageEnhance.Brightness(ImageOps.grayscale(on.convert("RGB")).convert("RGB")).enhance(0.8)
+        off.putalpha(on.getchannel("A").point(lambda a: a * 2 // 5))
+        paint.save(off, os.path.join(textures, "dnevnik_%s_off.png" % name))
 
 
 def map_diary_pictures(textures):
@@ -486,9 +593,11 @@ def map_diary_pictures(textures):
         return (230, 190, 90, 255) if edge else (200 + (x * 5 + y * 3) % 9 * 4, 190, 180, 255)
 
     png(os.path.join(textures, "map_parchment.png"), 64, 64, parchment)
+    map_pictures(textures)
     png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
     png(os.path.join(textures, "map_place.png"), 32, 32, place)
     png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
+    diary_pictures(textures)
 
 
 # ---- the diary ----
@@ -513,8 +622,8 @@ DNEVNIK = ('<?xml version="1.0" encoding="utf-8"?>\n'
            '    <Model Name="S_mebelButtonClose" Model="dn_mebel"/>\n'
            '    <Button Name="BLeft" Model="dn_left" ModelDisabled="dn_left_dis"/>\n'
            '    <Button Name="BRight" Model="dn_right" ModelDisabled="dn_right_dis"/>\n' +
-           label("LPageLeft", (-260, -250, -180, -270), "1", "0xff2a1a0a", 16) +
-           label("LPageRight", (180, -250, 260, -270), "2", "0xff2a1a0a", 16) +
+           label("LPageLeft", (-200, -180, -120, -200), "1", "0xff5a4030", 16) +
+           label("LPageRight", (120, -180, 200, -200), "2", "0xff5a4030", 16) +
            '  </Controls>\n</Form>\n')
 
 DNEVNIK_ANIM = """<?xml version="1.0" encoding="utf-8"?>
@@ -541,18 +650,19 @@ def dnevnik_art(mdl, iface):
     for name, (en, _) in PAGES.items():
         write(os.path.join(iface, "Note", name + ".xml"), page_form(name, en))
     g, t = Gltf(), Gltf()
-    placed(g, "dn_fon", (0, 20), (340, 250), (0.45, 0.3, 0.2, 1), 1)
-    placed(g, "dn_fon2", (0, 20), (320, 235), (0.93, 0.88, 0.75, 1), 2)
-    placed(g, "dn_close", (330, 250), (22, 22), (0.6, 0.2, 0.15, 1), 4)
-    placed(g, "dn_close_hover", (330, 250), (22, 22), (0.8, 0.3, 0.2, 1), 4)
-    placed(g, "dn_mebel", (330, 250), (26, 26), (0.3, 0.2, 0.12, 1), 3)
-    placed(g, "dn_left", (-300, -240), (24, 16), (0.5, 0.35, 0.2, 1), 4)
-    placed(g, "dn_left_dis", (-300, -240), (24, 16), (0.5, 0.45, 0.4, 0.4), 4)
-    placed(g, "dn_right", (300, -240), (24, 16), (0.5, 0.35, 0.2, 1), 4)
-    placed(g, "dn_right_dis", (300, -240), (24, 16), (0.5, 0.45, 0.4, 0.4), 4)
+    placed(g, "dn_fon", (0, 20), (340, 250), (1, 1, 1, 1), 1)
+    placed(g, "dn_fon2", (0, 20), (320, 235), (1, 1, 1, 1), 2)
+    placed(g, "dn_close", (330, 250), (22, 22), (1, 1, 1, 1), 4)
+    placed(g, "dn_close_hover", (330, 250), (22, 22), (1, 1, 1, 1), 4)
+    placed(g, "dn_mebel", (330, 250), (27, 27), (1, 1, 1, 1), 5)
+    # The turn buttons lie on the pages' lower outer corners, the page numbers between them and the fold.
+    placed(g, "dn_left", (-270, -190), (24, 16), (1, 1, 1, 1), 4)
+    placed(g, "dn_left_dis", (-270, -190), (24, 16), (1, 1, 1, 1), 4)
+    placed(g, "dn_right", (270, -190), (24, 16), (1, 1, 1, 1), 4)
+    placed(g, "dn_right_dis", (270, -190), (24, 16), (1, 1, 1, 1), 4)
     placed(g, "PO_dnevnikBack", (0, 0), (10, 16), (0.9, 0.8, 0.3, 1), 9)
     for i in range(3):
-        placed(g, "dn_blick%02d" % (i + 1), (-200 + 60 * i, 180), (6 + 3 * i, 6 + 3 * i), (1, 1, 0.8, 0.7), 5)
+        placed(g, "dn_blick%02d" % (i + 1), (-240 + 240 * i, 262), (6 + 3 * i, 6 + 3 * i), (1, 1, 0.8, 0.7), 5)
     # The room left and right of the book closes the diary.
     sides = [quad(-512, -384, -350, 384), quad(350, -384, 512, 384)]
     t.add_mesh_node("TPO_dnevnikBack", [{"positions": p, "indices": i} for p, _, i in sides])

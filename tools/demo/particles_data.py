@@ -205,15 +205,16 @@ def main():
             modifier("DampingModifierType", value("DampingCoefficient", 0.5)),
             modifier("SpeedClampModifierType", value("MaximumSpeed", 90))])])
 
-    # The diary's glints: glows with an overlay pass (two draw calls).
+    # The diary's glints: glows with an overlay pass (two draw calls), along the book's top edge, clear of
+    # the pages' text.
     effect("Zelquax_dnevnikBliki", "Diary glints", [emitter("P", 40, *texture_keys(
         "Glints", "Textures\\glow.tga", life=(1.5, 0.5), ticks=8,
-        a=value("EmitLiveTime", 3), b=key("OffsetStartPosition", X=120, Y=0, Z=80),
+        a=value("EmitLiveTime", 3), b=key("OffsetStartPosition", X=320, Y=0, Z=6),
         c=key("ReleaseOpacityOverlay", Value=0.8, Variation=0.1)), modifiers=[
             modifier("OpacityInterpolatorModifierType", value("InitialOpacity", 0), value("MiddleOpacity", 1),
                      value("MiddlePosition", 0.4), value("FinalOpacity", 0), value("InitialOpacityOverlay", 0),
                      value("MiddleOpacityOverlay", 1), value("MiddlePositionOverlay", 0.5),
-                     value("FinalOpacityOverlay", 0))])])
+                     value("FinalOpacityOverlay", 0))])], position=(0, 0, 264))
 
     # Main menu buttons: looping sparkles, each with its own set of modifiers.
     button_mods = {

@@ -690,7 +690,10 @@ HRESULT CGUIListBox::Render() {
     const float top = mRect.top - static_cast<float>(i - mFirstShown) * mItemHeight;
     const qivmath::Rect2 row{mRect.left, top, mRect.right, top - mItemHeight};
     if (i == mSelected) DrawRowMark(row);
-    render::DrawText(mGameCore, mItems[i], MoveRect(row, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
+    // The text keeps a margin of 0.4 row heights from the row's ends, inside the mark of a chosen row.
+    const float margin = std::min(0.4f * mItemHeight, row.Width() / 4);
+    const qivmath::Rect2 text{row.left + margin, row.top, row.right - margin, row.bottom};
+    render::DrawText(mGameCore, mItems[i], MoveRect(text, mTemp), GetRenderAlpha(), 0, {}, 0, 0xFFFFFFFFu,
                      render::TextScale(mTemp));
   }
   return CGUIBaseObject::Render();
