@@ -100,7 +100,7 @@ def magnifier(rim=(220, 190, 110)):
     d.line(_pts([(18, 18), (28.5, 28.5)]), fill=INK, width=int(6.5 * K))          # the handle
     d.line(_pts([(18.5, 18.5), (28, 28)]), fill=(120, 78, 40, 255), width=int(3.8 * K))
     d.ellipse((2 * K, 2 * K, 22 * K, 22 * K), fill=(200, 230, 250, 150), outline=INK, width=int(1.3 * K))
-    d.ellipse((3.3 * K, 3.3 * K, 20.7 * K, 20.7 * K), outline=rim + (255,), width=int(2.2 * K))
+    d.ellipse((3.3 * K, 3.3 * K, 20.7 * K, 20.7 * K), outline=rim + (255,), width=int(3.2 * K))
     d.arc((6 * K, 6 * K, 18 * K, 18 * K), 190, 250, fill=(255, 255, 255, 230), width=int(1.5 * K))
     return _finish(image)
 
