@@ -166,8 +166,8 @@ def bar_frame(x, y):
 
 def glint(x, y):
     """The logo's glint: a soft stripe whose alpha falls to 0 at every border of the picture."""
-    across = max(0.0, 1 - abs(x - 31.5) / 32.0)
-    return (255, 255, 230, int(255 * across * math.sin(math.pi * (y + 0.5) / 16) ** 2))
+    across = max(0.0, 1 - abs(x - 31.5) / 31.5)
+    return (255, 255, 230, int(255 * across * math.sin(math.pi * y / 15) ** 2))
 
 
 def clouds(x, y):

@@ -380,7 +380,7 @@ def glow(size, colour, hard=0.0, aspect=1.0):
     wp = window.load()
     for y in range(h):
         for x in range(w):
-            r = math.hypot((x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1)
+            r = math.hypot(x / max(1, w - 1) * 2 - 1, y / max(1, h - 1) * 2 - 1)  # 1 on the border pixels
             t = max(0.0, min(1.0, (1.0 - r) / 0.35))
             wp[x, y] = int(255 * t * t * (3 - 2 * t) + 0.5)
     im.putalpha(ImageChops.multiply(a, window))
