@@ -140,11 +140,14 @@ qivgame::HRESULT CROListopad::Render() {
     if (!(leaf.mLife > leaf.mTime) || !leaf.mModel) continue;
     const float s = leaf.mScale / 2;
     if (mPictureClip) {
-      // The farthest a corner of the model's box reaches from its centre, whichever way the leaf turns.
+      // The farthest a corner of the model's box reaches from its centre, whichever way the leaf turns, and
+      // the height of its highest point (a leaf above the plane looks further out).
       const qivmath::AABBox box = leaf.mModel->GetAABBox(0);
       const float rx = std::max(std::fabs(box.min.x), std::fabs(box.max.x));
       const float rz = std::max(std::fabs(box.min.z), std::fabs(box.max.z));
-      const float fade = PictureFade(offset + leaf.mPosition, std::hypot(rx, rz) * s);
+      qivmath::Vec3 centre = offset + leaf.mPosition;
+      centre.y += std::max(std::fabs(box.min.y), std::fabs(box.max.y)) * s;
+      const float fade = PictureFade(centre, std::hypot(rx, rz) * s);
       if (fade <= 0) continue;
       leaf.mModel->SetAlpha(mModelAlpha * mAlphaFactor * fade);
       faded = true;
