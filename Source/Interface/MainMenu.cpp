@@ -15,6 +15,7 @@
 #include "Interface/WinMenu.h"
 #include "Profiles/UserInfo.h"
 #include "Objects/ObjectKinds.h"
+#include "Objects/ROListopad.h"
 #include "Profiles/UserList.h"
 #include "Services.h"
 #include "flickerix/ParticleEffect.h"
@@ -157,6 +158,9 @@ void CMainMenu::LoadSceneObjects() {
     }
   };
   fill(L"Puh", L"LISTOPAD", mLeaves);
+  for (auto& leaves : mLeaves) {  // the menu's picture reaches past the 4:3 rectangle: its leaves may too
+    if (auto* listopad = dynamic_cast<CROListopad*>(leaves.get())) listopad->SetPictureClip(false);
+  }
   fill(L"Plavaet", L"PLAVAET", mFloaters);
   for (TiXmlElement* e = qivxml::FirstChild(objects, L"Derevo"); e && !mTree; e = qivxml::NextSibling(e, L"Derevo"))
     if (qivxml::FirstChild(e, L"Properties")) mTree = make(L"KACHANIE", e);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr float kScreenWidth = 1024, kScreenHeight = 768;
+constexpr float kCameraHeight = 1010;  // the scene camera's height above the picture's plane
+constexpr float kEdgeFade = 30;        // scene units inside the picture's border over which a leaf fades out
 
 // Turned about the y axis: x' = cos(a) x - sin(a) z, z' = cos(a) z + sin(a) x.
 qivmath::Vec3 TurnY(const qivmath::Vec3& v, float a) {
@@ -123,10 +125,33 @@ qivgame::HRESULT CROListopad::Update(float dt, qivgame::CMouseCursor* /*cursor*/
   return 0;
 }
 
+float CROListopad::PictureFade(const qivmath::Vec3& centre, float reach) {
+  // A leaf above the plane looks larger and further out: the camera's view scales it by k.
+  const float k = centre.y < kCameraHeight - 1 ? kCameraHeight / (kCameraHeight - centre.y) : 1e6f;
+  const float inside = std::min(kScreenWidth / 2 / k - std::fabs(centre.x), kScreenHeight / 2 / k - std::fabs(centre.z)) - reach;
+  if (!(inside > 0)) return 0;
+  return std::min(1.0f, inside / kEdgeFade);
+}
+
 qivgame::HRESULT CROListopad::Render() {
   const qivmath::Vec3 offset{mLocationMatrix.m[3][0], mLocationMatrix.m[3][1], mLocationMatrix.m[3][2]};
+  bool faded = false;
   for (const SLeaf& leaf : mLeaves) {
     if (!(leaf.mLife > leaf.mTime) || !leaf.mModel) continue;
+    const float s = leaf.mScale / 2;
+    if (mPictureClip) {
+      // The farthest a corner of the model's box reaches from its centre, whichever way the leaf turns, and
+      // the height of its highest point (a leaf above the plane looks further out).
+      const qivmath::AABBox box = leaf.mModel->GetAABBox(0);
+      const float rx = std::max(std::fabs(box.min.x), std::fabs(box.max.x));
+      const float rz = std::max(std::fabs(box.min.z), std::fabs(box.max.z));
+      qivmath::Vec3 centre = offset + leaf.mPosition;
+      centre.y += std::max(std::fabs(box.min.y), std::fabs(box.max.y)) * s;
+      const float fade = PictureFade(centre, std::hypot(rx, rz) * s);
+      if (fade <= 0) continue;
+      leaf.mModel->SetAlpha(mModelAlpha * mAlphaFactor * fade);
+      faded = true;
+    }
     const float a = leaf.mTurn, b = mRot3D * a;
     qivmath::Mat4 turn;
     turn.m[0][0] = std::cos(a);
@@ -139,11 +164,11 @@ qivgame::HRESULT CROListopad::Render() {
     turn.m[2][1] = 0;
     turn.m[2][2] = std::cos(a) * std::cos(b);
     leaf.mModel->SetOrientationMatrix3D(turn);
-    const float s = leaf.mScale / 2;
     leaf.mModel->SetScale({s, s, s});
     leaf.mModel->SetPosition3D(offset + leaf.mPosition);
     leaf.mModel->Render();
   }
+  if (faded) SetAlpha(mAlphaFactor);
   return 0;
 }
 

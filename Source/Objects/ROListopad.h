@@ -1,7 +1,9 @@
 // CROListopad ("LISTOPAD"): falling leaves or fluff. Up to 10 leaf models are shared by any number of
 // leaves; each leaf crosses the screen (x -512..512, z -384..384) on a straight path while it swings like
 // a pendulum and turns, and is launched again from the far edge once it has crossed. The main menu builds
-// these as well.
+// these as well. In a scene the leaves stay inside the 4:3 picture: a leaf fades out as it nears the
+// picture's border and is not drawn beyond it, so that none flies through the bars of a wider or taller
+// screen (the main menu, whose picture reaches past that rectangle, turns this off).
 #pragma once
 #include <array>
 #include <memory>
@@ -38,6 +40,12 @@ class CROListopad : public qivgame::CBaseGeometryObject {
   void SetWorldMatrix3D(const qivmath::Mat4& m) override;
   void SetLocationMatrix3D(const qivmath::Mat4& m) override { mLocationMatrix = m; }
 
+  // On (the default): leaves are drawn only inside the 4:3 picture, fading out at its border.
+  void SetPictureClip(bool on) { mPictureClip = on; }
+  // How much of a leaf at this place (the leaf's centre in the scene plane, its reach from it) is drawn: 1
+  // well inside the picture, falling to 0 at the border, 0 beyond it.
+  static float PictureFade(const qivmath::Vec3& centre, float reach);
+
   int GetModelCount() const { return mModelCount; }
   const std::vector<SLeaf>& GetLeaves() const { return mLeaves; }
   const qivmath::Vec3& GetVelocity1() const { return mVelocity1; }
@@ -55,4 +63,5 @@ class CROListopad : public qivgame::CBaseGeometryObject {
   std::vector<SLeaf> mLeaves;
   qivgame::CGameCore* mCore = nullptr;
   float mAlphaFactor = 1.0f, mModelAlpha = 1.0f;
+  bool mPictureClip = true;
 };

@@ -26,8 +26,10 @@ TEST_F(KindsScene, LeavesFallAcrossAndAreRelaunchedAtTheEdges) {
   EXPECT_EQ(leaves->GetModelCount(), 2);
   ASSERT_EQ(leaves->GetLeaves().size(), 12u);
   std::set<std::wstring> models;
-  for (const auto& d : DrawsOf(L"leaf_")) models.insert(d.mName);
-  EXPECT_EQ(DrawsOf(L"leaf_").size(), 12u);
+  const auto draws = DrawsOf(L"leaf_");  // the leaves inside the picture (LeavesStayInsideThePicture)
+  for (const auto& d : draws) models.insert(d.mName);
+  EXPECT_GT(draws.size(), 0u);
+  EXPECT_LE(draws.size(), 12u);
   EXPECT_LE(models.size(), 2u);
 
   std::vector<float> lastTime(12);
@@ -46,10 +48,45 @@ TEST_F(KindsScene, LeavesFallAcrossAndAreRelaunchedAtTheEdges) {
     }
   }
   for (int n : relaunched) EXPECT_GE(n, 2);
-  // Every leaf still crossing is drawn; a leaf that has just crossed waits for its relaunch.
-  int crossing = 0;
-  for (const auto& leaf : leaves->GetLeaves()) crossing += leaf.mLife > leaf.mTime;
-  EXPECT_EQ(static_cast<int>(DrawsOf(L"leaf_").size()), crossing);
+}
+
+// A leaf is drawn only inside the 4:3 picture (here the whole back buffer), fading out at its border: none
+// reaches into the bars beside or above the picture on a screen of another shape. A leaf that has just
+// crossed waits for its relaunch.
+TEST_F(KindsScene, LeavesStayInsideThePicture) {
+  auto* leaves = Kind<CROListopad>(L"listopad");
+  ASSERT_NE(leaves, nullptr);
+  int drawnTotal = 0, faded = 0;
+  for (int step = 0; step < 200; ++step) {
+    Update(0.1f);
+    int inside = 0;
+    for (const auto& leaf : leaves->GetLeaves()) inside += leaf.mLife > leaf.mTime && leaf.mPosition.x > -470 &&
+                                                            leaf.mPosition.x < 470 && std::fabs(leaf.mPosition.z) < 340;
+    const auto draws = DrawsOf(L"leaf_");
+    EXPECT_GE(static_cast<int>(draws.size()), inside) << "step " << step;
+    for (const auto& d : draws) {
+      EXPECT_GE(d.mRect.left, -0.5f) << "step " << step;
+      EXPECT_LE(d.mRect.right, 1024.5f) << "step " << step;
+      EXPECT_GE(d.mRect.top, -0.5f) << "step " << step;
+      EXPECT_LE(d.mRect.bottom, 768.5f) << "step " << step;
+      faded += d.mAlpha < 0.99f;
+    }
+    drawnTotal += static_cast<int>(draws.size());
+  }
+  EXPECT_GT(drawnTotal, 0);
+  EXPECT_GT(faded, 0);  // leaves near the border are drawn fainter, not cut off
+}
+
+TEST(ListopadPicture, FadeFallsToNothingAtTheBorder) {
+  struct SCase {
+    qivmath::Vec3 centre;
+    float reach, fade;
+  };
+  for (const SCase& c : {SCase{{0, 0, 0}, 8, 1}, SCase{{-500, 0, 0}, 8, 0.1333f}, SCase{{504, 0, 0}, 8, 0},
+                         SCase{{562, 0, 100}, 8, 0}, SCase{{0, 0, 380}, 4, 0}, SCase{{0, 0, -350}, 4, 1},
+                         SCase{{495, 505, 0}, 0, 0}}) {  // halfway up to the camera the picture's edge is at 256
+    EXPECT_NEAR(CROListopad::PictureFade(c.centre, c.reach), c.fade, 1e-3f) << c.centre.x << " " << c.centre.z;
+  }
 }
 
 TEST_F(KindsScene, LeavesEdgesOfTheData) {

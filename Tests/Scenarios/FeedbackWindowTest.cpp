@@ -125,8 +125,9 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
     EXPECT_EQ(f.Cursor(), "cur_lupa");
     const SItem* cursor = f.Find("cur_lupa", "cursor");
     ASSERT_NE(cursor, nullptr);
-    // The magnifier's lens, a warm disc about the hot spot (12, 12 of its 32 pixels).
-    const double x = cursor->mRect.left + cursor->mRect.Width() * 12 / 32, y = cursor->mRect.top + cursor->mRect.Height() * 12 / 32;
+    // The magnifier's gold rim round its lens, whose middle is the hot spot (12, 12 of its 32 pixels): the rim
+    // crosses the column of the hot spot between pixels 4 and 5.
+    const double x = cursor->mRect.left + cursor->mRect.Width() * 12 / 32, y = cursor->mRect.top + cursor->mRect.Height() * 4.5 / 32;
     const unsigned char* lens = jetty.At(x, y);
     EXPECT_TRUE(lens[0] > 170 && lens[1] > 150 && lens[0] > lens[2] + 60) << Colour(lens);
   }

@@ -148,6 +148,31 @@ def shed_place(c):
     c.ellipse(340, -52, 460, -28, (140, 100, 60, 255))
     for z in (-280, -150):
         c.rect(340, z, 460, z + 12, (70, 70, 75, 255))
+    shed_clutter(c)
+
+
+# The shed's clutter, painted into its back among the hidden objects: things of no use to the player, in the
+# dusty tones of the boards they lie on (word, x, z, size in scene units). None is a word of the shed's list.
+SHED_CLUTTER = [
+    ("book", -390, 262, 46), ("bottle", -235, 270, 56), ("package", 10, 266, 62), ("basket", 170, 258, 48),
+    ("yarn", -455, 88, 40), ("book_green", -330, 92, 50), ("teapot", 20, 88, 52), ("potion", 160, 84, 44),
+    ("wrench", -265, 4, 40), ("screwdriver", -130, 0, 34), ("package", 160, 14, 60), ("paperclip", 30, -8, 22),
+    ("wood", -330, -250, 96), ("rock", -140, -300, 50), ("basket", 130, -255, 84), ("package", 260, -210, 72),
+    ("wood", -470, -330, 70), ("axe", 470, 70, 64), ("ladder", -500, 300, 90), ("sock", 440, -90, 40),
+    ("glove", 330, 330, 40), ("wrench", 220, 190, 36), ("book_blue", -30, 330, 40), ("yarn", -160, 190, 34),
+]
+
+
+def shed_clutter(c):
+    import looks  # the emoji of each word (looks.py imports this module)
+    dust = (120, 104, 84)
+    for word, x, z, size in SHED_CLUTTER:
+        px = paint.pixels(size, 12, 160)
+        sprite = paint.emoji(looks.EMOJI[word], px, outline=(60, 48, 36), shadow=True)
+        r, g, b, a = sprite.split()
+        muted = Image.blend(Image.merge("RGB", (r, g, b)), Image.new("RGB", sprite.size, dust), 0.45)
+        sprite = Image.merge("RGBA", (*muted.split(), a))
+        c.paste(sprite, x, z)
 
 
 def hall_place(c):
@@ -243,7 +268,7 @@ def backgammon(c):
 
 
 def jetty_closeup(c):
-    paint.planks(c, -300, -200, 300, 200, (168, 160, 146), 8, vertical=False, seed=9)  # boards bleached grey
+    paint.planks(c, -300, -200, 300, 200, (165, 118, 74), 8, vertical=False, seed=9)  # the jetty's brown boards
     c.rect(-300, -200, 300, -140, (50, 90, 140, 200))
 
 

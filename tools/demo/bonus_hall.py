@@ -347,6 +347,9 @@ def hall_part(game, backs):
     for back in own_backs(game):
         actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    # Over a door the cursor is the pointing hand: a click there leads on.
+    for door in doors + ["exit"]:
+        actions.append(action("mm_T_Door_%s" % door, step("Cursor", "SetType", par1="click")))
     for region, start, win, mark in REGIONS:
         r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
         r.append(ET.Element("End", {"Value": "1"}))

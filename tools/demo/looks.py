@@ -430,7 +430,9 @@ ITEMS = {"B1Ruchka": lambda r: drawn("handle", r, backs.handle), "H4Bant": lambd
 def shed_look():
     """The shed's hidden objects, each the thing its list word names."""
     import story_data
-    return [(r"^HK_shed_(\d+)$", lambda n, r, s: thing(story_data.HOG_NAMES[number(n) - 1][1], r))]
+    covers = {n: word for n, word, _, _ in story_data.SHED_COVERS}
+    return [(r"^HK_shed_(\d+)$", lambda n, r, s: thing(story_data.HOG_NAMES[number(n) - 1][1], r)),
+            (r"^S_cover_(\d+)$", lambda n, r, s: thing(covers[number(n)], r, outline=(60, 48, 36)))]
 
 
 SCENES["Back_Shed_Hog"] = shed_look

@@ -164,13 +164,31 @@ def button(base):
     return pixel
 
 
+def bar_frame(x, y):
+    """The loading bar's frame on the start screen: a dark rim round the bar, open in the middle."""
+    w, h = 64, 16
+    edge = min(x, y, w - 1 - x, h - 1 - y)
+    if edge < 1:
+        return (30, 20, 10, 255)
+    if edge < 3:
+        return (110, 80, 45, 255)
+    return (0, 0, 0, 0)
+
+
 def glint(x, y):
-    return (255, 255, 230, int(255 * max(0.0, 1 - abs(x - 32) / 32.0)))
+    """The logo's glint: a soft stripe whose alpha falls to 0 at every border of the picture."""
+    across = max(0.0, 1 - abs(x - 31.5) / 31.5)
+    return (255, 255, 230, int(255 * across * math.sin(math.pi * y / 15) ** 2))
 
 
 def clouds(x, y):
-    a = max(0.0, math.sin(x * 0.09) * math.sin(y * 0.15 + 1)) * 180
-    return (230, 220, 210, int(a))
+    """The mist over the menu's sky: soft wisps whose alpha falls to 0 at every border of the picture (the
+    band's lower edge lies across the sky)."""
+    u, v = x / 127.0, y / 63.0
+    edge = min(1.0, 8 * u, 8 * (1 - u)) * math.sin(math.pi * v) ** 2
+    # Long wisps lying across the sky: they change slowly along x and quickly along y.
+    wisps = 0.5 + 0.3 * math.sin(y * 0.3 + 1.8 * math.sin(x * 0.045)) + 0.2 * math.sin(x * 0.021 + y * 0.05)
+    return (230, 220, 210, int(130 * edge * wisps))
 
 
 def dark(x, y):
@@ -202,6 +220,7 @@ PICTURES = {
     "mm_glint.png": (64, 16, glint),
     "mm_clouds.png": (128, 64, clouds),
     "mm_loader.png": (64, 8, button((200, 150, 60))),
+    "mm_loader_frame.png": (64, 16, bar_frame),
     "gp_alpha_ekran.png": (8, 8, dark),
     "mm_cloud.png": (64, 32, cloud),
 }
@@ -703,7 +722,7 @@ def generate(game):
     node(menu, "S_loader_podlojka", (-420, -360, 420, -300), "mn_panel_small.png")
     node(menu, "Alpha_loader_shkala", (-400, -345, 400, -315), "gp_alpha_ekran.png")
     node(menu, "S_loader_shkala", (-400, -345, 400, -315), "mm_loader.png")
-    node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mn_track.png")
+    node(menu, "S_loader_karkas", (-410, -350, 410, -310), "mm_loader_frame.png")  # the full bar shows inside
     node(menu, "S_textClick", (-160, -260, 160, -180), "mm_prompt.png")
     # The scene objects of main_menu_anim.xml: leaves, floating clouds and a tree on the hill.
     for k in (1, 2, 3):

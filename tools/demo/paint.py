@@ -54,8 +54,23 @@ def save(image, path):
         image.convert("RGB").save(path, "JPEG", quality=74, optimize=True, progressive=False)
         return
     image = image.convert("RGBA")
-    # 256 colours with their alpha keep a drawn object clean at a third of the bytes.
-    image.quantize(256, method=Image.Quantize.FASTOCTREE).save(path, "PNG", optimize=True)
+    # A picture of one colour whose alpha alone changes (a glow, a shadow) keeps every alpha step: a palette
+    # would draw its fall-off as rings.
+    if all(lo == hi for lo, hi in image.getextrema()[:3]):
+        image.save(path, "PNG", optimize=True)
+        return
+    # 256 colours with their alpha keep a drawn object clean at a third of the bytes. The palette may merge the
+    # clear ground with the faintest pixels into one entry of a small alpha, which would show the picture's
+    # rectangle: every entry the clear ground uses is made clear.
+    palette = image.quantize(256, method=Image.Quantize.FASTOCTREE)
+    clear = image.getchannel("A").point(lambda v: 255 if v == 0 else 0)
+    used = palette.histogram(mask=clear.convert("1"))
+    entries = palette.getpalette(rawmode="RGBA")
+    for i, count in enumerate(used[:len(entries) // 4]):
+        if count:
+            entries[4 * i + 3] = 0
+    palette.putpalette(entries, rawmode="RGBA")
+    palette.save(path, "PNG", optimize=True)
 
 
 # ---- backs ----
@@ -359,7 +374,16 @@ def glow(size, colour, hard=0.0, aspect=1.0):
     d = ImageDraw.Draw(a)
     d.ellipse((w * 0.12, h * 0.12, w * 0.88, h * 0.88), fill=255)
     a = a.filter(ImageFilter.GaussianBlur(min(w, h) * (0.16 - 0.1 * hard)))
-    im.putalpha(a)
+    # The blur's tail would be cut at the picture's border and show its rectangle: an elliptical window
+    # takes the alpha down to 0 at every border.
+    window = Image.new("L", (w, h), 0)
+    wp = window.load()
+    for y in range(h):
+        for x in range(w):
+            r = math.hypot(x / max(1, w - 1) * 2 - 1, y / max(1, h - 1) * 2 - 1)  # 1 on the border pixels
+            t = max(0.0, min(1.0, (1.0 - r) / 0.35))
+            wp[x, y] = int(255 * t * t * (3 - 2 * t) + 0.5)
+    im.putalpha(ImageChops.multiply(a, window))
     return im
 
 

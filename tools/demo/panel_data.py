@@ -10,6 +10,7 @@ import math
 import os
 import re
 
+import cursor_art
 import panel_room_data
 from assets import Gltf, png, quad, tga, wav
 from writers import add_entries, write
@@ -234,8 +235,9 @@ def generate(game):
     dnevnik_art(mdl, iface)
     textures = os.path.join(data, "Textures")
     map_diary_pictures(textures)
-    tga(os.path.join(textures, "Strelki.tga"), 8, 8, lambda x, y: (255, 220, 80, 255))
-    tga(os.path.join(textures, "Strelki_system.tga"), 8, 8, lambda x, y: (240, 240, 240, 255))
+    # The portal's arrow (drawn at the cursor over a way out), and its white form beside the system cursor.
+    for name, colour in (("Strelki.tga", (255, 220, 80)), ("Strelki_system.tga", (240, 240, 240))):
+        tga(os.path.join(textures, name), 64, 64, cursor_art.pixel_function(cursor_art.exit_arrow(64, colour)))
     logic = os.path.join(data, "Logic")
     for name, colour in ITEMS:
         models(os.path.join(logic, name + ".qivm"), [(name, (-22, -22, 22, 22), colour, 0)])
@@ -251,10 +253,9 @@ def add_lists(game):
                 ['<Sound Name="%s" File="panel_chime.wav" Group="2" Loop="0" Volume="0.6"/>' % s for s in SOUNDS] +
                 ['<Sound Name="I_Dialog_voice" File="panel_voice.wav" Group="3" Loop="0" Volume="0.7"/>'])
     cursors = os.path.join(data, "Cursors")
-    for name, colour in (("cur_shesternya", (180, 180, 190)), ("cur_glaz", (120, 200, 240)),
-                         ("cur_lupa", (220, 200, 120))):
-        png(os.path.join(cursors, name + ".png"), 32, 32,
-            lambda x, y, c=colour: (*c, 255) if (x - 12) ** 2 + (y - 12) ** 2 < 90 else (0, 0, 0, 0))
+    for name, picture in (("cur_shesternya", cursor_art.gear()), ("cur_glaz", cursor_art.eye()),
+                          ("cur_lupa", cursor_art.magnifier())):
+        png(os.path.join(cursors, name + ".png"), 32, 32, cursor_art.pixel_function(picture))
     add_entries(os.path.join(cursors, "Cursors.xml"), "</Cursors>",
                 ['<Cursor Name="%s" Number="%d" Texture="%s.png" HotX="12" HotY="12" Width="32" Height="32"/>'
                  % (n, 10 + i, n) for i, n in enumerate(("cur_shesternya", "cur_glaz", "cur_lupa"))])

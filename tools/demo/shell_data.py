@@ -5,6 +5,7 @@ import subprocess
 import sys
 import tempfile
 
+import cursor_art
 from assets import Gltf, png, quad, tga
 from writers import write
 
@@ -145,27 +146,6 @@ CURSORS = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 
-def arrow(colour):
-    """A 32x32 arrow pointer with a dark outline."""
-    def pixel(x, y):
-        inside = x <= y and x + y <= 44 and y < 26
-        edge = inside and (x == 0 or x == y or x + y >= 43 or y == 25)
-        if edge:
-            return (20, 16, 12, 255)
-        return colour + (255,) if inside else (0, 0, 0, 0)
-    return pixel
-
-
-def hand(x, y):
-    dx, dy = x - 16, y - 16
-    d = dx * dx + dy * dy
-    if d <= 100:
-        return (250, 214, 150, 255)
-    if d <= 144:
-        return (60, 40, 20, 255)
-    return (0, 0, 0, 0)
-
-
 def wood(x, y):
     grain = (x * 7 + (y // 3) * 13) % 23
     return (70 + grain, 44 + grain // 2, 24, 255)
@@ -212,9 +192,9 @@ def generate(game):
         lambda x, y: (255, 230, 160, max(0, 255 - 30 * (abs(x - 8) + abs(y - 8)))))
     write(os.path.join(game, "Data", "Settings", "BaseSetings.xml"), RENDER_SETTINGS)
     write(os.path.join(game, "Data", "Cursors", "Cursors.xml"), CURSORS)
-    png(os.path.join(game, "Data", "Cursors", "cur_def.png"), 32, 32, arrow((236, 226, 200)))
-    png(os.path.join(game, "Data", "Cursors", "cur_click.png"), 32, 32, arrow((255, 206, 84)))
-    png(os.path.join(game, "Data", "Cursors", "cur_vzat.png"), 32, 32, hand)
+    for name, picture in (("cur_def", cursor_art.pointer()), ("cur_click", cursor_art.pointing_hand()),
+                          ("cur_vzat", cursor_art.open_hand())):
+        png(os.path.join(game, "Data", "Cursors", name + ".png"), 32, 32, cursor_art.pixel_function(picture))
 
     # The wide-screen frame: carved panels beside the 4:3 picture, seen on screens wider than 4:3. The model
     # sits at height 490, so its sizes are those of the picture at height 0 scaled by the camera's view

@@ -32,6 +32,18 @@ SHED_SPOTS = [(-200, 4, 30), (-420, 82, 18), (150, -4, 16), (-60, 170, 42), (-44
               (385, 125, 18), (60, 0, 26), (250, 40, 48), (-300, 262, 28), (-120, 90, 28), (100, 264, 30),
               (470, 200, 24), (-20, 8, 24), (-240, 80, 20), (-470, 150, 32), (400, -22, 22)]
 SHED_PLACES = [(x - h, z - h, x + h, z + h) for x, z, h in SHED_SPOTS]
+# Things lying over a corner of some hidden objects (drawn above them, with no click zone of their own): the
+# object is partly covered, as in a real search. Piece number, the covering thing, the corner (x side, z side).
+SHED_COVERS = [(1, "wood", 1, -1), (5, "package", -1, -1), (9, "basket", 1, -1), (10, "book", 1, -1),
+               (11, "bottle", -1, -1), (12, "yarn", 1, -1), (17, "book_green", -1, -1)]
+
+
+def shed_cover_place(piece, sx, sz):
+    x, z, h = SHED_SPOTS[piece - 1]
+    cx, cz, half = x + sx * 0.85 * h, z + sz * 0.75 * h, 0.6 * h
+    return (cx - half, cz - half, cx + half, cz + half)
+
+
 
 # name, colour of its background, models (name, rectangle), click zones (name, rectangle). A zone without a
 # model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
@@ -54,7 +66,8 @@ SCENES = {
                   [("T_lamp_1", (-300, 250, -250, 300)), ("T_lamp_2", (-25, 250, 25, 300)),
                    ("T_lamp_3", (250, 250, 300, 300))]),
     "Back_Shed_Hog": ((70, 60, 50), [("fon", (-512, -384, 512, 384))] +
-                      [("HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)],
+                      [("HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)] +
+                      [("S_cover_%02d" % n, shed_cover_place(n, sx, sz)) for n, _, sx, sz in SHED_COVERS],
                       [("T_HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)]),
 }
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
@@ -490,6 +503,10 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Add Type="Predmet" par1="H4Bant" par2="B2Tovanna"/>
         <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
         <Run Type="Hint" par1="TM_B2Dver"/>
+      </Action>
+      <!-- Over the door the cursor is the pointing hand. -->
+      <Action Name="mm_TM_B2Dver">
+        <Cursor Type="SetType" par1="click"/>
       </Action>
       <Action Name="mc_TM_B2Dver">
         <if Ret="1">
