@@ -221,9 +221,10 @@ int StartScenario(const SScenario& scenario, SScenarioResult& result) {
   if (!scenario.mHeadless) {
     // A window run follows the fixed step too: no frame limiter waits, and its screenshots fall on the same
     // frames every run. The software renderer gets two threads, so a dozen window tests at once do not each
-    // start one a core.
+    // start one a core; a count the suite gives is kept (the sanitizer preset's 0: its leak check at exit
+    // crashed now and then among the renderer's threads).
     env["QIV_FIXED_DT"] = "1/60";
-    env["LP_NUM_THREADS"] = "2";
+    env.emplace("LP_NUM_THREADS", "2");
   }
   for (const auto& [k, v] : scenario.mEnv) env[k] = v;
 
