@@ -573,12 +573,6 @@ def map_diary_pictures(textures):
             v -= 25
         return (v, v - 8, v - 30, 255)
 
-    def place(x, y):
-        d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
-        if d > 15:
-            return (0, 0, 0, 0)
-        return (120, 80, 40, 255) if d > 12 else (250, 235, 200, 255) if d > 5 else (200, 60, 40, 255)
-
     def glint(x, y):
         dx, dy = abs(x - 7.5), abs(y - 7.5)
         a = max(0.0, 1 - min(dx, dy) / 1.5) * max(0.0, 1 - max(dx, dy) / 8) + max(0.0, 1 - (dx + dy) / 5)
@@ -596,7 +590,6 @@ def map_diary_pictures(textures):
     png(os.path.join(textures, "map_parchment.png"), 64, 64, parchment)
     map_pictures(textures)
     png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
-    png(os.path.join(textures, "map_place.png"), 32, 32, place)
     png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
     diary_pictures(textures)
 
