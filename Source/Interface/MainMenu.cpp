@@ -325,11 +325,21 @@ void CMainMenu::LayoutPanel() {
   if (!GetChild(L"Panel")) return;
   const float s = std::clamp(1 - (mIntroClock - (L + 0.5f)) / 1.5f, 0.0f, 1.0f);
   const float dz = -300 * s + mLayoutOffsetZ;
+  // "Welcome, <name>" is one line centred on the panel: the greeting ends a space before the name's box, and
+  // both move by half of what the greeting is wider than the name.
+  const auto* greeting = dynamic_cast<const qivgame::CGUILabel*>(GetChild(L"Privet"));
+  const auto* name = dynamic_cast<const qivgame::CGUILabel*>(GetChild(L"NameUser"));
+  float lineShift = 0;
+  if (greeting && name && greeting->GetVisible() && !name->GetText().empty()) {
+    const float gap = name->GetRect().left - greeting->GetRect().right;
+    lineShift = (greeting->GetTextLenght2D() + gap - name->GetTextLenght2D()) * 0.5f;
+  }
   auto place = [&](int home, bool move) {
     qivgame::CGUIBaseObject* child = GetChild(kHomeChildren[home]);
     if (!child) return;
     if (home != kPanel) child->SetAlpha(1 - s);
-    if (move) child->SetPosition3D({mHomePositions[home].x, mHomePositions[home].y, mHomePositions[home].z + dz});
+    const float dx = home == kNameUser || home == kGreeting ? lineShift : 0.0f;
+    if (move) child->SetPosition3D({mHomePositions[home].x + dx, mHomePositions[home].y, mHomePositions[home].z + dz});
   };
   place(kPanel, true);
   // The greeting ("Privet") is the start of the name's line: it slides and fades with the name, so that the two

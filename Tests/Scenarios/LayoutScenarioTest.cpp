@@ -158,6 +158,9 @@ TEST_P(LayoutScenario, EveryTextStaysInsideTheScreenAndItsBoxWithItsWordsWhole) 
     const auto greeting = find("Welcome,"), name = find("Player");
     ASSERT_TRUE(greeting != menu.end() && name != menu.end());
     EXPECT_NEAR(greeting->mRect[1], name->mRect[1], 1) << Describe(*greeting) << " and " << Describe(*name);
+    // ... centred as one line on the screen.
+    EXPECT_NEAR((greeting->mRect[0] + name->mRect[2]) / 2, screen.mWidth / 2.0, 3)
+        << Describe(*greeting) << " and " << Describe(*name);
   }
   // The subtitle stands wholly above or below the clip's lower edge.
   const std::string& clip = road::FrameLine(r, s.MarkOf("subtitle"));
