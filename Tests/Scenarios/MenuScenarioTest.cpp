@@ -127,6 +127,7 @@ TEST(MenuScenario, TheIntroSaysThatAClickSkipsItWhileOneCan) {
   // With a player the clip can be skipped, and says so in its corner until the click; the menu does not.
   SScenario s = WithPlayers({"Anna"}, "Anna");
   s.mTrace = true;
+  s.mEnv["QIV_DESKTOP"] = "1024x768";  // the narrowest screen the menu is laid out for
   const int loaded = LoadedFrame(s);
   ASSERT_GT(loaded, 0);
   CTimeline t;
@@ -142,6 +143,19 @@ TEST(MenuScenario, TheIntroSaysThatAClickSkipsItWhileOneCan) {
   auto says = [&](int frame) { return r.mTrace[static_cast<size_t>(frame)].find("\"text\":\"Click to skip\"") != std::string::npos; };
   EXPECT_TRUE(says(video + 60));
   EXPECT_TRUE(says(skip - 5));
+  // The words stand wholly on the screen.
+  const std::string& said = r.mTrace[static_cast<size_t>(skip - 5)];
+  size_t p = said.find("\"text\":\"Click to skip\",\"rect\":[");
+  ASSERT_NE(p, std::string::npos);
+  p = said.find('[', p) + 1;
+  double rect[4];
+  for (double& v : rect) {
+    v = std::stod(said.substr(p));
+    p = said.find_first_of(",]", p) + 1;
+  }
+  EXPECT_GE(rect[0], 0);
+  EXPECT_LE(rect[2], 1024) << "the words run off the screen's right edge";
+  EXPECT_LE(rect[3], 768);
   const int menu = FirstFrameOfState(r, 0, skip - 2);
   ASSERT_GT(menu, 0);
   EXPECT_LE(menu, skip + 40) << "the click did not skip the clip";

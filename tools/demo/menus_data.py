@@ -270,8 +270,9 @@ FORMS = {
         # The greeting ends a space's width (at this size) before the name begins: "Welcome, Eve".
         label("Privet", "-300 -262 -7 -296", "t_privet", align=6),
         label("NameUser", "0 -262 300 -296", None, align=4, text=""),
-        # Drawn over the intro clip while a click can skip it (the menu draws it then; hidden otherwise).
-        label("L_skipIntro", "200 -320 600 -360", "t_skip_intro", align=6, height=20, extra=' Visible="0"'),
+        # Drawn over the intro clip while a click can skip it (the menu draws it then; hidden otherwise), inside
+        # the narrowest screen the menu is laid out for (1024 wide).
+        label("L_skipIntro", "60 -320 460 -360", "t_skip_intro", align=6, height=20, extra=' Visible="0"'),
     ], comment="The main menu: the button panel that slides in after the intro, the player's name and the buttons "
                 "bound to the menu's commands."),
     "UserMenu.xml": form("k_user_menu", [
