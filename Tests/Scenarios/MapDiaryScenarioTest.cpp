@@ -41,6 +41,23 @@ TEST(MapScenario, TheMapOpensFromThePanelAndTravelsToTheGateAfterItsFade) {
   EXPECT_EQ(ReadProfile(r).mMapOpened, 1);
 }
 
+TEST(MapScenario, EveryPlaceAndTheGhostsCounterLieInsideTheParchment) {
+  const SScenarioResult r = Resume(LakeProfile(), PanelClick("b_map") + "wait 60\n");
+  const std::vector<int> shown = EventFrames(r, "episod_mode", "map");
+  ASSERT_EQ(shown.size(), 1u) << r.mLog;
+  const std::string& map = r.mTrace[static_cast<size_t>(shown[0]) + 5];
+  const std::vector<double> parchment = MeshRect(map, "S_Back");
+  ASSERT_EQ(parchment.size(), 4u);
+  for (const char* mesh : {"map_lake", "map_gate", "map_shed", "Counter"}) {
+    const std::vector<double> box = MeshRect(map, mesh);
+    ASSERT_EQ(box.size(), 4u) << mesh;
+    EXPECT_GE(box[0], parchment[0]) << mesh;
+    EXPECT_GE(box[1], parchment[1]) << mesh;
+    EXPECT_LE(box[2], parchment[2]) << mesh;
+    EXPECT_LE(box[3], parchment[3]) << mesh;
+  }
+}
+
 // The right edge (pixels) of a drawn text that begins with `start`; -1 when it is not drawn.
 double TextRight(const std::string& frame, const std::string& start) {
   const size_t at = frame.find("{\"text\":\"" + start);

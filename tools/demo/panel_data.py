@@ -338,7 +338,7 @@ def placed_zone(g, name, centre, half):
 MAP_LOCATIONS = [
     ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_jetty"), ("Back_Lake_reg_1", "T_boat")]),
     ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
-    ("Back_Shed_Hog", "map_shed", (420, 40), "Shed", [("Back_Gate", "fon")]),
+    ("Back_Shed_Hog", "map_shed", (380, 40), "Shed", [("Back_Gate", "fon")]),
 ]
 # The names written under the story map's places (the hover plate says them in the player's language).
 MAP_PLACE_NAMES = {"map_lake": "The lake", "map_gate": "The gate", "map_shed": "The shed"}
@@ -383,8 +383,8 @@ def map_xml():
             label("L_tekushayaLokaciyaCE", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
             label("L_LokaciyaDeistviyaCE", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
             label("L_PokazivatDeystviyaCE", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
-            label("L_counterText", (-480, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
-            label("L_counterCifra", (-380, 345, -300, 325), "0/40", "0xffe0e0ff", 14) +
+            label("L_counterText", (-470, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
+            label("L_counterCifra", (-380, 345, -310, 325), "0/40", "0xffe0e0ff", 14) +
             '  </Controls>\n' + levels + '</Form>\n')
 
 
@@ -442,7 +442,8 @@ def map_art(mdl):
     placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
     placed(g, "Galka_deystviya", (250, -150), (8, 8), (0.2, 0.5, 0.2, 1), 5)
-    placed(g, "Counter", (-400, 335), (100, 20), (0.15, 0.15, 0.3, 0.9), 5)
+    # The ghosts' counter box, inside the parchment's left edge (-490), behind its two labels.
+    placed(g, "Counter", (-390, 335), (90, 20), (0.15, 0.15, 0.3, 0.9), 5)
     placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
     placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
     placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
