@@ -226,6 +226,24 @@ PLACES = {
 CLOTHS = [(40, 100, 60), (120, 40, 45), (40, 70, 120), (90, 60, 110), (40, 100, 105), (130, 95, 50), (70, 75, 80)]
 
 
+def candles_place(c):
+    """The candles' chamber: twelve unlit candles under the flames' places, each with its turn in the lighting
+    order engraved on its foot, so that the board shows the order the player must keep."""
+    import concrete_data
+    key = "back_23mg16"
+    chamber(c, shade(CLOTHS[seed_of(key) % len(CLOTHS)], 1.3))
+    table_inset(c, key)
+    for number, (x, z) in enumerate(concrete_data.candle_points(), 1):
+        c.rect(x - 11, z - 62, x + 11, z - 10, (236, 226, 200, 255), outline=(130, 110, 80, 255), width=2, radius=3,
+               shadow=(6, 90, (3, 4)))
+        c.line([(x, z - 10), (x, z - 2)], (40, 30, 20, 255), width=3)
+        c.rect(x - 22, z - 96, x + 22, z - 64, (120, 90, 40, 255), outline=(230, 190, 110, 255), width=2, radius=6)
+        c.text(x, z - 80, str(concrete_data.CANDLE_ORDER.index(number) + 1), 24)
+
+
+PLACES["back_23mg16"] = candles_place
+
+
 def paint_back(scene, size, path):
     """Paints the back of a scene (its name in any case) at size (scene units = pixels) and writes it."""
     key = scene.lower()

@@ -159,8 +159,17 @@ def node_graph(game):
 
 # ---- back 23: the candlestick and the twelve candles ----
 
+# The scene's fixed order of lighting, by candle number (1 to 12, left to right).
+CANDLE_ORDER = (7, 8, 9, 1, 2, 3, 10, 11, 12, 4, 5, 6)
+
+
+def candle_points():
+    """Where candle k's flame burns (k from 1, left to right along an arch)."""
+    return [(round(-330 + 60 * k), round(120 + 60 * math.sin(math.pi * k / 11))) for k in range(12)]
+
+
 def candles(game):
-    points = [(round(-330 + 60 * k), round(120 + 60 * math.sin(math.pi * k / 11))) for k in range(12)]
+    points = candle_points()
     glows, _ = series("A_B23MGOverNiza_%02d", None, points, 18)
     # Flame placeholders: small sprites where the candles' flame effects burn.
     flames, _ = series("S_EffectSvechka_%02d", None, points, 6)
