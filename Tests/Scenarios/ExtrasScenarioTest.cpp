@@ -31,9 +31,9 @@ constexpr const char* kVideo = "-464 80";
 constexpr const char* kMusic = "-464 20";
 constexpr const char* kMiniGames = "-464 -40";
 constexpr const char* kPuzzles = "-464 -100";
-constexpr const char* kPrev = "-10 -190";
-constexpr const char* kNext = "210 -190";
-constexpr const char* kAction = "100 -300";
+constexpr const char* kPrev = "-10 -150";
+constexpr const char* kNext = "210 -150";
+constexpr const char* kAction = "100 -200";
 constexpr const char* kGalleryMenu = "-464 -300";
 constexpr const char* kMessageOk = "0 -80";
 constexpr const char* kGuideChapter3 = "0 30";
@@ -440,6 +440,49 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
     EXPECT_GT(gone, close) << "the guide closed before its button was clicked";
     EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 1) << "the guide did not close";
     EXPECT_EQ(FirstFrameOfState(r, 10, guide), -1) << "a key of the guide opened the Esc menu";
+  }
+}
+
+// The rectangle (pixels: left, top, right, bottom) of the first drawn item whose trace entry begins with `key`.
+std::vector<double> DrawnRect(const std::string& line, const std::string& key) {
+  size_t p = line.find(key);
+  if (p == std::string::npos) return {};
+  p = line.find("\"rect\":[", p);
+  if (p == std::string::npos) return {};
+  p += 8;
+  std::vector<double> out;
+  for (int i = 0; i < 4; ++i) {
+    out.push_back(std::stod(line.substr(p)));
+    p = line.find_first_of(",]", p) + 1;
+  }
+  return out;
+}
+
+TEST(ExtrasScenario, OnTheNarrowestScreenTheGallerysPanelClearsItsColumnAndHoldsItsControls) {
+  SScenario s = WithAnna([](SUserInfo&) {});
+  s.mEnv["QIV_DESKTOP"] = "1024x768";
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainExtras);
+  s.mScript = t.Script(menu + 60);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  const int gallery = EventFrame(r, "extras_section", "2", menu);
+  ASSERT_GT(gallery, 0) << "the gallery did not open";
+  const std::string& line = r.mTrace[static_cast<size_t>(gallery) + 20];
+  const std::vector<double> panel = DrawnRect(line, "{\"kind\":\"mesh\",\"name\":\"mn_panel_large\"");
+  const std::vector<double> column = DrawnRect(line, "{\"kind\":\"mesh\",\"name\":\"ex_column\"");
+  ASSERT_EQ(panel.size(), 4u);
+  ASSERT_EQ(column.size(), 4u);
+  EXPECT_LE(column[2], panel[0]) << "the section column lies over the panel";
+  EXPECT_GE(column[0], 0);
+  EXPECT_LE(panel[2], 1024);
+  for (const char* text : {"1/9", "<", ">", "Set"}) {
+    const std::vector<double> box = DrawnRect(line, std::string("{\"text\":\"") + text + "\"");
+    ASSERT_EQ(box.size(), 4u) << text;
+    EXPECT_TRUE(box[0] >= panel[0] && box[2] <= panel[2] && box[1] >= panel[1] && box[3] <= panel[3])
+        << text << " lies outside the panel";
   }
 }
 

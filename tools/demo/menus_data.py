@@ -442,7 +442,8 @@ def extras_form(game):
     minigames, puzzles = gallery_scenes(game)
     # The gallery covers the whole screen: the main menu under it is not seen.
     c = ['<Model Name="ExtrMExt_Backdrop" Model="ex_backdrop"/>',
-         '<Model Name="ExtrMExt_Back" Model="mn_panel_large"/>',
+         # The panel stands right of centre, clear of the section column on a 1024-wide screen.
+         '<Model Name="ExtrMExt_Back" Model="mn_panel_large" X="60"/>',
          '<Model Name="ExtrMExt_BgSubstrateBtns" Model="ex_column" X="-400" Z="0"/>',
          '<Model Name="ExtrMExt_BgTopLogo" Model="ex_logo"/>',
          label("ExtrMExt_LTitle", "-140 240 340 200", None, text="", height=28),
@@ -457,17 +458,18 @@ def extras_form(game):
             c.append('<Model Name="ExtrMExt_Bg%s%d" Model="ex_%s_%02d" X="100" Z="40" Visible="0"/>'
                      % (frame, n, frame.lower(), n))
     c += ['<Model Name="ExtrMExt_BgLock" Model="ex_lock" X="100" Z="40" Visible="0"/>',
-          '<Model Name="ExtrMExt_BgSubstratePage" Model="ex_page" X="100" Z="-190"/>',
-          label("ExtrMExt_LPage", "40 -175 160 -205", None, text=""),
-          small_btn("ExtrMExt_BtPrevImg", -10, -190, "t_extr_prev", "ExtrMExt_PrevImg"),
-          small_btn("ExtrMExt_BtNextImg", 210, -190, "t_extr_next", "ExtrMExt_NextImg"),
-          btn("ExtrMExt_BtSetSaveEtc", 100, -300, "t_extr_menu_ext_set", "ExtrMExt_SetSaveEtc"),
+          # The page row and the set button under the picture, inside the panel's frame.
+          '<Model Name="ExtrMExt_BgSubstratePage" Model="ex_page" X="100" Z="-150"/>',
+          label("ExtrMExt_LPage", "40 -135 160 -165", None, text=""),
+          small_btn("ExtrMExt_BtPrevImg", -10, -150, "t_extr_prev", "ExtrMExt_PrevImg"),
+          small_btn("ExtrMExt_BtNextImg", 210, -150, "t_extr_next", "ExtrMExt_NextImg"),
+          btn("ExtrMExt_BtSetSaveEtc", 100, -200, "t_extr_menu_ext_set", "ExtrMExt_SetSaveEtc"),
           # The music list's templates: each track's entry draws them again at its point of the curve.
-          '<Model Name="ExtrMExt_BkgSubstrateMusic1" Model="ex_track" X="100" Z="200"/>',
-          '<Model Name="ExtrMExt_BkgSubstrateMusic2" Model="ex_track_on" X="100" Z="200"/>',
-          label("ExtrMExt_LMusicName", "-100 215 180 185", None, text="", align=4, height=18),
-          small_btn("ExtrMExt_BtPlay", 280, 200, "t_play_track", "ExtrMExt_PlayTrack"),
-          small_btn("ExtrMExt_BtStop", 280, 200, "t_stop_track", "ExtrMExt_StopTrack")]
+          '<Model Name="ExtrMExt_BkgSubstrateMusic1" Model="ex_track" X="100" Z="170"/>',
+          '<Model Name="ExtrMExt_BkgSubstrateMusic2" Model="ex_track_on" X="100" Z="170"/>',
+          label("ExtrMExt_LMusicName", "-100 185 180 155", None, text="", align=4, height=18),
+          small_btn("ExtrMExt_BtPlay", 280, 170, "t_play_track", "ExtrMExt_PlayTrack"),
+          small_btn("ExtrMExt_BtStop", 280, 170, "t_stop_track", "ExtrMExt_StopTrack")]
     lines = ["    <Cutscenes>"] + ['      <Cutscene Number="%d" NameCutscene="%s"/>' % (i + 1, n) for i, n in enumerate(EXTRAS_CUTSCENES)]
     lines += ["    </Cutscenes>", "    <Minigames>"]
     lines += ['      <Minigame Number="%d" NameMinigame="%s"/>' % (i + 1, n) for i, n in enumerate(minigames)]
@@ -477,7 +479,7 @@ def extras_form(game):
     lines += ['      <MusicTrack Number="%d" MTrackLoadName="%s" MTrackTitleName="%s" MTrackDuration="%d"/>' % (i + 1, n, t, d)
               for i, (n, t, d, _) in enumerate(MUSIC_TRACKS)]
     lines += ["    </MusicTracks>",
-              '    <ProgressBar Name="ExtrMExt_PrBMusic" Model="ex_progress" ModelFile="Menus.qivm" X="100" Z="186"/>']
+              '    <ProgressBar Name="ExtrMExt_PrBMusic" Model="ex_progress" ModelFile="Menus.qivm" X="100" Z="156"/>']
     extra = "  <Component>\n" + "\n".join(lines) + "\n  </Component>\n"
     return form("k_extras", c, extra, comment="The extras gallery: six sections, their thumbnails, the lock, the pages "
                                                  "and the music list's templates.")
@@ -584,17 +586,17 @@ def extras_files(game, forms):
     png(os.path.join(textures, "ex_lock.png"), 64, 64, lock)
     for name, colour in [("ex_small", (150, 110, 60)), ("ex_small_hover", (210, 160, 80)), ("ex_small_pressed", (110, 80, 40)),
                          ("ex_small_disabled", (90, 90, 90))]:
-        png(os.path.join(textures, name + ".png"), 16, 16, button(colour))
+        png(os.path.join(textures, name + ".png"), 64, 16, button(colour))  # the rim all round
         node(forms, name.replace("ex_", "mn_"), (-30, -16, 30, 16), name + ".png", depth=3)
     node(forms, "ex_lock", (-60, -60, 60, 60), "ex_lock.png", depth=2)
-    node(forms, "ex_column", (-120, -340, 120, 240), "mn_panel_small.png")
+    node(forms, "ex_column", (-110, -340, 110, 240), "mn_panel_small.png")
     png(os.path.join(textures, "ex_backdrop.png"), 8, 64, lambda x, y: (30 - y // 4, 24 - y // 5, 20 - y // 6, 255))
     node(forms, "ex_backdrop", (-1200, -480, 1200, 480), "ex_backdrop.png", "MT_DEFAULT", depth=-1)
     node(forms, "ex_logo", (-200, 330, 200, 380), "mm_logo.png", depth=1)
     node(forms, "ex_active", (-100, -22, 100, 22), "mn_button_pressed.png", depth=1)
     node(forms, "ex_page", (-70, -18, 70, 18), "mn_panel_small.png", depth=1)
-    node(forms, "ex_track", (-220, -20, 220, 20), "mn_panel_small.png", depth=1)
-    node(forms, "ex_track_on", (-220, -20, 220, 20), "mn_bonus.png", depth=1)
+    node(forms, "ex_track", (-220, -14, 220, 14), "mn_panel_small.png", depth=1)
+    node(forms, "ex_track_on", (-220, -14, 220, 14), "mn_bonus.png", depth=1)
     node(forms, "ex_progress", (-150, -3, 150, 3), "mm_loader.png", depth=2)
     node(forms, "gd_panel", (-340, -290, 340, 250), "mn_panel_large.png")
     node(forms, "gd_page", (-40, -18, 40, 18), "mn_panel_small.png", depth=1)
@@ -621,7 +623,8 @@ def extras_files(game, forms):
         music(os.path.join(tracks, "Zelqua_Music_%s.ogg" % name[5:]), 4.0, frequency)
 
     extras = Gltf()
-    extras.add_points_node("Track_spline_10", [(100, 0, 200 - 45 * i) for i in range(10)])
+    # Ten tracks a page, between the section's title and the page row.
+    extras.add_points_node("Track_spline_10", [(100, 0, 170 - 32 * i) for i in range(10)])
     extras.write(os.path.join(game, "Data", "Models", "Extras_window.QIVP"))
     guide = Gltf()
     for i in range(3):
