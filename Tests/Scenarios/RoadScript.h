@@ -27,10 +27,14 @@ struct SPoint {
 };
 
 // The centre of a click zone of a zone model file of the demo (scene units), or (0, 0) when it is missing.
+// Only the node's box and placement are read: a model's pictures are named for the game's search paths,
+// which a test or benchmark process does not set up, and a zone needs none.
 inline SPoint ZoneCentre(const std::string& file, const std::string& zone) {
-  qivcore::CMesh mesh;
-  if (mesh.Load(qivcore::FromUtf8(kGame + "/" + file), qivcore::FromUtf8(zone)) != 1) return {};
-  const qivmath::Vec3 centre = qivmath::TransformCoord(mesh.GetBox().Center(), mesh.GetTransform());
+  const std::wstring path = qivcore::FromUtf8(kGame + "/" + file), name = qivcore::FromUtf8(zone);
+  qivmath::Mat4 placement;
+  qivmath::AABBox box;
+  if (qivcore::GetModelTransform(path, name, placement) != 1 || qivcore::GetModelBox(path, name, box) != 1) return {};
+  const qivmath::Vec3 centre = qivmath::TransformCoord(box.Center(), placement);
   return {centre.x, centre.z};
 }
 
