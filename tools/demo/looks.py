@@ -400,7 +400,11 @@ SCENES = {
                    (r"^box$", obj("package")), (r"^box_frame$", lambda n, r, s: board_look(r, (90, 70, 60), "panel")),
                    (r"^box_open$", lambda n, r, s: drawn("box_open", r, backs.box_open)),
                    (r"^door_exit$", obj("door"))],
-    "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
+    # A solved door's tick and a skipped door's arrows (the skip button's sign), with their legend.
+    "Back_Hall": [(r"^S_Done_|^S_Key_done$", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714")),
+                  (r"^S_Skipped_|^S_Key_skipped$", lambda n, r, s: symbol_look(r, (200, 130, 30), "\u00bb")),
+                  (r"^S_Key_done_text$", lambda n, r, s: plaque_look(r, "solved", (226, 206, 160), ink=(70, 40, 16))),
+                  (r"^S_Key_skipped_text$", lambda n, r, s: plaque_look(r, "skipped", (226, 206, 160), ink=(70, 40, 16)))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
     "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table))],
