@@ -377,6 +377,7 @@ void CGamePanel::SetCursorMode(int mode, qivgame::CBaseGeometryObject* arrow, qi
   if (mode == 6) {
     mPortalDir = {0, 0, 1};
     mPortalArrow = dynamic_cast<qivgame::CStaticObject3D*>(arrow);
+    if (!mPortalArrow) mPortalArrow = mOwnPortalArrow.get();
     if (mPortalArrow) {
       mPortalArrow->SetRender2D(0);
       if (qivcore::CMesh* mesh = mPortalArrow->GetMesh()) {
