@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HallScenario.h"
+#include "Profiles/UserInfo.h"
 
 namespace {
 
@@ -31,6 +32,30 @@ TEST(HallWays, ItsDoorsAndExitShowTheExitArrowInPlaceOfTheCursor) {
   EXPECT_FALSE(hall::Drawn(floor, "portal_arrow"));
   EXPECT_TRUE(hall::Drawn(floor, "cur_def", "cursor"));
 }
+
+// Every scene behind a door shows its way back in its top left corner; a click there brings the hall back
+// with the door unmarked (nothing was solved or skipped).
+class HallWayBack : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HallWayBack, ThePlaqueInTheCornerLeadsBackToTheHall) {
+  const std::string back = GetParam();
+  const SScenarioResult r = hall::Play(hall::ToScene(back) + "wait 30\nmove -435 352\nwait 3\nclick -435 352\nwait 150\nclose\n");
+  const int over = hall::kInScene + 33;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(over + 140)) << hall::Problems(r);
+  const std::string& scene = r.mTrace[static_cast<size_t>(over)];
+  EXPECT_TRUE(hall::Drawn(scene, "S_To_hall")) << "no way back drawn in " << back;
+  EXPECT_FALSE(hall::Drawn(scene, "S_Door_exit")) << "still the hall";
+  EXPECT_TRUE(hall::Drawn(scene, "portal_arrow")) << "no exit arrow over the way back";
+  const int hallAgain = hall::LastFrameDrawing(r, "S_Door_exit");
+  ASSERT_GT(hallAgain, over) << "the hall did not come back from " << back;
+  const std::string& after = r.mTrace[static_cast<size_t>(hallAgain)];
+  EXPECT_FALSE(hall::Drawn(after, "S_Done_" + back));
+  EXPECT_FALSE(hall::Drawn(after, "S_Skipped_" + back));
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+// A puzzle, the shed's search (left before only through the menus) and a tutorial room the story shares.
+INSTANTIATE_TEST_SUITE_P(Hall, HallWayBack, ::testing::Values("Back_22MG11", "Back_Shed_Hog", "Back_2"));
 
 TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
   const std::string goal = "Turn each ring home";

@@ -54,6 +54,13 @@ REGION_SKIPS = {"Back_12_reg_2": "a_skip_buttons_b12_reg2", "Back_24_reg_1": "a_
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
+# The way back every scene behind a door shows in its top left corner, clear of the panel and of the
+# puzzles: a plaque (a record of the scene's file with its click zone) that leads to the hall.
+TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
+TO_HALL_RECT = (-505, 326, -365, 378)
+TO_HALL_TITLE = "Back to the hall"
+# The chapter whose scenes the hall opens too: there the plaque is hidden.
+STORY_EPISODE = "Chapter1.xml"
 # What each door's plaque says: the place or the puzzle behind it.
 DOOR_TITLES = {
     "Back_Kinds": "Moving things", "Back_Kinds2": "Fire and rain", "Back_1": "Tutorial room",
@@ -250,6 +257,61 @@ def is_start_action(name):
             not any(w in n for w in NOT_START_WORDS))
 
 
+def way_back(actions, start):
+    """The plaque's answers in a scene behind a door: shown on entry, the exit arrow over it, the hall on a
+    click."""
+    start.insert(0, step("Visible", "Obj", par1=TO_HALL_MODEL, par_i1=1))
+    start.insert(1, step("Visible", "ObjTri", par1=TO_HALL_ZONE, par_i1=1))
+    actions.append(action("mm_%s" % TO_HALL_ZONE, step("Cursor", "SetType", par1="portal")))
+    actions.append(action("mc_%s" % TO_HALL_ZONE, step("Run", "Action", par1="e_to_hall")))
+
+
+def add_way_back(game, back):
+    """Adds the plaque to a level's files: its model, its click zone and its record, after the others so that
+    no record changes its number. A level without its object list keeps its files and is named."""
+    path = os.path.join(game, "Data", "Level", back + ".xml")
+    text = read(path)
+    files = [os.path.join(game, *re.search(r'%s="([^"]+)"' % key, text).group(1).split("\\"))
+             for key in ("FileRender", "FileTriangle")]
+    if "</RenderObject>" not in text or not all(os.path.exists(f) for f in files):
+        print("bonus_hall: %s has no object list or model files: no way back drawn" % back)
+        return
+    x0, z0, x1, z1 = TO_HALL_RECT
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    model, zone = (assets.Gltf.read(f) for f in files)
+    pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(len(model.doc["nodes"])))
+    model.add_mesh_node(TO_HALL_MODEL, [{"positions": pos, "uvs": uvs, "indices": idx}], translation=(cx, 0, cz))
+    model.write(files[0])
+    pos, _, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(len(model.doc["nodes"])))
+    zone.add_mesh_node(TO_HALL_ZONE, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
+    zone.write(files[1])
+    record = '    <Object NameModel="%s" TriangleModel="%s"/>\n' % (TO_HALL_MODEL, TO_HALL_ZONE)
+    head, tail = text.rsplit("</RenderObject>", 1)
+    write(path, head.rstrip(" ") + record + "  </RenderObject>" + tail)
+
+
+def hide_way_back_in_story(game, backs):
+    """The story opens some of the hall's scenes too: their parts there hide the plaque on entry."""
+    path = os.path.join(game, "DataLoc", "Episodes", STORY_EPISODE)
+    if not os.path.exists(path):
+        return
+    text = read(path)
+    hide = ('\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n        <Visible Type="ObjTri" par1="%s" par_i1="0"/>'
+            % (TO_HALL_MODEL, TO_HALL_ZONE))
+    for back in backs:
+        part = re.search(r'<Back Name="%s\.xml">.*?</Back>' % re.escape(back), text, re.S)
+        if not part:
+            continue
+        body = part.group(0)
+        start = re.search(r'<Action Name="a_back_start">', body)
+        if start:
+            body = body[:start.end()] + hide + body[start.end():]
+        else:
+            body = body.replace("<Actions>", '<Actions>\n      <Action Name="a_back_start">%s\n      </Action>' % hide, 1)
+        text = text[:part.start()] + body + text[part.end():]
+    write(path, text)
+
+
 def back_to_hall_after(a, region=False):
     a.append(step("Run", "Pause", par1="a_close" if region else "a_to_hall", par_i1=BACK_TO_HALL_MS))
 
@@ -306,6 +368,7 @@ def concrete_part(game, back, region=False):
                                   show_done(back)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+            way_back(actions, start)
         for name, then in PUZZLE_ACTIONS.get(back, []):
             actions.append(action(name, step("Run", "ActionE", par1=then)))
         out.append(b)
@@ -317,7 +380,9 @@ def hog_part(back):
     b = ET.Element("Back", {"Name": back + ".xml"})
     counters_as_children(b)
     actions = ET.SubElement(b, "Actions")
-    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="hog")))
+    start = action("a_back_start", step("Visible", "GamePanel", par1="hog"))
+    actions.append(start)
+    way_back(actions, start)
     return b
 
 
@@ -345,6 +410,7 @@ def plain_part(back, file, game):
         empty = action("mc_empty")
         actions.append(empty)
     empty.append(step("Run", "Action", par1="e_to_hall"))
+    way_back(actions, start)
     return b
 
 
@@ -515,6 +581,10 @@ def write_bonus(game):
     backs = hall_scenes(game)
     hall_files(game, backs)
     regions = hall_regions(game)
+    levels = [b for b in backs if b not in regions]
+    for back in levels:
+        add_way_back(game, back)
+    hide_way_back_in_story(game, levels)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
