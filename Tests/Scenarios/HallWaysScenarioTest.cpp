@@ -22,10 +22,22 @@ TEST(HallWays, ItsDoorsAndExitShowTheExitArrowInPlaceOfTheCursor) {
   const std::string over = "move" + door.substr(door.find(' '));
   const SScenarioResult r = hall::Play(kHall + over + "wait 3\nmove 440 -190\nwait 3\nmove 300 -250\nwait 3\nclose\n");
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kInHall + 10)) << hall::Problems(r);
-  for (int f : {kInHall + 3, kInHall + 7}) {  // over a door, over the exit
-    const std::string& frame = r.mTrace[static_cast<size_t>(f)];
-    EXPECT_TRUE(hall::Drawn(frame, "portal_arrow")) << "no exit arrow at frame " << f;
-    EXPECT_FALSE(DrawsCursor(frame)) << "the cursor is drawn beside the arrow at frame " << f;
+  // The doors stand 72 units apart in a column; the arrow's tip is at the cursor, its middle half its length
+  // below: well inside the door's plaque, wherever the door stands.
+  double ax = 0, az = 0, bx = 0, bz = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[kInHall], "S_Door_Back_22MG11", ax, az));
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[kInHall], "S_Door_Back_10_MG", bx, bz));  // the door above it
+  const double rowStep = std::abs(az - bz);
+  ASSERT_GT(rowStep, 10);
+  const struct { int mFrame; const char* mDoor; } overs[] = {{kInHall + 3, "S_Door_Back_22MG11"}, {kInHall + 7, "S_Door_exit"}};
+  for (const auto& o : overs) {
+    const std::string& frame = r.mTrace[static_cast<size_t>(o.mFrame)];
+    double x = 0, z = 0, dx = 0, dz = 0;
+    ASSERT_TRUE(hall::MeshCentre(frame, "portal_arrow", x, z)) << "no exit arrow over " << o.mDoor;
+    EXPECT_FALSE(DrawsCursor(frame)) << "the cursor is drawn beside the arrow over " << o.mDoor;
+    ASSERT_TRUE(hall::MeshCentre(frame, o.mDoor, dx, dz));
+    EXPECT_NEAR(x, dx, rowStep * 0.1) << "the arrow stands away from the cursor over " << o.mDoor;
+    EXPECT_NEAR(z, dz, rowStep * 0.45) << "the arrow stands away from the cursor over " << o.mDoor;
   }
   // Over the hall's floor, away from every door: the plain cursor and no arrow.
   const std::string& floor = r.mTrace[static_cast<size_t>(kInHall + 11)];
