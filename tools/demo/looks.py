@@ -443,18 +443,18 @@ def ground_of(rect):
     return tuple(int(v) for v in ImageStat.Stat(back.convert("RGB").crop(box)).mean)
 
 
-SHED_TONE = 0.5  # how far a listed object's colours go toward the boards it lies on
+SHED_TONE = 0.4  # how far a listed object's colours go toward the boards it lies on
 
 
 def toned_thing(word, rect):
-    """A hidden object in colours near its ground, as dust and dim light leave it: its own hues half kept, and
+    """A hidden object in colours near its ground, as dust and dim light leave it: its own hues mostly kept, and
     an outline a shade darker than the ground, so its shape still reads to a searching eye."""
     w, h = wh(rect, 16, 200)
     ground = ground_of(rect)
 
     def draw():
         from PIL import Image
-        sprite = paint.emoji(EMOJI[word], w, paint.shade(ground, 0.4), shadow=False, height=h)
+        sprite = paint.emoji(EMOJI[word], w, paint.shade(ground, 0.3), shadow=False, height=h)
         r, g, b, a = sprite.split()
         toned = Image.blend(Image.merge("RGB", (r, g, b)), Image.new("RGB", sprite.size, ground), SHED_TONE)
         return Image.merge("RGBA", (*toned.split(), a))
