@@ -233,6 +233,7 @@ qivgame::HRESULT CGamePanel::Load(const wchar_t* formFile, qivgame::DWORD flags,
     }
     if (render->LoadTexture(L"Strelki.tga", mArrowTexture, true, false) < 0) QIV_ERROR(L"Strelki.tga");
   }
+  mPortalArrow = nullptr;  // it may have been the arrow replaced here
   mOwnPortalArrow = LoadPanelModel(L"portal_arrow.qivm", L"portal_arrow", false, L"Load portal_arrow");
   (void)CGamePanel::ReInit();
   return 0;
