@@ -233,6 +233,8 @@ qivgame::HRESULT CGamePanel::Load(const wchar_t* formFile, qivgame::DWORD flags,
     }
     if (render->LoadTexture(L"Strelki.tga", mArrowTexture, true, false) < 0) QIV_ERROR(L"Strelki.tga");
   }
+  mPortalArrow = nullptr;  // it may have been the arrow replaced here
+  mOwnPortalArrow = LoadPanelModel(L"portal_arrow.qivm", L"portal_arrow", false, L"Load portal_arrow");
   (void)CGamePanel::ReInit();
   return 0;
 }
@@ -308,10 +310,11 @@ void CGamePanel::ReLoadTexts() {
 qivgame::HRESULT CGamePanel::Release(int flags) {
   mArrowTextureSystem.Release();
   mArrowTexture.Release();
+  mPortalArrow = nullptr;
   for (auto& overlay : mAlphaEkrans) overlay.reset();
   for (auto* m : {&mDirka, &mHintDisabled, &mHintReady,
                   &mHintRecharge, &mSkipDisabled, &mSkipReady, &mSkipRecharge, &mMorphIn, &mMorphOut, &mGhostWindow,
-                  &mCompassNeedle, &mDnevnikCloseSel, &mTopBlackLine, &mBottomBlackLine}) {
+                  &mCompassNeedle, &mDnevnikCloseSel, &mTopBlackLine, &mBottomBlackLine, &mOwnPortalArrow}) {
     m->reset();
   }
   for (auto& f : mDnevnikFrames) f.reset();

@@ -257,6 +257,10 @@ class CGamePanel : public qivgame::CGUIForm {
   qivgame::CGUIBaseObject* Child(const wchar_t* name) const;
   qivgame::CGUILabel* Label(const wchar_t* name) const;
   void Recharge(float dt);
+  // A press on the skip button before its meter is full: the Tips strip says when it will be ready and the
+  // button shakes; RefusingSkip counts the refusal down and puts the puzzle's goal back.
+  void RefuseSkip();
+  void RefusingSkip(float dt);
   void UpdateButtons(float dt, qivgame::CMouseCursor* cursor);
   void UpdateDialogMode(float dt, qivgame::CMouseCursor* cursor);
   void RenderDialogMode();
@@ -307,6 +311,7 @@ class CGamePanel : public qivgame::CGUIForm {
   qivgame::SInitInfoKeyText mTipsKey;
   qivgame::CGUILabel* mTextDialog = nullptr;
   float mHintPeriod = 60, mHogHintPeriod = 60, mSkipPeriod = 60;
+  float mSkipRefusal = 0;  // seconds left of a refused skip's message
   // The dark overlay "Alpha_ekran" and its three copies, in the order of GetAlphaEkran .. GetAlphaEkran4.
   std::array<std::unique_ptr<qivgame::CStaticObject3D>, 4> mAlphaEkrans;
   std::unique_ptr<qivgame::CStaticObject3D> mDirka;
@@ -328,7 +333,10 @@ class CGamePanel : public qivgame::CGUIForm {
   qivgame::CBaseGeometryObject* mCursorPredmetModel = nullptr;  // a record's model or a scene object
   int mCursorFromList = 0;
   qivmath::Vec3 mCursorPos{};
-  qivgame::CStaticObject3D* mPortalArrow = nullptr;  // the scene's
+  qivgame::CStaticObject3D* mPortalArrow = nullptr;  // the scene's, or mOwnPortalArrow
+  // The arrow shown over a way out whose scene brings no arrow model of its own (a portal object without a
+  // model, or a "Cursor" "SetType" "portal" step): without it the cursor would vanish there.
+  std::unique_ptr<qivgame::CStaticObject3D> mOwnPortalArrow;
   qivmath::Vec3 mPortalDir{0, 0, 1};
   float mPhase = 0;
   qivgame::CBaseGeometryObject* mFlyingModel = nullptr;  // the scene's

@@ -27,6 +27,17 @@ constexpr float kSlotTolerance = 0.45f * 79.0f;
 // How far inside the picture's edges the centre of the item on the cursor stays: about half a demo item.
 constexpr float kCursorPredmetMargin = 30.0f;
 
+// The point on the plane y = `place`.y where a perspective camera shows the 2D point (`place`.x, `place`.z):
+// a model drawn through the camera at that height stands under the cursor, not carried off toward the edge.
+qivmath::Vec3 UnderCursor(const qivgame::CCamera* camera, qivmath::Vec3 place) {
+  if (camera && camera->GetProjectionType() == 0) {
+    const qivmath::Vec2 px = camera->SceneToScreen({place.x, 0, place.z}, 1);
+    qivmath::Vec3 onPlane;
+    if (camera->ScreenToPlaneY(px.x, px.y, place.y, onPlane)) place = onPlane;
+  }
+  return place;
+}
+
 float DistanceXZ(const qivmath::Vec3& a, const qivmath::Vec3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
@@ -377,6 +388,7 @@ void CGamePanel::SetCursorMode(int mode, qivgame::CBaseGeometryObject* arrow, qi
   if (mode == 6) {
     mPortalDir = {0, 0, 1};
     mPortalArrow = dynamic_cast<qivgame::CStaticObject3D*>(arrow);
+    if (!mPortalArrow) mPortalArrow = mOwnPortalArrow.get();
     if (mPortalArrow) {
       mPortalArrow->SetRender2D(0);
       if (qivcore::CMesh* mesh = mPortalArrow->GetMesh()) {
@@ -410,7 +422,8 @@ void CGamePanel::UpdateCursor(float /*dt*/, qivgame::CMouseCursor* cursor) {
   }
   if (mCursorMode == 6 && mPortalArrow) {
     const float bob = 5 * std::sin(mPhase);
-    mPortalArrow->SetPosition3D({mCursorPos.x + bob * mPortalDir.x, 249, mCursorPos.z + bob * mPortalDir.z});
+    mPortalArrow->SetPosition3D(UnderCursor(GetGameCore() ? GetGameCore()->GetCamera() : nullptr,
+                                            {mCursorPos.x + bob * mPortalDir.x, 249, mCursorPos.z + bob * mPortalDir.z}));
   }
 }
 
@@ -459,12 +472,7 @@ qivmath::Vec3 CGamePanel::CursorPredmetPlace(const qivgame::CBaseGeometryObject*
   // A model drawn through the camera (an inventory item, which the strip draws so) stands on the plane
   // y = 249 where the camera shows that 2D point: at that height the perspective would otherwise carry it
   // away from the cursor, the farther the nearer the screen's edge.
-  const qivgame::CCamera* camera = GetGameCore() ? GetGameCore()->GetCamera() : nullptr;
-  if (model && !model->GetRender2D() && camera && camera->GetProjectionType() == 0) {
-    const qivmath::Vec2 px = camera->SceneToScreen({place.x, 0, place.z}, 1);
-    qivmath::Vec3 onPlane;
-    if (camera->ScreenToPlaneY(px.x, px.y, place.y, onPlane)) place = onPlane;
-  }
+  if (model && !model->GetRender2D()) place = UnderCursor(GetGameCore() ? GetGameCore()->GetCamera() : nullptr, place);
   return place;
 }
 

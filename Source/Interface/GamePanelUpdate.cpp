@@ -26,6 +26,8 @@ constexpr float kTwoPi = 2.0f * qivmath::kPi;
 constexpr float kSlideAcceleration = 2500.0f;
 constexpr float kSlideTravel = 83.0f;
 constexpr int kGhostsAll = 40;
+constexpr float kSkipRefusalTime = 3.0f;  // how long the Tips strip says that the skip is not ready
+constexpr float kSkipShakeTime = 0.5f;
 
 bool Hits(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& p) {
   float depth = 0;
@@ -96,6 +98,22 @@ void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param
   Recharge(0);
 }
 
+void CGamePanel::RefuseSkip() {
+  mSkipRefusal = kSkipRefusalTime;
+  if (mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
+    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText({L"k_minigame", L"SkipNotReady"}));
+  }
+}
+
+void CGamePanel::RefusingSkip(float dt) {
+  if (mSkipRefusal <= 0) return;
+  mSkipRefusal -= dt;
+  if ((mSkipRefusal <= 0 || mMode != PM_MINIGAME) && mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
+    mSkipRefusal = 0;
+    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText(mTipsKey));
+  }
+}
+
 void CGamePanel::Recharge(float dt) {
   const bool hog = mMode == PM_HOG || mMode == PM_HPUSH || mMode == PM_HOG2;
   if (mMode == PM_PUSH || hog) {
@@ -132,6 +150,7 @@ qivgame::HRESULT CGamePanel::Update(float dt, qivgame::CMouseCursor* cursor) {
   mInventoryAlpha = mMode == PM_PUSH ? std::min(mInventoryAlpha + dt, 1.0f) : std::max(mInventoryAlpha - dt, 0.0f);
   UpdateHogListLabels(dt);
   UpdateMoveTexts(dt);
+  RefusingSkip(dt);
   UpdateCursor(dt, cursor);
   mPhase += kTwoPi * dt;
   if (mPhase > kTwoPi) mPhase -= kTwoPi;
@@ -238,6 +257,11 @@ void CGamePanel::UpdateButtons(float dt, qivgame::CMouseCursor* cursor) {
       if (Clicked(mSkipButton, dt, cursor)) {
         gUser.mSkipTimer = 0;
         (void)mEpisod->RunBackAction(L"a_skip", 0, nullptr, -1);
+      } else if (!mSkipButton->GetVisible() && !mExtrasMode && cursor && GetGameCore() &&
+                 GetGameCore()->GetInputState().IsButton(0, 1)) {
+        // The button is hidden while its meter fills; a press there still deserves an answer.
+        const qivmath::Vec3 p = cursor->GetPosition3D(1);
+        if (mSkipButton->GetRect3D(1).Contains(p.x, p.z)) RefuseSkip();
       }
     } else {
       mButtonEnabled = 0;
@@ -422,8 +446,17 @@ qivgame::HRESULT CGamePanel::Render() {
   if (mMode == PM_HPUSH) RenderSlid(mOstalosUseLabel, 1 - mInventoryAlpha);
   if (mMode == PM_MINIGAME) {
     RenderSlid(mTipsMiniGameLabel, 1 - mInventoryAlpha);
+    // A refused skip shakes its button for a moment.
+    const float shaken = kSkipRefusalTime - mSkipRefusal;
+    const float shake = mSkipRefusal > 0 && shaken < kSkipShakeTime ? 6 * std::sin(shaken * 50) : 0.0f;
+    for (qivgame::CStaticObject3D* o : {mSkipDisabled.get(), mSkipRecharge.get()}) {
+      if (o) o->AddPositionX3D(shake);
+    }
     if (mSkipDisabled) (void)mSkipDisabled->Render();
     RenderRechargeButton(mSkipButton, gUser.mSkipTimer, mSkipPeriod, mSkipRecharge.get(), mSkipReady.get(), 1);
+    for (qivgame::CStaticObject3D* o : {mSkipDisabled.get(), mSkipRecharge.get()}) {
+      if (o) o->AddPositionX3D(-shake);
+    }
   }
   if (mMode == PM_PUSH || mMode == PM_HOG2 || mMode == PM_MINIGAME || mMode == PM_HPUSH) {
     for (qivgame::CGUIBaseObject* b : {mRightButton, mLeftButton}) {

@@ -141,7 +141,16 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
     ExpectHintBox(at("hint_region", -1), "Sparkles mark", "B1R1");
   }
   EXPECT_EQ(at("over_jetty").Cursor(), "cur_lupa");
-  EXPECT_EQ(at("over_path").Cursor(), "cur_click");
+  // The hall's way back is drawn in the scenes the story shares with the hall only when reached from there.
+  for (size_t f = 0; f < r.mTrace.size(); ++f) {
+    ASSERT_EQ(r.mTrace[f].find("\"S_To_hall\""), std::string::npos) << "the hall's way back on the road, frame " << f;
+  }
+  {
+    // The path out of the lake is a way out: the exit arrow stands in for the cursor.
+    const SFrame f = at("over_path");
+    EXPECT_EQ(f.Cursor(), "");
+    EXPECT_NE(f.Find("portal_arrow"), nullptr) << "no exit arrow over the path";
+  }
   EXPECT_EQ(at("over_lamp").Cursor(), "cur_click");
   EXPECT_EQ(at("lake").Cursor(), "cur_def");
   {

@@ -168,20 +168,24 @@ void ExpectFinished(const SUserInfo& user, const std::string& id) {
   }
 }
 
-// The hall's door to the puzzle shows no mark on the first visit and its tick once the hall is back; the
-// other doors stay unmarked.
-void ExpectDoorMarkedDone(const SScenarioResult& r, const std::string& back) {
-  const std::string mark = "S_Done_" + back;
+// The hall's door to the puzzle shows no mark on the first visit and, once the hall is back, its tick when
+// the puzzle was solved or the skip mark when it was skipped (never both); the other doors stay unmarked.
+void ExpectDoorMarked(const SScenarioResult& r, const std::string& back, bool skipped) {
+  const std::string mark = (skipped ? "S_Skipped_" : "S_Done_") + back;
+  const std::string other = (skipped ? "S_Done_" : "S_Skipped_") + back;
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kInScene));
   const std::string& before = r.mTrace[kInScene - 110];  // the hall, its doors answering
   ASSERT_TRUE(Drawn(before, "S_Door_" + back)) << "not the hall at frame " << kInScene - 110;
   EXPECT_FALSE(Drawn(before, mark));
+  EXPECT_FALSE(Drawn(before, other));
   const int last = LastFrameDrawing(r, "S_Door_exit");
   ASSERT_GT(last, kInScene);
   const std::string& after = r.mTrace[static_cast<size_t>(last)];
-  EXPECT_TRUE(Drawn(after, mark)) << "the hall shows no tick on the door to " << back;
-  for (const std::string& other : Meshes(after)) {
-    EXPECT_TRUE(other.rfind("S_Done_", 0) != 0 || other == mark) << other << " is marked too";
+  EXPECT_TRUE(Drawn(after, mark)) << "the hall shows no " << mark;
+  EXPECT_FALSE(Drawn(after, other)) << "a " << (skipped ? "skipped" : "solved") << " door shows " << other;
+  for (const std::string& drawn : Meshes(after)) {
+    const bool isMark = drawn.rfind("S_Done_", 0) == 0 || drawn.rfind("S_Skipped_", 0) == 0;
+    EXPECT_TRUE(!isMark || drawn == mark) << drawn << " is marked too";
   }
 }
 
@@ -201,7 +205,7 @@ void ExpectWonOnceAndBackInTheHall(const SPuzzle& p) {
   const int out = FrameOf(events, "episod_mode", "back_fade_out", won);
   EXPECT_GT(out, won + 100);
   EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
-  ExpectDoorMarkedDone(r, p.mBack);
+  ExpectDoorMarked(r, p.mBack, false);
   const SUserInfo user = Profile(r);
   ExpectFinished(user, p.mId);
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");
@@ -231,7 +235,7 @@ void ExpectWrongMoveThenSkip(const SPuzzle& p) {
   const int out = FrameOf(events, "episod_mode", "back_fade_out", skipReady);
   EXPECT_GT(out, 0) << Problems(r);
   EXPECT_GT(LastFrameDrawing(r, "S_Door_exit"), out + 60);
-  ExpectDoorMarkedDone(r, p.mBack);
+  ExpectDoorMarked(r, p.mBack, true);
   const SUserInfo user = Profile(r);
   ExpectFinished(user, p.mId);
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");

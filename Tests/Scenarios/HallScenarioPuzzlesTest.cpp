@@ -539,6 +539,10 @@ TEST_P(HallCloseUp, AWrongEntryWinsNothingAndThePanelsSkipSolvesItAndClosesTheWi
   const int gone = hall::LastFrameDrawing(r, c.mMark);
   EXPECT_GT(gone, won + 100);
   EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 20);  // the window closed a moment after
+  // Its door shows it skipped, not solved.
+  const std::string& hall = r.mTrace[static_cast<size_t>(hall::LastFrameDrawing(r, "S_Door_exit"))];
+  EXPECT_TRUE(hall::Drawn(hall, std::string("S_Skipped_") + c.mRegion));
+  EXPECT_FALSE(hall::Drawn(hall, std::string("S_Done_") + c.mRegion));
   const SUserInfo user = hall::Profile(r);
   EXPECT_TRUE(user.mFinishedMiniGames.empty());
   EXPECT_EQ(user.mEpisodeState.mBackName, L"Back_Hall.xml");

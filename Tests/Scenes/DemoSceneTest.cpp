@@ -128,7 +128,8 @@ TEST_F(DemoScene, RecordsAreDrawnInIndexOrderNormalLayerFirst) {
   for (const qivcore::SDrawRecord& r : render->GetLastFrameDraws()) {
     if (r.mKind == "mesh") names.push_back(qivcore::ToUtf8(r.mName));
   }
-  const std::vector<std::string> expected = {"fon", "key", "lamp", "mover", "sign", "kind_rotate", "door"};
+  // The last record of the normal layer is the hall's way back, which the bonus hall adds to the scene.
+  const std::vector<std::string> expected = {"fon", "key", "lamp", "mover", "sign", "kind_rotate", "S_To_hall", "door"};
   // Hidden records (vase_1, banner), empty ones, the selection of the found object and the pieces of a
   // hidden-object task that the story has not opened are not drawn.
   EXPECT_EQ(names, expected);

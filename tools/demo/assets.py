@@ -79,6 +79,17 @@ class Gltf:
                     "scenes": [{"nodes": []}], "nodes": [], "meshes": [], "accessors": [],
                     "bufferViews": [], "materials": [], "textures": [], "images": [], "samplers": []}
 
+    @classmethod
+    def read(cls, path):
+        """A file this class wrote, to add nodes to: its parts already have their looks."""
+        with open(path, encoding="utf-8") as f:
+            doc = json.load(f)
+        g = cls()
+        uri = doc.pop("buffers")[0]["uri"]
+        g.buffer = bytearray(base64.b64decode(uri.split(",", 1)[1]))
+        g.doc.update(doc)
+        return g
+
     def _view(self, data, target=None):
         while len(self.buffer) % 4:
             self.buffer.append(0)

@@ -37,6 +37,7 @@ def door_place(i):
 
 
 EXIT_PLACE = (440, -190)
+LEGEND_PLACE = (290, -122)  # the marks' legend, right of the last row of doors
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
 # starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once;
 # back 33's head is up, so its pupil follows the cursor).
@@ -53,6 +54,13 @@ REGION_SKIPS = {"Back_12_reg_2": "a_skip_buttons_b12_reg2", "Back_24_reg_1": "a_
 # Steps the kinds scenes run on entry: the imported animation plays in a loop.
 KIND_ENTRY_STEPS = {"Back_Kinds2": [("Run", "MaxAnim", {"par1": "max_anim", "par_i1": 1})]}
 BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this long
+# The way back every scene behind a door shows in its top left corner, clear of the panel and of the
+# puzzles: a plaque (a record of the scene's file with its click zone) that leads to the hall.
+TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
+TO_HALL_RECT = (-505, 326, -365, 378)
+TO_HALL_TITLE = "Back to the hall"
+# The chapter whose scenes the hall opens too: there the plaque is hidden.
+STORY_EPISODE = "Chapter1.xml"
 # What each door's plaque says: the place or the puzzle behind it.
 DOOR_TITLES = {
     "Back_Kinds": "Moving things", "Back_Kinds2": "Fire and rain", "Back_1": "Tutorial room",
@@ -83,6 +91,11 @@ def done_mark(door):
     return "S_Done_%s" % door
 
 
+def skip_mark(door):
+    """The mark of a door whose puzzle was skipped rather than solved (a solve later gives it the tick)."""
+    return "S_Skipped_%s" % door
+
+
 def info_tasks(game, back):
     """The steps that open the tasks of a scene's objects (its level's Info: a piece list opens a complex task,
     a single object a simple one), so that a scene whose tasks the story opens shows them in the hall too:
@@ -103,8 +116,26 @@ def show_done(door):
 
 
 def mark_done(a, back):
-    """A step of a win or a skip: the door to `back` shows it done (the hall reads the task on entry)."""
-    a.append(step("Open", "Sadanie_simple", par1="done", par2=back))
+    """A step of a win: the door to `back` shows it solved (the hall reads the task on entry), unless the win
+    is the end the skip itself plays out (see mark_skipped)."""
+    a.append(step("Run", "Action", par1="a_mark_won_%s" % back))
+
+
+def mark_skipped(a, back):
+    """The steps of a skip: the door to `back` shows it skipped, and the win some puzzles play out after their
+    skip gives no tick on this visit."""
+    a.append(step("Open", "Sadanie_simple", par1="skipped", par2=back))
+    a.append(step("Open", "Sadanie_simple", par1="skipping", par2=back))
+
+
+def won_marks(actions, back, start):
+    """The action that records a win on the door to `back`, and the entry step that forgets an earlier
+    visit's skip, so that a real win after a skip gets its tick."""
+    skipping = ET.Element("if", {"Ret": "1"})
+    skipping.append(step("Open", "Sadanie_simple", par1="skipping", par2=back))
+    ET.SubElement(skipping, "Actions")
+    actions.append(action("a_mark_won_%s" % back, skipping, step("Open", "Sadanie_simple", par1="done", par2=back)))
+    start.insert(0, step("Delete", "Sadanie_simple", par1="skipping", par2=back))
 
 
 # The scenes' sources: the registry names the class that serves each back, the class records its id.
@@ -226,6 +257,61 @@ def is_start_action(name):
             not any(w in n for w in NOT_START_WORDS))
 
 
+def way_back(actions, start):
+    """The plaque's answers in a scene behind a door: shown on entry, the exit arrow over it, the hall on a
+    click."""
+    start.insert(0, step("Visible", "Obj", par1=TO_HALL_MODEL, par_i1=1))
+    start.insert(1, step("Visible", "ObjTri", par1=TO_HALL_ZONE, par_i1=1))
+    actions.append(action("mm_%s" % TO_HALL_ZONE, step("Cursor", "SetType", par1="portal")))
+    actions.append(action("mc_%s" % TO_HALL_ZONE, step("Run", "Action", par1="e_to_hall")))
+
+
+def add_way_back(game, back):
+    """Adds the plaque to a level's files: its model, its click zone and its record, after the others so that
+    no record changes its number. A level without its object list keeps its files and is named."""
+    path = os.path.join(game, "Data", "Level", back + ".xml")
+    text = read(path)
+    files = [os.path.join(game, *re.search(r'%s="([^"]+)"' % key, text).group(1).split("\\"))
+             for key in ("FileRender", "FileTriangle")]
+    if "</RenderObject>" not in text or not all(os.path.exists(f) for f in files):
+        print("bonus_hall: %s has no object list or model files: no way back drawn" % back)
+        return
+    x0, z0, x1, z1 = TO_HALL_RECT
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    model, zone = (assets.Gltf.read(f) for f in files)
+    pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(len(model.doc["nodes"])))
+    model.add_mesh_node(TO_HALL_MODEL, [{"positions": pos, "uvs": uvs, "indices": idx}], translation=(cx, 0, cz))
+    model.write(files[0])
+    pos, _, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(len(model.doc["nodes"])))
+    zone.add_mesh_node(TO_HALL_ZONE, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
+    zone.write(files[1])
+    record = '    <Object NameModel="%s" TriangleModel="%s"/>\n' % (TO_HALL_MODEL, TO_HALL_ZONE)
+    head, tail = text.rsplit("</RenderObject>", 1)
+    write(path, head.rstrip(" ") + record + "  </RenderObject>" + tail)
+
+
+def hide_way_back_in_story(game, backs):
+    """The story opens some of the hall's scenes too: their parts there hide the plaque on entry."""
+    path = os.path.join(game, "DataLoc", "Episodes", STORY_EPISODE)
+    if not os.path.exists(path):
+        return
+    text = read(path)
+    hide = ('\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n        <Visible Type="ObjTri" par1="%s" par_i1="0"/>'
+            % (TO_HALL_MODEL, TO_HALL_ZONE))
+    for back in backs:
+        part = re.search(r'<Back Name="%s\.xml">.*?</Back>' % re.escape(back), text, re.S)
+        if not part:
+            continue
+        body = part.group(0)
+        start = re.search(r'<Action Name="a_back_start">', body)
+        if start:
+            body = body[:start.end()] + hide + body[start.end():]
+        else:
+            body = body.replace("<Actions>", '<Actions>\n      <Action Name="a_back_start">%s\n      </Action>' % hide, 1)
+        text = text[:part.start()] + body + text[part.end():]
+    write(path, text)
+
+
 def back_to_hall_after(a, region=False):
     a.append(step("Run", "Pause", par1="a_close" if region else "a_to_hall", par_i1=BACK_TO_HALL_MS))
 
@@ -271,7 +357,8 @@ def concrete_part(game, back, region=False):
             start.append(step("Run", "Pause", par1=name, par_i1=1))
         skip = find_action(actions, "a_skip")
         if skip is not None:
-            mark_done(skip, back)
+            mark_skipped(skip, back)
+        won_marks(actions, back, start)
         if skip is not None and not region:
             back_to_hall_after(skip)
         if skip is not None and back in REGION_SKIPS:
@@ -281,6 +368,7 @@ def concrete_part(game, back, region=False):
                                   show_done(back)))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+            way_back(actions, start)
         for name, then in PUZZLE_ACTIONS.get(back, []):
             actions.append(action(name, step("Run", "ActionE", par1=then)))
         out.append(b)
@@ -292,7 +380,9 @@ def hog_part(back):
     b = ET.Element("Back", {"Name": back + ".xml"})
     counters_as_children(b)
     actions = ET.SubElement(b, "Actions")
-    actions.append(action("a_back_start", step("Visible", "GamePanel", par1="hog")))
+    start = action("a_back_start", step("Visible", "GamePanel", par1="hog"))
+    actions.append(start)
+    way_back(actions, start)
     return b
 
 
@@ -320,6 +410,7 @@ def plain_part(back, file, game):
         empty = action("mc_empty")
         actions.append(empty)
     empty.append(step("Run", "Action", par1="e_to_hall"))
+    way_back(actions, start)
     return b
 
 
@@ -332,11 +423,18 @@ def hall_part(game, backs):
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push"),
                           *[step("Run", "Action", par1="a_show_done_%s" % d) for d in doors]))
     for door in doors:
-        # A done door shows its mark: the first branch holds once the door's puzzle was won or skipped.
-        shown = ET.Element("if", {"Ret": "1"})
-        shown.append(step("Open", "Sadanie_simple", par1="done", par2=door))
-        ET.SubElement(shown, "Actions").append(step("Visible", "Obj", par1=done_mark(door), par_i1=1))
-        actions.append(action("a_show_done_%s" % door, shown, step("Visible", "Obj", par1=done_mark(door), par_i1=0)))
+        # A solved door shows its tick, a skipped one its skip mark (a solve wins over an earlier skip), an
+        # unplayed one neither.
+        def marks(done, skipped):
+            return [step("Visible", "Obj", par1=done_mark(door), par_i1=done),
+                    step("Visible", "Obj", par1=skip_mark(door), par_i1=skipped)]
+        branches = []
+        for task, shown in (("done", (1, 0)), ("skipped", (0, 1))):
+            branch = ET.Element("if", {"Ret": "1"})
+            branch.append(step("Open", "Sadanie_simple", par1=task, par2=door))
+            ET.SubElement(branch, "Actions").extend(marks(*shown))
+            branches.append(branch)
+        actions.append(action("a_show_done_%s" % door, *branches, *marks(0, 0)))
     regions = set(hall_regions(game))
     for back in backs:
         if back in regions:  # a region of the hall opens over it
@@ -347,9 +445,9 @@ def hall_part(game, backs):
     for back in own_backs(game):
         actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
     actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
-    # Over a door the cursor is the pointing hand: a click there leads on.
+    # Over a door the cursor is the exit arrow: a click there leads into another scene.
     for door in doors + ["exit"]:
-        actions.append(action("mm_T_Door_%s" % door, step("Cursor", "SetType", par1="click")))
+        actions.append(action("mm_T_Door_%s" % door, step("Cursor", "SetType", par1="portal")))
     for region, start, win, mark in REGIONS:
         r = ET.SubElement(b, "Region", {"Name": region + ".xml"})
         r.append(ET.Element("End", {"Value": "1"}))
@@ -357,11 +455,13 @@ def hall_part(game, backs):
         if not start:
             region_actions.append(action("mc_empty", step("Close", "Region", par_i1=1)))
         else:
-            region_actions.append(action("a_back_start", step("Visible", "Obj", par1=mark, par_i1=0),
-                                         step("Run", "Pause", par1=start, par_i1=1)))
+            region_start = action("a_back_start", step("Visible", "Obj", par1=mark, par_i1=0),
+                                  step("Run", "Pause", par1=start, par_i1=1))
+            region_actions.append(region_start)
+            won_marks(region_actions, region, region_start)
             region_actions.append(action(start))
             region_actions.append(action(win, step("Visible", "Obj", par1=mark, par_i1=1),
-                                         step("Open", "Sadanie_simple", par1="done", par2=region),
+                                         step("Run", "Action", par1="a_mark_won_%s" % region),
                                          step("Play", "Sound", par1=region + "_win", par_i1=100, par_i3=1),
                                          step("Run", "Pause", par1="a_close", par_i1=BACK_TO_HALL_MS)))
             region_actions.append(action("a_close", step("Close", "Region", par_i1=1), show_done(region)))
@@ -385,7 +485,10 @@ def board_and_mouth(hall):
         if name == BOARD_REGION + ".xml":
             start = find_action(actions, "a_back_start")
             start.insert(0, step("Visible", "GamePanel", par1="minigame", par2=BOARD_REGION))
-            actions.append(action("a_skip", step("Run", "ActionE", par1=BOARD_SKIP)))
+            skip = action("a_skip")
+            mark_skipped(skip, BOARD_REGION)
+            skip.append(step("Run", "ActionE", par1=BOARD_SKIP))
+            actions.append(skip)
             find_action(actions, "a_close").insert(0, step("Visible", "GamePanel", par1="push"))
         elif name == MOUTH_REGION + ".xml":
             actions.append(action(MOUTH_ACTION, step("Run", "FrameAnim", par1=MOUTH_FRAMES, par_i1=0)))
@@ -454,7 +557,14 @@ def hall_files(game, backs):
     for name, (x, z) in list(zip(doors, places)) + [("exit", EXIT_PLACE)]:
         sprites.append(("S_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), "centred"))
         zones.append(("T_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), 0, 0.0, "centred"))
-    marks = [(done_mark(name), (x + 26, z + 8, x + 48, z + 30), "centred") for name, (x, z) in zip(doors, places)]
+    marks = [(mark(name), (x + 26, z + 8, x + 48, z + 30), "centred") for name, (x, z) in zip(doors, places)
+             for mark in (done_mark, skip_mark)]
+    # The legend beside the last row: what the two marks mean.
+    lx, lz = LEGEND_PLACE
+    marks += [("S_Key_done", (lx - 110, lz - 11, lx - 88, lz + 11), "centred"),
+              ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
+              ("S_Key_skipped", (lx + 6, lz - 11, lx + 28, lz + 11), "centred"),
+              ("S_Key_skipped_text", (lx + 32, lz - 14, lx + 112, lz + 14), "centred")]
     scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']
@@ -471,6 +581,10 @@ def write_bonus(game):
     backs = hall_scenes(game)
     hall_files(game, backs)
     regions = hall_regions(game)
+    levels = [b for b in backs if b not in regions]
+    for back in levels:
+        add_way_back(game, back)
+    hide_way_back_in_story(game, levels)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')

@@ -255,6 +255,8 @@ def _sel(name, rect, scene):
 
 
 SHARED = [
+    # The hall's way back in every scene behind its doors: a parchment plaque like the doors' own.
+    (r"^S_To_hall$", lambda n, r, s: plaque_look(r, "\u25C0 Back to the hall", (226, 206, 160), ink=(70, 40, 16))),
     (r"^Model_Name$|^A_EffectLetuchayaFishka$|^S_EffectSvechka_|^A_final_effect$|^A_pil_effect|^A_dim_effect|"
      r"^A_Effect|^fireflies$|^glint$|^glints$|^glint_tmpl$|^kind_", lambda n, r, s: HIDDEN),
     (r"_done$|_won$|_found$", lambda n, r, s: done_look(r)),
@@ -400,7 +402,11 @@ SCENES = {
                    (r"^box$", obj("package")), (r"^box_frame$", lambda n, r, s: board_look(r, (90, 70, 60), "panel")),
                    (r"^box_open$", lambda n, r, s: drawn("box_open", r, backs.box_open)),
                    (r"^door_exit$", obj("door"))],
-    "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
+    # A solved door's tick and a skipped door's arrows (the skip button's sign), with their legend.
+    "Back_Hall": [(r"^S_Done_|^S_Key_done$", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714")),
+                  (r"^S_Skipped_|^S_Key_skipped$", lambda n, r, s: symbol_look(r, (200, 130, 30), "\u00bb")),
+                  (r"^S_Key_done_text$", lambda n, r, s: plaque_look(r, "solved", (226, 206, 160), ink=(70, 40, 16))),
+                  (r"^S_Key_skipped_text$", lambda n, r, s: plaque_look(r, "skipped", (226, 206, 160), ink=(70, 40, 16)))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
     "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table))],
@@ -427,11 +433,39 @@ SCENES = {
 ITEMS = {"B1Ruchka": lambda r: drawn("handle", r, backs.handle), "H4Bant": lambda r: thing("bow", r)}
 
 
+def ground_of(rect):
+    """The mean colour of the scene's painted back under `rect` (the back of the model file being written)."""
+    from PIL import Image, ImageStat
+    back = Image.open(os.path.join(os.path.dirname(PATH[0]), "%s.jpg" % os.path.splitext(os.path.basename(PATH[0]))[0].lower()))
+    sx, sz = back.width / 1024.0, back.height / 768.0
+    x0, z0, x1, z1 = rect
+    box = (int((x0 + 512) * sx), int((384 - z1) * sz), int((x1 + 512) * sx), int((384 - z0) * sz))
+    return tuple(int(v) for v in ImageStat.Stat(back.convert("RGB").crop(box)).mean)
+
+
+SHED_TONE = 0.4  # how far a listed object's colours go toward the boards it lies on
+
+
+def toned_thing(word, rect):
+    """A hidden object in colours near its ground, as dust and dim light leave it: its own hues mostly kept, and
+    an outline a shade darker than the ground, so its shape still reads to a searching eye."""
+    w, h = wh(rect, 16, 200)
+    ground = ground_of(rect)
+
+    def draw():
+        from PIL import Image
+        sprite = paint.emoji(EMOJI[word], w, paint.shade(ground, 0.3), shadow=False, height=h)
+        r, g, b, a = sprite.split()
+        toned = Image.blend(Image.merge("RGB", (r, g, b)), Image.new("RGB", sprite.size, ground), SHED_TONE)
+        return Image.merge("RGBA", (*toned.split(), a))
+    return tex(picture("toned_%s_%d_%d_%02x%02x%02x" % ((word, w, h) + ground), draw))
+
+
 def shed_look():
-    """The shed's hidden objects, each the thing its list word names."""
+    """The shed's hidden objects, each the thing its list word names, toned to the boards it lies on."""
     import story_data
     covers = {n: word for n, word, _, _ in story_data.SHED_COVERS}
-    return [(r"^HK_shed_(\d+)$", lambda n, r, s: thing(story_data.HOG_NAMES[number(n) - 1][1], r)),
+    return [(r"^HK_shed_(\d+)$", lambda n, r, s: toned_thing(story_data.HOG_NAMES[number(n) - 1][1], r)),
             (r"^S_cover_(\d+)$", lambda n, r, s: thing(covers[number(n)], r, outline=(60, 48, 36)))]
 
 

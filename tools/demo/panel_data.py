@@ -238,6 +238,9 @@ def generate(game):
     # The portal's arrow (drawn at the cursor over a way out), and its white form beside the system cursor.
     for name, colour in (("Strelki.tga", (255, 220, 80)), ("Strelki_system.tga", (240, 240, 240))):
         tga(os.path.join(textures, name), 64, 64, cursor_art.pixel_function(cursor_art.exit_arrow(64, colour)))
+    # The panel's own arrow model, for the ways out whose scene has none; its tip at the cursor's point.
+    models(os.path.join(mdl, "portal_arrow.qivm"), [("portal_arrow", (-18, -36, 18, 0), (1, 1, 1, 1), 0)],
+           {"portal_arrow": "Strelki.tga"})
     logic = os.path.join(data, "Logic")
     for name, colour in ITEMS:
         models(os.path.join(logic, name + ".qivm"), [(name, (-22, -22, 22, 22), colour, 0)])

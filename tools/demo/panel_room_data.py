@@ -125,6 +125,7 @@ ACTIONS = [
     action("a_skip", visible("box_frame", False), visible("box", False), visible("T_box", False, "ObjTri"),
            visible("box_open", True), step("Visible", "GamePanel", par1="push")),
     action("mc_T_exit", step("Run", "Action", par1="e_to_hall")),
+    action("mm_T_exit", step("Cursor", "SetType", par1="portal")),  # the way out shows the exit arrow
     action("a_open_back_Hall", step("Run", "Action", par1="e_to_hall")),
 ]
 

@@ -303,7 +303,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
-      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the exit arrow. -->
 %(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
       <Action Name="del_find_lantern">
         <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
@@ -374,7 +374,7 @@ def hover_cursors(shapes):
                    for zs in shapes)
 
 
-CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "click")])).replace(
+CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "portal")])).replace(
     "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
 
 
@@ -504,9 +504,9 @@ TUTORIAL = """  <Back Name="Back_1.xml">
         <Open Type="Sadanie_simple" par1="hpush" par2="H4Bant"/>
         <Run Type="Hint" par1="TM_B2Dver"/>
       </Action>
-      <!-- Over the door the cursor is the pointing hand. -->
+      <!-- Over the door the cursor is the exit arrow: it leads into the next room. -->
       <Action Name="mm_TM_B2Dver">
-        <Cursor Type="SetType" par1="click"/>
+        <Cursor Type="SetType" par1="portal"/>
       </Action>
       <Action Name="mc_TM_B2Dver">
         <if Ret="1">

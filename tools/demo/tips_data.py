@@ -101,9 +101,14 @@ GOALS = {
 }
 
 
+# What the strip says for a moment when the skip button is pressed before its meter is full.
+SKIP_NOT_READY = ("Skip is ready when the meter is full.", "Überspringen geht, wenn die Anzeige voll ist.")
+
+
 def add_lists(game):
-    """Each puzzle's goal in the Tips strip's section of both text files."""
+    """Each puzzle's goal in the Tips strip's section of both text files, and the skip's refusal."""
     text = os.path.join(game, "DataLoc", "Text")
     for language, k in (("en", 0), ("de", 1)):
         panel_room_data.add_text(os.path.join(text, "Texts_%s.xml" % language), "k_minigame",
-                                 [(scene, goal[k]) for scene, goal in sorted(GOALS.items())])
+                                 [(scene, goal[k]) for scene, goal in sorted(GOALS.items())] +
+                                 [("SkipNotReady", SKIP_NOT_READY[k])])

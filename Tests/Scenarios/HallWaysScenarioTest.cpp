@@ -1,0 +1,99 @@
+// How the hall's ways read to a player, on the headless device: the exit arrow over its doors, and the
+// panel's skip refusing, where it is seen, a press before its meter is full.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "HallScenario.h"
+#include "Profiles/UserInfo.h"
+
+namespace {
+
+const std::string kHall = "wait 400\nkey 1\nwait 2\nkey b\nwait 120\n";
+constexpr int kInHall = 524;  // the frame of the first command after the script above (a command a frame)
+constexpr const char* kNotReady = "Skip is ready when the meter is full.";
+
+bool DrawsCursor(const std::string& frame) { return frame.find("{\"kind\":\"cursor\"") != std::string::npos; }
+
+TEST(HallWays, ItsDoorsAndExitShowTheExitArrowInPlaceOfTheCursor) {
+  const std::string door = hall::Door("Back_22MG11");  // "click X Z"
+  const std::string over = "move" + door.substr(door.find(' '));
+  const SScenarioResult r = hall::Play(kHall + over + "wait 3\nmove 440 -190\nwait 3\nmove 300 -250\nwait 3\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kInHall + 10)) << hall::Problems(r);
+  // The doors stand 72 units apart in a column; the arrow's tip is at the cursor, its middle half its length
+  // below: well inside the door's plaque, wherever the door stands.
+  double ax = 0, az = 0, bx = 0, bz = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[kInHall], "S_Door_Back_22MG11", ax, az));
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[kInHall], "S_Door_Back_10_MG", bx, bz));  // the door above it
+  const double rowStep = std::abs(az - bz);
+  ASSERT_GT(rowStep, 10);
+  const struct { int mFrame; const char* mDoor; } overs[] = {{kInHall + 3, "S_Door_Back_22MG11"}, {kInHall + 7, "S_Door_exit"}};
+  for (const auto& o : overs) {
+    const std::string& frame = r.mTrace[static_cast<size_t>(o.mFrame)];
+    double x = 0, z = 0, dx = 0, dz = 0;
+    ASSERT_TRUE(hall::MeshCentre(frame, "portal_arrow", x, z)) << "no exit arrow over " << o.mDoor;
+    EXPECT_FALSE(DrawsCursor(frame)) << "the cursor is drawn beside the arrow over " << o.mDoor;
+    ASSERT_TRUE(hall::MeshCentre(frame, o.mDoor, dx, dz));
+    EXPECT_NEAR(x, dx, rowStep * 0.1) << "the arrow stands away from the cursor over " << o.mDoor;
+    EXPECT_NEAR(z, dz, rowStep * 0.45) << "the arrow stands away from the cursor over " << o.mDoor;
+  }
+  // Over the hall's floor, away from every door: the plain cursor and no arrow.
+  const std::string& floor = r.mTrace[static_cast<size_t>(kInHall + 11)];
+  EXPECT_FALSE(hall::Drawn(floor, "portal_arrow"));
+  EXPECT_TRUE(hall::Drawn(floor, "cur_def", "cursor"));
+}
+
+// Every scene behind a door shows its way back in its top left corner; a click there brings the hall back
+// with the door unmarked (nothing was solved or skipped).
+class HallWayBack : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HallWayBack, ThePlaqueInTheCornerLeadsBackToTheHall) {
+  const std::string back = GetParam();
+  const SScenarioResult r = hall::Play(hall::ToScene(back) + "wait 30\nmove -435 352\nwait 3\nclick -435 352\nwait 150\nclose\n");
+  const int over = hall::kInScene + 33;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(over + 140)) << hall::Problems(r);
+  const std::string& scene = r.mTrace[static_cast<size_t>(over)];
+  EXPECT_TRUE(hall::Drawn(scene, "S_To_hall")) << "no way back drawn in " << back;
+  EXPECT_FALSE(hall::Drawn(scene, "S_Door_exit")) << "still the hall";
+  EXPECT_TRUE(hall::Drawn(scene, "portal_arrow")) << "no exit arrow over the way back";
+  const int hallAgain = hall::LastFrameDrawing(r, "S_Door_exit");
+  ASSERT_GT(hallAgain, over) << "the hall did not come back from " << back;
+  const std::string& after = r.mTrace[static_cast<size_t>(hallAgain)];
+  EXPECT_FALSE(hall::Drawn(after, "S_Done_" + back));
+  EXPECT_FALSE(hall::Drawn(after, "S_Skipped_" + back));
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.mBackName, L"Back_Hall.xml");
+}
+
+// A puzzle, the shed's search (left before only through the menus) and a tutorial room the story shares.
+INSTANTIATE_TEST_SUITE_P(Hall, HallWayBack, ::testing::Values("Back_22MG11", "Back_Shed_Hog", "Back_2"));
+
+TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
+  const std::string goal = "Turn each ring home";
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_22MG11") + "wait 60\nclick 488 -338\nwait 240\nclose\n");
+  const int pressed = hall::kInScene + 60;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(pressed + 220)) << hall::Problems(r);
+  const std::string& before = r.mTrace[static_cast<size_t>(pressed - 2)];
+  EXPECT_NE(before.find(goal), std::string::npos) << "the strip does not show the puzzle's goal";
+  EXPECT_EQ(before.find(kNotReady), std::string::npos);
+  // The press: the strip says when the skip will be ready, and the button shakes where it stands.
+  const std::string& refused = r.mTrace[static_cast<size_t>(pressed + 3)];
+  EXPECT_NE(refused.find(kNotReady), std::string::npos) << "the refused skip says nothing";
+  double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  ASSERT_TRUE(hall::MeshCentre(before, "B_skip_dis", x0, z0));
+  double moved = 0;
+  for (int f = pressed; f < pressed + 30; ++f) {
+    if (hall::MeshCentre(r.mTrace[static_cast<size_t>(f)], "B_skip_dis", x1, z1)) moved = std::max(moved, std::abs(x1 - x0));
+  }
+  EXPECT_GT(moved, 1.0) << "the skip button does not answer the press";
+  // Nothing is skipped, and a few seconds later the strip shows the goal again, the button back in place.
+  EXPECT_EQ(hall::FrameOf(hall::Events(r), "episod_mode", "back_fade_out", pressed), -1);
+  const std::string& later = r.mTrace[static_cast<size_t>(pressed + 220)];
+  EXPECT_NE(later.find(goal), std::string::npos);
+  EXPECT_EQ(later.find(kNotReady), std::string::npos);
+  ASSERT_TRUE(hall::MeshCentre(later, "B_skip_dis", x1, z1));
+  EXPECT_NEAR(x1, x0, 0.01);
+}
+
+}  // namespace
