@@ -138,6 +138,13 @@ class HallGoals(unittest.TestCase):
             angles = dict(solutions, **{turned: solutions[turned] + math.pi / 10})
             self.assertGreater(breaks(angles)[0], 20, turned)
         self.assertGreater(breaks(starts)[0], 20, "the start is not the picture")
+        # Beside the discs, inside the picture, a card shows the solved picture upright: the white arrow up.
+        card, red = m.rect("S_B11Goal"), m.rect("S_KrygRed")
+        self.assertTrue(card[0] > red[2] and card[2] <= 420 and card[1] >= -300 and card[3] <= 384, card)
+        im = m.texture("S_B11Goal")
+        white = [min(im.getpixel((im.width // 2, y))[:3]) > 240 for y in range(im.height)]  # not the card's cream
+        middle = im.height * 58 // 100
+        self.assertGreater(sum(white[:middle]) - sum(white[middle:]), im.height // 6, "the arrow points up")
 
     def test_each_ring_has_a_pip_that_sits_in_its_socket_at_home(self):
         m = Models("Back_22MG11")

@@ -64,7 +64,7 @@ def clock_hands(game):
     sprites = [FON, ("S_Back", square(centre[0], centre[1], 180), "centred"),
                ("S_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 6, centre[0] + 130, centre[1] + 6), "centred"),
                ("S_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 9, centre[0] + 70, centre[1] + 9), "centred"),
-               ("S_B1_1Goal", (265, -75, 455, 155), "centred"), mark("S_Clock_done")]
+               ("S_B1_1Goal", (238, -64, 408, 142), "centred"), mark("S_Clock_done")]
     zones = [("TM_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 8, centre[0] + 130, centre[1] + 8), 0, 0.0,
               "centred"),
              ("TM_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 10, centre[0] + 70, centre[1] + 10), 0, 0.0,

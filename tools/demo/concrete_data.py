@@ -78,7 +78,7 @@ def plate_models(path, sprites):
         g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}], translation=(cx, 0, cz))
     for k, (name, points, closed, along_u) in enumerate((("A_Verevka1", LINE_25, False, True),
                                                          ("A_Verevka2", RING_25, True, False))):
-        pos, uvs, idx = goal_marks.strip(points, 12, closed, along_u, 60, y=float(len(sprites) + k))
+        pos, uvs, idx = goal_marks.strip(points, 16, closed, along_u, 60, y=float(len(sprites) + k))
         g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}])
     g.write(path)
 
@@ -225,8 +225,11 @@ DISCS_11 = [("S_KrygBlue", "T_KrygBlue", 50, -1.9 * math.pi), ("S_KrygGreen", "T
 
 def three_discs(game):
     discs, zones = concentric_discs([d[:2] for d in DISCS_11], (0, 49), [d[2] for d in DISCS_11])
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred")] + discs
-    records = [("fon", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)] + [("S_Discs_done", None)]
+    # Beside the discs, a card with the picture they must form.
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred"),
+               ("S_B11Goal", (232, -60, 412, 164), "centred")] + discs
+    records = [("fon", None), ("S_B11Goal", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)]
+    records += [("S_Discs_done", None)]
     back(game, "Back_11_MG", sprites, zones, records)
     script(game, "Back_11_MG", "a_can_rotate_b11mg", "a_Back_11_MG_complete", "S_Discs_done")
 

@@ -112,6 +112,22 @@ def disc_face(size, radius_part, inner_part, colour, solution):
     return face.rotate(-math.degrees(solution), resample=Image.BICUBIC)
 
 
+def disc_goal(w, h, discs):
+    """A card with the picture the discs must form, upright as they show it at their solutions, under "Make
+    this picture"; `discs` are (radius part, inner part, colour), outer first."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.rounded_rectangle((0, 0, W - 1, H - 1), W * 0.08, fill=(250, 240, 214, 255), outline=(120, 84, 40, 255),
+                        width=3 * k)
+    f = paint.font(paint.SERIF_FONT, int(H * 0.075))
+    d.text((W / 2, H * 0.09), "Make this picture", font=f, fill=INK, anchor="mm")
+    size = int(min(W * 0.9, H * 0.76))
+    for radius_part, inner_part, colour in discs:
+        face = disc_face(int(size * radius_part), radius_part, inner_part, colour, 0.0)
+        im.alpha_composite(face, (int(W / 2 - face.width / 2), int(H * 0.58 - face.height / 2)))
+    return _done(im, w, h)
+
+
 # ---- the five rings: a pip on each, sockets where the pips stand at home ----
 
 def ring_face(size, inner_part, colour):
@@ -124,7 +140,7 @@ def ring_face(size, inner_part, colour):
     d.ellipse((c - r, c - r, c + r, c + r), fill=tuple(colour) + (255,), outline=(30, 22, 14, 255), width=3 * k)
     if ri > 0:
         d.ellipse((c - ri, c - ri, c + ri, c + ri), fill=(0, 0, 0, 0), outline=(30, 22, 14, 255), width=2 * k)
-    mid, pip = (r + ri) / 2, (r - ri) * 0.16
+    mid, pip = (r + ri) / 2, (r - ri) * 0.2
     d.polygon([(c, c - mid - pip * 1.3), (c + pip, c - mid), (c, c - mid + pip * 1.3), (c - pip, c - mid)],
               fill=(255, 246, 200, 255), outline=(30, 22, 14, 255))
     return _done(im, size, size)
@@ -154,12 +170,12 @@ def rope_tile(along_u):
     n = 64
     im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    d.rectangle((0, 8, n, n - 9), fill=(176, 132, 74, 255))
-    d.line([(0, 8), (n, 8)], fill=(70, 46, 22, 255), width=3)
-    d.line([(0, n - 9), (n, n - 9)], fill=(70, 46, 22, 255), width=3)
+    d.rectangle((0, 3, n, n - 4), fill=(186, 140, 80, 255))
     for x0 in range(-n, n, 16):  # the twists, slanted, wrapping at the tile's ends
-        d.line([(x0, n - 9), (x0 + 24, 8)], fill=(110, 76, 40, 255), width=4)
-        d.line([(x0 + 4, n - 9), (x0 + 28, 8)], fill=(222, 186, 120, 255), width=2)
+        d.line([(x0, n - 4), (x0 + 24, 3)], fill=(104, 70, 36, 255), width=5)
+        d.line([(x0 + 5, n - 4), (x0 + 29, 3)], fill=(232, 200, 140, 255), width=3)
+    d.line([(0, 2), (n, 2)], fill=(60, 38, 18, 255), width=4)
+    d.line([(0, n - 3), (n, n - 3)], fill=(60, 38, 18, 255), width=4)
     return im if along_u else im.transpose(Image.ROTATE_90)
 
 
@@ -230,7 +246,11 @@ def disc_looks():
         solution = next(sol for sprite, _, _, sol in concrete_data.DISCS_11 if sprite == n)
         return looks.drawn("disc_%s" % n.lower(), r, lambda w, h: disc_face(w, half / outer, inner / outer,
                                                                               DISC_COLOURS[n], solution))
-    return [(r"^S_Kryg(Blue|Green|Red)$", face)]
+    def card(n, r, s):
+        parts = sorted(((half / outer, max([h for h in radii.values() if h < half], default=0) / outer,
+                         DISC_COLOURS[sprite]) for sprite, half in radii.items()), reverse=True)
+        return looks.drawn("discs_goal", r, lambda w, h: disc_goal(w, h, parts))
+    return [(r"^S_Kryg(Blue|Green|Red)$", face), (r"^S_B11Goal$", card)]
 
 
 def ring_looks():
