@@ -200,6 +200,31 @@ class HallGoals(unittest.TestCase):
         mid = (key.width // 2, key.height // 4)
         self.assertTrue(far(key.getpixel(mid)[:3], plain.getpixel(mid)[:3]))
 
+    def test_the_chip_boards_lines_join_the_places_the_chips_can_slide_between(self):
+        m = Models("Back_1_MG")
+        scene = open(os.path.join(GAME, "Data", "Level", "Back_1_MG.xml"), encoding="utf-8").read()
+        self.assertLess(scene.index('"S_B1MGBoard"'), scene.index('"A_Fishka_01"'), "the board lies under the chips")
+        # Places 0..5 are the chips' places in the scene file, place 6 the board's centre (0, 48).
+        places = []
+        for k in range(1, 7):
+            a, b, c, d = m.rect("A_Fishka_%02d" % k)
+            places.append(((a + c) / 2, (b + d) / 2))
+        places.append((0, 48))
+        links = {(0, 4), (0, 5), (0, 6), (1, 2), (1, 3), (1, 6), (2, 5), (3, 4), (3, 6), (5, 6)}
+        box = (-300, -240, 300, 340)
+        board = scene_image(m, ["S_B1MGBoard"], None, box)
+        ground = (0, 0, 0)
+        for i in range(7):
+            self.assertTrue(far(pixel(board, box, places[i][0] + 33, places[i][1]), ground), "place %d has a socket" % i)
+            for j in range(i + 1, 7):
+                if j == i + 3 and j < 6:
+                    continue  # opposite places: their straight way crosses the centre's place
+                # The points a third and two thirds of the way along: both on a line where the places are
+                # joined; elsewhere one of them may fall where another line crosses, not both.
+                drawn = [far(pixel(board, box, places[i][0] + (places[j][0] - places[i][0]) * t,
+                                   places[i][1] + (places[j][1] - places[i][1]) * t), ground) for t in (1 / 3, 2 / 3)]
+                self.assertEqual(all(drawn), (i, j) in links, (i, j))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -111,14 +111,27 @@ def sliding_plates(game):
 
 # ---- back 1: the chip slide ----
 
+CENTRE_1_MG = (0, 48)
+# The board's lines, as the scene joins its places (place 6 is the centre).
+LINKS_1_MG = [(0, 4), (0, 5), (0, 6), (1, 2), (1, 3), (1, 6), (2, 5), (3, 4), (3, 6), (5, 6)]
+
+
+def places_1_mg():
+    """Places 0..5 on a ring round the centre place 6; the scene file puts each chip on its home place."""
+    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))),
+             round(CENTRE_1_MG[1] + 160 * math.sin(math.radians(90 - 60 * k)))) for k in range(6)]
+    return ring + [CENTRE_1_MG]
+
+
 def chip_slide(game):
-    # Places 0..5 on a ring round the centre place (0, 48); the scene file puts each chip on its home place.
-    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))), round(48 + 160 * math.sin(math.radians(90 - 60 * k))))
-            for k in range(6)]
+    ring = places_1_mg()[:6]
     chips, chip_zones = series("A_Fishka_%02d", "T_Fishka_%02d", ring, 30)
+    # Under the chips, the board: its lines, its places, each with the number of the chip whose home it is.
+    board = ("S_B1MGBoard", square(CENTRE_1_MG[0], CENTRE_1_MG[1], 240), "centred")
     sprites = [("fon", (-512, -384, 512, 384)), ("Model_Name", (-60, 300, 60, 340), "centred"),
-               ("S_Board_done", (-60, -300, 60, -260), "centred")] + chips
-    records = [("fon", None), ("Model_Name", None)] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+               ("S_Board_done", (-60, -300, 60, -260), "centred"), board] + chips
+    records = [("fon", None), ("Model_Name", None), (board[0], None)]
+    records += [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
     records += [("S_Board_done", None)]
     back(game, "Back_1_MG", sprites, chip_zones, records)
     script(game, "Back_1_MG", "a_start_mg_b1", "a_Back_1_MG_complete", "S_Board_done")

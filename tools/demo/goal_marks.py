@@ -228,6 +228,44 @@ def plate_socket(w, h, label):
     return _done(im, w, h)
 
 
+# ---- the chip slide: the board's places, its lines and each place's number ----
+
+def chip_board(w, h, half, places, links):
+    """The chip slide's board, `w` x `h` pixels for a square of `half` scene units about the board's centre:
+    a groove along every line of `links` (pairs of place indices), a socket at each place of `places`
+    (scene x, z about that centre), and beside each place but the last the number of the chip whose home it
+    is, outward from the centre."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    to_px = lambda x, z: (W / 2 + x / half * W / 2, H / 2 - z / half * H / 2)
+    unit = W / (2 * half)
+    for a, b in links:
+        (ax, az), (bx, bz) = places[a], places[b]
+        path = [(ax, az), (bx, bz)]
+        # A line that would cross another place bows round it, so it does not seem to join that place.
+        for i, (px, pz) in enumerate(places):
+            length = math.hypot(bx - ax, bz - az)
+            t = ((px - ax) * (bx - ax) + (pz - az) * (bz - az)) / length ** 2
+            if i not in (a, b) and 0 < t < 1 and abs((px - ax) * (bz - az) - (pz - az) * (bx - ax)) / length < 40:
+                nx, nz = -(bz - az) / length * 58, (bx - ax) / length * 58
+                path = [(ax + (bx - ax) * s + nx * 4 * s * (1 - s), az + (bz - az) * s + nz * 4 * s * (1 - s))
+                        for s in (j / 24 for j in range(25))]
+        for width, fill in ((14, (50, 34, 20, 255)), (6, (200, 160, 90, 255))):
+            d.line([to_px(*p) for p in path], fill=fill, width=int(width * unit), joint="curve")
+    f = paint.font(paint.BOLD_FONT, int(24 * unit))
+    for i, (x, z) in enumerate(places):
+        cx, cy = to_px(x, z)
+        r = 36 * unit
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(50, 34, 20, 230), outline=GOLD, width=int(5 * unit))
+        if i + 1 < len(places):
+            length = math.hypot(x, z) or 1
+            lx, ly = to_px(x + x / length * 56, z + z / length * 56)
+            d.ellipse((lx - 17 * unit, ly - 17 * unit, lx + 17 * unit, ly + 17 * unit), fill=GOLD, outline=INK,
+                      width=int(2 * unit))
+            d.text((lx, ly), str(i + 1), font=f, fill=INK, anchor="mm")
+    return _done(im, w, h)
+
+
 # ---- the scenes' looks (looks.py asks for them by scene) ----
 
 DISC_COLOURS = {"S_KrygBlue": (40, 80, 190), "S_KrygGreen": (30, 140, 60), "S_KrygRed": (190, 40, 40)}
@@ -285,3 +323,12 @@ def plate_looks():
             (r"^S_Tarelka_\d+$", plate),
             (r"^A_Verevka1$", lambda n, r, s: looks.tex(looks.picture("rope_u", lambda: rope_tile(True)))),
             (r"^A_Verevka2$", lambda n, r, s: looks.tex(looks.picture("rope_v", lambda: rope_tile(False))))]
+
+
+def chip_looks():
+    import concrete_data
+    import looks
+    cx, cz = concrete_data.CENTRE_1_MG
+    places = [(x - cx, z - cz) for x, z in concrete_data.places_1_mg()]
+    return [(r"^S_B1MGBoard$", lambda n, r, s: looks.drawn("chip_board", r, lambda w, h: chip_board(
+        w, h, (r[2] - r[0]) / 2, places, concrete_data.LINKS_1_MG)))]
