@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Levels/ConcreteScene.h"
+#include "Levels/SpinObj.h"
 #include "Logic/ActionVocabulary.h"
 #include "Services.h"
 #include "Utils.h"
@@ -42,9 +43,11 @@ float CLevel_11_MG::SnapTarget(float angle) {
   return best;
 }
 
+// The disc's angle is measured as the cursor's is, counter-clockwise on the screen: the objects get it as their
+// on-screen angle, so that a disc turns with the pointer that drags it.
 void CLevel_11_MG::SDisc::Turn(float angle) {
-  if (mSprite) mSprite->SetAngleAxisY(angle);
-  if (mZone) mZone->SetAngleAxisY(angle);
+  concrete::SetPlaneAngle(mSprite, angle);
+  concrete::SetPlaneAngle(mZone, angle);
 }
 
 bool CLevel_11_MG::SDisc::IsSolved() const { return !mDragging && std::fabs(mAngle - mSolution) < 0.001f; }

@@ -4,6 +4,7 @@
 
 #include "ConcretePlay.h"
 #include "Levels/Level_11_MG.h"
+#include "qivgame/StaticObject3D.h"
 
 namespace concretetest {
 namespace {
@@ -62,6 +63,31 @@ TEST_F(ThreeDiscs, EachDiscAtItsSolutionCompletesOnceTheStoryAllowsIt) {
   EXPECT_EQ(Finished(L"B11_MG"), 1);
   Frames(*mLevel, 3);
   EXPECT_EQ(mLevel->Count(L"a_Back_11_MG_complete"), 1);
+}
+
+// The direction on the screen (X right, Z up) that the disc's picture shows its own X axis in.
+float ScreenAngle(const qivgame::CStaticObject3D* sprite) {
+  const qivmath::Mat4& m = sprite->GetOrientationMatrix3D();
+  return std::atan2(m.m[0][2], m.m[0][0]);
+}
+
+float Wrapped(float a) { return std::remainder(a, 2 * kPi); }
+
+TEST_F(ThreeDiscs, ADiscTurnsWithThePointerThatDragsIt) {
+  // Each disc dragged a fifth of a turn counter-clockwise and then back by a tenth: its picture turns the
+  // pointer's way both times, and its angle is the picture's.
+  const float radii[] = {30, 80, 170};
+  const wchar_t* sprites[] = {L"S_KrygBlue", L"S_KrygGreen", L"S_KrygRed"};
+  for (int j = 0; j < CLevel_11_MG::kDiscs; ++j) {
+    const qivgame::CStaticObject3D* sprite = mLevel->GetStaticObject(sprites[j]);
+    ASSERT_NE(sprite, nullptr) << j;
+    for (float turn : {0.4f * kPi, -0.2f * kPi}) {
+      const float before = ScreenAngle(sprite);
+      TurnDisc(radii[j], turn);
+      EXPECT_NEAR(Wrapped(ScreenAngle(sprite) - before), turn, 1e-3f) << j << " turned by " << turn;
+      EXPECT_NEAR(Wrapped(ScreenAngle(sprite) - mLevel->GetAngle(j)), 0, 1e-3f) << j;
+    }
+  }
 }
 
 TEST_F(ThreeDiscs, AWrongTurnSnapsToAnotherTenthAndTheSkipEasesEveryDiscHome) {

@@ -64,12 +64,13 @@ def clock_hands(game):
     sprites = [FON, ("S_Back", square(centre[0], centre[1], 180), "centred"),
                ("S_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 6, centre[0] + 130, centre[1] + 6), "centred"),
                ("S_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 9, centre[0] + 70, centre[1] + 9), "centred"),
-               mark("S_Clock_done")]
+               ("S_B1_1Goal", (238, -64, 408, 142), "centred"), mark("S_Clock_done")]
     zones = [("TM_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 8, centre[0] + 130, centre[1] + 8), 0, 0.0,
               "centred"),
              ("TM_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 10, centre[0] + 70, centre[1] + 10), 0, 0.0,
               "centred")]
-    records = [("fon", None), ("S_Back", None), ("S_B1_1StrelkaSerdze", "TM_B1_1StrelkaSerdze"),
+    # Beside the dial, a card shows the time the hands must show.
+    records = [("fon", None), ("S_Back", None), ("S_B1_1Goal", None), ("S_B1_1StrelkaSerdze", "TM_B1_1StrelkaSerdze"),
                ("S_B1_1StrelkaAngel", "TM_B1_1StrelkaAngel"), ("S_Clock_done", None)]
     back(game, "Back_1_1", sprites, zones, records)
     script(game, "Back_1_1", ["a_can_rotate_arrows_b1_1", "a_can_win_arr_b1_1", "a_isAngelPlase_B1",
@@ -338,9 +339,14 @@ def five_rings(game):
     frames = [("TM_B22MG11_%02d" % (k + 1), CENTRE_22, h, RING_HALVES_22[k + 1] if k + 1 < 5 else 0)
               for k, h in enumerate(RING_HALVES_22)]
     zones = [(name, square(c[0], c[1], outer), 0, 0.0, "centred") for name, c, outer, _ in frames]
+    # Over the rings, a column of sockets straight up from the centre: each ring's pip sits in its socket when
+    # the ring stands at home, its orientation in the scene file.
+    home = ("S_B22MG11Home", (CENTRE_22[0] - 24, CENTRE_22[1], CENTRE_22[0] + 24, CENTRE_22[1] + RING_HALVES_22[0]),
+            "centred")
     sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
-    sprites += rings
-    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), ("S_Rings_done", None)]
+    sprites += rings + [home]
+    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), (home[0], None),
+                                                                                 ("S_Rings_done", None)]
     back(game, "Back_22MG11", sprites, zones, records)
     shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
     pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)

@@ -5,6 +5,7 @@ import math
 import os
 
 import assets
+import goal_marks
 import scenes
 from writers import add_entries, write
 
@@ -65,6 +66,23 @@ START_LINE_25 = [None, None, None, None, 16, 5, 15, 14, 17]
 START_RING_25 = [None, 8, 9, 10, 11, 12, 13, 7, 6, 4, 3, 0, 1, 2, None]
 
 
+def plate_models(path, sprites):
+    """The plates' models as the back writer makes them, and the ropes: the line's along its spots, the ring's
+    round its loop, their texture running along U on the line and along V on the ring, as the scene scrolls
+    them while a track shifts."""
+    g = assets.Gltf()
+    for i, entry in enumerate(sprites):
+        name, (x0, z0, x1, z1) = entry[:2]
+        cx, cz = ((x0 + x1) / 2, (z0 + z1) / 2) if len(entry) > 2 else (0, 0)
+        pos, uvs, idx = assets.quad(x0 - cx, z0 - cz, x1 - cx, z1 - cz, y=float(i))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}], translation=(cx, 0, cz))
+    for k, (name, points, closed, along_u) in enumerate((("A_Verevka1", LINE_25, False, True),
+                                                         ("A_Verevka2", RING_25, True, False))):
+        pos, uvs, idx = goal_marks.strip(points, 16, closed, along_u, 60, y=float(len(sprites) + k))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}])
+    g.write(path)
+
+
 def sliding_plates(game):
     places = [None] * 18
     for spot, plate in enumerate(START_LINE_25):
@@ -77,24 +95,43 @@ def sliding_plates(game):
     codes, _ = series("S_Kod_%02d", None, [LINE_25[3 - i] for i in range(4)], 8)
     gears, _ = series("S_Shesternya_%02d", None, [(LINE_25[3 - i][0], 120) for i in range(4)], 12)
     chains, _ = series("S_Cep_%02d", None, [(LINE_25[3 - i // 2][0] + (i % 2) * 10, 90) for i in range(8)], 4)
+    # Under each key spot a socket with the number of the plate it wants (its model's number).
+    homes = [("S_B25Home_%02d" % (i + 1), (x - 30, z - 62, x + 30, z + 30), "centred")
+             for i, (x, z) in enumerate(LINE_25[:4])]
     sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (380, 100, 480, 130), "centred"),
-               ("S_Zasov_open", (380, 140, 480, 170), "centred")] + codes + gears + chains + plates
-    records = [("fon", None), ("S_Zasov", None)] + [(s[0], None) for s in codes + gears + chains]
+               ("S_Zasov_open", (380, 140, 480, 170), "centred")] + homes + codes + gears + chains + plates
+    records = [("fon", None), ("S_Zasov", None)] + [(h[0], None) for h in homes]
+    records += [(s[0], None) for s in codes + gears + chains] + [("A_Verevka1", None), ("A_Verevka2", None)]
     records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]
     back(game, "Back_25_MG13", sprites, plate_zones, records)
+    # The models again, with the two ropes the plates slide along (the scene draws them under the plates).
+    plate_models(os.path.join(game, "Data", "Level", "Back_25_MG13.qivm"), sprites)
     script(game, "Back_25_MG13", "a_start_game_b25mg13", "a_Back_25_MG13_complete", "S_Zasov_open")
 
 
 # ---- back 1: the chip slide ----
 
+CENTRE_1_MG = (0, 48)
+# The board's lines, as the scene joins its places (place 6 is the centre).
+LINKS_1_MG = [(0, 4), (0, 5), (0, 6), (1, 2), (1, 3), (1, 6), (2, 5), (3, 4), (3, 6), (5, 6)]
+
+
+def places_1_mg():
+    """Places 0..5 on a ring round the centre place 6; the scene file puts each chip on its home place."""
+    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))),
+             round(CENTRE_1_MG[1] + 160 * math.sin(math.radians(90 - 60 * k)))) for k in range(6)]
+    return ring + [CENTRE_1_MG]
+
+
 def chip_slide(game):
-    # Places 0..5 on a ring round the centre place (0, 48); the scene file puts each chip on its home place.
-    ring = [(round(160 * math.cos(math.radians(90 - 60 * k))), round(48 + 160 * math.sin(math.radians(90 - 60 * k))))
-            for k in range(6)]
+    ring = places_1_mg()[:6]
     chips, chip_zones = series("A_Fishka_%02d", "T_Fishka_%02d", ring, 30)
+    # Under the chips, the board: its lines, its places, each with the number of the chip whose home it is.
+    board = ("S_B1MGBoard", square(CENTRE_1_MG[0], CENTRE_1_MG[1], 240), "centred")
     sprites = [("fon", (-512, -384, 512, 384)), ("Model_Name", (-60, 300, 60, 340), "centred"),
-               ("S_Board_done", (-60, -300, 60, -260), "centred")] + chips
-    records = [("fon", None), ("Model_Name", None)] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+               ("S_Board_done", (-60, -300, 60, -260), "centred"), board] + chips
+    records = [("fon", None), ("Model_Name", None), (board[0], None)]
+    records += [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
     records += [("S_Board_done", None)]
     back(game, "Back_1_MG", sprites, chip_zones, records)
     script(game, "Back_1_MG", "a_start_mg_b1", "a_Back_1_MG_complete", "S_Board_done")
@@ -202,11 +239,19 @@ def concentric_discs(names, centre, halves):
     return sprites, zones
 
 
+# The discs, inner to outer: sprite, zone, half size and the solution angle at which the scene wins (radians,
+# counter-clockwise on the screen); each disc's face shows its part of one picture upright at that angle.
+DISCS_11 = [("S_KrygBlue", "T_KrygBlue", 50, -1.9 * math.pi), ("S_KrygGreen", "T_KrygGreen", 100, -0.7 * math.pi),
+            ("S_KrygRed", "T_KrygRed", 200, -1.2 * math.pi)]
+
+
 def three_discs(game):
-    discs, zones = concentric_discs([("S_KrygBlue", "T_KrygBlue"), ("S_KrygGreen", "T_KrygGreen"),
-                                     ("S_KrygRed", "T_KrygRed")], (0, 49), [50, 100, 200])
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred")] + discs
-    records = [("fon", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)] + [("S_Discs_done", None)]
+    discs, zones = concentric_discs([d[:2] for d in DISCS_11], (0, 49), [d[2] for d in DISCS_11])
+    # Beside the discs, a card with the picture they must form.
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Discs_done", (-60, 320, 60, 350), "centred"),
+               ("S_B11Goal", (232, -60, 412, 164), "centred")] + discs
+    records = [("fon", None), ("S_B11Goal", None)] + [(d[0], z[0]) for d, z in zip(discs, zones)]
+    records += [("S_Discs_done", None)]
     back(game, "Back_11_MG", sprites, zones, records)
     script(game, "Back_11_MG", "a_can_rotate_b11mg", "a_Back_11_MG_complete", "S_Discs_done")
 

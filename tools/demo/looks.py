@@ -9,6 +9,7 @@ import os
 import re
 
 import backs
+import goal_marks
 import paint
 
 ALPHA = "MT_TEXTURE_ALPHA"
@@ -374,7 +375,11 @@ SCENES = {
                       (r"_right$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25B6"))],
     "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
                  (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
-                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"])))],
+                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"]))),
+                 (r"^S_B1_1Goal$", lambda n, r, s: drawn("clock_goal", r, lambda w, h: goal_marks.clock_goal(
+                     w, h, EMOJI["angel"], EMOJI["heart"])))],
+    "Back_11_MG": goal_marks.disc_looks, "Back_22MG11": goal_marks.ring_looks, "Back_25_MG13": goal_marks.plate_looks,
+    "Back_1_MG": goal_marks.chip_looks,
     "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
                 (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
                 (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
