@@ -125,10 +125,10 @@ GAME_PANEL = ('<?xml version="1.0" encoding="utf-8"?>\n'
               '    <Button Name="BLeft" Model="b_left"/>\n'
               '    <Button Name="BRight" Model="b_right"/>\n'
               '    <Button Name="BSkipDialog" Model="b_skip_dialog" Caption="Skip"/>\n' +
-              label("LInventory", (-270, -282, 270, -299), "Inventory", "0xffffe8b0", 12) +
-              label("LOstalos", (-270, -282, 270, -299), "Objects left:", "0xffffe8b0", 12) +
-              label("LOstalosUse", (-270, -282, 270, -299), "Items left:", "0xffffe8b0", 12) +
-              label("LTipsMiniGame", (-270, -282, 270, -299), "Tips", "0xffffe8b0", 12) +
+              label("LInventory", (-270, -283, 270, -298), "Inventory", "0xffffe8b0", 12) +
+              label("LOstalos", (-270, -283, 270, -298), "Objects left:", "0xffffe8b0", 12) +
+              label("LOstalosUse", (-270, -283, 270, -298), "Items left:", "0xffffe8b0", 12) +
+              label("LTipsMiniGame", (-270, -283, 270, -298), "Tips", "0xffffe8b0", 12) +
               label("LTextMiniGame", (-270, -310, 270, -380), "", "0xff2a1a0a", 14) +
               label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20) +
               label("LGhost", (-460, 230, -240, 200), "0/40", "0xffe0e0ff", 20) +
