@@ -29,7 +29,7 @@ TEST(PanelScenario, ACloseUpsCrossGivesTheSceneItsOwnPanelBack) {
   // The hall, the panel slid closed under a still cursor; the close-up; its cross; the hall again.
   s.Wait(road::kLoaded).Key("1").Wait(2).Key("b").Wait(120).Move({0, -200}).Wait(60).Mark("hall");
   s.Command(door.substr(0, door.size() - 1), 2).Wait(120).Mark("close-up");
-  s.Click(road::Places().mRegionClose).Wait(100).Move({0, -200}).Wait(60).Mark("after").Wait(2).Close();
+  s.Click(road::SPlaces::Lifted(road::Places().mRegionClose)).Wait(100).Move({0, -200}).Wait(60).Mark("after").Wait(2).Close();
   const SScenarioResult r = hall::Play(s.Text());
   ASSERT_LT(s.MarkOf("after"), static_cast<int>(r.mTrace.size())) << hall::Problems(r);
   auto at = [&](const char* mark) { return Texts(r.mTrace[static_cast<size_t>(s.MarkOf(mark))]); };
