@@ -201,9 +201,9 @@ def plate(w, h, char, word=None, glow=None, grey=False, round_=None):
         cx, cy = (inner[0] + inner[2]) / 2, (inner[1] + inner[3]) / 2
         # The word's middle a little under the face's lower third; on a round face the word's box must lie
         # within the circle, its lower corners included, clear of the brass rim by a margin.
-        wy = cy + ih * (0.26 if round_ else 0.3)
+        wy = cy + ih * (0.2 if round_ else 0.3)
         margin = ih * 0.06
-        fs = ih * 0.24
+        fs = ih * (0.28 if round_ else 0.24)
         while True:
             f = paint.font(paint.SERIF_FONT, int(fs))
             stroke = max(1, int(fs / 8))
