@@ -544,10 +544,12 @@ int CGame::Render() {
     gRenderSys->SetTransform(qivcore::D3DTS_PROJECTION, gCamera->GetProjectionMatrix(1));
     gRenderSys->SetZEnable(0);
   }
+  // The wide-screen frame goes under everything: it fills what lies beyond the 4:3 picture, and the panel,
+  // whose sides stand at the edges of the wide design, stays whole over it.
+  if (gWideBack) gWideBack->Render();
   RenderState();
   if (mSaveNoticeOpen && gGameMsgWnd) (void)gGameMsgWnd->Render();
   if (gExitMenuShown && gExitMenu) (void)gExitMenu->Render();
-  if (gWideBack) gWideBack->Render();
   if (gGameState != GS_LOADING && gMouseCursor) {
     if (gUser.mSystemCursor && !gMouseCursor->IsTempCursorSystem()) gMouseCursor->RenderHint();
     else gMouseCursor->Render();

@@ -286,8 +286,8 @@ void CLoadProgress::Draw(int inFrame, float dt) {
   }
   if (qivcore::Succeeded(gRenderSys->TestCooperativeLevel()) && qivcore::Succeeded(gRenderSys->Clear()) &&
       qivcore::Succeeded(gRenderSys->Begin())) {
-    drawModels();
     if (gWideBack) gWideBack->Render();
+    drawModels();
     gRenderSys->End();
   }
 }

@@ -154,6 +154,9 @@ class CBaseLevel : public CBaseBack {
   std::vector<int> mPortals;
   std::map<int, int> mPortalCameras;
   std::wstring mClickedRegionObject;
+  // The panel's back type and param when the open region started: a close-up with a puzzle turns the panel to
+  // its own tips, and the level's own come back when it closes.
+  std::wstring mPanelTypeBeforeRegion, mPanelParamBeforeRegion;
   int mStartFade = 1;
   int mRenderBehind = 0;
   float mRolikFade = 0;

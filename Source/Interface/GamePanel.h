@@ -119,6 +119,9 @@ class CGamePanel : public qivgame::CGUIForm {
   virtual int ClearPredmetLists();
   virtual int ResetPanel();
   virtual void SetBackType(const std::wstring& type, const std::wstring& param);
+  // The type and param of the last SetBackType, so that a close-up can give the scene under it its own back.
+  const std::wstring& GetBackType() const { return mBackType; }
+  const std::wstring& GetBackParam() const { return mBackParam; }
   virtual void SetEpisod(CBaseEpisod* episod);
   CBaseEpisod* GetEpisod() const { return mEpisod; }
   // Compass, slide and the timed effects; called by Update, a scene may call it alone.
@@ -309,6 +312,7 @@ class CGamePanel : public qivgame::CGUIForm {
   std::unique_ptr<qivgame::CStaticObject3D> mSkipDisabled, mSkipReady, mSkipRecharge;
   qivgame::CGUILabel* mTextMiniGame = nullptr;
   qivgame::SInitInfoKeyText mTipsKey;
+  std::wstring mBackType, mBackParam;
   qivgame::CGUILabel* mTextDialog = nullptr;
   float mHintPeriod = 60, mHogHintPeriod = 60, mSkipPeriod = 60;
   float mSkipRefusal = 0;  // seconds left of a refused skip's message

@@ -64,6 +64,8 @@ int CGamePanel::SetRechargePeriods() {
 }
 
 void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param) {
+  mBackType = type;
+  mBackParam = param;
   mExtrasMode = false;
   if (type == L"push") {
     mMode = PM_PUSH;

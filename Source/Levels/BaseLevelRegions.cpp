@@ -168,6 +168,10 @@ void CBaseLevel::OnModeStart(int param) {
   ++mInputBlockCount;
   if (param != 0) return PopMode(param);
   if (!mOpenRegion) return PopMode(0);
+  if (gGamePanel) {
+    mPanelTypeBeforeRegion = gGamePanel->GetBackType();
+    mPanelParamBeforeRegion = gGamePanel->GetBackParam();
+  }
   mOpenRegion->Start(1);
   // The click that opened the region must not reach it.
   if (qivcore::CInputSystem* input = GetGameCore() ? GetGameCore()->GetInput() : nullptr) input->ClearStateButton(0, qivcore::CInputSystem::kWentDown | qivcore::CInputSystem::kReleased);
@@ -184,7 +188,16 @@ void CBaseLevel::OnModeEnd(int param) {
 }
 
 void CBaseLevel::CloseRegionAction(CBaseRegion* region) {
+  const std::wstring leftType = gGamePanel ? gGamePanel->GetBackType() : std::wstring();
+  const std::wstring leftParam = gGamePanel ? gGamePanel->GetBackParam() : std::wstring();
   RunBackAction(L"close_region_" + region->GetName(), AC_RUN, nullptr, -1);
+  // A region closed by its cross runs none of its own closing steps: the panel would go on showing the
+  // region's puzzle tips over the level. Unless the close action chose a panel of its own, the level gets
+  // back the panel it had.
+  if (!gGamePanel || mPanelTypeBeforeRegion.empty()) return;
+  const bool untouched = gGamePanel->GetBackType() == leftType && gGamePanel->GetBackParam() == leftParam;
+  const bool changed = leftType != mPanelTypeBeforeRegion || leftParam != mPanelParamBeforeRegion;
+  if (untouched && changed) gGamePanel->SetBackType(mPanelTypeBeforeRegion, mPanelParamBeforeRegion);
 }
 
 void CBaseLevel::UpdateRegion(float dt, qivgame::CMouseCursor* cursor) {

@@ -106,7 +106,7 @@ TEST(DiaryScenario, OpensOnTheSavedSpreadTurnsBackAndKeepsThePage) {
   EXPECT_TRUE(Draws(last, "dn_right_dis"));  // the last spread: nothing further
   // The open diary holds the panel closed though the cursor still rests on its diary button.
   ASSERT_EQ(MeshRect(last, "gp_verh").size(), 4u);
-  EXPECT_NEAR(MeshRect(last, "gp_verh")[1], 384 + 288 + 83, 1.0);
+  EXPECT_NEAR(MeshRect(last, "gp_verh")[1], 384 + 281 + 83, 1.0);
   const std::string& turned = r.mTrace[static_cast<size_t>(closing[0]) - 2];
   EXPECT_TRUE(Shows(turned, "Three lamps guard")) << turned;
   EXPECT_FALSE(Shows(turned, "Something of mine"));

@@ -180,7 +180,7 @@ TEST(PanelScenario, TheShedsWordListCountsItsLinesAndAFoundNameFliesLetterByLett
   EXPECT_FALSE(Has(list, "Feather"));  // the sixteenth word waits for a free line
   // The panel stays open over a hidden-object scene although the cursor is far from it.
   const double top = MeshRect(r.mTrace[before], "gp_verh").at(1);
-  EXPECT_NEAR(top, 384 + 288, 1.0);
+  EXPECT_NEAR(top, 384 + 281, 1.0);
   // One bolt found: the line counts one, and the name flies off letter by letter.
   EXPECT_TRUE(Has(Texts(r.mTrace[after]), "Bolt"));
   EXPECT_FALSE(Has(Texts(r.mTrace[after]), "Bolt (2)"));

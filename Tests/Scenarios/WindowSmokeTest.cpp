@@ -31,10 +31,11 @@ TEST(RealWindow, DrawsAFrameAndSavesAScreenshot) {
   ASSERT_TRUE(picture.Load(shot)) << "no screenshot at " << shot << "\n" << r.mStdErr;
   EXPECT_EQ(picture.width, 1600);
   EXPECT_EQ(picture.height, 900);
-  // The wide-screen frame's wood at the left edge: a warm brown, red above blue.
+  // Beside the 4:3 picture the start screen's own wide picture, over the wide-screen frame: painted, not
+  // the black of nothing drawn.
   const unsigned char* edge = picture.Pixel(10, picture.height / 2);
-  EXPECT_GT(edge[0], 50) << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
-  EXPECT_GT(edge[0], edge[2] + 20);
+  EXPECT_GT(edge[0] + edge[1] + edge[2], 60)
+      << "left edge pixel " << int(edge[0]) << "," << int(edge[1]) << "," << int(edge[2]);
   // Below the middle of the picture, the start screen's lake at night: dark.
   const unsigned char* middle = picture.Pixel(picture.width / 2 - 200, picture.height / 2 + 200);
   EXPECT_LT(middle[0] + middle[1] + middle[2], 160);

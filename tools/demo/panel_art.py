@@ -6,7 +6,7 @@ at the size the panel shows it (paint.PX pixels a scene unit)."""
 import math
 import random
 
-from PIL import Image, ImageDraw, ImageEnhance, ImageFilter, ImageOps
+from PIL import Image, ImageChops, ImageDraw, ImageEnhance, ImageFilter, ImageOps
 
 import paint
 from paint import shade
@@ -90,7 +90,8 @@ def band(w, h):
     """The band the labels are written on: dark leather between two brass edges, brass studs along it."""
     im = wood(w, h, LEATHER, 12, streaks=0.5)
     d = ImageDraw.Draw(im, "RGBA")
-    edge = max(2, h // 6)
+    # Thin brass edges: the labels are written on the leather between them and touch neither.
+    edge = max(2, h // 10)
     d.rectangle((0, 0, w, edge - 1), fill=BRASS + (255,))
     d.rectangle((0, h - edge, w, h), fill=BRASS_DARK + (255,))
     d.line((0, edge, w, edge), fill=(0, 0, 0, 160))
@@ -160,7 +161,11 @@ def plate(w, h, char, word=None, glow=None, grey=False, round_=None):
         halo = Image.new("RGBA", im.size, glow + (0,))
         a = Image.new("L", im.size, 0)
         ImageDraw.Draw(a).rounded_rectangle((0, 0, W - 1, H - 1), radius, fill=200)
-        halo.putalpha(a.filter(ImageFilter.GaussianBlur(rim)))
+        # The halo fades out before the picture's border, so that no edge of the picture shows.
+        fade = Image.new("L", im.size, 0)
+        ImageDraw.Draw(fade).rounded_rectangle((rim, rim, W - 1 - rim, H - 1 - rim), radius, fill=255)
+        halo.putalpha(ImageChops.multiply(a.filter(ImageFilter.GaussianBlur(rim)),
+                                          fade.filter(ImageFilter.GaussianBlur(rim * 0.4))))
         im.alpha_composite(halo)
     box = (rim * 0.4, rim * 0.4, W - 1 - rim * 0.4, H - 1 - rim * 0.4)
     d.rounded_rectangle(box, radius, fill=BRASS + (255,))
@@ -168,6 +173,14 @@ def plate(w, h, char, word=None, glow=None, grey=False, round_=None):
                         outline=BRASS_DARK + (255,), width=max(1, rim // 5))
     inner = (box[0] + rim, box[1] + rim, box[2] - rim, box[3] - rim)
     d.rounded_rectangle(inner, max(1, radius - rim), fill=(glow and shade(WALNUT, 1.35) or WALNUT) + (255,))
+    if glow:  # lit: a warm glow inside the rim, so that the lit button stands out within its own face
+        face = Image.new("L", im.size, 0)
+        ImageDraw.Draw(face).rounded_rectangle(inner, max(1, radius - rim), fill=255)
+        ring = Image.new("L", im.size, 0)
+        ImageDraw.Draw(ring).rounded_rectangle(inner, max(1, radius - rim), outline=230, width=int(rim))
+        lit = Image.new("RGBA", im.size, glow + (0,))
+        lit.putalpha(ImageChops.multiply(ring.filter(ImageFilter.GaussianBlur(rim * 0.7)), face))
+        im.alpha_composite(lit)
     shine = Image.new("RGBA", im.size, (0, 0, 0, 0))
     ImageDraw.Draw(shine).rounded_rectangle((inner[0], inner[1], inner[2], (inner[1] + inner[3]) / 2),
                                             max(1, radius - rim), fill=(255, 255, 255, 28))
@@ -184,17 +197,32 @@ def plate(w, h, char, word=None, glow=None, grey=False, round_=None):
             f = paint.font(paint.SERIF_FONT, int(fs))
         d.text(((inner[0] + sign + ih * 0.15 + inner[2]) / 2, (inner[1] + inner[3]) / 2), word, font=f,
                fill=(255, 236, 190), anchor="mm", stroke_width=max(1, int(fs / 9)), stroke_fill=(30, 18, 8))
-    elif word:  # the sign above, the word under it
-        sign = int(min(iw, ih * 0.72))
-        g = glyph(char, max(8, sign))
-        im.alpha_composite(g, (int((W - sign) / 2), int(inner[1] + ih * 0.02)))
-        fs = ih * 0.24
-        f = paint.font(paint.SERIF_FONT, int(fs))
-        while d.textlength(word, font=f) > iw * 0.92 and fs > 6:
-            fs *= 0.92
+    elif word:  # the sign above, the word under it, both inside the plate's walnut face
+        cx, cy = (inner[0] + inner[2]) / 2, (inner[1] + inner[3]) / 2
+        # The word's middle a little under the face's lower third; on a round face the word's box must lie
+        # within the circle, its lower corners included, clear of the brass rim by a margin.
+        wy = cy + ih * (0.2 if round_ else 0.3)
+        margin = ih * 0.06
+        fs = ih * (0.28 if round_ else 0.24)
+        while True:
             f = paint.font(paint.SERIF_FONT, int(fs))
-        d.text((W / 2, inner[3] - ih * 0.14), word, font=f, fill=(255, 236, 190), anchor="mm",
-               stroke_width=max(1, int(fs / 8)), stroke_fill=(30, 18, 8))
+            stroke = max(1, int(fs / 8))
+            x0, y0, x1, y1 = d.textbbox((cx, wy), word, font=f, anchor="mm", stroke_width=stroke)
+            if round_:
+                r = iw / 2 - margin
+                low = max(abs(y0 - cy), abs(y1 - cy))
+                half = math.sqrt(max(0.0, r * r - low * low))
+            else:
+                half = iw / 2 - margin
+            if (max(cx - x0, x1 - cx) <= half and y1 <= inner[3] - margin) or fs <= 6:
+                break
+            fs *= 0.93
+        # The sign fills the face above the word.
+        sign = int(min(iw * 0.62 if round_ else iw, (y0 - margin * 0.5) - (inner[1] + ih * 0.08)))
+        g = glyph(char, max(8, sign))
+        im.alpha_composite(g, (int(cx - sign / 2), int(y0 - margin * 0.5 - sign)))
+        d.text((cx, wy), word, font=f, fill=(255, 236, 190), anchor="mm", stroke_width=stroke,
+               stroke_fill=(30, 18, 8))
     else:
         sign = int(min(iw, ih) * 0.9)
         g = glyph(char, max(8, sign))
@@ -227,6 +255,17 @@ def needle(w, h):
     d.polygon([(W / 2, 0), (W - 1, H * 0.5), (0, H * 0.5)], fill=(210, 40, 30, 255), outline=(60, 10, 10, 255))
     d.polygon([(0, H * 0.5), (W - 1, H * 0.5), (W / 2, H - 1)], fill=(60, 60, 70, 255), outline=(20, 20, 20, 255))
     return finish(im, w, h)
+
+
+def halo_ring(w, h):
+    """The light about the diary's button while it calls: a soft warm ring round the plate, its middle clear
+    so that the button's sign and word show through whole."""
+    im = Image.new("RGBA", (w, h), WARM + (0,))
+    ring = Image.new("L", (w, h), 0)
+    t = max(2, min(w, h) // 14)
+    ImageDraw.Draw(ring).ellipse((t, t, w - 1 - t, h - 1 - t), outline=220, width=t)
+    im.putalpha(ring.filter(ImageFilter.GaussianBlur(t * 0.5)))
+    return im
 
 
 def blank_plaque(w, h):
@@ -262,4 +301,5 @@ PICTURES = [
     (r"^b_right$", "arrow_right", lambda w, h: arrow(w, h, True)),
     (r"^A_kompasStrelka$", "needle", needle),
     (r"^b_skip_dialog$", "dialog_skip", blank_plaque),
+    (r"^B_dnevnikClose_sel$", "diary_halo", halo_ring),
 ]

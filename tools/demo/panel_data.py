@@ -48,7 +48,7 @@ GOLD = (0.85, 0.7, 0.3, 1)
 # slides 83 units down when closed.
 PANEL_MODELS = [
     ("gp_podlojka_niz", (-512, -384, 512, -296), DARK, 1),
-    ("gp_verh", (-512, -300, 512, -288), GOLD, 3),
+    ("gp_verh", (-512, -300, 512, -281), GOLD, 3),
     ("gp_left_side", (-512, -384, -300, -250), WOOD, 4),
     ("gp_right_side", (300, -384, 512, -250), WOOD, 4),
     ("gp_podlojka", (-280, -384, 280, -300), (0.5, 0.42, 0.3, 1), 2),
@@ -60,7 +60,7 @@ PANEL_MODELS = [
     ("b_map", (410, -372, 490, -292), (0.3, 0.5, 0.35, 1), 6),
     ("b_menu", (-395, -372, -320, -335), (0.4, 0.3, 0.25, 1), 6),
     # The guide's button stands with the right group, above the hint button and the open panel's gold strip.
-    ("b_strategy", (320, -286, 395, -256), (0.35, 0.3, 0.4, 1), 6),
+    ("b_strategy", (320, -281, 395, -251), (0.35, 0.3, 0.4, 1), 6),
     ("b_hint", (320, -372, 395, -300), (0.3, 0.45, 0.7, 1), 6),
     ("b_skip", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 6),
     ("b_left", (-296, -362, -282, -322), GOLD, 6),
@@ -125,10 +125,10 @@ GAME_PANEL = ('<?xml version="1.0" encoding="utf-8"?>\n'
               '    <Button Name="BLeft" Model="b_left"/>\n'
               '    <Button Name="BRight" Model="b_right"/>\n'
               '    <Button Name="BSkipDialog" Model="b_skip_dialog" Caption="Skip"/>\n' +
-              label("LInventory", (-270, -286, 270, -301), "Inventory", "0xffffe8b0", 12) +
-              label("LOstalos", (-270, -286, 270, -301), "Objects left:", "0xffffe8b0", 12) +
-              label("LOstalosUse", (-270, -286, 270, -301), "Items left:", "0xffffe8b0", 12) +
-              label("LTipsMiniGame", (-270, -286, 270, -301), "Tips", "0xffffe8b0", 12) +
+              label("LInventory", (-270, -283, 270, -298), "Inventory", "0xffffe8b0", 12) +
+              label("LOstalos", (-270, -283, 270, -298), "Objects left:", "0xffffe8b0", 12) +
+              label("LOstalosUse", (-270, -283, 270, -298), "Items left:", "0xffffe8b0", 12) +
+              label("LTipsMiniGame", (-270, -283, 270, -298), "Tips", "0xffffe8b0", 12) +
               label("LTextMiniGame", (-270, -310, 270, -380), "", "0xff2a1a0a", 14) +
               label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20) +
               label("LGhost", (-460, 230, -240, 200), "0/40", "0xffe0e0ff", 20) +

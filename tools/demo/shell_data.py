@@ -196,14 +196,17 @@ def generate(game):
                           ("cur_vzat", cursor_art.open_hand())):
         png(os.path.join(game, "Data", "Cursors", name + ".png"), 32, 32, cursor_art.pixel_function(picture))
 
-    # The wide-screen frame: carved panels beside the 4:3 picture, seen on screens wider than 4:3. The model
-    # sits at height 490, so its sizes are those of the picture at height 0 scaled by the camera's view
-    # (1010 - 490) / 1010; the panels reach far out so that any wide screen is covered.
+    # The wide-screen frame: carved panels round the 4:3 picture (1024 x 768), seen on screens of any other
+    # shape. The game draws it under everything, so that it shows only where nothing else is drawn: beside and
+    # above the picture, under the panel's sides. The model sits at height 490, so its sizes are those of the
+    # picture at height 0 scaled by the camera's view (1010 - 490) / 1010; the panels reach far out so that
+    # any screen is covered.
     os.makedirs(os.path.join(game, "Data", "Textures"), exist_ok=True)
     k = (1010.0 - 490.0) / 1010.0
     parts = []
-    for x0, x1 in ((-3000 * k, -640 * k), (640 * k, 3000 * k)):
-        positions, uvs, indices = quad(x0, -2000 * k, x1, 2000 * k)
+    for x0, z0, x1, z1 in ((-3000, -2000, -512, 2000), (512, -2000, 3000, 2000), (-512, 384, 512, 2000),
+                           (-512, -2000, 512, -384)):
+        positions, uvs, indices = quad(x0 * k, z0 * k, x1 * k, z1 * k)
         parts.append({"positions": positions, "uvs": uvs, "indices": indices, "texture": "obrezka_wood.png",
                       "renderSetting": "MT_DEFAULT"})
     model = Gltf()
