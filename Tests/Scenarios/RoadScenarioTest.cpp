@@ -133,6 +133,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("gate"), "lamp_1"));
   for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
   EXPECT_TRUE(Drew(r, at("frame"), "mg_close")) << "the mini-game frame with its buttons";
+  EXPECT_TRUE(road::WroteStarting(r, at("frame"), "The lamps opened the lock")) << "the frame says what it asks";
+  EXPECT_TRUE(Wrote(r, at("frame"), "Close")) << "and names its cross";
   EXPECT_TRUE(Drew(r, at("shed"), "fon", "Back_Shed_Hog.qivm"));
   EXPECT_FALSE(Drew(r, at("shed"), "rope", "rope.qivm")) << "the rope was used at the gate";
   bool listed = false;  // the hidden-object list types itself in while the search goes on
