@@ -413,7 +413,7 @@ TEST(ExtrasScenario, TheGuidesRoadPagesTellTheStepsTheRoadAsks) {
   EXPECT_EQ(EventNames(r, "guide_page"), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(FirstFrameWith(r, "Click the candle", guide), -1) << "no candle leads on";
   EXPECT_GT(FirstFrameWith(r, "The lock open, the sofa's room follows.", guide), 0);
-  EXPECT_GT(FirstFrameWith(r, "the rope lies on the sparkling", guide), 0);
+  EXPECT_GT(FirstFrameWith(r, "the rope lies on the jetty.", guide), 0);
 }
 
 TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {

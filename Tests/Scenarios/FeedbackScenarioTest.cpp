@@ -140,7 +140,7 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
     SCOPED_TRACE("the second hint box, at the sparkling spot");
     ExpectHintBox(at("hint_region", -1), "Sparkles mark", "B1R1");
   }
-  EXPECT_EQ(at("over_jetty").Cursor(), "cur_glaz") << "the eye over a close-up spot";
+  EXPECT_EQ(at("over_jetty").Cursor(), "cur_lupa");
   EXPECT_EQ(at("over_path").Cursor(), "cur_click");
   EXPECT_EQ(at("over_lamp").Cursor(), "cur_click");
   EXPECT_EQ(at("lake").Cursor(), "cur_def");

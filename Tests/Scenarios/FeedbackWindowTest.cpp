@@ -1,6 +1,6 @@
 // The interface's feedback as the player sees it, in the real window under a virtual X display: a saved
 // game (made by a headless run into the tutorial) is continued through the menus, with screenshots of the
-// player list over the menu, the tutorial's hint box, the eye over the lake's jetty with the hint
+// player list over the menu, the tutorial's hint box, the magnifier over the lake's jetty with the hint
 // button recharging, and the Esc menu over the lake. Where things stand is read from the run's own trace (the
 // same frames), what they look like from the screenshots' pixels.
 #include <gtest/gtest.h>
@@ -120,16 +120,16 @@ TEST(FeedbackRealWindow, TheListTheHintBoxTheCursorTheRechargeAndTheEscMenuLookR
     EXPECT_LT(darkest, hint.Grey(box->mRect.left + 4, box->mRect.top + 4) - 300) << "the title's letters are lost on the paper";
   }
   {
-    SCOPED_TRACE("the eye over the jetty, the lake's close-up spot");
+    SCOPED_TRACE("the magnifier over the jetty");
     const SFrame f = placed("jetty");
-    EXPECT_EQ(f.Cursor(), "cur_glaz");
-    const SItem* cursor = f.Find("cur_glaz", "cursor");
+    EXPECT_EQ(f.Cursor(), "cur_lupa");
+    const SItem* cursor = f.Find("cur_lupa", "cursor");
     ASSERT_NE(cursor, nullptr);
-    // The eye's light blue iris round its pupil, whose middle is the hot spot (12, 12 of its 32 pixels): the
-    // iris crosses the column of the hot spot between pixels 7 and 10.
-    const double x = cursor->mRect.left + cursor->mRect.Width() * 12 / 32, y = cursor->mRect.top + cursor->mRect.Height() * 8.5 / 32;
-    const unsigned char* iris = jetty.At(x, y);
-    EXPECT_TRUE(iris[2] > 170 && iris[2] > iris[0] + 60) << Colour(iris);
+    // The magnifier's gold rim round its lens, whose middle is the hot spot (12, 12 of its 32 pixels): the rim
+    // crosses the column of the hot spot between pixels 4 and 5.
+    const double x = cursor->mRect.left + cursor->mRect.Width() * 12 / 32, y = cursor->mRect.top + cursor->mRect.Height() * 4.5 / 32;
+    const unsigned char* lens = jetty.At(x, y);
+    EXPECT_TRUE(lens[0] > 170 && lens[1] > 150 && lens[0] > lens[2] + 60) << Colour(lens);
   }
   {
     SCOPED_TRACE("the hint button recharging under its cover");

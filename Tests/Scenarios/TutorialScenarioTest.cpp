@@ -241,29 +241,20 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
 
 }  // namespace
 
-// At the lake the Tips strip says what it asks; with the lantern taken first, the hint's stars fly to the
-// jetty, whose close-up still holds the rope, and once both are found the strip names the way on.
-TEST(TutorialScenario, TheLakeSaysItsGoalAndItsHintGoesToTheJettyOnceTheLanternIsTaken) {
+// At the lake the Tips strip says what it asks, and once both finds are made it names the way on.
+TEST(TutorialScenario, TheLakeSaysItsGoalAndThenItsWayOn) {
   const road::SPlaces& p = road::Places();
   road::CScript script;
   road::NewGameByKeys(script);
-  script.Wait(30).Mark("lake_goal").Click(p.mLantern).Wait(30).Mark("lantern");
-  script.Move(p.mHint).Wait(road::kCasualHintCharge).Click(p.mHint).Wait(90).Mark("hint").Move({0, 0}).Wait(10);
+  script.Wait(30).Mark("lake_goal").Click(p.mLantern).Wait(30);
   script.Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(30).Click(p.mRegionClose).Wait(120).Mark("both").Close();
   const SScenarioResult r = Play(script);
-  auto at = [&](const char* stage) { return script.MarkOf(stage); };
   auto wroteWithin = [&](const char* stage, int frames, const char* text) {
-    for (int f = at(stage); f < at(stage) + frames; ++f) {
+    for (int f = script.MarkOf(stage); f < script.MarkOf(stage) + frames; ++f) {
       if (WroteStarting(r, f, text)) return true;
     }
     return false;
   };
   EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and the rope")) << "the lake's goal in the Tips strip";
-  const std::vector<road::SEvent> events = road::Events(r);
-  EXPECT_NE(road::First(events, "sound_start", "I_Poyavlenie_podskazki_1", at("lantern")), nullptr) << "the hint ran";
-  road::SPoint star;
-  ASSERT_TRUE(CentreOf(r, at("hint") - 10, "star.tga", "Data\\\\Level\\\\Back_Lake.qivm", star))
-      << "the hint's effect is drawn";
-  EXPECT_LT(std::hypot(star.x - p.mJetty.x, star.z - p.mJetty.z), 120) << star.x << " " << star.z;
   EXPECT_TRUE(wroteWithin("both", 60, "The path on the right leads")) << "the way on";
 }

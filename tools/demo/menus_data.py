@@ -132,8 +132,8 @@ TEXTS = {
                          "Take it through the door and tie it in its place in the green room.",
                          "Benutze das Auto dort, wo es hingehoert.\nSprich mit der Frau: sie gibt dir eine Schleife.\n"
                          "Bring sie durch die Tuer und binde sie im gruenen Zimmer an ihren Platz."),
-                        ("Walk to the lake.\nTake the lantern; the rope lies on the sparkling jetty.",
-                         "Geh zum See.\nNimm die Laterne; das Seil liegt auf dem funkelnden Steg."),
+                        ("Walk to the lake.\nTake the lantern; the rope lies on the jetty.",
+                         "Geh zum See.\nNimm die Laterne; das Seil liegt auf dem Steg."),
                         ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
                         ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
                         ("Search the shelves for every tool.", "Durchsuche die Regale."),

@@ -119,8 +119,7 @@ LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
 def scene_info(name, records):
     at = {r: i for i, r in enumerate(records)}
     if name == "Back_Lake":
-        return ('    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n'
-                '    <region>\n      <Object Name="jetty" ind="%d"/>\n    </region>\n' % (at["lantern"], at["jetty"]))
+        return '    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n' % at["lantern"]
     if name == "Back_Lake_reg_1":
         return '    <find>\n      <Object Name="rope" ind="%d"/>\n    </find>\n' % at["knot"]
     if name == "Back_Shed_Hog":
@@ -130,8 +129,8 @@ def scene_info(name, records):
 
 
 # Models whose node stands at their centre (the rest have their place in their vertices): the lake's glint,
-# whose particle effect is placed where its model stands, and its jetty, where the hint's effect flies.
-PLACED_MODELS = {"glint", "jetty"}
+# whose particle effect is placed where its model stands.
+PLACED_MODELS = {"glint"}
 
 
 def placed_quad(model, rect, y):
@@ -215,7 +214,6 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="a_init">
       <Open Type="Sadanie_simple" par1="find" par2="lantern" key_tips="t_lantern"/>
       <Open Type="Sadanie_simple" par1="find" par2="rope"/>
-      <Open Type="Sadanie_simple" par1="region" par2="jetty"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
     </Action>
@@ -315,9 +313,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Open Type="Page" par1="page_lake" par_i1="1"/>
         <Run Type="Action" par1="a_OpenMap"/>
       </Action>
-      <!-- The jetty is the lake's close-up spot: it sparkles while its close-up holds the rope, and the hint
-           points there once the lantern is taken. -->
-      <Action Name="mc_region_jetty">
+      <Action Name="mc_T_jetty">
         <if Ret="1">
           <Open Type="Sadanie_simple" par1="find" par2="rope"/>
           <Actions>
@@ -328,7 +324,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
-      <!-- Over the path the cursor is the pointer; over the jetty, a close-up spot, the eye. -->
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the pointer. -->
 %(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
       <Action Name="del_find_lantern">
         <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
@@ -438,7 +434,7 @@ ENDING_WORDS = [("d_end_1", ("The letter was the lake's last secret.", "Der Brie
                 ("d_end_3", ("The bonus chapter is open: in the main menu, Play, then Bonus chapter.",
                              "Das Bonuskapitel ist offen: im Hauptmenü Spielen, dann Bonuskapitel."))]
 
-CHAPTER1 = CHAPTER1.replace("%(ending)s", ENDING_FILE).replace("%(lake_cursors)s", hover_cursors([("T_path", "click")])).replace(
+CHAPTER1 = CHAPTER1.replace("%(ending)s", ENDING_FILE).replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "click")])).replace(
     "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
 
 
@@ -796,8 +792,8 @@ TUTORIAL_HOG = [("HK_Magnit_01", "magnet", ("Magnet", "Magnet"))]
 TUTORIAL_WORDS = ("t_tutorial_bow", ("Take this bow to the next room and tie it in its place.",
                                      "Bring diese Schleife ins nächste Zimmer und binde sie an ihren Platz."))
 # The lake's Tips lines: what it asks while its finds wait, then the way on.
-LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the sparkling jetty.",
-                               "Nimm die Laterne und das Seil auf dem funkelnden Steg.")),
+LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the jetty's planks.",
+                               "Nimm die Laterne und das Seil auf den Planken des Stegs.")),
               ("t_lake_path", ("The path on the right leads on to the gate.",
                                "Der Weg rechts führt weiter zum Tor."))]
 
