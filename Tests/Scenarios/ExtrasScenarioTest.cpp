@@ -386,6 +386,36 @@ TEST(ExtrasScenario, AMoreGamesLinkIsHandedToTheDesktopWhenClicked) {
                                                               "https://varrowmere.example.org/news"}));
 }
 
+// The guide's pages of the road tell the steps the road asks: after the lock the sofa's room follows by
+// itself (no candle to click), and at the lake the rope lies on the jetty.
+TEST(ExtrasScenario, TheGuidesRoadPagesTellTheStepsTheRoadAsks) {
+  SScenario s = WithAnna([&](SUserInfo& u) {
+    u.mGamePart = 1;
+    u.mStepName = L"Step_002";
+    u.mSeenRoliki = {L"Intro"};
+    u.mDifficulty = 2;
+    u.mTutorial = 0;
+  });
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainPlay);
+  t.At(menu + kFormOpen, std::string("click ") + kPlayMain);
+  const int guide = menu + kFormOpen + 200;
+  t.At(guide, "key g");
+  t.At(guide + 5, std::string("click ") + kGuideContents);
+  t.At(guide + 10, "click 0 150");  // the first rooms: page 1
+  t.At(guide + 15, std::string("click ") + kGuideNext);
+  t.At(guide + 20, std::string("click ") + kGuideNext);  // 3, the lake
+  s.mScript = t.Script(guide + 30);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(EventNames(r, "guide_page"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(FirstFrameWith(r, "Click the candle", guide), -1) << "no candle leads on";
+  EXPECT_GT(FirstFrameWith(r, "The lock open, the sofa's room follows.", guide), 0);
+  EXPECT_GT(FirstFrameWith(r, "the rope lies on the jetty.", guide), 0);
+}
+
 TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
   for (const bool done : {false, true}) {
     SCOPED_TRACE(done ? "story done" : "story not done");

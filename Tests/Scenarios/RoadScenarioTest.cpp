@@ -133,6 +133,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("gate"), "lamp_1"));
   for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
   EXPECT_TRUE(Drew(r, at("frame"), "mg_close")) << "the mini-game frame with its buttons";
+  EXPECT_TRUE(road::WroteStarting(r, at("frame"), "The lamps opened the lock")) << "the frame says what it asks";
+  EXPECT_TRUE(Wrote(r, at("frame"), "Close")) << "and names its cross";
   EXPECT_TRUE(Drew(r, at("shed"), "fon", "Back_Shed_Hog.qivm"));
   EXPECT_FALSE(Drew(r, at("shed"), "rope", "rope.qivm")) << "the rope was used at the gate";
   bool listed = false;  // the hidden-object list types itself in while the search goes on
@@ -147,6 +149,12 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   const road::SEvent* end = First(events, "story_end", "", letter->mFrame);
   ASSERT_NE(end, nullptr);
   EXPECT_LE(end->mFrame, at("end"));
+  // Between the letter and the end the shed says its closing words: the bonus chapter is open, and where.
+  int closing = -1;
+  for (int f = letter->mFrame; f < end->mFrame && closing < 0; ++f)
+    if (road::WroteStarting(r, f, "The bonus chapter is open: in the main menu")) closing = f;
+  EXPECT_GT(closing, 0) << "the story ends with its closing words";
+  EXPECT_TRUE(Drew(r, closing, "fon", "Back_Shed_Hog.qivm")) << "said in the shed";
   EXPECT_NE(First(events, "game_state", "0", end->mFrame), nullptr);
   // The play menu shows the bonus chapter open.
   EXPECT_TRUE(Wrote(r, at("bonus_open"), DemoText("DataLoc/Text/Menus.xml", "t_bonus_on")));
@@ -237,7 +245,7 @@ std::string RestOfTheRoad(EPlace place) {
   if (place <= EPlace::Lake) road::Lake(s, road::kCasualHintCharge);
   if (place <= EPlace::Gate) road::Gate(s);
   if (place <= EPlace::Shed) road::Shed(s);
-  if (place == EPlace::Letter) s.Wait(400);
+  if (place == EPlace::Letter) s.Wait(road::kLetter + road::kClosingWords);
   s.Wait(60).Close();
   return s.Text();
 }

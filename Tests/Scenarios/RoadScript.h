@@ -392,10 +392,15 @@ inline void Gate(CScript& s) {
   s.Mark("lamps").Wait(145).Mark("frame").Click(p.mFrameClose).Wait(280).Mark("shed");
 }
 
-// The shed: every hidden object of the list; the letter plays and the chapter ends into the main menu.
+// The letter and its fades; the closing words in the shed after it (8.4 s).
+inline constexpr int kLetter = 400;
+inline constexpr int kClosingWords = 540;
+
+// The shed: every hidden object of the list; the letter plays, the story's closing words follow in the shed
+// and the chapter ends into the main menu.
 inline void Shed(CScript& s) {
   for (int n = 1; n <= kShedPieces; ++n) s.Click(ShedPiece(n)).Wait(8);
-  s.Mark("searched").Wait(400).Mark("end");
+  s.Mark("searched").Wait(kLetter).Mark("closing").Wait(kClosingWords).Mark("end");
 }
 
 // Back in the main menu with the story done: the play menu shows the bonus chapter open; it is closed again.

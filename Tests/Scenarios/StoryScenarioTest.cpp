@@ -188,7 +188,7 @@ TEST(StoryScenario, QuittingDuringACutSceneAndContinuingPlaysItAgain) {
   EXPECT_EQ(Profile(letter, kFirst).mRolikName, L"Letter");
   road::CScript end;
   road::Continue(end);
-  end.Wait(400).Close();
+  end.Wait(road::kLetter + road::kClosingWords).Close();
   const std::vector<SEvent> e = Events(Play(home, end.Text()));
   ASSERT_NE(First(e, "rolik_start", "Letter"), nullptr);
   EXPECT_EQ(First(e, "rolik_start", "Letter")->mFrame, First(e, "story_step")->mFrame);  // before anything else

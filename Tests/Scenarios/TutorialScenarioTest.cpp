@@ -179,7 +179,8 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_TRUE(Drew(r, at("search"), "fon", "Back_2_Hog.qivm"));
   EXPECT_TRUE(wrote("search", 0, "The list shows what to"));
   EXPECT_TRUE(Wrote(r, at("search"), "Magnet"));
-  EXPECT_TRUE(wrote("red", 0, "Objects in red"));
+  // The red box points at the list, empty once the magnet is found: it says so.
+  EXPECT_TRUE(wrote("red", 0, "The list is done"));
   EXPECT_TRUE(wrote("car", 0, "Find the toy car"));
   EXPECT_TRUE(wroteSoon("car", "Now click the"));
   EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
@@ -239,3 +240,21 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
 }
 
 }  // namespace
+
+// At the lake the Tips strip says what it asks, and once both finds are made it names the way on.
+TEST(TutorialScenario, TheLakeSaysItsGoalAndThenItsWayOn) {
+  const road::SPlaces& p = road::Places();
+  road::CScript script;
+  road::NewGameByKeys(script);
+  script.Wait(30).Mark("lake_goal").Click(p.mLantern).Wait(30);
+  script.Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(30).Click(p.mRegionClose).Wait(120).Mark("both").Close();
+  const SScenarioResult r = Play(script);
+  auto wroteWithin = [&](const char* stage, int frames, const char* text) {
+    for (int f = script.MarkOf(stage); f < script.MarkOf(stage) + frames; ++f) {
+      if (WroteStarting(r, f, text)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and the rope")) << "the lake's goal in the Tips strip";
+  EXPECT_TRUE(wroteWithin("both", 60, "The path on the right leads")) << "the way on";
+}

@@ -129,7 +129,7 @@ TUTORIAL_HINTS = {
     "HintHogScene": "Click the sofa to search it for hidden objects.",
     "HintDialog_Tutorial": "Click the woman to talk to her.",
     "HintHogSpisok": "The list shows what to find. Parts of the magnet are hidden here.",
-    "HintRed": "Objects in red are found and used in this scene. Click to go on.",
+    "HintRed": "The list is done: the magnet is found. One thing is still to find and use here. Click to go on.",
     "HintNoj": "Find the toy car and click it to take it. Its place is the outline on the wall.",
     "HintNojPush": "Now click the sparkling outline on the wall to put the car there.",
     "HintPredmPanel": "Take the bow from the inventory: point below, then click the bow.",

@@ -125,14 +125,15 @@ TEXTS = {
                      ("t_bonus", ("Bonus chapter", "Bonuskapitel")), ("t_prev", ("<", "<")), ("t_next", (">", ">"))] +
                     [(str(n), text) for n, text in enumerate([
                         ("Take the handle from the wall.\nClick the sparkles and use the handle on the lock.\n"
-                         "Click the candle to go on.\nIn the blue room, search the sofa for the magnet.",
+                         "The lock open, the sofa's room follows.\nIn the blue room, search the sofa for the magnet.",
                          "Nimm den Griff von der Wand.\nKlicke auf das Funkeln, benutze den Griff am Schloss.\n"
-                         "Klicke auf die Kerze, um weiterzugehen.\nDurchsuche im blauen Zimmer das Sofa nach dem Magneten."),
+                         "Ist das Schloss offen, folgt das Zimmer mit dem Sofa.\nDurchsuche im blauen Zimmer das Sofa nach dem Magneten."),
                         ("Use the car where it belongs.\nTalk to the woman: she gives you a bow.\n"
                          "Take it through the door and tie it in its place in the green room.",
                          "Benutze das Auto dort, wo es hingehoert.\nSprich mit der Frau: sie gibt dir eine Schleife.\n"
                          "Bring sie durch die Tuer und binde sie im gruenen Zimmer an ihren Platz."),
-                        ("Walk to the lake.\nLook for the rope near the boat.", "Geh zum See.\nSuche das Seil beim Boot."),
+                        ("Walk to the lake.\nTake the lantern; the rope lies on the jetty.",
+                         "Geh zum See.\nNimm die Laterne; das Seil liegt auf dem Steg."),
                         ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
                         ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
                         ("Search the shelves for every tool.", "Durchsuche die Regale."),

@@ -102,10 +102,15 @@ def mini_games(game):
         pos, uvs, idx = assets.quad(300 + 60 * i, -380, 350 + 60 * i, -340, y=2.0)
         buttons.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.8, 0.7, 0.5, 1)}])
     buttons.write(os.path.join(game, "Data", "Models", "MGButtons.qivm"))
-    # The form is moved up by 300 when it is loaded: the buttons stand at z -80..-40 on the screen.
+    # The form is moved up by 300 when it is loaded: the buttons stand at z -80..-40 on the screen. Along the
+    # bottom the frame says what it asks (its goal, from the mini-game texts) and names its cross "Close".
     write(os.path.join(folder, "MGButtons_v_01.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
-          '<Form Name="MGButtons" FileModel="MGButtons.qivm">\n  <Controls>\n'
+          '<Form Name="MGButtons" FileModel="MGButtons.qivm" DefaultKeyText="k_minigame">\n  <Controls>\n'
           '    <Model Name="Lock" Model="mg_lock"/>\n'
+          '    <Label Name="L_Goal" Rect="-490 -335 190 -385" Key="MG_Plain" Align="4" FontHeight="24" '
+          'Color="0xfffff4dc" Effect="Outline"/>\n'
+          '    <Label Name="L_Close" Rect="195 -340 294 -380" Key="MG_Plain_close" Align="6" FontHeight="24" '
+          'Color="0xfffff4dc" Effect="Outline"/>\n'
           '    <Button Name="BClose" Rect="300 -340 350 -380" Model="mg_close"/>\n'
           '    <Button Name="BSkip" Rect="360 -340 410 -380" Model="mg_skip"/>\n'
           '    <Button Name="BHint" Rect="420 -340 470 -380" Model="mg_hint"/>\n'

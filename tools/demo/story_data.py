@@ -264,7 +264,8 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
       <Run Type="Rolik" par1="Letter"/>
     </Action>
-    <Action Name="a_end_rolik_Letter">
+    <!-- The shed's closing words (its a_dialog_end) end the story. -->
+    <Action Name="e_story_end">
       <Run Type="End"/>
     </Action>
     <Action Name="end_episod">
@@ -284,6 +285,26 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Actions>
       <Action Name="a_back_start">
         <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="lake_tips"/>
+      </Action>
+      <!-- The Tips strip says what the lake still asks: its two finds, then the way on. -->
+      <Action Name="lake_tips">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="find" par2="lantern"/>
+          <Actions>
+            <Visible Type="TopText" par1="t_lake_goal"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="find" par2="rope"/>
+          <Actions>
+            <Visible Type="TopText" par1="t_lake_goal"/>
+          </Actions>
+        </if>
+        <Visible Type="TopText" par1="t_lake_path"/>
+      </Action>
+      <Action Name="close_region_Back_Lake_reg_1.xml">
+        <Run Type="Action" par1="lake_tips"/>
       </Action>
       <Action Name="a_back_beg">
         <Visible Type="Obj" par1="rope" par_i1="0"/>
@@ -309,6 +330,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
         <Visible Type="Obj" par1="glint" par_i1="0"/>
         <Add Type="Predmet" par1="lantern" par2="lake"/>
+        <Run Type="Pause" par1="lake_tips" par_i1="100"/>
       </Action>
     </Actions>
     <Region Name="Back_Lake_reg_1.xml">
@@ -361,6 +383,26 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Actions>
       <Action Name="a_back_start">
         <Visible Type="GamePanel" par1="hog"/>
+        <Run Type="Action" par1="shed_resume"/>
+      </Action>
+      <!-- A game left during the closing words finds the search done: the words again. -->
+      <Action Name="shed_resume">
+        <if Ret="1">
+          <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
+          <Actions>
+            <Run Type="Pause" par1="a_end_rolik_Letter" par_i1="500"/>
+          </Actions>
+        </if>
+      </Action>
+      <!-- After the letter the story closes in the shed: a few words, the bonus chapter open and where it is;
+           then the main menu. -->
+      <Action Name="a_end_rolik_Letter">
+        <Visible Type="GamePanel" par1="dialog"/>
+        <Add Type="Dialog" par1="%(ending)s"/>
+        <Run Type="Dialog"/>
+      </Action>
+      <Action Name="a_dialog_end">
+        <Run Type="Action" par1="e_story_end"/>
       </Action>
     </Actions>
   </Back>
@@ -374,7 +416,25 @@ def hover_cursors(shapes):
                    for zs in shapes)
 
 
-CHAPTER1 = CHAPTER1.replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "portal")])).replace(
+# The story's closing words in the shed, after the letter: three subtitles, a click jumps to the next.
+ENDING_FILE = "Data\\Interface\\Dialogs\\StoryEnd.xml"
+ENDING = """<?xml version="1.0" encoding="utf-8"?>
+<!-- The story's end, spoken in the shed once the letter is read. -->
+<Dialog EndTime="8.4">
+  <Text Time1="0.3" Time2="2.7" Text="d_end_1"/>
+  <Text Time1="3.0" Time2="5.4" Text="d_end_2"/>
+  <Text Time1="5.7" Time2="8.1" Text="d_end_3"/>
+  <SkipTime Time="3.0"/>
+  <SkipTime Time="5.7"/>
+</Dialog>
+"""
+ENDING_WORDS = [("d_end_1", ("The letter was the lake's last secret.", "Der Brief war das letzte Geheimnis des Sees.")),
+                ("d_end_2", ("Here the story ends. Thank you for playing!",
+                             "Hier endet die Geschichte. Danke fürs Spielen!")),
+                ("d_end_3", ("The bonus chapter is open: in the main menu, Play, then Bonus chapter.",
+                             "Das Bonuskapitel ist offen: im Hauptmenü Spielen, dann Bonuskapitel."))]
+
+CHAPTER1 = CHAPTER1.replace("%(ending)s", ENDING_FILE).replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "portal")])).replace(
     "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
 
 
@@ -711,6 +771,18 @@ def tutorial_page(game):
         entries = "".join('    <Text Key="page_tutorial_%d">%s</Text>\n' % (i + 1, line) for i, line in enumerate(lines))
         if section in text and "page_tutorial_1" not in text:
             write(path, text.replace(section, section + entries, 1))
+    ending_words(game)
+
+
+def ending_words(game):
+    """The story's closing dialog and its subtitles in the dialogs' text section (made where it is missing)."""
+    write(os.path.join(game, "Data", "Interface", "Dialogs", "StoryEnd.xml"), ENDING)
+    for i, language in enumerate(("en", "de")):
+        path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
+        text = open(path, encoding="utf-8").read()
+        if '<Section Name="k_dialog">' not in text:
+            write(path, text.replace("</Texts>", '  <Section Name="k_dialog">\n  </Section>\n</Texts>', 1))
+        add_texts(path, "k_dialog", [(key, words[i]) for key, words in ENDING_WORDS])
 
 
 # The tutorial's items and texts: the handle for the lock and the bow the woman hands over (inventory items
@@ -719,6 +791,11 @@ TUTORIAL_ITEMS = [("B1Ruchka", "handle", ("Handle", "Griff")), ("H4Bant", "bow",
 TUTORIAL_HOG = [("HK_Magnit_01", "magnet", ("Magnet", "Magnet"))]
 TUTORIAL_WORDS = ("t_tutorial_bow", ("Take this bow to the next room and tie it in its place.",
                                      "Bring diese Schleife ins nächste Zimmer und binde sie an ihren Platz."))
+# The lake's Tips lines: what it asks while its finds wait, then the way on.
+LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the jetty's planks.",
+                               "Nimm die Laterne und das Seil auf den Planken des Stegs.")),
+              ("t_lake_path", ("The path on the right leads on to the gate.",
+                               "Der Weg rechts führt weiter zum Tor."))]
 
 
 def add_texts(path, section, entries):
@@ -752,7 +829,8 @@ def tutorial_catalogues(game):
         path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
         add_texts(path, "Predmets", [(k, words[i]) for _, k, words in TUTORIAL_ITEMS])
         add_texts(path, "HogPredmets", [(k, words[i]) for _, k, words in TUTORIAL_HOG])
-        add_texts(path, "k_game_text", [(TUTORIAL_WORDS[0], TUTORIAL_WORDS[1][i])])
+        add_texts(path, "k_game_text", [(TUTORIAL_WORDS[0], TUTORIAL_WORDS[1][i])] +
+                  [(key, words[i]) for key, words in LAKE_WORDS])
 
 
 def item_models(folder):

@@ -98,7 +98,11 @@ GOALS = {
                 "Sieh den Fischen zu. Klick ins Leere: zurück."),
     "MG_Puzzles_100": ("Swap two pieces at a time until the picture fits.",
                        "Tausch je zwei Teile, bis das Bild passt."),
+    "MG_Plain": ("The lamps opened the lock: close this frame to go on.",
+                 "Die Lampen öffneten das Schloss: schließ den Rahmen."),
 }
+# The plain frame's word beside its cross.
+FRAME_WORDS = {"MG_Plain_close": ("Close", "Schließen")}
 
 
 # What the strip says for a moment when the skip button is pressed before its meter is full.
@@ -110,5 +114,5 @@ def add_lists(game):
     text = os.path.join(game, "DataLoc", "Text")
     for language, k in (("en", 0), ("de", 1)):
         panel_room_data.add_text(os.path.join(text, "Texts_%s.xml" % language), "k_minigame",
-                                 [(scene, goal[k]) for scene, goal in sorted(GOALS.items())] +
+                                 [(scene, goal[k]) for scene, goal in sorted({**GOALS, **FRAME_WORDS}.items())] +
                                  [("SkipNotReady", SKIP_NOT_READY[k])])
