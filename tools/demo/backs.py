@@ -619,3 +619,105 @@ def gear_table(w, h):
         d.ellipse((x - rx, y - ry, x + rx, y + ry), fill=(52, 50, 56, 255), outline=(214, 178, 96, 255),
                   width=max(2, int(rx * 0.22)))
     return im
+
+
+def snake_outline(w, h, grid, letters, colours):
+    """The colour mosaic's picture before a piece is laid: per cell of `grid` (rows of letters, "." for none) a
+    dark socket rimmed in the colour its part is due (`colours` by the part's letter in `letters`), a faint wash
+    of that colour inside, and the snake's silhouette drawn round the whole."""
+    rows, cols = len(grid), len(grid[0])
+    cw, ch = w / cols, h / rows
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+
+    def part(r, c):
+        return grid[r][c] if 0 <= r < rows and 0 <= c < cols else "."
+
+    line = max(2, int(cw * 0.09))
+    for r in range(rows):  # the silhouette: a dark band along every edge between the snake and the ground
+        for c in range(cols):
+            if part(r, c) == ".":
+                continue
+            x0, y0 = c * cw, r * ch
+            for dr, dc, edge in ((-1, 0, (x0, y0, x0 + cw, y0)), (1, 0, (x0, y0 + ch, x0 + cw, y0 + ch)),
+                                 (0, -1, (x0, y0, x0, y0 + ch)), (0, 1, (x0 + cw, y0, x0 + cw, y0 + ch))):
+                if part(r + dr, c + dc) == ".":
+                    d.line(edge, fill=(30, 24, 20, 230), width=line * 2)
+    for r in range(rows):
+        for c in range(cols):
+            letter = part(r, c)
+            if letter == ".":
+                continue
+            colour = colours[letters.index(letter)]
+            x0, y0 = c * cw, r * ch
+            d.rectangle((x0, y0, x0 + cw, y0 + ch), fill=shade(colour, 0.22) + (255,))
+            inset = cw * 0.08
+            d.rounded_rectangle((x0 + inset, y0 + inset, x0 + cw - inset, y0 + ch - inset), radius=cw * 0.18,
+                                fill=shade(colour, 0.36) + (255,), outline=colour + (255,), width=line)
+    for r in range(rows):  # a light seam where one part meets another, so each part reads as one shape
+        for c in range(cols):
+            letter = part(r, c)
+            if letter == ".":
+                continue
+            x0, y0 = c * cw, r * ch
+            for dr, dc, edge in ((1, 0, (x0, y0 + ch, x0 + cw, y0 + ch)), (0, 1, (x0 + cw, y0, x0 + cw, y0 + ch))):
+                other = part(r + dr, c + dc)
+                if other not in (".", letter):
+                    d.line(edge, fill=(250, 240, 220, 255), width=line)
+    return im
+
+
+def crank(w, h):
+    """A crank handle seen from the front: its hub on the left, the arm to the right, a wooden grip at its end."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    r = h / 2
+    d.rounded_rectangle((r * 0.4, r * 0.6, w - r * 1.2, h - r * 0.6), radius=r * 0.3, fill=(120, 110, 105, 255),
+                        outline=(50, 40, 36, 255), width=max(1, int(h * 0.06)))
+    d.ellipse((0, 0, h, h), fill=(150, 140, 130, 255), outline=(50, 40, 36, 255), width=max(1, int(h * 0.08)))
+    d.ellipse((w - h * 1.2, h * 0.05, w - h * 0.05, h * 0.95), fill=(190, 60, 40, 255), outline=(70, 24, 16, 255),
+              width=max(1, int(h * 0.08)))
+    return im
+
+
+def _note_paper(w, h):
+    """A slip of old paper, a little torn at its ends."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    m = max(2, h // 14)
+    d.rounded_rectangle((m, m, w - m, h - m), radius=m * 2, fill=(232, 218, 180, 255), outline=(150, 120, 80, 255),
+                        width=max(1, m // 2))
+    return im, d
+
+
+def code_note(w, h, glyphs):
+    """A note that gives a code: its symbols in a row, read left to right, small arrows between them."""
+    im, d = _note_paper(w, h)
+    step = w / (len(glyphs) + 0.4)
+    size = int(min(step * 0.7, h * 0.62))
+    for i, g in enumerate(glyphs):
+        x = step * (i + 0.7)
+        d.text((x, h / 2), g, font=paint.font(paint.BOLD_FONT, size), fill=(70, 40, 20, 255), anchor="mm")
+        if i + 1 < len(glyphs):
+            d.text((x + step / 2, h / 2), "\u203A", font=paint.font(paint.BOLD_FONT, size // 2), fill=(140, 100, 60, 255),
+                   anchor="mm")
+    return im
+
+
+def brick_note(w, h, columns, rows, pushed):
+    """A note with a sketch of the wall: the bricks to push in (numbered row by row from 1) drawn dark and
+    crossed, the others light."""
+    im, d = _note_paper(w, h)
+    mx, my = w * 0.1, h * 0.14
+    bw, bh = (w - 2 * mx) / columns, (h - 2 * my) / rows
+    line = max(1, int(h * 0.03))
+    for k in range(columns * rows):
+        x0, y0 = mx + bw * (k % columns), my + bh * (k // columns)
+        box = (x0 + line, y0 + line, x0 + bw - line, y0 + bh - line)
+        if k + 1 in pushed:
+            d.rectangle(box, fill=(90, 56, 36, 255), outline=(60, 30, 16, 255), width=line)
+            d.line((box[0] + line * 2, box[1] + line * 2, box[2] - line * 2, box[3] - line * 2), fill=(232, 218, 180, 255), width=line * 2)
+            d.line((box[0] + line * 2, box[3] - line * 2, box[2] - line * 2, box[1] + line * 2), fill=(232, 218, 180, 255), width=line * 2)
+        else:
+            d.rectangle(box, fill=(222, 200, 160, 255), outline=(110, 80, 50, 255), width=line)
+    return im
