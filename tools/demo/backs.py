@@ -624,7 +624,7 @@ def gear_table(w, h):
 def snake_outline(w, h, grid, letters, colours):
     """The colour mosaic's picture before a piece is laid: per cell of `grid` (rows of letters, "." for none) a
     dark socket rimmed in the colour its part is due (`colours` by the part's letter in `letters`), a faint wash
-    of that colour inside, and the snake's silhouette drawn round the whole."""
+    of that colour inside, and the snake's silhouette drawn round the whole; a "*" is its eye."""
     rows, cols = len(grid), len(grid[0])
     cw, ch = w / cols, h / rows
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -646,7 +646,7 @@ def snake_outline(w, h, grid, letters, colours):
     for r in range(rows):
         for c in range(cols):
             letter = part(r, c)
-            if letter == ".":
+            if letter not in letters:
                 continue
             colour = colours[letters.index(letter)]
             x0, y0 = c * cw, r * ch
@@ -654,15 +654,22 @@ def snake_outline(w, h, grid, letters, colours):
             inset = cw * 0.08
             d.rounded_rectangle((x0 + inset, y0 + inset, x0 + cw - inset, y0 + ch - inset), radius=cw * 0.18,
                                 fill=shade(colour, 0.36) + (255,), outline=colour + (255,), width=line)
+    for r in range(rows):
+        for c in range(cols):
+            if part(r, c) == "*":
+                x0, y0 = c * cw, r * ch
+                d.rectangle((x0, y0, x0 + cw, y0 + ch), fill=(30, 24, 20, 255))
+                d.ellipse((x0 + cw * 0.12, y0 + ch * 0.12, x0 + cw * 0.88, y0 + ch * 0.88), fill=(245, 240, 220, 255))
+                d.ellipse((x0 + cw * 0.3, y0 + ch * 0.25, x0 + cw * 0.6, y0 + ch * 0.75), fill=(20, 16, 12, 255))
     for r in range(rows):  # a light seam where one part meets another, so each part reads as one shape
         for c in range(cols):
             letter = part(r, c)
-            if letter == ".":
+            if letter not in letters:
                 continue
             x0, y0 = c * cw, r * ch
             for dr, dc, edge in ((1, 0, (x0, y0 + ch, x0 + cw, y0 + ch)), (0, 1, (x0 + cw, y0, x0 + cw, y0 + ch))):
                 other = part(r + dr, c + dc)
-                if other not in (".", letter):
+                if other in letters and other != letter:
                     d.line(edge, fill=(250, 240, 220, 255), width=line)
     return im
 

@@ -305,14 +305,14 @@ PARTS_30 = [("S_Ogon_1_", "T_Ogon_1_", 11), ("S_Ogon_2_", "T_Ogon_2_", 8), ("S_T
             ("S_Telo_2_", "T_Telo_2_", 18), ("S_Puzo_1_", "T_Puzo_1_", 3)]
 # The picture the cells make, row by row from the top: a snake facing left and breathing fire. Each letter is
 # a cell of a part (V and B its two flames, R and Y its two body parts, O its belly), in the order of
-# PARTS_30; a part's cells are numbered in reading order.
+# PARTS_30; a part's cells are numbered in reading order. The snake's eye (*) is no cell.
 SNAKE_30 = ["..V..............",
             ".V..V............",
-            "VVBB.YYY.........",
+            "VVBB.Y*Y.........",
             ".VBBBYYYY........",
             "VVBBBOOYYY.......",
             ".V..V.OYYYY......",
-            "..V.....YYYY.RRR.",
+            "..V.....YYYYYRRR.",
             ".........RRRRRRR.",
             "..........RRRRRRR"]
 SNAKE_LETTERS_30 = "VBRYO"  # by part, as PARTS_30
@@ -326,7 +326,7 @@ def snake_cells():
     cells = [[] for _ in PARTS_30]
     for r, row in enumerate(SNAKE_30):
         for c, letter in enumerate(row):
-            if letter != ".":
+            if letter in SNAKE_LETTERS_30:
                 cells[SNAKE_LETTERS_30.index(letter)].append((SNAKE_ORIGIN_30[0] + CELL_30 * c,
                                                               SNAKE_ORIGIN_30[1] - CELL_30 * r))
     assert [len(c) for c in cells] == [p[2] for p in PARTS_30], "the snake's picture must hold every cell"
