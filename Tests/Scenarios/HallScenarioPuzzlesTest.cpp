@@ -51,8 +51,8 @@ std::string PullRope(int rope) { return Click(-200 + 100 * rope, 100, 40); }
 // Back 32: fourteen levers in two rows of seven, each clicked at its upper position while it stands there.
 std::string PullLever(int lever) { return Click(-330 + 110 * (lever % 7), 70 - 220 * (lever / 7), 50); }
 
-// Back 29: the five tanks' taps stand below them, 160 apart.
-std::string Tap(int tank) { return Click(-320 + 160 * tank, -360, 70); }
+// Back 29: the five tanks' taps stand below them (where the scene's zones put them).
+std::string Tap(int tank) { return ClickAt(ZoneCentre("Back_29_MG18", fmt::format("TM_B29MG18Kran{}", tank + 1)), 70); }
 
 // Back 27's bones: their homes in two rows of five; `mOn` holds the home each bone stands on. A click
 // on one bone and then on another exchanges them.

@@ -378,6 +378,22 @@ def _code_looks(scene):
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
 
 
+def _symbol_40(button):
+    import concrete3_data as c
+    return c.SYMBOLS_40[(button if isinstance(button, int) else number(button)) - 1]
+
+
+def _code_40():
+    import concrete3_data as c
+    return c.CODE_40
+
+
+def _thin_frame(rect, colour):
+    w, h = wh(rect, 8, 256)
+    return tex(picture("thinframe_%02x%02x%02x_%d_%d" % (tuple(colour) + (w, h)),
+                       lambda: paint.box_frame(w, h, colour, 0.05)))
+
+
 def _brick_note(w, h):
     import concrete2_data as c
     return backs.brick_note(w, h, 4, 2, c.BRICKS_IN_24)
@@ -441,7 +457,12 @@ SCENES = {
                       (r"^S_Kirpich_\d+$", lambda n, r, s: chip(r, (196, 120, 80), label_of(n), "square"))],
     "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
-    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
+    "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
+                     (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
+    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
+                      (r"^S_But_\d+$", lambda n, r, s: symbol_look(r, (70, 96, 120), _symbol_40(n))),
+                      (r"^S_Zapiska$", lambda n, r, s: drawn("code_note_Back_40_reg_1", r, lambda w, h: backs.code_note(
+                          w, h, [_symbol_40(k) for k in _code_40()])))],
     "Back_30_MG20": [(r"^S_Zmeya_Kontur$", lambda n, r, s: drawn("snake_outline", r, _snake_outline)),
                      # the restart button: a turning arrow, lit under the cursor, dark while pressed
                      (r"^S_B30MG20Button(Disable|Sel|Down)$", lambda n, r, s: symbol_look(
