@@ -728,3 +728,32 @@ def brick_note(w, h, columns, rows, pushed):
         else:
             d.rectangle(box, fill=(222, 200, 160, 255), outline=(110, 80, 50, 255), width=line)
     return im
+
+
+def snake_tiles(size, colour):
+    """A snake coiled over a square of three by three chips: from its tail at the top left along the top row,
+    back along the middle one and out along the bottom to its head at the bottom right, on a pale ground. Cut
+    into nine, each chip shows its part; the snake is whole only with every chip on its place."""
+    k = 3
+    big = size * k
+    im = Image.new("RGBA", (big, big), (236, 226, 196, 255))
+    d = ImageDraw.Draw(im)
+    t = big / 6
+    path = [(t * 0.6, t), (t * 5, t), (t * 5, t * 3), (t, t * 3), (t, t * 5), (t * 4.8, t * 5)]
+    for width, fill in ((big * 0.15, shade(colour, 0.45)), (big * 0.12, colour)):
+        d.line(path, fill=fill + (255,), width=int(width), joint="curve")
+        for x, y in path[1:-1]:
+            d.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=fill + (255,))
+    for i in range(len(path) - 1):  # a light stripe along the back
+        (x0, y0), (x1, y1) = path[i], path[i + 1]
+        d.line(((x0 + (x1 - x0) * 0.1, y0 + (y1 - y0) * 0.1), (x0 + (x1 - x0) * 0.9, y0 + (y1 - y0) * 0.9)),
+               fill=shade(colour, 1.4) + (255,), width=int(big * 0.025))
+    hx, hy = path[-1]  # the head, its eye and its tongue
+    r = big * 0.1
+    d.ellipse((hx - r, hy - r * 0.8, hx + r, hy + r * 0.8), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),
+              width=int(big * 0.015))
+    d.ellipse((hx, hy - r * 0.5, hx + r * 0.4, hy - r * 0.1), fill=(250, 250, 240, 255))
+    d.ellipse((hx + r * 0.12, hy - r * 0.42, hx + r * 0.3, hy - r * 0.18), fill=(20, 16, 12, 255))
+    d.line(((hx + r, hy), (hx + r * 1.5, hy), (hx + r * 1.7, hy - r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
+    d.line(((hx + r * 1.5, hy), (hx + r * 1.7, hy + r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
+    return im.resize((size, size), Image.LANCZOS)

@@ -320,6 +320,7 @@ SNAKE_30 = ["..V..............",
             ".........RRRRRRR.",
             "..........RRRRRRR"]
 SNAKE_LETTERS_30 = "VBRYO"  # by part, as PARTS_30
+SNAKE_COLOURS_9 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (130, 60, 180)]  # the four snakes, by number
 SNAKE_COLOURS_30 = [(130, 60, 180), (45, 90, 205), (200, 45, 40), (230, 190, 40), (235, 125, 30)]  # the colours due
 CELL_30 = 48  # cell pitch; the cells are squares of 44
 SNAKE_ORIGIN_30 = (-384, 280)  # the top left cell's centre
@@ -488,15 +489,21 @@ def four_snakes(game):
     for k, (cx, cz) in enumerate(CORNERS_9):
         for j in range(9):
             x, z = cx + 70 * (j % 3 - 1), cz + 70 * (1 - j // 3)
-            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred"))
+            # Each chip shows its ninth of its snake's picture: row j // 3 from the top, column j % 3.
+            r, c = j // 3, j % 3
+            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred",
+                          (c / 3, r / 3, (c + 1) / 3, (r + 1) / 3)))
             zones.append(("T_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), 0, 0.0, "centred"))
     buttons, glows = [], []
     for b, (x, z) in enumerate(BUTTONS_9):
         buttons.append(("B_%d_def" % (b + 1), square(x, z, 18), "centred"))
         glows.append(("B_%d_sel" % (b + 1), square(x, z, 22), "centred"))
         zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
-    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips
-    records = [("fon", None)] + [(b[0], None) for b in buttons] + [(None, z[0]) for z in zones]
+    # Each corner framed in the colour of the snake that belongs there (the snake whose chips the file puts there).
+    corners = [("S_Ugol_%d" % (k + 1), square(cx, cz, 112), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
+    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips + corners
+    records = [("fon", None)] + [(c[0], None) for c in corners] + [(b[0], None) for b in buttons]
+    records += [(None, z[0]) for z in zones]
     records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
     back(game, "Back_9_MG", sprites, zones, records)
     # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".

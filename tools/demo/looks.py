@@ -378,6 +378,11 @@ def _code_looks(scene):
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
 
 
+def _snake_colour_9(number_text):
+    import concrete2_data as c
+    return c.SNAKE_COLOURS_9[int(number_text) - 1]
+
+
 def _symbol_40(button):
     import concrete3_data as c
     return c.SYMBOLS_40[(button if isinstance(button, int) else number(button)) - 1]
@@ -457,6 +462,10 @@ SCENES = {
                       (r"^S_Kirpich_\d+$", lambda n, r, s: chip(r, (196, 120, 80), label_of(n), "square"))],
     "Back_Hall": [(r"^S_Done_", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714"))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
+    # the four snakes: each chip a ninth of its snake's picture, one colour a snake
+    "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
+                      "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
+                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1])))],
     "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
                      (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
