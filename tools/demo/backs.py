@@ -697,14 +697,17 @@ def _note_paper(w, h):
     return im, d
 
 
-def code_note(w, h, glyphs):
-    """A note that gives a code: its symbols in a row, read left to right, small arrows between them."""
+def code_note(w, h, glyphs, inks=None):
+    """A note that gives a code: its symbols in a row, read left to right, small arrows between them; `inks`
+    colours them one by one (dark ink when not given)."""
     im, d = _note_paper(w, h)
     step = w / (len(glyphs) + 0.4)
     size = int(min(step * 0.7, h * 0.62))
     for i, g in enumerate(glyphs):
         x = step * (i + 0.7)
-        d.text((x, h / 2), g, font=paint.font(paint.BOLD_FONT, size), fill=(70, 40, 20, 255), anchor="mm")
+        ink = tuple(inks[i]) if inks else (70, 40, 20)
+        d.text((x, h / 2), g, font=paint.font(paint.BOLD_FONT, size), fill=ink + (255,), anchor="mm",
+               stroke_width=max(1, size // 14) if inks else 0, stroke_fill=(60, 40, 24, 255))
         if i + 1 < len(glyphs):
             d.text((x + step / 2, h / 2), "\u203A", font=paint.font(paint.BOLD_FONT, size // 2), fill=(140, 100, 60, 255),
                    anchor="mm")
@@ -757,3 +760,17 @@ def snake_tiles(size, colour):
     d.line(((hx + r, hy), (hx + r * 1.5, hy), (hx + r * 1.7, hy - r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
     d.line(((hx + r * 1.5, hy), (hx + r * 1.7, hy + r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
     return im.resize((size, size), Image.LANCZOS)
+
+
+def rope_with_knot(w, h, colour):
+    """A hanging rope, twisted, ending in a knot of its colour at the bottom."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    rw = w * 0.4
+    x0 = (w - rw) / 2
+    d.rectangle((x0, 0, x0 + rw, h - w * 0.8), fill=(190, 150, 90, 255), outline=(110, 80, 40, 255), width=max(1, int(w * 0.06)))
+    for y in range(0, int(h - w), max(3, int(w * 0.35))):  # the twist
+        d.line((x0, y, x0 + rw, y + w * 0.25), fill=(130, 96, 50, 255), width=max(1, int(w * 0.06)))
+    d.ellipse((w * 0.05, h - w * 0.95, w * 0.95, h - w * 0.05), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),
+              width=max(1, int(w * 0.08)))
+    return im

@@ -81,16 +81,21 @@ def clock_hands(game):
 # ---- back 5: the rope order ----
 
 ROPES_5 = ["01", "03", "04", "06", "08"]
+# Each rope ends in a knot of its own colour (by rope, left to right); the note under them gives the order of
+# the pulls in those colours.
+ROPE_KNOTS_5 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (45, 150, 60), (130, 60, 180)]
+ROPE_ORDER_5 = [1, 2, 0, 4, 3]  # the ropes, left to right from 0, in the order they are pulled
 
 
 def ropes(game):
     points = [(-200 + 100 * i, 100) for i in range(5)]
     sprites, zones = [], []
     for n, (x, z) in zip(ROPES_5, points):
-        sprites.append(("A_Kanat_" + n, (x - 10, z - 90, x + 10, z + 90), "centred"))
+        sprites.append(("A_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), "centred"))
         zones.append(("T_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), 0, 0.0, "centred"))
-    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites
-    records = [("fon", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    note = ("S_Zapiska", (-130, -120, 130, -50), "centred")
+    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites + [note]
+    records = [("fon", None), (note[0], None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
     records += [("A_PuhLetaet_02", None), ("S_Ropes_done", None)]
     back(game, "Back_5", sprites, zones, records)
     script(game, "Back_5", ["a_run_minigame_b5"], "a_win_mg_kanat_b5", "S_Ropes_done",

@@ -378,6 +378,21 @@ def _code_looks(scene):
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
 
 
+def _rope_5(name):
+    import concrete2_data as c
+    return c.ROPES_5.index(name[-2:])
+
+
+def _knot_5(rope):
+    import concrete2_data as c
+    return c.ROPE_KNOTS_5[rope]
+
+
+def _order_5():
+    import concrete2_data as c
+    return c.ROPE_ORDER_5
+
+
 def _snake_colour_9(number_text):
     import concrete2_data as c
     return c.SNAKE_COLOURS_9[int(number_text) - 1]
@@ -466,6 +481,10 @@ SCENES = {
     "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
                       "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
                   (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1])))],
+    "Back_5": [(r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
+                                                         lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
+               (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
+                   w, h, ["\u25CF"] * 5, [_knot_5(k) for k in _order_5()])))],
     "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
                      (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
