@@ -774,3 +774,27 @@ def rope_with_knot(w, h, colour):
     d.ellipse((w * 0.05, h - w * 0.95, w * 0.95, h - w * 0.05), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),
               width=max(1, int(w * 0.08)))
     return im
+
+
+def wheel_colour(turn):
+    """The colour of the colour wheel a fraction `turn` of the way round, counter-clockwise from the right."""
+    import colorsys
+    r, g, b = colorsys.hsv_to_rgb(turn % 1.0, 0.72, 0.92)
+    return (int(r * 255), int(g * 255), int(b * 255))
+
+
+def wheel_board(w, h, radius_part):
+    """A board with the colour wheel's band round its centre at `radius_part` of its half width: each disc of
+    the ring, on its own place, matches the band beside it."""
+    im = board(w, h, (96, 78, 62)).convert("RGBA")
+    d = ImageDraw.Draw(im)
+    cx, cy = w / 2, h / 2
+    rad = radius_part * w / 2
+    band = w * 0.09
+    steps = 180
+    for i in range(steps):
+        a0, a1 = 2 * math.pi * i / steps, 2 * math.pi * (i + 1.2) / steps
+        pts = [(cx + (rad + s * band) * math.cos(a), cy - (rad + s * band) * math.sin(a)) for s, a in
+               ((-1, a0), (-1, a1), (1, a1), (1, a0))]
+        d.polygon(pts, fill=wheel_colour(i / steps) + (255,))
+    return im

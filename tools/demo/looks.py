@@ -485,6 +485,9 @@ SCENES = {
                                                          lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
                (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
                    w, h, ["\u25CF"] * 5, [_knot_5(k) for k in _order_5()])))],
+    # the disc swap: each disc a step of the colour wheel, the board under them the wheel's band to match
+    "Back_44MG4": [(r"^S_Kus_\d+$", lambda n, r, s: chip(r, backs.wheel_colour((number(n) - 1) / 16), label_of(n), "disc")),
+                   (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
     "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
                      (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
