@@ -282,10 +282,10 @@ def gears_and_axles(game):
     sprites += outlines + marks + pins + lying + hanging + handle + goals
     records = [("fon", None), ("S_meblya", None)] + [(o[0], None) for o in outlines + goals]
     records += [(m[0], z[0]) for m, z in zip(marks, table_zones)]
-    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)]
     own = [s[0] for s in lying + hanging]
-    records += [(n, None) for n in own] + [("S_Tenj", None), (handle[0][0], None), ("A_PuhLetaet_01", None),
-                                           ("S_Gears_done", None)]
+    # The axles' ends stand out of the gears on them (and of the crank's hub); a carried gear hangs over them.
+    records += [(n, None) for n in own] + [("S_Tenj", None), (handle[0][0], None)]
+    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)] + [("A_PuhLetaet_01", None), ("S_Gears_done", None)]
     back(game, "Back_52_MG", sprites, table_zones + axle_zones, records)
     episode(game, "Back_52_MG", actions=["a_B52_MG_start_game"],
             hide=own + ["S_meblya"], complete="a_Back_52_MG_complete", mark="S_Gears_done",
