@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Interface/ExtrasMenuExt.h"
 #include "Levels/ConcreteScene.h"
@@ -22,6 +23,9 @@
 namespace {
 constexpr int kStartSwaps[][2] = {{1, 4},   {2, 6},   {3, 23},  {7, 12},  {8, 14},  {9, 13},  {10, 11},
                                   {15, 21}, {16, 25}, {18, 24}, {20, 5},  {17, 28}, {19, 26}, {22, 27}};
+// The rim of a locked piece: its silhouette in gold, shifted by these offsets (scene units) behind it.
+constexpr std::pair<float, float> kLockedRim[] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
+constexpr qivmath::Color kLockedRimColour{0.95f, 0.78f, 0.3f, 1};
 }  // namespace
 
 CLevel_Puzzles_100::CLevel_Puzzles_100() : CBaseLevel(gGameCore) {}
@@ -205,8 +209,12 @@ void CLevel_Puzzles_100::RenderObject(SBackObject& record) {
     for (int i : mDrawOrder) {
       const SPuzzlePiece& p = mPieces[static_cast<size_t>(i)];
       if (!p.mObject) continue;
+      // A locked piece keeps its full picture: its mark is a thin gold rim laid behind it, not a shade over it,
+      // which would read as a wrong or disabled piece.
+      if (!p.mFree) {
+        for (const auto& [dx, dz] : kLockedRim) p.mObject->RenderShadow(dx, dz, 0.9f, kLockedRimColour);
+      }
       p.mObject->Render();
-      if (!p.mFree) p.mObject->RenderShadow(0, 0, 0.5f);
       if (p.mHighlight > 0) p.mObject->RenderAsOverlay(p.mHighlight);
       if (i == mSelected) p.mObject->RenderAsOverlay(p.mHighlight);
     }

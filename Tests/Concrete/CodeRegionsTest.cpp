@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include "LevelAndRegionPlay.h"
+#include "SceneFixture.h"
 #include "Levels/Region_12_2.h"
 #include "Levels/Region_24_1.h"
 #include "Levels/Region_9_1.h"
@@ -23,6 +24,7 @@ class SixButtons : public LevelAndRegionPlay {
 
 TEST_F(SixButtons, TheSixButtonsInTheirOrderWinAtTheSixthPress) {
   ASSERT_TRUE(mRegion12->CanWin());  // the demo's first visit gives the note
+  EXPECT_TRUE(Has(Drawn(*mEngine.core, *mRegion12), "S_Zapiska"));  // and shows it beside the buttons
   for (int number : {6, 2, 4, 5, 1}) Press(number);
   for (int number : {6, 2, 4, 5, 1}) EXPECT_TRUE(mRegion12->IsPressed(number - 1)) << number;
   EXPECT_EQ(mRegion12->Count(L"a_win_game_b12r2"), 0);
@@ -86,6 +88,7 @@ class Bricks : public LevelAndRegionPlay {
 };
 
 TEST_F(Bricks, BricksFourFiveSevenAndEightInWinOnTheFollowingFrame) {
+  EXPECT_TRUE(Has(Drawn(*mEngine.core, *mRegion24), "S_Zapiska"));  // the note's sketch of the wall
   Toggle(1);  // a wrong brick in, and out again
   EXPECT_TRUE(mRegion24->IsIn(0));
   Toggle(1);
@@ -137,6 +140,7 @@ class ButtonCode : public LevelAndRegionPlay {
 };
 
 TEST_F(ButtonCode, TwoFiveFourOpensTheWayHalfASecondLater) {
+  EXPECT_TRUE(Has(Drawn(*mEngine.core, *mRegion9), "S_Zapiska"));  // the note with the code's symbols
   Press(2);
   Press(5);
   Press(4);

@@ -4,7 +4,13 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "LevelAndRegionPlay.h"
+#include "SceneFixture.h"
+#include "qivgame/StaticObject3D.h"
 #include "Levels/Level_9_MG.h"
 
 namespace concretetest {
@@ -92,6 +98,26 @@ TEST_F(FourSnakes, BeforeTheSetUpOfAVisitTheStartAndTheSkipAreIgnored) {
   Step(*mLevel, 5);
   EXPECT_EQ(mLevel->State(), 4);
   EXPECT_EQ(mLevel->Count(L"B9_MG_final_effect"), 0);
+}
+
+// The picture says the goal: each corner is framed for its own snake, and every chip shows its ninth of its
+// snake's picture (a snake's nine chips share one picture, each snake its own).
+TEST_F(FourSnakes, EachCornerIsFramedAndEveryChipShowsItsPartOfItsSnake) {
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  for (int corner = 1; corner <= 4; ++corner) EXPECT_TRUE(Has(drawn, fmt::format("S_Ugol_{}", corner).c_str())) << corner;
+  std::vector<std::wstring> pictures;
+  for (int snake = 1; snake <= 4; ++snake) {
+    for (int chip = 1; chip <= 9; ++chip) {
+      const qivgame::CStaticObject3D* o = mLevel->GetStaticObject(fmt::format(L"S_Zmey{}_0{}", snake, chip));
+      ASSERT_TRUE(o && o->GetMesh()) << snake << " " << chip;
+      const std::wstring picture = o->GetMesh()->GetTexture(0).GetName();
+      EXPECT_FALSE(picture.empty());
+      if (chip == 1) pictures.push_back(picture);
+      EXPECT_EQ(picture, pictures.back()) << snake << " " << chip;
+    }
+  }
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end());
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
 // The gears and axles of back 52 played through their demo back: every gear on the axle of its size, a gear
 // too big for its room flying back, a gear sent from an axle to the table, the skip, a scene opened solved.
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
 #include "SceneFixture.h"
 #include "Levels/Level_52_MG.h"
 #include "qivgame/StaticObject3D.h"
@@ -125,6 +133,54 @@ TEST_F(Gears, AHandleUsedOpensTheSceneSolvedWithoutAnnouncingItAgain) {
   Frames(Level(), 3);
   EXPECT_EQ(Level().Count(L"a_Back_52_MG_complete"), 0);
   EXPECT_TRUE(Has(Drawn(*mEngine.core, Level()), "S_ShesternyaVisit_07"));
+  // The scene file puts every hanging gear on its own axle: opened solved, each is drawn where it belongs.
+  for (int g = 0; g < CLevel_52_MG::kGears; ++g) {
+    const qivmath::Vec3 p = Level().GearPoint(g), axle = Level().AxlePoint(CLevel_52_MG::kSolution[g]);
+    EXPECT_NEAR(p.x, axle.x, 0.5f) << g;
+    EXPECT_NEAR(p.z, axle.z, 0.5f) << g;
+  }
+}
+
+// The picture tells the goal: a hanging gear is drawn as wide as its size says, every axle shows the outline
+// of the gear it is for, the gears of neighbouring axles (those whose rooms depend on each other) mesh and
+// no others touch, and the driving axle's handle and the goal marks are drawn.
+TEST_F(Gears, TheGearsAreDrawnToSizeTheAxlesShowTheirGearAndNeighboursMesh) {
+  Start();
+  const auto radius = [&](const std::wstring& sprite) {
+    const qivgame::CStaticObject3D* o = Level().GetStaticObject(sprite);
+    return o && o->GetMesh() ? o->GetMesh()->GetBox().Size().x / 2 : 0.0f;
+  };
+  float gearRadius[CLevel_52_MG::kGears] = {};  // by axle, of the gear that belongs there
+  for (int g = 0; g < CLevel_52_MG::kGears; ++g) {
+    gearRadius[CLevel_52_MG::kSolution[g]] = radius(fmt::format(L"S_ShesternyaVisit_{:02d}", g + 1));
+  }
+  for (int a = 0; a < CLevel_52_MG::kGears; ++a) {
+    SCOPED_TRACE(a);
+    ASSERT_GT(gearRadius[a], 0.0f);
+    const std::wstring outline = fmt::format(L"S_OsKontur_{:02d}", a + 1);
+    EXPECT_NEAR(radius(outline), gearRadius[a], 1.0f);
+    const qivgame::CStaticObject3D* o = Level().GetStaticObject(outline);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(o->GetPosition3D().x, Level().AxlePoint(a).x, 0.5f);
+    EXPECT_NEAR(o->GetPosition3D().z, Level().AxlePoint(a).z, 0.5f);
+  }
+  // Sizes grow with the gears: the largest gear is drawn the widest, the smallest the narrowest.
+  EXPECT_GT(gearRadius[0], gearRadius[1]);
+  EXPECT_GT(gearRadius[3], gearRadius[7]);
+  const std::pair<int, int> neighbours[] = {{0, 4}, {1, 3}, {2, 3}, {2, 6}, {3, 7}, {4, 5}, {5, 7}};
+  for (int a = 0; a < CLevel_52_MG::kGears; ++a) {
+    for (int b = a + 1; b < CLevel_52_MG::kGears; ++b) {
+      const qivmath::Vec3 d = Level().AxlePoint(a) - Level().AxlePoint(b);
+      const float gap = std::sqrt(d.x * d.x + d.z * d.z) - gearRadius[a] - gearRadius[b];
+      const bool near = std::find(std::begin(neighbours), std::end(neighbours), std::pair{a, b}) != std::end(neighbours);
+      if (near) EXPECT_LT(std::abs(gap), 12.0f) << a << " and " << b << " mesh";
+      else EXPECT_GT(gap, 0.0f) << a << " and " << b << " stand apart";
+    }
+  }
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, Level());
+  for (const char* mark : {"S_B52Ruchka_mark", "S_B52Cel_01", "S_B52Cel_02", "S_OsKontur_01", "S_OsKontur_08"}) {
+    EXPECT_TRUE(Has(drawn, mark)) << mark;
+  }
 }
 
 }  // namespace

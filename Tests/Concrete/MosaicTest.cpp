@@ -3,7 +3,13 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "LevelAndRegionPlay.h"
+#include "SceneFixture.h"
+#include "qivgame/StaticObject3D.h"
 #include "Levels/Level_30_MG20.h"
 
 namespace concretetest {
@@ -106,6 +112,35 @@ TEST_F(Mosaic, TheRestartDarkensALitPartAndAPauseSendsTheHeldColourBack) {
   mLevel->RunAction(L"a_resume_update_mg_b30mg20", 0, nullptr, -1);
   Take(4);
   EXPECT_EQ(mLevel->Held(), 4);
+}
+
+// The picture of the snake lies under the cells: every cell, empty or laid, stands inside its outline, and
+// the outline is drawn before any piece.
+TEST_F(Mosaic, TheSnakesOutlineLiesUnderEveryCellAndIsDrawnBeforeThePieces) {
+  const qivgame::CStaticObject3D* outline = mLevel->GetStaticObject(L"S_Zmeya_Kontur");
+  ASSERT_TRUE(outline && outline->GetMesh());
+  const qivmath::Vec3 at = outline->GetPosition3D();
+  const qivmath::AABBox box = outline->GetMesh()->GetBox();
+  std::vector<qivmath::Vec3> cells;
+  for (const SPartRow& part : kParts) {
+    for (int k = 0; k < part.mCount; ++k) {
+      const qivmath::Vec3 c = Seen(*mLevel, fmt::format(L"{}{:02d}", part.mZone, k + 1));
+      EXPECT_GT(c.x - 22, at.x + box.min.x - 0.5f) << k;
+      EXPECT_LT(c.x + 22, at.x + box.max.x + 0.5f) << k;
+      EXPECT_GT(c.z - 22, at.z + box.min.z - 0.5f) << k;
+      EXPECT_LT(c.z + 22, at.z + box.max.z + 0.5f) << k;
+      for (const qivmath::Vec3& other : cells) {  // no cell covers another
+        EXPECT_GE(std::max(std::abs(c.x - other.x), std::abs(c.z - other.z)), 44.0f) << k;
+      }
+      cells.push_back(c);
+    }
+  }
+  Take(4);
+  Place(kParts[0], 0);
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  const auto first = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+  ASSERT_LT(first("S_Zmeya_Kontur"), static_cast<std::ptrdiff_t>(drawn.size()));
+  EXPECT_LT(first("S_Zmeya_Kontur"), first("S_Ogon_1_Violet_01"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fmt/xchar.h>
 
 #include "LevelAndRegionPlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_32_MG21.h"
 #include "Levels/Level_5.h"
 
@@ -27,6 +28,7 @@ class Ropes : public LevelAndRegionPlay {
 
 TEST_F(Ropes, TheRopesPulledInTheirOrderWinWhenTheFifthSlideEnds) {
   ASSERT_TRUE(mLevel->IsActive());
+  EXPECT_TRUE(Has(Drawn(*mEngine.core, *mLevel), "S_Zapiska"));  // the note gives the order in the knots' colours
   const qivmath::Vec3 home = mLevel->RopePoint(1);
   // The order by sprite: 03, 04, 01, 08, 06.
   for (int rope : {1, 2, 0, 4}) {

@@ -53,6 +53,7 @@ class SymbolRegion : public HeldButtonPlay {
 };
 
 TEST_F(SymbolRegion, TheCodeOneFourFiveTwoThreeOnceStartedSolvesTheCloseUp) {
+  EXPECT_EQ(Drawn(*mRegion)[L"S_Zapiska"], 1);  // the note with the code, in the buttons' symbols
   mRegion->RunAction(L"B40_R1_start_MG", 0, nullptr, -1);
   Press({1, 4, 5, 2});
   EXPECT_EQ(mRegion->Count(L"B40_R1_show_on_back_select_04"), 1);

@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include "LevelAndRegionPlay.h"
+#include "SceneFixture.h"
 #include "Levels/Level_16.h"
 #include "Levels/Level_27_MG17.h"
 #include "Levels/Level_29_MG18.h"
@@ -31,6 +32,18 @@ class Tanks : public LevelAndRegionPlay {
   }
   std::unique_ptr<CNoted<CLevel_29_MG18>> mLevel;
 };
+
+// Every tank shows its glass, as high as it holds, and its tap, both above the game panel (which covers the
+// scene below z -240).
+TEST_F(Tanks, EveryTanksGlassAndTapAreDrawnAboveThePanel) {
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  for (int t = 0; t < CLevel_29_MG18::kTanks; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_TRUE(Has(drawn, fmt::format("S_Bak_{:02d}", t + 1).c_str()));
+    EXPECT_TRUE(Has(drawn, fmt::format("S_Kran_{:02d}", t + 1).c_str()));
+    EXPECT_GT(Seen(*mLevel, fmt::format(L"TM_B29MG18Kran{}", t + 1)).z - 18, -240.0f);
+  }
+}
 
 TEST_F(Tanks, SevenTapsBringEveryTankToItsTarget) {
   // A tap adds 5 to its tank against the others: with 7 taps tank k needs (target - start + 7) / 5 of them,

@@ -10,6 +10,9 @@
 #include <fmt/format.h>
 #include <initializer_list>
 #include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,14 +29,30 @@ using SPoint = std::pair<double, double>;
 
 std::string ClickAt(const SPoint& p, int frames) { return Click(p.first, p.second, frames); }
 
+// The centre (x, z) of a zone of a level's zone file, as the demo's generator placed it.
+SPoint ZoneCentre(const std::string& back, const std::string& zone) {
+  static std::map<std::string, nlohmann::json> files;
+  nlohmann::json& file = files[back];
+  if (file.is_null()) file = nlohmann::json::parse(ReadFileText(std::string(QIV_GAME_DIR) + "/Data/Level/" + back + ".qivt"), nullptr, false);
+  if (file.is_object() && file.contains("nodes")) {
+    for (const nlohmann::json& node : file["nodes"]) {
+      if (node.value("name", "") == zone && node.contains("translation")) {
+        return {node["translation"][0].get<double>(), node["translation"][2].get<double>()};
+      }
+    }
+  }
+  ADD_FAILURE() << back << " has no zone " << zone;
+  return {0, 0};
+}
+
 // Back 5: the ropes 01, 03, 04, 06 and 08 hang left to right 100 apart; each is pulled by a click on it.
 std::string PullRope(int rope) { return Click(-200 + 100 * rope, 100, 40); }
 
 // Back 32: fourteen levers in two rows of seven, each clicked at its upper position while it stands there.
 std::string PullLever(int lever) { return Click(-330 + 110 * (lever % 7), 70 - 220 * (lever / 7), 50); }
 
-// Back 29: the five tanks' taps stand below them, 160 apart.
-std::string Tap(int tank) { return Click(-320 + 160 * tank, -360, 70); }
+// Back 29: the five tanks' taps stand below them (where the scene's zones put them).
+std::string Tap(int tank) { return ClickAt(ZoneCentre("Back_29_MG18", fmt::format("TM_B29MG18Kran{}", tank + 1)), 70); }
 
 // Back 27's bones: their homes in two rows of five; `mOn` holds the home each bone stands on. A click
 // on one bone and then on another exchanges them.
@@ -114,11 +133,10 @@ std::string SeatPart(int k) {
   return HoverClick({-420 + 90 * (k % 4), 180 - 110 * (k / 4)}, 4) + HoverClick({100 + 100 * (k % 4), 190 - 110 * (k / 4)}, 30);
 }
 
-// Back 52: eight gears on the table along the bottom, eight axles above; a click takes a gear, a click on an
-// axle mounts it.
+// Back 52: eight gears on the table along the bottom, eight axles above (where the scene's zones put them);
+// a click takes a gear, a click on an axle mounts it.
 std::string MountGear(int gear, int axle) {
-  const SPoint axles[] = {{-330, 150}, {-150, 200}, {20, 170}, {170, 230}, {330, 150}, {-260, -20}, {60, 20}, {260, 0}};
-  return HoverClick({-420 + 120 * gear, -190}, 4) + HoverClick(axles[axle], 30);
+  return HoverClick({-420 + 120 * gear, -190}, 4) + HoverClick(ZoneCentre("Back_52_MG", fmt::format("T_Os_{:02d}", axle + 1)), 30);
 }
 
 // Back 55: three columns and the post of three places each (index 0 the top), pieces resting at the bottom
@@ -184,10 +202,19 @@ std::string ArcDrag(double cx, double cz, double radius, double from, double to,
   return out + fmt::format("up {:.1f} {:.1f}\nwait {}\n", p.first, p.second, frames);
 }
 
-// Back 30's mosaic: 57 cells in rows of sixteen from (-400, 230), 48 apart, by part: the two fire parts (11
-// and 8 cells), the two body parts (17 and 18) and the belly (3); the five colour piles below, 150 apart.
+// Back 30's mosaic: 57 cells making the picture of a snake (where the scene's zones put them), by part: the
+// two fire parts (11 and 8 cells), the two body parts (17 and 18) and the belly (3); the five colour piles
+// below, 150 apart.
 std::string TakeColour(int colour) { return Click(-300 + 150 * colour, -235, 6); }
-std::string LayCell(int i) { return Click(-400 + 48 * (i % 16), 230 - 48 * (i / 16), 4); }
+std::string LayCell(int i) {
+  const std::pair<const char*, int> parts[] = {{"T_Ogon_1_", 11}, {"T_Ogon_2_", 8}, {"T_Telo_1_", 17}, {"T_Telo_2_", 18}, {"T_Puzo_1_", 3}};
+  for (const auto& [zone, count] : parts) {
+    if (i < count) return ClickAt(ZoneCentre("Back_30_MG20", fmt::format("{}{:02d}", zone, i + 1)), 4);
+    i -= count;
+  }
+  ADD_FAILURE() << "the mosaic has no cell " << i;
+  return "";
+}
 
 // Back 3: twelve places on a ring of 150 about (16, 88), place p at the angle pi - p pi / 6; a straight and a
 // curved snake lie across it, at the angles -pi/6 and 0 at the start. A snake is grabbed 100 out along its
@@ -569,6 +596,34 @@ double Spread(const SScenarioResult& r, const std::string& name, int from, int t
     x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
   }
   return x1 < x0 ? 0 : (x1 - x0) + (z1 - z0);
+}
+
+// The styles of the draws of one mesh in a frame's line, in their order ("" for a plain draw).
+std::vector<std::string> DrawStyles(const std::string& frame, const std::string& mesh) {
+  std::vector<std::string> out;
+  const std::string key = "{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"";
+  for (size_t at = frame.find(key); at != std::string::npos; at = frame.find(key, at + 1)) {
+    const std::string item = frame.substr(at, frame.find('}', at) - at);
+    const size_t style = item.find("\"style\":\"");
+    out.push_back(style == std::string::npos ? "" : item.substr(style + 9, item.find('"', style + 9) - style - 9));
+  }
+  return out;
+}
+
+// The jigsaw's pieces 1 and 4 swapped back onto their places lock: each is drawn in full, last of its draws,
+// with its rim laid behind it; nothing dark is laid over a placed piece. A loose piece is one plain draw.
+TEST(HallJigsaw, APlacedPieceIsDrawnInFullWithItsRimBehindIt) {
+  const SScenarioResult r = hall::Play(hall::ToScene("MG_Puzzles_100") + Click(-300, 150, 6) + Click(0, 150, 120) + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 130)) << hall::Problems(r);
+  const std::string& frame = r.mTrace[hall::kInScene + 120];
+  for (const char* placed : {"Puzzle_01", "Puzzle_04"}) {
+    SCOPED_TRACE(placed);
+    const std::vector<std::string> styles = DrawStyles(frame, placed);
+    ASSERT_GE(styles.size(), 2u);
+    EXPECT_EQ(styles.back(), "");
+    for (size_t i = 0; i + 1 < styles.size(); ++i) EXPECT_EQ(styles[i], "shadow");
+  }
+  EXPECT_EQ(DrawStyles(frame, "Puzzle_02"), std::vector<std::string>{""});
 }
 
 TEST(HallScenes, TheScenesWithoutAPuzzleDrawAndMoveTheirOwnAndAClickOnNothingLeadsBackToTheHall) {

@@ -637,3 +637,182 @@ def gear_table(w, h):
         d.ellipse((x - rx, y - ry, x + rx, y + ry), fill=(52, 50, 56, 255), outline=(214, 178, 96, 255),
                   width=max(2, int(rx * 0.22)))
     return im
+
+
+def snake_outline(w, h, grid, letters, colours):
+    """The colour mosaic's picture before a piece is laid: per cell of `grid` (rows of letters, "." for none) a
+    dark socket rimmed in the colour its part is due (`colours` by the part's letter in `letters`), a faint wash
+    of that colour inside, and the snake's silhouette drawn round the whole; a "*" is its eye."""
+    rows, cols = len(grid), len(grid[0])
+    cw, ch = w / cols, h / rows
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+
+    def part(r, c):
+        return grid[r][c] if 0 <= r < rows and 0 <= c < cols else "."
+
+    line = max(2, int(cw * 0.09))
+    for r in range(rows):  # the silhouette: a dark band along every edge between the snake and the ground
+        for c in range(cols):
+            if part(r, c) == ".":
+                continue
+            x0, y0 = c * cw, r * ch
+            for dr, dc, edge in ((-1, 0, (x0, y0, x0 + cw, y0)), (1, 0, (x0, y0 + ch, x0 + cw, y0 + ch)),
+                                 (0, -1, (x0, y0, x0, y0 + ch)), (0, 1, (x0 + cw, y0, x0 + cw, y0 + ch))):
+                if part(r + dr, c + dc) == ".":
+                    d.line(edge, fill=(30, 24, 20, 230), width=line * 2)
+    for r in range(rows):
+        for c in range(cols):
+            letter = part(r, c)
+            if letter not in letters:
+                continue
+            colour = colours[letters.index(letter)]
+            x0, y0 = c * cw, r * ch
+            d.rectangle((x0, y0, x0 + cw, y0 + ch), fill=shade(colour, 0.22) + (255,))
+            inset = cw * 0.08
+            d.rounded_rectangle((x0 + inset, y0 + inset, x0 + cw - inset, y0 + ch - inset), radius=cw * 0.18,
+                                fill=shade(colour, 0.36) + (255,), outline=colour + (255,), width=line)
+    for r in range(rows):
+        for c in range(cols):
+            if part(r, c) == "*":
+                x0, y0 = c * cw, r * ch
+                d.rectangle((x0, y0, x0 + cw, y0 + ch), fill=(30, 24, 20, 255))
+                d.ellipse((x0 + cw * 0.12, y0 + ch * 0.12, x0 + cw * 0.88, y0 + ch * 0.88), fill=(245, 240, 220, 255))
+                d.ellipse((x0 + cw * 0.3, y0 + ch * 0.25, x0 + cw * 0.6, y0 + ch * 0.75), fill=(20, 16, 12, 255))
+    for r in range(rows):  # a light seam where one part meets another, so each part reads as one shape
+        for c in range(cols):
+            letter = part(r, c)
+            if letter not in letters:
+                continue
+            x0, y0 = c * cw, r * ch
+            for dr, dc, edge in ((1, 0, (x0, y0 + ch, x0 + cw, y0 + ch)), (0, 1, (x0 + cw, y0, x0 + cw, y0 + ch))):
+                other = part(r + dr, c + dc)
+                if other in letters and other != letter:
+                    d.line(edge, fill=(250, 240, 220, 255), width=line)
+    return im
+
+
+def crank(w, h):
+    """A crank handle seen from the front: its hub on the left, the arm to the right, a wooden grip at its end."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    r = h / 2
+    d.rounded_rectangle((r * 0.4, r * 0.6, w - r * 1.2, h - r * 0.6), radius=r * 0.3, fill=(120, 110, 105, 255),
+                        outline=(50, 40, 36, 255), width=max(1, int(h * 0.06)))
+    d.ellipse((0, 0, h, h), fill=(150, 140, 130, 255), outline=(50, 40, 36, 255), width=max(1, int(h * 0.08)))
+    d.ellipse((w - h * 1.2, h * 0.05, w - h * 0.05, h * 0.95), fill=(190, 60, 40, 255), outline=(70, 24, 16, 255),
+              width=max(1, int(h * 0.08)))
+    return im
+
+
+def _note_paper(w, h):
+    """A slip of old paper, a little torn at its ends."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    m = max(2, h // 14)
+    d.rounded_rectangle((m, m, w - m, h - m), radius=m * 2, fill=(232, 218, 180, 255), outline=(150, 120, 80, 255),
+                        width=max(1, m // 2))
+    return im, d
+
+
+def code_note(w, h, glyphs, inks=None):
+    """A note that gives a code: its symbols in a row, read left to right, small arrows between them; `inks`
+    colours them one by one (dark ink when not given)."""
+    im, d = _note_paper(w, h)
+    step = w / (len(glyphs) + 0.4)
+    size = int(min(step * 0.7, h * 0.62))
+    for i, g in enumerate(glyphs):
+        x = step * (i + 0.7)
+        ink = tuple(inks[i]) if inks else (70, 40, 20)
+        d.text((x, h / 2), g, font=paint.font(paint.BOLD_FONT, size), fill=ink + (255,), anchor="mm",
+               stroke_width=max(1, size // 14) if inks else 0, stroke_fill=(60, 40, 24, 255))
+        if i + 1 < len(glyphs):
+            d.text((x + step / 2, h / 2), "\u203A", font=paint.font(paint.BOLD_FONT, size // 2), fill=(140, 100, 60, 255),
+                   anchor="mm")
+    return im
+
+
+def brick_note(w, h, columns, rows, pushed):
+    """A note with a sketch of the wall: the bricks to push in (numbered row by row from 1) drawn dark and
+    crossed, the others light."""
+    im, d = _note_paper(w, h)
+    mx, my = w * 0.1, h * 0.14
+    bw, bh = (w - 2 * mx) / columns, (h - 2 * my) / rows
+    line = max(1, int(h * 0.03))
+    for k in range(columns * rows):
+        x0, y0 = mx + bw * (k % columns), my + bh * (k // columns)
+        box = (x0 + line, y0 + line, x0 + bw - line, y0 + bh - line)
+        if k + 1 in pushed:
+            d.rectangle(box, fill=(90, 56, 36, 255), outline=(60, 30, 16, 255), width=line)
+            d.line((box[0] + line * 2, box[1] + line * 2, box[2] - line * 2, box[3] - line * 2), fill=(232, 218, 180, 255), width=line * 2)
+            d.line((box[0] + line * 2, box[3] - line * 2, box[2] - line * 2, box[1] + line * 2), fill=(232, 218, 180, 255), width=line * 2)
+        else:
+            d.rectangle(box, fill=(222, 200, 160, 255), outline=(110, 80, 50, 255), width=line)
+    return im
+
+
+def snake_tiles(size, colour):
+    """A snake coiled over a square of three by three chips: from its tail at the top left along the top row,
+    back along the middle one and out along the bottom to its head at the bottom right, on a pale ground. Cut
+    into nine, each chip shows its part; the snake is whole only with every chip on its place."""
+    k = 3
+    big = size * k
+    im = Image.new("RGBA", (big, big), (236, 226, 196, 255))
+    d = ImageDraw.Draw(im)
+    t = big / 6
+    path = [(t * 0.6, t), (t * 5, t), (t * 5, t * 3), (t, t * 3), (t, t * 5), (t * 4.8, t * 5)]
+    for width, fill in ((big * 0.15, shade(colour, 0.45)), (big * 0.12, colour)):
+        d.line(path, fill=fill + (255,), width=int(width), joint="curve")
+        for x, y in path[1:-1]:
+            d.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=fill + (255,))
+    for i in range(len(path) - 1):  # a light stripe along the back
+        (x0, y0), (x1, y1) = path[i], path[i + 1]
+        d.line(((x0 + (x1 - x0) * 0.1, y0 + (y1 - y0) * 0.1), (x0 + (x1 - x0) * 0.9, y0 + (y1 - y0) * 0.9)),
+               fill=shade(colour, 1.4) + (255,), width=int(big * 0.025))
+    hx, hy = path[-1]  # the head, its eye and its tongue
+    r = big * 0.1
+    d.ellipse((hx - r, hy - r * 0.8, hx + r, hy + r * 0.8), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),
+              width=int(big * 0.015))
+    d.ellipse((hx, hy - r * 0.5, hx + r * 0.4, hy - r * 0.1), fill=(250, 250, 240, 255))
+    d.ellipse((hx + r * 0.12, hy - r * 0.42, hx + r * 0.3, hy - r * 0.18), fill=(20, 16, 12, 255))
+    d.line(((hx + r, hy), (hx + r * 1.5, hy), (hx + r * 1.7, hy - r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
+    d.line(((hx + r * 1.5, hy), (hx + r * 1.7, hy + r * 0.2)), fill=(200, 30, 40, 255), width=int(big * 0.012))
+    return im.resize((size, size), Image.LANCZOS)
+
+
+def rope_with_knot(w, h, colour):
+    """A hanging rope, twisted, ending in a knot of its colour at the bottom."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    rw = w * 0.4
+    x0 = (w - rw) / 2
+    d.rectangle((x0, 0, x0 + rw, h - w * 0.8), fill=(190, 150, 90, 255), outline=(110, 80, 40, 255), width=max(1, int(w * 0.06)))
+    for y in range(0, int(h - w), max(3, int(w * 0.35))):  # the twist
+        d.line((x0, y, x0 + rw, y + w * 0.25), fill=(130, 96, 50, 255), width=max(1, int(w * 0.06)))
+    d.ellipse((w * 0.05, h - w * 0.95, w * 0.95, h - w * 0.05), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),
+              width=max(1, int(w * 0.08)))
+    return im
+
+
+def wheel_colour(turn):
+    """The colour of the colour wheel a fraction `turn` of the way round, counter-clockwise from the right."""
+    import colorsys
+    r, g, b = colorsys.hsv_to_rgb(turn % 1.0, 0.72, 0.92)
+    return (int(r * 255), int(g * 255), int(b * 255))
+
+
+def wheel_board(w, h, radius_part):
+    """A board with the colour wheel's band round its centre at `radius_part` of its half width: each disc of
+    the ring, on its own place, matches the band beside it."""
+    im = board(w, h, (96, 78, 62)).convert("RGBA")
+    d = ImageDraw.Draw(im)
+    cx, cy = w / 2, h / 2
+    rad = radius_part * w / 2
+    band = w * 0.09
+    steps = 180
+    for i in range(steps):
+        a0, a1 = 2 * math.pi * i / steps, 2 * math.pi * (i + 1.2) / steps
+        pts = [(cx + (rad + s * band) * math.cos(a), cy - (rad + s * band) * math.sin(a)) for s, a in
+               ((-1, a0), (-1, a1), (1, a1), (1, a0))]
+        d.polygon(pts, fill=wheel_colour(i / steps) + (255,))
+    return im

@@ -82,16 +82,21 @@ def clock_hands(game):
 # ---- back 5: the rope order ----
 
 ROPES_5 = ["01", "03", "04", "06", "08"]
+# Each rope ends in a knot of its own colour (by rope, left to right); the note under them gives the order of
+# the pulls in those colours.
+ROPE_KNOTS_5 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (45, 150, 60), (130, 60, 180)]
+ROPE_ORDER_5 = [1, 2, 0, 4, 3]  # the ropes, left to right from 0, in the order they are pulled
 
 
 def ropes(game):
     points = [(-200 + 100 * i, 100) for i in range(5)]
     sprites, zones = [], []
     for n, (x, z) in zip(ROPES_5, points):
-        sprites.append(("A_Kanat_" + n, (x - 10, z - 90, x + 10, z + 90), "centred"))
+        sprites.append(("A_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), "centred"))
         zones.append(("T_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), 0, 0.0, "centred"))
-    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites
-    records = [("fon", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
+    note = ("S_Zapiska", (-130, -120, 130, -50), "centred")
+    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites + [note]
+    records = [("fon", None), (note[0], None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
     records += [("A_PuhLetaet_02", None), ("S_Ropes_done", None)]
     back(game, "Back_5", sprites, zones, records)
     script(game, "Back_5", ["a_run_minigame_b5"], "a_win_mg_kanat_b5", "S_Ropes_done",
@@ -110,14 +115,24 @@ def button_row(names, points, half):
     return sprites, zones
 
 
-def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds):
+def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note):
+    """`note` is the rectangle of the code's note, drawn by the back beside the buttons."""
     buttons, zones = button_row(names, points, half)
-    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), mark("S_Code_done", 150)] + buttons
-    records = [("fon", None), (anchor, None)] + [(None, z[0]) for z in zones] + [(b[0], None) for b in buttons]
-    records += [("S_Code_done", None)]
+    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), ("S_Zapiska", note, "centred"),
+               mark("S_Code_done", 150)] + buttons
+    records = [("fon", None), (anchor, None), ("S_Zapiska", None)] + [(None, z[0]) for z in zones]
+    records += [(b[0], None) for b in buttons] + [("S_Code_done", None)]
     back(game, name, sprites, zones, records, folder="Regions")
     script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons], items=items,
            extra=extra, parent=parent, sounds=sounds)
+
+
+# The symbols on the buttons of the two button close-ups, by button; their notes show the code in them.
+SYMBOLS_12 = ["\u2600", "\u263E", "\u2605", "\u2665", "\u2663", "\u2666"]  # sun, moon, star, heart, club, diamond
+CODE_12 = [6, 2, 4, 5, 1, 3]  # the buttons in their order
+SYMBOLS_9 = ["\u2660", "\u25B2", "\u25CF", "\u25A0", "\u266A", "\u2693"]  # spade, triangle, dot, square, note, anchor
+CODE_9 = [2, 5, 4]
+BRICKS_IN_24 = [4, 5, 7, 8]  # the bricks pushed in, numbered row by row from the top left of the wall
 
 
 def code_regions(game):
@@ -126,18 +141,18 @@ def code_regions(game):
                 ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
                 ["a_run_minigame_b12_reg2"], "a_win_game_b12r2",
                 ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [],
-                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
+                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80))
     wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
     code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
                 ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
                 ["a_run_minigame_b24r1"], "a_win_game_b24r1",
                 ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [],
-                ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"])
+                ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"], (-90, -197, 90, -117))
     code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
                 ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
                 ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1"], "a_win_game_b9r1",
                 ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"], [],
-                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"])
+                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"], (-110, -160, 110, -80))
 
 
 # ---- back 27: the sliding slats ----
@@ -193,7 +208,7 @@ def levers(game):
 
 TANKS_29 = [30, 20, 40, 20, 30]  # capacities
 START_29 = [22, 2, 22, 7, 17]
-BOTTOM_29 = -330
+BOTTOM_29 = -180  # the tanks stand above the game panel, their taps under them
 
 
 def pivoted_models(path, entries, colours=None):
@@ -227,21 +242,25 @@ def frame_zones(path, frames):
 
 
 def tanks(game):
-    sprites, zones, records = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"), mark("S_Tanks_done")], [], []
+    sprites, zones, records, glass = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"), mark("S_Tanks_done")], [], [], []
     for i, (capacity, start) in enumerate(zip(TANKS_29, START_29)):
         x = -320 + 160 * i
         sprites += [("S_Voda_%02d" % (i + 1), (x - 40, BOTTOM_29, x + 40, BOTTOM_29 + 10 * capacity), (x, BOTTOM_29)),
                     ("S_Uroven_%02d" % (i + 1), (x - 48, BOTTOM_29 + 10 * start - 2, x + 48, BOTTOM_29 + 10 * start + 2),
                      "centred")]
         zones.append(("TM_B29MG18Kran%d" % (i + 1), square(x, BOTTOM_29 - 30, 18), 0, 0.0, "centred"))
-        records += [(None, zones[-1][0])]
+        # The tank's glass as high as it holds, drawn by the back under the water, and its tap on the zone.
+        glass.append(("S_Bak_%02d" % (i + 1), (x - 44, BOTTOM_29 - 4, x + 44, BOTTOM_29 + 10 * capacity + 4), "centred"))
+        glass.append(("S_Kran_%02d" % (i + 1), square(x, BOTTOM_29 - 30, 18), "centred"))
+        records += [(glass[-1][0], zones[-1][0])]
     button = square(400, 200, 30)
     sprites += [("S_PushKnopka", button, "centred"), ("S_Knopka", button, "centred"), ("S_SelKnopka", button, "centred")]
     zones.append(("TM_B29MG18Knopka", button, 0, 0.0, "centred"))
-    records = [("fon", None)] + records + [(None, "TM_B29MG18Knopka")]
+    records = [("fon", None)] + [(g[0], None) for g in glass if g[0].startswith("S_Bak_")] + records
+    records += [(None, "TM_B29MG18Knopka")]
     records += [(s[0], None) for s in sprites[3:]] + [("A_final_effect", None), ("S_Tanks_done", None)]
-    back(game, "Back_29_MG18", sprites, zones, records)
-    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites)
+    back(game, "Back_29_MG18", sprites + glass, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites + glass)
     script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
            sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
 
@@ -294,19 +313,51 @@ WORDS_30 = ["Red", "Orange", "Yellow", "Blue", "Violet"]
 # The snake's parts: sprite prefix, zone prefix, cells; its required colour is the mosaic's business.
 PARTS_30 = [("S_Ogon_1_", "T_Ogon_1_", 11), ("S_Ogon_2_", "T_Ogon_2_", 8), ("S_Telo_1_", "T_Telo_1_", 17),
             ("S_Telo_2_", "T_Telo_2_", 18), ("S_Puzo_1_", "T_Puzo_1_", 3)]
+# The picture the cells make, row by row from the top: a snake facing left and breathing fire. Each letter is
+# a cell of a part (V and B its two flames, R and Y its two body parts, O its belly), in the order of
+# PARTS_30; a part's cells are numbered in reading order. The snake's eye (*) is no cell.
+SNAKE_30 = ["..V..............",
+            ".V..V............",
+            "VVBB.Y*Y.........",
+            ".VBBBYYYY........",
+            "VVBBBOOYYY.......",
+            ".V..V.OYYYY......",
+            "..V.....YYYYYRRR.",
+            ".........RRRRRRR.",
+            "..........RRRRRRR"]
+SNAKE_LETTERS_30 = "VBRYO"  # by part, as PARTS_30
+SNAKE_COLOURS_9 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (130, 60, 180)]  # the four snakes, by number
+SNAKE_COLOURS_30 = [(130, 60, 180), (45, 90, 205), (200, 45, 40), (230, 190, 40), (235, 125, 30)]  # the colours due
+CELL_30 = 48  # cell pitch; the cells are squares of 44
+SNAKE_ORIGIN_30 = (-384, 280)  # the top left cell's centre
+
+
+def snake_cells():
+    """Per part the centres of its cells, in their numbering."""
+    cells = [[] for _ in PARTS_30]
+    for r, row in enumerate(SNAKE_30):
+        for c, letter in enumerate(row):
+            if letter in SNAKE_LETTERS_30:
+                cells[SNAKE_LETTERS_30.index(letter)].append((SNAKE_ORIGIN_30[0] + CELL_30 * c,
+                                                              SNAKE_ORIGIN_30[1] - CELL_30 * r))
+    assert [len(c) for c in cells] == [p[2] for p in PARTS_30], "the snake's picture must hold every cell"
+    return cells
+
+
+def snake_outline_rect():
+    x0, z1 = SNAKE_ORIGIN_30[0] - CELL_30 / 2, SNAKE_ORIGIN_30[1] + CELL_30 / 2
+    return (x0, z1 - CELL_30 * len(SNAKE_30), x0 + CELL_30 * len(SNAKE_30[0]), z1)
 
 
 def mosaic(game):
-    cells, zones, i = [], [], 0
-    for sprite, zone, count in PARTS_30:
-        for k in range(count):
-            x, z = -400 + 48 * (i % 16), 230 - 48 * (i // 16)
+    cells, zones = [], []
+    for (sprite, zone, count), centres in zip(PARTS_30, snake_cells()):
+        for k, (x, z) in enumerate(centres):
             for word in WORDS_30:
                 name = "%s%02d" % (sprite, k + 1) if sprite == "S_Puzo_1_" and word == "Red" else \
                     "%s%s_%02d" % (sprite, word, k + 1)
                 cells.append((name, square(x, z, 22), "centred"))
             zones.append(("%s%02d" % (zone, k + 1), square(x, z, 22), 0, 0.0, "centred"))
-            i += 1
     piles, held, effects = [], [], []
     for c, word in enumerate(WORDS_30):
         x = -300 + 150 * c
@@ -318,8 +369,11 @@ def mosaic(game):
     buttons = [(n, button, "centred") for n in ("S_B30MG20ButtonDown", "S_B30MG20ButtonDisable", "S_B30MG20ButtonSel")]
     zones.append(("TM_B30MG20ButtonRestart", button, 0, 0.0, "centred"))
     own = cells + piles + held + buttons
-    sprites = [FON, ("S_PodlojkaB", (-420, -300, 420, -290), "centred"), mark("S_Mosaic_done")] + effects + own
-    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
+    # The snake's outline lies under the cells: every empty cell shows as a socket rimmed in the colour due.
+    outline = ("S_Zmeya_Kontur", snake_outline_rect(), "centred")
+    sprites = [FON, outline, ("S_PodlojkaB", (-420, -300, 420, -290), "centred"), mark("S_Mosaic_done")] + \
+        effects + own
+    records = [("fon", None), (outline[0], None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
     records += [(o[0], None) for o in own] + [("S_PodlojkaB", None), ("S_Mosaic_done", None)]
     back(game, "Back_30_MG20", sprites, zones, records)
     script(game, "Back_30_MG20", ["a_hide_all_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
@@ -446,15 +500,21 @@ def four_snakes(game):
     for k, (cx, cz) in enumerate(CORNERS_9):
         for j in range(9):
             x, z = cx + 70 * (j % 3 - 1), cz + 70 * (1 - j // 3)
-            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred"))
+            # Each chip shows its ninth of its snake's picture: row j // 3 from the top, column j % 3.
+            r, c = j // 3, j % 3
+            chips.append(("S_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), "centred",
+                          (c / 3, r / 3, (c + 1) / 3, (r + 1) / 3)))
             zones.append(("T_Zmey%d_0%d" % (k + 1, j + 1), square(x, z, 30), 0, 0.0, "centred"))
     buttons, glows = [], []
     for b, (x, z) in enumerate(BUTTONS_9):
         buttons.append(("B_%d_def" % (b + 1), square(x, z, 18), "centred"))
         glows.append(("B_%d_sel" % (b + 1), square(x, z, 22), "centred"))
         zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
-    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips
-    records = [("fon", None)] + [(b[0], None) for b in buttons] + [(None, z[0]) for z in zones]
+    # Each corner framed in the colour of the snake that belongs there (the snake whose chips the file puts there).
+    corners = [("S_Ugol_%d" % (k + 1), square(cx, cz, 112), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
+    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips + corners
+    records = [("fon", None)] + [(c[0], None) for c in corners] + [(b[0], None) for b in buttons]
+    records += [(None, z[0]) for z in zones]
     records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
     back(game, "Back_9_MG", sprites, zones, records)
     # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".

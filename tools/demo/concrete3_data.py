@@ -170,11 +170,17 @@ def segment_rings(game):
 
 # ---- back 40's close-up: five symbol buttons ----
 
+# The symbols on the five buttons, by button, and the code in button numbers, which the note shows in symbols.
+SYMBOLS_40 = ["\u2600", "\u2602", "\u266A", "\u2693", "\u2740"]  # sun, umbrella, note, anchor, flower
+CODE_40 = [1, 4, 5, 2, 3]
+
+
 def symbol_region(game):
     name = "Back_40_reg_1"
-    sprites = [("fon", (-300, -200, 300, 200)), ("S_Mebel", (-260, -60, 260, 60), "centred"),
-               ("S_R1_done", (-60, 150, 60, 180), "centred")]
-    zones, records = [], [("fon", None), ("S_Mebel", None)]
+    # The furniture is drawn over the buttons: a frame round the whole row, clear of every button.
+    sprites = [("fon", (-300, -200, 300, 200)), ("S_Mebel", (-285, -70, 285, 70), "centred"),
+               ("S_R1_done", (-60, 150, 60, 180), "centred"), ("S_Zapiska", (-140, -165, 140, -95), "centred")]
+    zones, records = [], [("fon", None), ("S_Zapiska", None), ("S_Mebel", None)]
     for i in range(5):
         x = -200 + 100 * i
         sprites += [("S_But_%02d" % (i + 1), square(x, 0, 36), "centred"), ("S_Sel_%02d" % (i + 1), square(x, 0, 40),

@@ -247,24 +247,45 @@ def arrow_chain(game):
 # ---- back 52: gears and axles ----
 
 GEAR_SIZES_52 = [62, 94, 94, 78, 78, 118, 32, 48]
-AXLES_52 = [(-330, 150), (-150, 200), (20, 170), (170, 230), (330, 150), (-260, -20), (60, 20), (260, 0)]
+AXLE_SIZES_52 = [118, 94, 78, 48, 78, 62, 94, 32]  # the size of the gear each axle is for
+SOLUTION_52 = [5, 1, 6, 2, 4, 0, 7, 3]  # gear -> its axle
+# The axles stand so that the gears, drawn at GEAR_SCALE_52 of their size as a radius, mesh with the gears of
+# their neighbours (the neighbours the rooms depend on): a chain 6-2-3-7-5-4-0 with 1 on 3. Axle 0 takes the
+# handle that drives the chain; the chain's ends 1 and 6 turn the lock's bolts, the goal.
+AXLES_52 = [(308, 77), (-59, 204), (-189, 101), (-81, 82), (140, 107), (46, 29), (-330, 153), (-36, 29)]
+GEAR_SCALE_52 = 0.9
+TRAY_SCALE_52 = 0.42  # a gear lying on the tray, smaller
+DRIVE_52, GOALS_52 = 0, (1, 6)
 
 
 def gears_and_axles(game):
     table = [(-420 + 120 * k, -190) for k in range(8)]  # above the game panel, which covers the bottom
-    lying = [("S_ShestrnyaLejit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
+    lying = [("S_ShestrnyaLejit_%02d" % (k + 1), square(x, z, round(GEAR_SIZES_52[k] * TRAY_SCALE_52)), "centred")
              for k, (x, z) in enumerate(table)]
-    hanging = [("S_ShesternyaVisit_%02d" % (k + 1), square(x, z, GEAR_SIZES_52[k] // 4), "centred")
-               for k, (x, z) in enumerate(table)]
+    # A gear hangs at its full size; the scene file puts it on its own axle, where a scene opened solved shows it.
+    hanging = [("S_ShesternyaVisit_%02d" % (k + 1),
+                square(*AXLES_52[SOLUTION_52[k]], round(GEAR_SIZES_52[k] * GEAR_SCALE_52)), "centred") for k in range(8)]
     marks, table_zones = series("S_Mesto_%02d", "T_ShesternyaVzat_%02d", table, 34)
     pins, axle_zones = series("S_Os_%02d", "T_Os_%02d", AXLES_52, 6)
+    # Round each axle the outline of the gear it is for: which gear fits where reads from the wall.
+    outlines = [("S_OsKontur_%02d" % (k + 1), square(x, z, round(AXLE_SIZES_52[k] * GEAR_SCALE_52)), "centred")
+                for k, (x, z) in enumerate(AXLES_52)]
+    x0, z0 = AXLES_52[DRIVE_52]
+    handle = [("S_B52Ruchka_mark", (x0 - 14, z0 - 14, x0 + 96, z0 + 14), "centred")]  # a crank on the driving axle
+    goals = []
+    for n, k in enumerate(GOALS_52):  # a bolt beside each end of the chain, pointing at its axle
+        x, z = AXLES_52[k]
+        r = round(AXLE_SIZES_52[k] * GEAR_SCALE_52)
+        goals.append(("S_B52Cel_%02d" % (n + 1), square(x - r - 10 if k == 6 else x + r + 10, z + r - 10, 22), "centred"))
     sprites = [("fon", FULL), ("S_meblya", (-460, -240, 460, -140), "centred"), ("S_Tenj", square(0, 0, 4), "centred"),
                ("A_PuhLetaet_01", square(0, 340, 6), "centred"), ("S_Gears_done", (-60, 330, 60, 360), "centred")]
-    sprites += marks + pins + lying + hanging
-    records = [("fon", None), ("S_meblya", None)] + [(m[0], z[0]) for m, z in zip(marks, table_zones)]
-    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)]
+    sprites += outlines + marks + pins + lying + hanging + handle + goals
+    records = [("fon", None), ("S_meblya", None)] + [(o[0], None) for o in outlines + goals]
+    records += [(m[0], z[0]) for m, z in zip(marks, table_zones)]
     own = [s[0] for s in lying + hanging]
-    records += [(n, None) for n in own] + [("S_Tenj", None), ("A_PuhLetaet_01", None), ("S_Gears_done", None)]
+    # The axles' ends stand out of the gears on them (and of the crank's hub); a carried gear hangs over them.
+    records += [(n, None) for n in own] + [("S_Tenj", None), (handle[0][0], None)]
+    records += [(p[0], z[0]) for p, z in zip(pins, axle_zones)] + [("A_PuhLetaet_01", None), ("S_Gears_done", None)]
     back(game, "Back_52_MG", sprites, table_zones + axle_zones, records)
     episode(game, "Back_52_MG", actions=["a_B52_MG_start_game"],
             hide=own + ["S_meblya"], complete="a_Back_52_MG_complete", mark="S_Gears_done",

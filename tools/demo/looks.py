@@ -352,6 +352,76 @@ def door_look(name, rect):
     return plaque_look(rect, text, (226, 206, 160), h * 0.24, ink=(70, 40, 16))
 
 
+def _snake_outline(w, h):
+    import concrete2_data as c
+    return backs.snake_outline(w, h, c.SNAKE_30, c.SNAKE_LETTERS_30, c.SNAKE_COLOURS_30)
+
+
+def _gear_outline(name, rect):
+    import concrete4_data as c
+    k = number(name) - 1
+    colour = (200, 70, 50) if k == c.DRIVE_52 else GOLD if k in c.GOALS_52 else (235, 235, 240)
+    size = fit(rect, 12, 256)
+    return tex(picture("gear_outline_%02x%02x%02x_%d" % (colour + (size,)),
+                       lambda: paint.ring_frame(size, colour, 0.035)))
+
+
+def _code_looks(scene):
+    """A button close-up: each button shows its symbol, lights up gold while it is pressed and brightens under
+    the cursor; the note shows the code in the same symbols."""
+    import concrete2_data as c
+    symbols, code = (c.SYMBOLS_12, c.CODE_12) if scene == "Back_12_reg_2" else (c.SYMBOLS_9, c.CODE_9)
+
+    def glyph(name):
+        return symbols[number(name) - 1]
+    return [(r"^S_Zapiska$", lambda n, r, s: drawn("code_note_" + scene, r,
+                                                    lambda w, h: backs.code_note(w, h, [symbols[k - 1] for k in code]))),
+            (r"Push", lambda n, r, s: symbol_look(r, (236, 184, 52), glyph(n))),
+            (r"^S_SelKnopka_", lambda n, r, s: symbol_look(r, (150, 120, 170), glyph(n))),
+            (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
+
+
+def _rope_5(name):
+    import concrete2_data as c
+    return c.ROPES_5.index(name[-2:])
+
+
+def _knot_5(rope):
+    import concrete2_data as c
+    return c.ROPE_KNOTS_5[rope]
+
+
+def _order_5():
+    import concrete2_data as c
+    return c.ROPE_ORDER_5
+
+
+def _snake_colour_9(number_text):
+    import concrete2_data as c
+    return c.SNAKE_COLOURS_9[int(number_text) - 1]
+
+
+def _symbol_40(button):
+    import concrete3_data as c
+    return c.SYMBOLS_40[(button if isinstance(button, int) else number(button)) - 1]
+
+
+def _code_40():
+    import concrete3_data as c
+    return c.CODE_40
+
+
+def _thin_frame(rect, colour):
+    w, h = wh(rect, 8, 256)
+    return tex(picture("thinframe_%02x%02x%02x_%d_%d" % (tuple(colour) + (w, h)),
+                       lambda: paint.box_frame(w, h, colour, 0.05)))
+
+
+def _brick_note(w, h):
+    import concrete2_data as c
+    return backs.brick_note(w, h, 4, 2, c.BRICKS_IN_24)
+
+
 def obj(word):
     return lambda n, r, s: thing(word, r)
 
@@ -412,9 +482,38 @@ SCENES = {
                   (r"^S_Skipped_|^S_Key_skipped$", lambda n, r, s: symbol_look(r, (200, 130, 30), "\u00bb")),
                   (r"^S_Key_done_text$", lambda n, r, s: plaque_look(r, "solved", (226, 206, 160), ink=(70, 40, 16))),
                   (r"^S_Key_skipped_text$", lambda n, r, s: plaque_look(r, "skipped", (226, 206, 160), ink=(70, 40, 16)))],
+    "Back_12_reg_2": lambda: _code_looks("Back_12_reg_2"),
+    "Back_9_reg_1": lambda: _code_looks("Back_9_reg_1"),
+    "Back_24_reg_1": [(r"^S_Zapiska$", lambda n, r, s: drawn("brick_note", r, _brick_note)),
+                      (r"^S_KirpichPush_\d+$", lambda n, r, s: chip(r, (96, 62, 44), label_of(n), "square", "in")),
+                      (r"^S_Kirpich_\d+$", lambda n, r, s: chip(r, (196, 120, 80), label_of(n), "square"))],
     "Back_Lake_reg_1": [(r"^knot$", obj("knot"))],
-    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: frame_look(r, (170, 120, 60)))],  # drawn over the buttons
-    "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table))],
+    # the four snakes: each chip a ninth of its snake's picture, one colour a snake
+    "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
+                      "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
+                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1])))],
+    "Back_5": [(r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
+                                                         lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
+               (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
+                   w, h, ["\u25CF"] * 5, [_knot_5(k) for k in _order_5()])))],
+    # the disc swap: each disc a step of the colour wheel, the board under them the wheel's band to match
+    "Back_44MG4": [(r"^S_Kus_\d+$", lambda n, r, s: chip(r, backs.wheel_colour((number(n) - 1) / 16), label_of(n), "disc")),
+                   (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
+    "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
+                     (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
+    "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
+                      (r"^S_But_\d+$", lambda n, r, s: symbol_look(r, (70, 96, 120), _symbol_40(n))),
+                      (r"^S_Zapiska$", lambda n, r, s: drawn("code_note_Back_40_reg_1", r, lambda w, h: backs.code_note(
+                          w, h, [_symbol_40(k) for k in _code_40()])))],
+    "Back_30_MG20": [(r"^S_Zmeya_Kontur$", lambda n, r, s: drawn("snake_outline", r, _snake_outline)),
+                     # the restart button: a turning arrow, lit under the cursor, dark while pressed
+                     (r"^S_B30MG20Button(Disable|Sel|Down)$", lambda n, r, s: symbol_look(
+                         r, {"Disable": (120, 110, 100), "Sel": (190, 160, 80), "Down": (70, 64, 58)}[n[len("S_B30MG20Button"):]], "\u21BB"))],
+    "Back_52_MG": [(r"^S_meblya$", lambda n, r, s: drawn("gear_table", r, backs.gear_table)),
+                   # the outline of the gear an axle is for; the driving axle's in the handle's red, the goals' gold
+                   (r"^S_OsKontur_\d+$", lambda n, r, s: _gear_outline(n, r)),
+                   (r"^S_B52Ruchka_mark$", lambda n, r, s: drawn("crank", r, backs.crank)),
+                   (r"^S_B52Cel_\d+$", obj("lock"))],
     "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (176, 186, 200), "panel"))],  # a pale slate under the items
     "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
                   (r"^lamp_\d$", lambda n, r, s: drawn("lamp_lit", r, backs.lamp_lit))],
