@@ -10,6 +10,7 @@
 #include <map>
 
 #include "RoadScript.h"
+#include "RoadTrace.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
 #include "WindowShots.h"
@@ -56,6 +57,7 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   const std::string folder = shots::ShotFolder("road");
   const std::string menu = folder + "/menu.png", lake = folder + "/lake.png", region = folder + "/region.png";
   const std::string gate = folder + "/gate.png", lock = folder + "/lock.png", shed = folder + "/shed.png";
+  const std::string closing = folder + "/closing.png";
   const road::SPlaces& p = road::Places();
   road::CScript s;
   std::vector<std::string> taken;
@@ -79,6 +81,10 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   shoot(lock);
   s.Click(p.mFrameClose).Wait(280);
   shoot(shed);
+  // The search, the letter, and the story's first closing words over the shed.
+  for (int n = 1; n <= road::kShedPieces; ++n) s.Click(road::ShedPiece(n)).Wait(8);
+  s.Wait(road::kLetter + 90);
+  shoot(closing);
   s.Wait(2).Close();
 
   std::map<std::string, int> at;  // the frame of each screenshot
@@ -114,6 +120,15 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   EXPECT_GT(shots::ExpectScenePainted("Back_Gate", gate, r, at[gate]), 0);
   EXPECT_GT(shots::ExpectPainted("MGButtons.qivm", {"mg_lock", "mg_close", "mg_skip", "mg_hint"}, lock, r, at[lock]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Shed_Hog", shed, r, at[shed]), 0);
+  // After the letter the story is not over yet: the shed is drawn again and says its closing words (the
+  // clip's own length sets when, so they are looked for from the search on).
+  bool said = false;
+  for (int f = at[shed]; f <= at[closing] + 1 && !said; ++f)
+    said = road::WroteStarting(r, f, "The letter was") && road::Drew(r, f, "fon", "Back_Shed_Hog.qivm");
+  EXPECT_TRUE(said) << "no closing words over the shed in the real window";
+  SShot atClosing;
+  ASSERT_TRUE(atClosing.Load(closing)) << "no screenshot " << closing;
+  EXPECT_GT(atClosing.Spread(), 60) << "the closing words' screen is blank";
 }
 
 }  // namespace
