@@ -130,7 +130,8 @@ GAME_PANEL = ('<?xml version="1.0" encoding="utf-8"?>\n'
               label("LOstalosUse", (-270, -283, 270, -298), "Items left:", "0xffffe8b0", 12) +
               label("LTipsMiniGame", (-270, -283, 270, -298), "Tips", "0xffffe8b0", 12) +
               label("LTextMiniGame", (-270, -310, 270, -380), "", "0xff2a1a0a", 14) +
-              label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20) +
+              # A dialog's words over the scene: outlined, so that they read over light planks and skies too.
+              label("LTextDialog", (-400, -300, 400, -360), "", "0xffffffff", 20).replace("/>", ' Effect="Outline"/>') +
               label("LGhost", (-460, 230, -240, 200), "0/40", "0xffe0e0ff", 20) +
               label("LGhost2", (-460, 280, -240, 250), "Ghosts", "0xffe0e0ff", 16) +
               label("L_MoveText", (-200, 10, 200, -10), "", "0xff000000", 14, 0) +
