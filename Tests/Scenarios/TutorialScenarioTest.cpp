@@ -242,6 +242,25 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
 }  // namespace
 
 // At the lake the Tips strip says what it asks, and once both finds are made it names the way on.
+// Once the lantern is taken, what the lake still asks lies in the jetty's close-up: its spot sparkles on the
+// planks, the hint points at it, and the spot is gone once the rope is found.
+TEST(TutorialScenario, TheLakesHintPointsAtTheJettysCloseUpOnceTheLanternIsTaken) {
+  const road::SPlaces& p = road::Places();
+  road::CScript script;
+  road::NewGameByKeys(script);
+  script.Wait(30).Click(p.mLantern).Wait(30).Mark("lantern");
+  script.Move(p.mHint).Wait(road::kHintCharge).Mark("hint_ready").Click(p.mHint).Wait(60).Mark("hint").Move({0, 0});
+  script.Wait(10).Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(30).Click(p.mRegionClose).Wait(120).Mark("rope");
+  script.Close();
+  const SScenarioResult r = Play(script);
+  EXPECT_TRUE(Drew(r, script.MarkOf("lantern"), "R_jetty", "Back_Lake.qivm")) << "the close-up's spot sparkles";
+  const std::vector<road::SEvent> events = road::Events(r);
+  const road::SEvent* shown = road::First(events, "sound_start", "I_Poyavlenie_podskazki_1", script.MarkOf("hint_ready"));
+  ASSERT_NE(shown, nullptr) << "the hint showed nothing at the lake";
+  EXPECT_LE(shown->mFrame, script.MarkOf("hint"));
+  EXPECT_FALSE(Drew(r, script.MarkOf("rope"), "R_jetty")) << "the spot is gone with the rope";
+}
+
 TEST(TutorialScenario, TheLakeSaysItsGoalAndThenItsWayOn) {
   const road::SPlaces& p = road::Places();
   road::CScript script;

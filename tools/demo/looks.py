@@ -460,7 +460,7 @@ SCENES = {
                 (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
     "Back_55_MG": [(r"KusokKol", lambda n, r, s: _numbered(n, r, s, "round"))],
     "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
-    "Back_Lake": [(r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
+    "Back_Lake": [(r"^R_jetty$", obj("sparkles")), (r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
                   (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
                   (r"^water$", lambda n, r, s: tex(picture("lake_water", lambda: backs.water_tile()), "MT_STRUYA")),
                   (r"^reflect$", lambda n, r, s: glow_look(r, (20, 30, 50))),  # the boat's dark reflection

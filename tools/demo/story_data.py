@@ -57,9 +57,10 @@ SCENES = {
                                   ("reeds", (-480, -160, -400, 0)), ("leaf_a", (-8, -8, 8, 8)),
                                   ("leaf_b", (-8, -8, 8, 8)), ("leaves", (-512, 200, 512, 384)),
                                   ("lamp_glow", (180, -70, 260, 40)), ("fireflies", (-300, 0, 0, 150)),
-                                  ("glint", (190, -60, 250, 30))],
+                                  ("glint", (190, -60, 250, 30)), ("R_jetty", (110, -290, 190, -210))],
                   [("T_boat", (-300, -200, -100, -100)), ("T_lantern", (200, -50, 240, 20)),
-                   ("T_jetty", (50, -300, 250, -200)), ("T_path", (400, -100, 500, 100))]),
+                   ("T_jetty", (50, -300, 250, -200)), ("T_path", (400, -100, 500, 100)),
+                   ("T_R_jetty", (110, -290, 190, -210))]),
     "Back_Gate": ((90, 70, 50), [("fon", (-512, -384, 512, 384)), ("gate", (-150, -300, 150, 200)),
                                  ("lamp_1", (-300, 250, -250, 300)), ("lamp_2", (-25, 250, 25, 300)),
                                  ("lamp_3", (250, 250, 300, 300))],
@@ -119,7 +120,9 @@ LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
 def scene_info(name, records):
     at = {r: i for i, r in enumerate(records)}
     if name == "Back_Lake":
-        return '    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n' % at["lantern"]
+        # The jetty's close-up spot: it sparkles while the close-up holds the rope, and the hint points at it.
+        return ('    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n'
+                '    <region>\n      <Object Name="R_jetty" ind="%d"/>\n    </region>\n' % (at["lantern"], at["R_jetty"]))
     if name == "Back_Lake_reg_1":
         return '    <find>\n      <Object Name="rope" ind="%d"/>\n    </find>\n' % at["knot"]
     if name == "Back_Shed_Hog":
@@ -214,6 +217,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="a_init">
       <Open Type="Sadanie_simple" par1="find" par2="lantern" key_tips="t_lantern"/>
       <Open Type="Sadanie_simple" par1="find" par2="rope"/>
+      <Open Type="Sadanie_simple" par1="region" par2="R_jetty"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
     </Action>
@@ -259,6 +263,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     </Action>
     <Action Name="del_find_rope">
       <Add Type="Predmet" par1="rope" par2="knot"/>
+      <Delete Type="Sadanie_simple" par1="region" par2="R_jetty"/>
     </Action>
     <Action Name="del_hog_shed">
       <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
@@ -317,9 +322,12 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <if Ret="1">
           <Open Type="Sadanie_simple" par1="find" par2="rope"/>
           <Actions>
-            <Run Type="Region" par1="Back_Lake_reg_1.xml"/>
+            <Run Type="Region" par1="Back_Lake_reg_1.xml" par2="R_jetty"/>
           </Actions>
         </if>
+      </Action>
+      <Action Name="mc_region_R_jetty">
+        <Run Type="Region" par1="Back_Lake_reg_1.xml" par2="R_jetty"/>
       </Action>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
