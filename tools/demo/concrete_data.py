@@ -98,8 +98,9 @@ def sliding_plates(game):
     # Under each key spot a socket with the number of the plate it wants (its model's number).
     homes = [("S_B25Home_%02d" % (i + 1), (x - 30, z - 62, x + 30, z + 30), "centred")
              for i, (x, z) in enumerate(LINE_25[:4])]
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (380, 100, 480, 130), "centred"),
-               ("S_Zasov_open", (380, 140, 480, 170), "centred")] + homes + codes + gears + chains + plates
+    # The bolt slides 100 units right as it opens: it starts far enough in to stay on the board.
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (280, 170, 380, 200), "centred"),
+               ("S_Zasov_open", (280, 210, 380, 240), "centred")] + homes + codes + gears + chains + plates
     records = [("fon", None), ("S_Zasov", None)] + [(h[0], None) for h in homes]
     records += [(s[0], None) for s in codes + gears + chains] + [("A_Verevka1", None), ("A_Verevka2", None)]
     records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]
