@@ -5,19 +5,15 @@ import math
 
 from PIL import Image, ImageDraw
 
+import backs
 import paint
 
 INK = (40, 28, 18, 255)
 GOLD = (236, 196, 84, 255)
 
 
-def _canvas(w, h, k=3):
-    im = Image.new("RGBA", (w * k, h * k), (0, 0, 0, 0))
-    return im, ImageDraw.Draw(im), k
-
-
-def _done(im, w, h):
-    return im.resize((w, h), Image.LANCZOS)
+# A picture drawn k times larger, then brought down to its size (the backs' own pair).
+_canvas, _done = backs.big, backs.done
 
 
 def _sign(char, size):
