@@ -208,6 +208,7 @@ def levers(game):
 
 TANKS_29 = [30, 20, 40, 20, 30]  # capacities
 START_29 = [22, 2, 22, 7, 17]
+TARGET_29 = [15, 10, 20, 10, 15]  # the scene's win: every tank at its target level
 BOTTOM_29 = -180  # the tanks stand above the game panel, their taps under them
 
 
@@ -242,7 +243,8 @@ def frame_zones(path, frames):
 
 
 def tanks(game):
-    sprites, zones, records, glass = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"), mark("S_Tanks_done")], [], [], []
+    sprites, zones, records, glass, goals = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"),
+                                             mark("S_Tanks_done")], [], [], [], []
     for i, (capacity, start) in enumerate(zip(TANKS_29, START_29)):
         x = -320 + 160 * i
         sprites += [("S_Voda_%02d" % (i + 1), (x - 40, BOTTOM_29, x + 40, BOTTOM_29 + 10 * capacity), (x, BOTTOM_29)),
@@ -253,14 +255,17 @@ def tanks(game):
         glass.append(("S_Bak_%02d" % (i + 1), (x - 44, BOTTOM_29 - 4, x + 44, BOTTOM_29 + 10 * capacity + 4), "centred"))
         glass.append(("S_Kran_%02d" % (i + 1), square(x, BOTTOM_29 - 30, 18), "centred"))
         records += [(glass[-1][0], zones[-1][0])]
+        # The level to reach: a gold mark across the glass, which the moving water mark must meet.
+        level = BOTTOM_29 + 10 * TARGET_29[i]
+        goals.append(("S_B29Goal_%02d" % (i + 1), (x - 56, level - 3, x + 56, level + 3), "centred"))
     button = square(400, 200, 30)
     sprites += [("S_PushKnopka", button, "centred"), ("S_Knopka", button, "centred"), ("S_SelKnopka", button, "centred")]
     zones.append(("TM_B29MG18Knopka", button, 0, 0.0, "centred"))
-    records = [("fon", None)] + [(g[0], None) for g in glass if g[0].startswith("S_Bak_")] + records
+    records = [("fon", None)] + [(g[0], None) for g in glass if g[0].startswith("S_Bak_")] + [(g[0], None) for g in goals] + records
     records += [(None, "TM_B29MG18Knopka")]
     records += [(s[0], None) for s in sprites[3:]] + [("A_final_effect", None), ("S_Tanks_done", None)]
-    back(game, "Back_29_MG18", sprites + glass, zones, records)
-    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites + glass)
+    back(game, "Back_29_MG18", sprites + glass + goals, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites + glass + goals)
     script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
            sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
 

@@ -499,7 +499,8 @@ SCENES = {
     # the disc swap: each disc a step of the colour wheel, the board under them the wheel's band to match
     "Back_44MG4": [(r"^S_Kus_\d+$", lambda n, r, s: chip(r, backs.wheel_colour((number(n) - 1) / 16), label_of(n), "disc")),
                    (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
-    "Back_29_MG18": [(r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
+    "Back_29_MG18": [(r"^S_B29Goal_\d+$", lambda n, r, s: bar_look(r, (236, 196, 84))),  # the level to reach
+                     (r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
                      (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
                       (r"^S_But_\d+$", lambda n, r, s: symbol_look(r, (70, 96, 120), _symbol_40(n))),
