@@ -173,6 +173,10 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_GT(arrow.z, lock.z + 25) << "over the lock, pointing down at it";
   EXPECT_TRUE(Drew(r, at("lock") + 10, "B1RuchkaIn", "Back_1_reg_1.qivm"));
   EXPECT_FALSE(Drew(r, at("lock") + 10, "B1Zamok", "Back_1_reg_1.qivm"));
+  // The lock opened says so while the way leads on to the sofa's room.
+  bool opened = false;
+  for (int f = at("lock"); f < at("sofa_room") + 60 && !opened; ++f) opened = WroteStarting(r, f, "The handle turned");
+  EXPECT_TRUE(opened) << "nothing says that the lock opened";
   // The sofa's room, its search (the list, the red hint, the car found and used), the room again.
   EXPECT_TRUE(Drew(r, at("sofa_room"), "fon", "Back_2.qivm"));
   EXPECT_TRUE(wrote("sofa_room", 0, "Click the sofa"));

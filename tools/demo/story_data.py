@@ -504,6 +504,7 @@ TUTORIAL = """  <Back Name="Back_1.xml">
           <Open Type="Sadanie_simple" par1="hog" par2="B2HogDivan"/>
           <Actions>
             <Delete Type="Predmet" par1="B1Ruchka"/>
+            <Visible Type="TopText" par1="t_lock_open"/>
             <Run Type="Action" par1="e_to_sofa_room"/>
           </Actions>
         </if>
@@ -803,7 +804,9 @@ TUTORIAL_WORDS = ("t_tutorial_bow", ("Take this bow to the next room and tie it 
 LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the jetty's planks.",
                                "Nimm die Laterne und das Seil auf den Planken des Stegs.")),
               ("t_lake_path", ("The path on the right leads on to the gate.",
-                               "Der Weg rechts führt weiter zum Tor."))]
+                               "Der Weg rechts führt weiter zum Tor.")),
+              ("t_lock_open", ("The handle turned: the lock is open, on to the next room.",
+                               "Der Griff drehte sich: das Schloss ist offen, weiter ins nächste Zimmer."))]
 
 
 def add_texts(path, section, entries):
