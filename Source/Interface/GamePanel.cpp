@@ -300,9 +300,7 @@ void CGamePanel::ReLoadTexts() {
     mDialog->ReLoadTexts();
     if (mMode == PM_DIALOG && mTextDialog) mTextDialog->SetText(mDialog->GetText());
   }
-  if (mMode == PM_MINIGAME && mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
-    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText(mTipsKey));
-  }
+  if (mMode == PM_MINIGAME) ShowTipsText(mTipsKey);
   if (!mHogName.empty()) SetHogList(std::wstring(mHogName));
   ShowOstalosUse();
 }

@@ -264,6 +264,8 @@ class CGamePanel : public qivgame::CGUIForm {
   // button shakes; RefusingSkip counts the refusal down and puts the puzzle's goal back.
   void RefuseSkip();
   void RefusingSkip(float dt);
+  // The Tips strip of the mini-game mode shows the text of `key`.
+  void ShowTipsText(const qivgame::SInitInfoKeyText& key);
   void UpdateButtons(float dt, qivgame::CMouseCursor* cursor);
   void UpdateDialogMode(float dt, qivgame::CMouseCursor* cursor);
   void RenderDialogMode();

@@ -75,9 +75,7 @@ void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param
     gUser.mSkipTimer = 0;
     mMode = PM_MINIGAME;
     mTipsKey = {L"k_minigame", param};
-    if (mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
-      mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText(mTipsKey));
-    }
+    ShowTipsText(mTipsKey);
     mExtrasMode = type == L"minigame_extr";
   } else if (type == L"dialog") {
     mMode = PM_DIALOG;
@@ -100,19 +98,23 @@ void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param
   Recharge(0);
 }
 
+void CGamePanel::ShowTipsText(const qivgame::SInitInfoKeyText& key) {
+  if (mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
+    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText(key));
+  }
+}
+
 void CGamePanel::RefuseSkip() {
   mSkipRefusal = kSkipRefusalTime;
-  if (mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
-    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText({L"k_minigame", L"SkipNotReady"}));
-  }
+  ShowTipsText({L"k_minigame", L"SkipNotReady"});
 }
 
 void CGamePanel::RefusingSkip(float dt) {
   if (mSkipRefusal <= 0) return;
   mSkipRefusal -= dt;
-  if ((mSkipRefusal <= 0 || mMode != PM_MINIGAME) && mTextMiniGame && GetGameCore() && GetGameCore()->GetTextManager()) {
+  if (mSkipRefusal <= 0 || mMode != PM_MINIGAME) {
     mSkipRefusal = 0;
-    mTextMiniGame->SetText(GetGameCore()->GetTextManager()->GetText(mTipsKey));
+    ShowTipsText(mTipsKey);
   }
 }
 
