@@ -7,6 +7,7 @@
 
 #include "AppSetting.h"
 #include "GameApp.h"
+#include "Globals.h"
 #include "IniFile.h"
 #include "Interface/GamePanel.h"
 #include "Interface/Dnevnik.h"
@@ -395,10 +396,13 @@ bool CGame::UpdateSaveNotice(float dt) {
   const bool owned = (gExtrasMenuExt && gExtrasMenuExt->GetVisible()) || (gGuideWnd && gGuideWnd->GetVisible()) ||
                      gGameMsgWnd->GetVisible();
   const bool steady = gGameState == GS_MAIN_MENU || gGameState == GS_GAME || gGameState == GS_ESC_MENU;
-  if (!mSaveNoticeShown && gUserList && gUserList->HasWriteFailed() && !owned && steady) {
+  // A save folder that no later start finds is said at once, before anything is lost to it.
+  const bool forThisRun = !gSaveFolderLasts;
+  if (!mSaveNoticeShown && (forThisRun || (gUserList && gUserList->HasWriteFailed())) && !owned && steady) {
     mSaveNoticeShown = mSaveNoticeOpen = true;
-    qivcore::TraceEvent("notice", L"save_failed");
-    gGameMsgWnd->ShowText(L"t_gmsgwnd_title_save_failed", L"t_gmsgwnd_msg_save_failed", 0);
+    qivcore::TraceEvent("notice", forThisRun ? L"save_this_run" : L"save_failed");
+    gGameMsgWnd->ShowText(L"t_gmsgwnd_title_save_failed",
+                          forThisRun ? L"t_gmsgwnd_msg_save_this_run" : L"t_gmsgwnd_msg_save_failed", 0);
   }
   if (mSaveNoticeOpen && !gGameMsgWnd->GetVisible()) mSaveNoticeOpen = false;
   if (!mSaveNoticeOpen) return false;

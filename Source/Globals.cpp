@@ -2,3 +2,4 @@
 #include "Globals.h"
 
 std::wstring gSavePath;
+bool gSaveFolderLasts = true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,8 @@ constexpr size_t kMaxSavePath = 259;  // characters
 // File systems count bytes: at most NAME_MAX of them in one name, PATH_MAX in a path. The save folder must leave
 // room below it for the longest path the game makes there ("Users/" and a file name of up to NAME_MAX bytes).
 constexpr size_t kLongestPathInside = 7 + NAME_MAX;
+// How many fixed names in the temporary folder are tried for an account without a home to save in.
+constexpr int kTempFolderNames = 8;
 
 // The folder and any missing parents (a fresh account has no application-data folder yet).
 bool MakeFolder(const std::string& path) {
@@ -119,7 +122,8 @@ bool IsWritableHome(const std::string& home) {
 }  // namespace
 
 std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
-                           const std::string& tempFolder) {
+                           const std::string& tempFolder, bool* lasting) {
+  if (lasting) *lasting = true;
   if (xdgDataHome && xdgDataHome[0] == '/') return qivcore::FromUtf8(xdgDataHome);
   // Without a usable HOME, the account's home from the password database: never a folder other users share.
   if (!home || home[0] != '/') home = accountHome;
@@ -129,14 +133,31 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
                  home);
   }
   // No home at all (an account the password database does not know), or none to write in: a folder of the
-  // account's own in the temporary folder. A folder of that name that another account made or may write in,
-  // or a link there, is passed over for a new one.
+  // account's own in the temporary folder. Its name must be the same at every start, or the next start finds
+  // none of this one's saves: the fixed name first, then a short fixed row of others after it. A name that is
+  // another account's, that others may write in, or that is a link (its target is never touched) is passed
+  // over; the first that is ours, or that we can make, is taken.
+  if (lasting) *lasting = true;
   const std::string own = tempFolder + "/BrenvikEntertainment-" + std::to_string(::getuid());
-  if (::mkdir(own.c_str(), 0700) == 0 || IsOwnPrivateFolder(own)) return qivcore::FromUtf8(own);
+  for (int i = 0; i < kTempFolderNames; ++i) {
+    const std::string candidate = i == 0 ? own : own + "-" + std::to_string(i);
+    const bool made = ::mkdir(candidate.c_str(), 0700) == 0;
+    const int error = errno;
+    if (made || IsOwnPrivateFolder(candidate)) {
+      if (i > 0) std::fprintf(stderr, "[info] this account saves in %s\n", candidate.c_str());
+      return qivcore::FromUtf8(candidate);
+    }
+    if (error != EEXIST) break;  // no folder can be made there at all (a missing or read-only temporary folder)
+    std::fprintf(stderr, "[warning] %s is not a folder of this account's own; it is passed over\n",
+                 candidate.c_str());
+  }
+  // Every fixed name is taken by others: a folder of a random name keeps this run's saves, but no later start
+  // can find it again. The player is told so in the game.
+  if (lasting) *lasting = false;
   std::string fresh = own + "-XXXXXX";
   if (::mkdtemp(fresh.data())) {
-    std::fprintf(stderr, "[error] %s is not a folder of this account's own; this run saves in %s\n", own.c_str(),
-                 fresh.c_str());
+    std::fprintf(stderr, "[error] no folder of this account's own in %s: this run saves in %s, which no later "
+                 "start finds\n", tempFolder.c_str(), fresh.c_str());
     return qivcore::FromUtf8(fresh);
   }
   std::fprintf(stderr, "[error] no home and no folder of this account's own in %s: nothing is saved\n",
@@ -144,14 +165,15 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
   return L"/dev/null";  // no folder can be made below it
 }
 
-std::wstring GetAppDataFolder() {
+std::wstring GetAppDataFolder(bool* lasting) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const char* accountHome = nullptr;
   if ((!xdg || xdg[0] != '/') && (!home || home[0] != '/')) {
     if (const passwd* pw = ::getpwuid(::getuid())) accountHome = pw->pw_dir;
   }
-  return AppDataFolder(xdg, home, accountHome, "/tmp");
+  const char* temp = std::getenv("TMPDIR");
+  return AppDataFolder(xdg, home, accountHome, temp && temp[0] == '/' ? temp : "/tmp", lasting);
 }
 
 std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir) {
@@ -229,9 +251,11 @@ int WinMain() {
   const bool configLoaded = ConfigApp.Load(L"DataLoc\\config.xml");
 
   // 6. The save folder.
-  const ESaveDirUse saveDirUse = ChooseSavePath(GetAppDataFolder(), ConfigApp.mSaveDir, gSavePath);
+  bool lasting = true;
+  const ESaveDirUse saveDirUse = ChooseSavePath(GetAppDataFolder(&lasting), ConfigApp.mSaveDir, gSavePath);
   const bool saveFolderMade = MakeFolder(qivcore::ToUtf8(gSavePath));
   const bool saveFolderWritable = saveFolderMade && FolderIsWritable(qivcore::ToUtf8(gSavePath));
+  gSaveFolderLasts = lasting && saveFolderWritable;
 
   // 7. The logs.
   qivcore::InitDebugSystem(gSavePath, L"log.html");
@@ -246,6 +270,8 @@ int WinMain() {
   if (saveDirUse == ESaveDirUse::TooLong)
     QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
   if (!saveFolderWritable) QIV_ERROR(L"Save folder %s cannot be created or written.", gSavePath);
+  if (saveFolderWritable && !lasting)
+    QIV_ERROR(L"Save folder %s is this run's alone: a later start does not find what is saved in it.", gSavePath);
   // From here on the first error is what a failed start names as its cause (the ones above are not fatal).
   qivcore::MarkFirstError();
 

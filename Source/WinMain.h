@@ -19,9 +19,12 @@ ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring
 // The application-data folder for these settings: `xdgDataHome` when absolute, else <home>/.local/share, the
 // home being `home` when absolute, else `accountHome` (the account's home in the password database). With no
 // home at all, or one that cannot be written in, a folder of the account's own in `tempFolder` (made for it,
-// not a link, no other account may write in it); with none of those, a folder that cannot be made, so that the
-// game plays without saves.
+// not a link, no other account may write in it), the first of a fixed row of names that is ours or can be made
+// ours, so that every start finds the same one; when others hold all of them, a folder of a random name for
+// this run alone, and with none at all a folder that cannot be made, so that the game plays without saves.
+// `lasting` (when given) is false in those two cases: what is saved there is not found by a later start.
 std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
-                           const std::string& tempFolder);
-// The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share.
-std::wstring GetAppDataFolder();
+                           const std::string& tempFolder, bool* lasting = nullptr);
+// The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share; the temporary
+// folder is $TMPDIR when absolute, else /tmp.
+std::wstring GetAppDataFolder(bool* lasting = nullptr);

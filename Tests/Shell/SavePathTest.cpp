@@ -121,6 +121,82 @@ TEST(SavePath, WithoutAnyHomeTheAccountSavesInAFolderOfItsOwn) {
   EXPECT_NE(::mkdir((none + "/BrenvikEntertainment").c_str(), 0700), 0) << none;
 }
 
+// The folder of the fixed name in the temporary folder may be another account's (a file or a folder it made
+// first, or a link it put there): it is refused, and every start still takes the same folder of a fixed name
+// after it, so that the second start finds the first one's players and no folders pile up. Only when others
+// hold every one of those names is the folder this run's alone, and the caller is told.
+TEST(SavePath, AnotherAccountAtTheFixedNameLeavesEveryStartTheSameFolder) {
+  namespace fs = std::filesystem;
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOther = 65534;
+  // Another account's entry at `path`: as the superuser a real one of another owner; otherwise the nearest
+  // this account can make (a folder others may write in, a link).
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& elsewhere, bool root);
+  } cases[] = {
+      {"another account's file",
+       [](const std::string& p, const std::string&, bool r) {
+         std::FILE* f = std::fopen(p.c_str(), "w");
+         if (f) std::fclose(f);
+         if (r) (void)::chown(p.c_str(), kOther, kOther);
+       }},
+      {"another account's folder",
+       [](const std::string& p, const std::string&, bool r) {
+         ::mkdir(p.c_str(), 0700);
+         r ? (void)::chown(p.c_str(), kOther, kOther) : (void)::chmod(p.c_str(), 0777);
+       }},
+      {"a link to another folder",
+       [](const std::string& p, const std::string& e, bool) { fs::create_directory_symlink(e, p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testsupport::CTempFolder tempFolder("savepath");
+    const std::string temp = tempFolder.Root();
+    const std::string own = temp + "/BrenvikEntertainment-" + std::to_string(::getuid());
+    const std::string elsewhere = temp + "/elsewhere";
+    fs::create_directory(elsewhere);
+    c.make(own, elsewhere, root);
+    bool lasting = false;
+    const std::string first = qivcore::ToUtf8(AppDataFolder(nullptr, "/nonexistent", nullptr, temp, &lasting));
+    EXPECT_TRUE(lasting);
+    EXPECT_NE(first, own);
+    EXPECT_EQ(first.rfind(own, 0), 0u) << first;
+    EXPECT_TRUE(IsOwnPrivateFolder(first)) << first;
+    for (int start = 0; start < 3; ++start) {
+      lasting = false;
+      EXPECT_EQ(qivcore::ToUtf8(AppDataFolder(nullptr, "/nonexistent", nullptr, temp, &lasting)), first);
+      EXPECT_TRUE(lasting);
+    }
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(temp)) entries += entry.path() != elsewhere;
+    EXPECT_EQ(entries, 2u) << "the foreign entry and one folder of ours";
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
+
+  // Others hold every fixed name: a folder for this run, and the caller learns that it does not last.
+  const testsupport::CTempFolder tempFolder("savepath");
+  const std::string temp = tempFolder.Root();
+  const std::string own = temp + "/BrenvikEntertainment-" + std::to_string(::getuid());
+  for (int i = 0; i < 64; ++i) {
+    const std::string name = i == 0 ? own : own + "-" + std::to_string(i);
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    if (f) std::fclose(f);
+  }
+  bool lasting = true;
+  const std::string fresh = qivcore::ToUtf8(AppDataFolder(nullptr, "/nonexistent", nullptr, temp, &lasting));
+  EXPECT_FALSE(lasting);
+  EXPECT_TRUE(IsOwnPrivateFolder(fresh)) << fresh;
+  // With no folder at all to be had, nothing lasts either.
+  lasting = true;
+  (void)AppDataFolder("", "", "", temp + "/missing", &lasting);
+  EXPECT_FALSE(lasting);
+  // A home of its own lasts.
+  lasting = false;
+  (void)AppDataFolder(nullptr, temp.c_str(), nullptr, temp, &lasting);
+  EXPECT_TRUE(lasting);
+}
+
 // An account whose home is missing or not its own to write in (the account "nobody" has /nonexistent) saves
 // in the folder of its own that an account without any home gets, not below a home where nothing can be made.
 TEST(SavePath, AHomeThatCannotBeWrittenSavesInAFolderOfItsOwn) {

@@ -117,6 +117,10 @@ TEXTS = {
         "t_gmsgwnd_title_save_failed": ("Not saved", "Nicht gespeichert"),
         "t_gmsgwnd_msg_save_failed": ("Your progress cannot be saved on this computer.",
                                       "Dein Fortschritt kann auf diesem Computer nicht gespeichert werden."),
+        "t_gmsgwnd_msg_save_this_run": ("No folder of your own could be had for saves: your progress is kept only "
+                                        "until the game ends.",
+                                        "Kein eigener Ordner für Spielstände: dein Fortschritt bleibt nur bis zum "
+                                        "Ende des Spiels erhalten."),
         "t_ok": ("OK", "OK"),
     },
     "k_guide": dict([("t_Marker", ("- ", "- ")), ("t_contents", ("Contents", "Inhalt")),
