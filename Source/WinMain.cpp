@@ -23,6 +23,7 @@
 #include "Services.h"
 #include "Utils.h"
 #include "qivcore/Clock.h"
+#include "qivcore/Desktop.h"
 #include "qivcore/Log.h"
 #include "qivcore/Rand.h"
 #include "qivcore/Strings.h"
@@ -256,6 +257,17 @@ int WinMain() {
   const bool saveFolderMade = MakeFolder(qivcore::ToUtf8(gSavePath));
   const bool saveFolderWritable = saveFolderMade && FolderIsWritable(qivcore::ToUtf8(gSavePath));
   gSaveFolderLasts = lasting && saveFolderWritable;
+
+  // One game per save folder, claimed before the logs open: a copy that gives way to a running one must
+  // never open, truncate or lock the logs that copy writes, however close together the two start. A claim
+  // that fails for another reason is made again once the log is open (the window's start), and logged there.
+  if (qivcore::ClaimSingleInstance(gSavePath, gDefaultAppName) == 0) {
+    const bool asked = qivcore::AskFirstInstanceToFront(gSavePath, gDefaultAppName);
+    std::fprintf(stderr, "[info] a copy of the game runs with the save folder %s; %s\n",
+                 qivcore::ToUtf8(gSavePath).c_str(),
+                 asked ? "it was asked to come to the front, and this one ends" : "this one ends");
+    return 0;
+  }
 
   // 7. The logs.
   qivcore::InitDebugSystem(gSavePath, L"log.html");

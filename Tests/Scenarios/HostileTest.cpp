@@ -352,7 +352,7 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   second.mScript = "wait 5\nclose\n";
   const SScenarioResult r = RunScenario(second);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  EXPECT_NE(r.mStdErr.find("is written by a running copy of the game"), std::string::npos) << r.mStdErr;
+  EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
 
   ::kill(pid, SIGTERM);
   WaitScenario(pid, first, firstResult);

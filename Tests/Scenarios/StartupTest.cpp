@@ -140,8 +140,9 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   second.mDataHome = firstResult.mDataHome;
   const SScenarioResult r = RunScenario(second);
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  // The log is the first one's alone: the second says so and writes nothing into it, not even a header.
-  EXPECT_NE(r.mStdErr.find("the log " + r.mSaveFolder + "/log.html is written by a running copy of the game"),
+  // The log is the first one's alone: the second says on the terminal that it gave way and opens no log.
+  EXPECT_NE(r.mStdErr.find("[info] a copy of the game runs with the save folder " + r.mSaveFolder +
+                           "; it was asked to come to the front, and this one ends"),
             std::string::npos)
       << r.mStdErr;
   EXPECT_EQ(r.mStdErr.find("[error]"), std::string::npos) << r.mStdErr;
@@ -163,6 +164,47 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
   bool raised = false;
   for (const auto& line : firstResult.mTrace) raised = raised || line.find("\"bring_to_front\"") != std::string::npos;
   EXPECT_TRUE(raised) << "the first instance was not asked to come to the front";
+}
+
+// Two copies started at the same moment, over and over: whichever gives way, the one that plays keeps its three
+// logs whole, a header and its own rows in each, and the one that gives way writes nothing into them.
+TEST(Startup, OfTwoCopiesStartedAtOnceThePlayingOneKeepsItsLogs) {
+  constexpr int kRounds = 12;
+  const std::string gaveWay = "[info] a copy of the game runs with the save folder ";
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SScenario s;
+    s.mDataHome = MakeTempFolder("at_once");
+    s.mScript = "wait 3000\nclose\n";  // long enough that the two runs overlap on a loaded machine
+    SScenarioResult a, b;
+    const int pidA = StartScenario(s, a);
+    const int pidB = StartScenario(s, b);
+    ASSERT_GT(pidA, 0);
+    ASSERT_GT(pidB, 0);
+    WaitScenario(pidA, s, a);
+    WaitScenario(pidB, s, b);
+    EXPECT_EQ(a.mExitCode, 0) << a.mStdErr;
+    EXPECT_EQ(b.mExitCode, 0) << b.mStdErr;
+    const bool aGaveWay = a.mStdErr.find(gaveWay) != std::string::npos;
+    const bool bGaveWay = b.mStdErr.find(gaveWay) != std::string::npos;
+    EXPECT_NE(aGaveWay, bGaveWay) << "exactly one gives way:\n" << a.mStdErr << "\n--\n" << b.mStdErr;
+    // The save folder's logs once both have ended, whichever copy played: its rows from its start to its end.
+    SScenarioResult played;
+    played.mSaveFolder = a.mSaveFolder;
+    played.mLog = ReadFileText(played.mSaveFolder + "/log.html");
+    const std::vector<std::string> messages = played.LogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << played.mLog;
+    for (const char* line : {"Init window [OK].", "Start game [OK].", "WinApp. OK."})
+      EXPECT_TRUE(played.LogHas(line)) << line << " in\n" << played.mLog;
+    for (const char* log : {"/log.html", "/soundlog.html", "/videolog.html"}) {
+      const std::string text = ReadFileText(played.mSaveFolder + log);
+      EXPECT_EQ(text.find("<!DOCTYPE html>"), 0u) << log;
+      EXPECT_EQ(text.find("<!DOCTYPE html>", 1), std::string::npos) << log;
+      EXPECT_NE(text.find("<tr class=\"info\">"), std::string::npos) << log << " has no rows:\n" << text;
+    }
+    for (const SScenarioResult* run : {&a, &b})
+      EXPECT_EQ(run->mStdErr.find("is written by a running copy of the game"), std::string::npos) << run->mStdErr;
+  }
 }
 
 TEST(Startup, ARunThatChangesNoSettingLeavesGameIniUntouched) {
