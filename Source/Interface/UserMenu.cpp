@@ -72,6 +72,9 @@ void CUserMenu::Show() {
 
 void CUserMenu::RefreshList() {
   if (!mList || !gUserList) return;
+  // A list left empty by a refused folder says so, rather than looking like a game nobody has played.
+  if (qivgame::CGUIBaseObject* refused = GetChild(L"FolderRefused"))
+    refused->SetVisible(gUserList->IsFolderRefused() ? 1 : 0);
   // Row i is the profile at index i of the list: rows alike in name stay apart.
   mList->ClearItems();
   for (int i = 0; i < gUserList->GetCount(); ++i) {

@@ -45,13 +45,21 @@ qivgame::HRESULT CUserNameMenu::LoadProperty(TiXmlElement* element, int flags, D
   mEdit = Find<qivgame::CGUIEditBox>(L"EditName");
   mBtnOkName = GetChild(L"BOk");
   mBtnCancel = GetChild(L"BCancel");
+  mRefused = GetChild(L"Refused");
+  ShowRefused(false);
   mAnimState = 0;
   SetVisible(0);
   return result;
 }
 
+void CUserNameMenu::ShowRefused(bool shown) {
+  if (!shown) mRefusedName.clear();
+  if (mRefused) mRefused->SetVisible(shown ? 1 : 0);
+}
+
 void CUserNameMenu::Show() {
   ClearState();
+  ShowRefused(false);
   if (mEdit) {
     mEdit->SetText(L"");
     mEdit->SetFocus(1);
@@ -68,6 +76,7 @@ qivgame::HRESULT CUserNameMenu::Update(float dt, qivgame::CMouseCursor* cursor) 
   }
   if (mEdit) mEdit->SetFocus(1);
   const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);
+  if (mEdit && !mRefusedName.empty() && mEdit->GetText() != mRefusedName) ShowRefused(false);
   if (mEdit && mBtnOkName) {
     const int enable = IsBlank(mEdit->GetText()) ? 0 : 1;
     if (mBtnOkName->GetEnable() != enable) mBtnOkName->SetEnable(enable);
@@ -81,7 +90,12 @@ void CUserNameMenu::OnOk(qivgame::CGUIBaseObject*) {
   if (!self || !self->mEdit || self->mAnimState != 0 || !gUserList) return;
   const std::wstring name = self->mEdit->GetText();
   if (!IsUsableName(name)) {
-    if (!IsBlank(name)) QIV_INFO(L"Player name refused: it cannot be used as a file name.");
+    if (!IsBlank(name)) {
+      QIV_INFO(L"Player name refused: it cannot be used as a file name.");
+      // The entry stays open with the name in it: the player reads why, and a changed name hides it again.
+      self->mRefusedName = name;
+      self->ShowRefused(true);
+    }
     return;
   }
   // In every flow a typed name never replaces a player that exists.

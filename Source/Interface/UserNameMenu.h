@@ -32,6 +32,10 @@ private:
   qivgame::CGUIEditBox* mEdit = nullptr;
   qivgame::CGUIBaseObject* mBtnOkName = nullptr;
   qivgame::CGUIBaseObject* mBtnCancel = nullptr;
+  // Says why OK refused the name in the entry; shown until the name is changed.
+  qivgame::CGUIBaseObject* mRefused = nullptr;
+  std::wstring mRefusedName;
+  void ShowRefused(bool shown);
 };
 
 extern CUserNameMenu* gUserNameMenu;

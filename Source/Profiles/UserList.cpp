@@ -39,7 +39,9 @@ int CUserList::Load() {
 void CUserList::LoadAll() {
   mUsers.clear();
   bool created = false;
-  if (!mFolder.Ensure(&created) || created) return;
+  const bool usable = mFolder.Ensure(&created);
+  mFolderRefused = !usable;
+  if (!usable || created) return;
   mFolder.RemoveStaleTemporaries();
 
   for (const std::string& file : mFolder.ListProfileFiles()) {
@@ -170,6 +172,7 @@ bool CUserList::WriteEntry(SEntry& entry) {
   if (entry.mWriteTried && std::equal(bytes.begin(), bytes.end(), entry.mLastWrite.begin(), entry.mLastWrite.end()))
     return entry.mWriteOk;
   entry.mWriteOk = mFolder.Ensure();
+  if (!entry.mWriteOk) mFolderRefused = true;
   if (entry.mWriteOk && entry.mFile.empty()) entry.mFile = ChooseFileName(entry.mUser.mName);
   entry.mWriteOk = entry.mWriteOk && mFolder.WriteFile(entry.mFile, bytes);
   entry.mWriteTried = true;

@@ -69,6 +69,9 @@ public:
 
   // True once a profile write of this run has failed (why is logged where it failed).
   bool HasWriteFailed() const { return mWriteFailed; }
+  // True when the profile folder was refused or could not be made (a link, no folder, no room): no profile is
+  // read from it or written into it.
+  bool IsFolderRefused() const { return mFolderRefused; }
 
   bool HasBadFiles() const { return !mBadFiles.empty(); }
   // The first unreadable file's name as it was found (ending in ".dat"); call only while HasBadFiles.
@@ -122,6 +125,7 @@ private:
   std::vector<std::wstring> mBadFiles;
   CProfileFolder mFolder;
   bool mWriteFailed = false;
+  bool mFolderRefused = false;
   uint32_t mLastId = 0;
 };
 

@@ -108,3 +108,85 @@ TEST(SaveFolderScenario, WhenOthersHoldEveryFixedNameThePlayerIsToldTheProgressI
   EXPECT_NE(road::First(events, "notice", "save_this_run"), nullptr);
   EXPECT_TRUE(road::WroteStarting(r, script.MarkOf("notice"), kProgressLost));
 }
+
+// A name with a character no file name takes is refused on the screen, the entry staying open with it until
+// the name is changed; a players' folder that is a symbolic link is refused, and the player list says so
+// rather than look as if the game had never been played.
+TEST(SaveFolderScenario, TheEntrySaysWhyANameIsRefusedAndTheListThatItsFolderIsRefused) {
+  const std::string home = MakeTempFolder("users_link");
+  const std::string elsewhere = MakeTempFolder("users_elsewhere");
+  fs::create_directories(home + "/BrenvikEntertainment");
+  fs::create_directory_symlink(elsewhere, home + "/BrenvikEntertainment/Users");
+  road::CScript script;
+  FirstMenu(script);
+  // No player yet: the name entry opens at once.
+  script.Click(road::Places().mMainChange).Wait(road::kFormOpen).Mark("entry");
+  for (const char* name : {"A/B", "A\\B", "A<B"}) {
+    for (int i = 0; i < 8; ++i) script.Key("backspace").Wait(1);
+    script.Command(std::string("text ") + name).Wait(2).Click(kNameOk).Wait(5).Mark(name);
+  }
+  script.Key("backspace").Wait(5).Mark("changed");
+  NamedAndListed(script, "Ann");
+  script.Close();
+  SScenario s;
+  s.mDataHome = home;
+  s.mScript = script.Text();
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_FALSE(road::WroteStarting(r, script.MarkOf("entry"), kRefused)) << "nothing refused yet";
+  for (const char* name : {"A/B", "A\\B", "A<B"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(road::WroteStarting(r, script.MarkOf(name), kRefused));
+    EXPECT_TRUE(road::Wrote(r, script.MarkOf(name), "Enter your name")) << "the entry stays open";
+  }
+  EXPECT_FALSE(road::WroteStarting(r, script.MarkOf("changed"), kRefused)) << "a changed name hides the reason";
+  EXPECT_TRUE(road::Wrote(r, script.MarkOf("list"), "Ann"));
+  EXPECT_TRUE(road::WroteStarting(r, script.MarkOf("list"), kFolderRefused));
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written through the link";
+}
+
+// The same notices in the real window, looked at: the progress notice over the main menu, the refused
+// folder in the player list and the refused name under its entry, each inside its panel and readable.
+TEST(SaveFolderRealWindow, TheNoticesOfProgressNotKeptRefusedFolderAndRefusedNameAreReadable) {
+  const std::string shots = shots::ShotFolder("save_folder");
+  const std::string lost = shots + "/progress_not_kept.png", list = shots + "/folder_refused.png",
+                    name = shots + "/name_refused.png";
+  // Two runs: every fixed name taken for the first; a home whose players' folder is a link for the second.
+  const std::string temp = MakeTempFolder("tmp_window");
+  const std::string own = OwnName(temp);
+  for (int i = 0; i < 16; ++i) OtherAccountsFile(i == 0 ? own : own + "-" + std::to_string(i));
+  road::CScript a;
+  FirstMenu(a);
+  a.Wait(60).Mark("notice").Command("screenshot " + lost).Wait(2).Close();
+  SScenario lostRun = RealWindowScenario(a.Text(), temp);
+  lostRun.mEnv.insert({{"TMPDIR", temp}, {"HOME", "/nonexistent"}, {"XDG_DATA_HOME", ""}});
+  lostRun.mTrace = true;
+  const SScenarioResult r1 = RunScenario(lostRun);
+  ASSERT_FALSE(r1.mTimedOut) << r1.mStdErr;
+  EXPECT_EQ(r1.mExitCode, 0) << r1.mStdErr;
+  SScreenshot shot;
+  EXPECT_TRUE(shot.Load(lost)) << "no screenshot " << lost;
+  EXPECT_TRUE(road::WroteStarting(r1, a.MarkOf("notice"), kProgressLost));
+
+  const std::string home = MakeTempFolder("users_link_window");
+  const std::string elsewhere = MakeTempFolder("users_elsewhere_window");
+  fs::create_directories(home + "/BrenvikEntertainment");
+  fs::create_directory_symlink(elsewhere, home + "/BrenvikEntertainment/Users");
+  road::CScript b;
+  FirstMenu(b);
+  b.Click(road::Places().mMainChange).Wait(road::kFormOpen);
+  for (int i = 0; i < 8; ++i) b.Key("backspace").Wait(1);
+  b.Command("text A/B").Wait(2).Click(kNameOk).Wait(5).Mark("refused").Command("screenshot " + name).Wait(1);
+  NamedAndListed(b, "Ann");
+  b.Command("screenshot " + list).Wait(2).Close();
+  SScenario window = RealWindowScenario(b.Text(), home);
+  window.mTrace = true;
+  const SScenarioResult r2 = RunScenario(window);
+  ASSERT_FALSE(r2.mTimedOut) << r2.mStdErr;
+  EXPECT_EQ(r2.mExitCode, 0) << r2.mStdErr;
+  EXPECT_TRUE(shot.Load(list)) << "no screenshot " << list;
+  EXPECT_TRUE(shot.Load(name)) << "no screenshot " << name;
+  EXPECT_TRUE(road::WroteStarting(r2, b.MarkOf("list"), kFolderRefused));
+  EXPECT_TRUE(road::WroteStarting(r2, b.MarkOf("refused"), kRefused));
+}

@@ -21,10 +21,16 @@ TEXTS = {
     "k_user_menu": {
         "t_title": ("Players", "Spieler"), "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
         "t_create": ("New", "Neu"), "t_delete": ("Delete", "Löschen"),
+        "t_folder_refused": ("The players' folder (Users) is a link or cannot be used: no player is read from it "
+                             "or saved in it.",
+                             "Der Spielerordner (Users) ist eine Verknüpfung oder nicht nutzbar: kein Spieler wird "
+                             "daraus gelesen oder darin gespeichert."),
     },
     "k_user_name": {
         "t_title": ("Enter your name", "Gib deinen Namen ein"), "t_plyer": ("Player", "Spieler"),
         "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
+        "t_refused": ('A name cannot hold \\ / : * ? " < > | or hidden characters.',
+                      'Ein Name darf \\ / : * ? " < > | und unsichtbare Zeichen nicht enthalten.'),
     },
     "k_user_delete": {
         "t_text": ("Delete this player?", "Diesen Spieler löschen?"), "t_ok": ("Delete", "Löschen"),
@@ -284,6 +290,7 @@ FORMS = {
         '<Model Name="Back" Model="mn_panel_mid"/>',
         label("Title", "-300 212 300 172", "t_title", height=30),
         '<ListBox Name="ListName" Rect="-200 150 200 -110" ItemHeight="28" ModelSelected="mn_button_hover"/>',
+        label("FolderRefused", "-200 30 200 -85", "t_folder_refused", height=20, extra=' Visible="0"'),
         btn("BOk", -200, -180, "t_ok", "UserBCOk"), btn("BCancel", 200, -180, "t_cancel", "UserBCCancel"),
         btn("BCreate", -200, -120, "t_create", "UserBCCreate"), btn("BDelete", 200, -120, "t_delete", "UserBCDelete"),
     ]),
@@ -292,6 +299,7 @@ FORMS = {
         label("Title", "-240 100 240 60", "t_title", height=26),
         '<Model Name="Field" Model="mn_field"/>',  # the name's field, dark under its white letters
         '<EditBox Name="EditName" Rect="-200 30 200 -10" MaxLength="259" Command="UserNBCOk"/>',
+        label("Refused", "-240 -16 240 -46", "t_refused", height=16, extra=' Visible="0"'),
         btn("BOk", -120, -80, "t_ok", "UserNBCOk"), btn("BCancel", 120, -80, "t_cancel", "UserNBCCancel"),
     ]),
     "UserDeleteMenu.xml": form("k_user_delete", [
