@@ -3,6 +3,8 @@
 //                               shadow, truncated, and with a camera-space second stage
 //   BM_DrawPrimitive/<quads>    a vertex-buffer draw of that many quads through a declaration, the way the
 //                               particle-like kinds draw
+//   BM_MenuCaptions/<chars>     a frame of four menu captions in their boxes, each that many distinct
+//                               characters long (shrunk to fit their boxes when long); ms_per_frame
 // allocs_per_draw is the heap allocations per draw in a steady frame (counted by the replaced operator new
 // below); it should read 0.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "../AllocationCounter.h"
 #include "qivcore/RenderSystem.h"
@@ -113,6 +116,46 @@ void BM_DrawPrimitive(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_DrawPrimitive)->Arg(1)->Arg(100)->Arg(1000);
+
+// Four captions of `chars` characters each (words of eight, from the letters the default font has, each
+// caption starting elsewhere in them), drawn into caption boxes of a menu every frame and unchanged from frame
+// to frame, as a menu's captions are. The time is a frame's.
+void BM_MenuCaptions(benchmark::State& state) {
+  auto render = MakeRender();
+  CFont font;
+  if (!render || render->CreateFontW(font, L"NoSuchFont", 20) != 1) {  // the default font
+    state.SkipWithError("no render system or font");
+    return;
+  }
+  std::wstring letters;
+  for (const auto [first, last] : {std::pair{0x41, 0x5A}, {0x61, 0x7A}, {0xC0, 0x24F}, {0x391, 0x3A9}, {0x3B1, 0x3C9},
+                                   {0x410, 0x44F}})
+    for (int c = first; c <= last; ++c) letters += static_cast<wchar_t>(c);
+  const int chars = static_cast<int>(state.range(0));
+  std::wstring captions[4];
+  for (size_t k = 0; k < 4; ++k) {
+    for (int i = 0; i < chars; ++i) {
+      if (i > 0 && i % 8 == 0) captions[k] += L' ';
+      captions[k] += letters[(k * 97 + static_cast<size_t>(i)) % letters.size()];
+    }
+  }
+  auto frame = [&] {
+    (void)render->Clear();
+    (void)render->Begin();
+    for (int i = 0; i < 4; ++i)
+      (void)render->DrawTextBox(font, captions[i], -300, 200 - 110.0f * static_cast<float>(i), 600, 100, 0xFFFFFFFFu,
+                                TEXT_WORDBREAK | TEXT_ALIGN_CENTER);
+    (void)render->End();
+  };
+  frame();
+  frame();
+  const std::size_t before = gAllocations;
+  for (auto _ : state) frame();
+  state.SetItemsProcessed(state.iterations() * 4);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MenuCaptions)->Arg(12)->Arg(4700)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

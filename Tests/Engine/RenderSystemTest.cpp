@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "RenderTestSupport.h"
 #include "qivcore/Hooks.h"
@@ -279,6 +280,45 @@ TEST(RenderSystem, TextBoxesKeepWordsWholeAndTheirTextsInside) {
   EXPECT_EQ(full, L"one two\nthree four");
   EXPECT_EQ(half, full);
   EXPECT_NEAR(halfWidth, fullWidth / 2, 2);
+}
+
+// A text box's lines are laid out once and kept while its text, font and box stay; each of them changing
+// gives the lines of the change, and the lines are always views into the text being drawn now (a buffer
+// rewritten in place, a copy elsewhere, the old one gone).
+TEST(RenderSystem, ATextBoxsLinesFollowItsTextFontAndBox) {
+  auto render = rendertest::MakeRender();
+  ASSERT_TRUE(render);
+  CFont font;
+  ASSERT_EQ(render->CreateFontW(font, L"NoSuchFont", 20), 1);
+  const float width = font.GetTextWidth(L"three four") + 1;
+  auto lines = [&](std::wstring_view text, float boxWidth) {
+    std::vector<std::wstring_view> out;
+    (void)render->FitTextBox(font, text, boxWidth, 400, true, out);
+    std::wstring joined;
+    for (const std::wstring_view line : out) {
+      EXPECT_TRUE(line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size())
+          << "a line outside the text drawn";
+      joined += (joined.empty() ? L"" : L"|") + std::wstring(line);
+    }
+    return joined;
+  };
+  std::wstring text = L"one two three four";
+  EXPECT_EQ(lines(text, width), L"one two|three four");
+  EXPECT_EQ(lines(text, width), L"one two|three four");
+  text = L"three four one two";  // the same buffer, rewritten
+  EXPECT_EQ(lines(text, width), L"three four|one two");
+  {
+    auto copy = std::make_unique<std::wstring>(L"three four one two");
+    EXPECT_EQ(lines(*copy, width), L"three four|one two");
+  }
+  const std::wstring elsewhere = text;
+  text.assign(text.size(), L'x');
+  EXPECT_EQ(lines(elsewhere, width), L"three four|one two");
+  EXPECT_EQ(lines(elsewhere, 4 * width), L"three four one two") << "a wider box";
+  font.SetIntervalX(20);
+  EXPECT_NE(lines(elsewhere, 4 * width), L"three four one two") << "wider letter spacing";
+  font.SetIntervalX(0);
+  EXPECT_EQ(lines(elsewhere, 4 * width), L"three four one two");
 }
 
 TEST(RenderSystem, DrawsTwoStreamsThroughADeclaration) {

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <unordered_map>
+#include <utility>
 
 #include "qivcore/FileSource.h"
 #include "qivcore/Hooks.h"
@@ -1212,8 +1215,86 @@ HRESULT CRenderSystem::DrawText(const CFont& font, std::wstring_view text, float
   return DrawLines(font, mTextLines, x, z, 0, false, color, flags);
 }
 
+namespace {
+// The layouts of texts in boxes, each made once and then reused: a menu draws the same captions every frame,
+// and breaking a long caption into lines and searching the scale it fits at measures it a dozen times over.
+// A layout depends on nothing but its key (the font's file, size and spacing, the text, the box, the wrap), so
+// a key that differs in anything is a layout of its own, and a changed text never finds an old one. A frame's
+// lookup hashes the text and compares it, and allocates nothing.
+struct STextLayoutKey {
+  std::wstring mFile;
+  int mHeight = 0, mIntervalX = 0, mIntervalY = 0;
+  float mScaleX = 1, mScaleY = 1, mWidth = 0, mBoxHeight = 0;
+  bool mWrap = false;
+  std::wstring mText;
+};
+struct STextLayout {
+  STextLayoutKey mKey;
+  float mFit = 1;
+  std::vector<std::pair<size_t, size_t>> mLines;  // each line's start and length in the text
+};
+// Per thread, so that no lock is needed; a frame's texts are far fewer than kMaxLayouts.
+constexpr size_t kMaxLayouts = 512;
+thread_local std::unordered_map<uint64_t, STextLayout> tTextLayouts;
+
+uint64_t LayoutHash(const CFont& font, std::wstring_view text, float width, float height, bool wrap) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  const int ints[3] = {font.GetHeight(), font.GetIntervalX(), font.GetIntervalY()};
+  const float floats[4] = {font.GetScaleX(), font.GetScaleY(), width, height};
+  mix(ints, sizeof ints);
+  mix(floats, sizeof floats);
+  mix(&wrap, sizeof wrap);
+  mix(font.GetFile().data(), font.GetFile().size() * sizeof(wchar_t));
+  mix(text.data(), text.size() * sizeof(wchar_t));
+  return h;
+}
+
+float LayOutTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                    std::vector<std::wstring_view>& lines);
+
+bool SameLayoutKey(const STextLayoutKey& key, const CFont& font, std::wstring_view text, float width, float height,
+                   bool wrap) {
+  return key.mHeight == font.GetHeight() && key.mIntervalX == font.GetIntervalX() &&
+         key.mIntervalY == font.GetIntervalY() && key.mScaleX == font.GetScaleX() && key.mScaleY == font.GetScaleY() &&
+         key.mWidth == width && key.mBoxHeight == height && key.mWrap == wrap && key.mFile == font.GetFile() &&
+         key.mText == text;
+}
+}  // namespace
+
 float CRenderSystem::FitTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
                                 std::vector<std::wstring_view>& lines) const {
+  const uint64_t hash = LayoutHash(font, text, width, height, wrap);
+  if (const auto found = tTextLayouts.find(hash);
+      found != tTextLayouts.end() && SameLayoutKey(found->second.mKey, font, text, width, height, wrap)) {
+    lines.clear();
+    for (const auto& [start, length] : found->second.mLines) lines.push_back(text.substr(start, length));
+    return found->second.mFit;
+  }
+  const float fit = LayOutTextBox(font, text, width, height, wrap, lines);
+  std::vector<std::pair<size_t, size_t>> spans;
+  spans.reserve(lines.size());
+  for (const std::wstring_view line : lines) {
+    const auto at = std::less_equal<const wchar_t*>{};
+    if (!at(text.data(), line.data()) || !at(line.data() + line.size(), text.data() + text.size())) return fit;
+    spans.emplace_back(static_cast<size_t>(line.data() - text.data()), line.size());
+  }
+  if (tTextLayouts.size() >= kMaxLayouts) tTextLayouts.clear();
+  STextLayout& layout = tTextLayouts[hash];
+  layout.mKey = STextLayoutKey{font.GetFile(), font.GetHeight(), font.GetIntervalX(), font.GetIntervalY(),
+                               font.GetScaleX(), font.GetScaleY(), width, height, wrap, std::wstring(text)};
+  layout.mFit = fit;
+  layout.mLines = std::move(spans);
+  return fit;
+}
+
+namespace {
+// The lines of a text at the largest scale it fits its box at (see FitTextBox).
+float LayOutTextBox(const CFont& font, std::wstring_view text, float width, float height, bool wrap,
+                    std::vector<std::wstring_view>& lines) {
   // Every line takes the font's whole line height, its letters' reach above and below included.
   const float lineHeight = font.GetLineHeight(), ownHeight = font.GetMaxHChar();
   // Whether the text fits at a scale, its lines broken for that scale. Smaller letters leave more room
@@ -1227,7 +1308,7 @@ float CRenderSystem::FitTextBox(const CFont& font, std::wstring_view text, float
   };
   if (fits(1)) return 1;
   // The largest scale that fits, to a hundredth of the size; below the least the text is drawn as it comes.
-  float fitting = kLeastTextScale, failing = 1;
+  float fitting = CRenderSystem::kLeastTextScale, failing = 1;
   if (fits(fitting)) {
     while (failing - fitting > 0.01f) {
       const float middle = (fitting + failing) / 2;
@@ -1237,6 +1318,7 @@ float CRenderSystem::FitTextBox(const CFont& font, std::wstring_view text, float
   (void)fits(fitting);
   return fitting;
 }
+}  // namespace
 
 HRESULT CRenderSystem::DrawTextBox(const CFont& font, std::wstring_view text, float left, float top, float width,
                                    float height, D3DCOLOR color, uint32_t flags, float scale) {
