@@ -8,5 +8,5 @@
 // "Users" folder below it.
 extern std::wstring gSavePath;
 // False when what is saved in gSavePath is not found again by the next start (a folder made for this run
-// alone, or none that can be written): the game tells the player so. Set once at start by the program entry.
+// alone, or none at all to be had): the game tells the player so. Set once at start by the program entry.
 extern bool gSaveFolderLasts;

@@ -256,7 +256,8 @@ int WinMain() {
   const ESaveDirUse saveDirUse = ChooseSavePath(GetAppDataFolder(&lasting), ConfigApp.mSaveDir, gSavePath);
   const bool saveFolderMade = MakeFolder(qivcore::ToUtf8(gSavePath));
   const bool saveFolderWritable = saveFolderMade && FolderIsWritable(qivcore::ToUtf8(gSavePath));
-  gSaveFolderLasts = lasting && saveFolderWritable;
+  // A folder that cannot be written is told at the first save that fails, as any failed save is.
+  gSaveFolderLasts = lasting;
 
   // One game per save folder, claimed before the logs open: a copy that gives way to a running one must
   // never open, truncate or lock the logs that copy writes, however close together the two start. A claim
@@ -282,7 +283,7 @@ int WinMain() {
   if (saveDirUse == ESaveDirUse::TooLong)
     QIV_ERROR(L"SaveDir '%s' makes the save path too long; it is ignored.", ConfigApp.mSaveDir);
   if (!saveFolderWritable) QIV_ERROR(L"Save folder %s cannot be created or written.", gSavePath);
-  if (saveFolderWritable && !lasting)
+  if (!lasting && saveFolderWritable)
     QIV_ERROR(L"Save folder %s is this run's alone: a later start does not find what is saved in it.", gSavePath);
   // From here on the first error is what a failed start names as its cause (the ones above are not fatal).
   qivcore::MarkFirstError();
