@@ -138,7 +138,6 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
   // none of this one's saves: the fixed name first, then a short fixed row of others after it. A name that is
   // another account's, that others may write in, or that is a link (its target is never touched) is passed
   // over; the first that is ours, or that we can make, is taken.
-  if (lasting) *lasting = true;
   const std::string own = tempFolder + "/BrenvikEntertainment-" + std::to_string(::getuid());
   for (int i = 0; i < kTempFolderNames; ++i) {
     const std::string candidate = i == 0 ? own : own + "-" + std::to_string(i);
