@@ -131,6 +131,7 @@ int CBaseEpisod::Init() {
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
+  mOpenLevelUndo = {};
   CreateSoundManagers();
   if (gGamePanel) {
     // The panel reaches the episode before anything can ask it for one.
@@ -154,6 +155,7 @@ int CBaseEpisod::ReInit() {
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
+  mOpenLevelUndo = {};
   mFoundComplete = false;
   if (!BindBacks(true)) return 0;
   if ((mFoundComplete = IsComplete())) return 0;
@@ -268,6 +270,8 @@ void CBaseEpisod::EnterRolikMode() {
 
 int CBaseEpisod::ApplyMode() {
   if (mMode == mPendingMode) return 0;
+  // The switch "Open" "Level" asked for has begun: it can no longer be taken back.
+  mOpenLevelUndo = {};
   if (mMode == EM_MINIGAME && mMiniGame) (void)mMiniGame->UnLoad(3);
   const int pending = mPendingMode;
   qivcore::TraceEvent("episod_mode", ModeName(pending), mName);

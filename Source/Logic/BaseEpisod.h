@@ -327,6 +327,20 @@ class CBaseEpisod {
   int mEndAfterRolik = 0;
   // Init or ReInit found the chapter complete.
   bool mFoundComplete = false;
+  // What the first "Open" "Level" step of a switch that has not begun replaced (held until a mode is applied),
+  // and the modes that the last such step asked for.
+  struct SOpenLevelUndo {
+    bool mHeld = false;
+    int mPendingMode = EM_NONE;
+    int mReturnMode = EM_NONE;
+    CBaseBack* mNextBack = nullptr;  // not owned
+    int mNextBackIsHog = 0;
+    std::wstring mBackName;
+    int mBackIsHog = 0;
+    int mSetPending = EM_NONE;
+    int mSetReturn = EM_NONE;
+  };
+  SOpenLevelUndo mOpenLevelUndo;
   // The interpreter of the episode's actions, over the episode's own operations (BaseEpisodActions.cpp).
   std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
   CActionInterpreter mActions{*mActionHost};
@@ -335,8 +349,12 @@ class CBaseEpisod {
   friend struct SEpisodSteps;  // the handlers of the step table (BaseEpisodSteps.cpp)
   static std::unique_ptr<IActionHost> MakeActionHost(CBaseEpisod& episod);
   // The "Open" "Level" step: the scene switch to the back of that name, or, when the episode has none, no
-  // switch at all (one an earlier step asked for is cancelled).
+  // switch at all (CancelOpenLevel).
   void OpenLevel(const std::wstring& name, bool hog);
+  // Takes back the switch that "Open" "Level" steps have asked for and that has not begun: the next scene,
+  // its hidden-object flag and the saved scene are what they were before it; the pending and return modes
+  // too, unless something else has asked for a mode since. Nothing when no such switch is pending.
+  void CancelOpenLevel();
   void CreateSoundManagers();
   int BindBacks(bool resumed);
   void EnterBack(CBaseBack* back, int isHog);

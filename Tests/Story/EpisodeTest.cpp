@@ -6,6 +6,7 @@
 
 #include "Levels/BaseRegion.h"
 #include "Logic/ActionLoader.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "StoryTestUtil.h"
 #include "qivxml/Xml.h"
 
@@ -168,6 +169,98 @@ TEST_F(Episode, OpeningAnotherBackFadesOutSavesUnloadsAndFadesIn) {
   Frames(2);
   EXPECT_EQ(episod->GetMode(), EM_BACK);  // an unknown back changes nothing
   EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Gate.xml");
+}
+
+// A switch to a scene the episode lacks takes back, whole, the switch that the same request asked for before
+// it: the scene shown stays, and a resume or the end of a cut-scene or mini-game still finds it.
+TEST_F(Episode, ASwitchToAMissingSceneTakesBackTheSwitchBeforeItWhole) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Gate.xml' par2='hog'/></Action>"
+             "<Action Name='lake_then_nowhere'><Open Type='Level' par1='Back_Lake.xml'/>"
+             "<Open Type='Level' par1='Back_None.xml'/></Action>"
+             "<Action Name='go_lake'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+             "<Action Name='go_nowhere'><Open Type='Level' par1='Back_None.xml'/></Action>"
+             "</Actions><Back Name='Back_Lake.xml'/><Back Name='Back_Gate.xml'/></E>");
+  Bind({&lake, &gate});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  ASSERT_EQ(episod->GetMode(), EM_BACK);
+  ASSERT_EQ(episod->GetBack(), &gate);
+
+  const int returnMode = episod->GetReturnMode();
+  episod->RunAction(L"lake_then_nowhere");
+  EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Gate.xml");
+  EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 1);  // the gate was entered as a hidden-object scene
+  EXPECT_EQ(episod->GetNextBack(), &gate);
+  EXPECT_EQ(episod->GetPendingMode(), EM_BACK);
+  EXPECT_EQ(episod->GetReturnMode(), returnMode);
+  Frames(12);
+  EXPECT_EQ(episod->GetMode(), EM_BACK);
+  EXPECT_EQ(gate.mUnloads, 0);
+  EXPECT_EQ(lake.mLoads, 0);
+
+  // Once the switch has begun (the gate is fading out) it goes on: a missing scene named then changes nothing.
+  episod->RunAction(L"go_lake");
+  Frames(1);
+  ASSERT_EQ(episod->GetMode(), EM_BACK_FADE_OUT);
+  episod->RunAction(L"go_nowhere");
+  EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Lake.xml");
+  EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 0);
+  Frames(10);
+  EXPECT_EQ(episod->GetBack(), &lake);
+  EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
+}
+
+// A mini-game that the test ends, won, at its next update.
+class CWonMiniGame : public CBaseMiniGame {
+ public:
+  explicit CWonMiniGame(const std::wstring& name) { SetName(name); }
+  qivgame::HRESULT Load(qivgame::DWORD) override { return 1; }
+  qivgame::HRESULT Update(float, qivgame::CMouseCursor*) override { return 0; }
+  qivgame::HRESULT Render() override { return 1; }
+  int StartGame() override { return 0; }
+  bool IsFinished() const override { return mFinished; }
+  bool IsWin() const override { return true; }
+  bool mFinished = false;
+};
+
+// The win action of a mini-game may name a missing scene, alone or after a scene that it then takes back: the
+// way back to the scene the game was played from, which the episode asked for itself, still holds.
+TEST_F(Episode, AMissingSceneInAMiniGamesWinActionKeepsTheWayBackToTheScene) {
+  for (const char* win : {"<Open Type='Level' par1='Back_None.xml'/>",
+                          "<Open Type='Level' par1='Back_Gate.xml' par2='hog'/>"
+                          "<Open Type='Level' par1='Back_None.xml'/>"}) {
+    SCOPED_TRACE(win);
+    SetEpisode(std::string("<E End='1'><Actions>"
+                           "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+                           "<Action Name='play'><Run Type='MiniGame' par1='mg_lock'/></Action>"
+                           "<Action Name='del_mini_MG_Lock'>") +
+               win + "</Action></Actions><Back Name='Back_Lake.xml'/><Back Name='Back_Gate.xml'/></E>");
+    Bind({&lake, &gate});
+    CWonMiniGame game(L"MG_Lock");
+    gMiniGames = {&game};
+    episod = std::make_unique<CBaseEpisod>();
+    ASSERT_EQ(episod->Init(), 1);
+    ASSERT_EQ(episod->Start(), 1);
+    Frames(12);
+    episod->RunAction(L"play");
+    Frames(12);
+    ASSERT_EQ(episod->GetMode(), EM_MINIGAME);
+    game.mFinished = true;
+    Frames(1);
+    EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
+    Frames(12);
+    EXPECT_EQ(episod->GetMode(), EM_BACK);
+    EXPECT_EQ(episod->GetBack(), &lake);
+    EXPECT_EQ(lake.mLoads, 2);
+    EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Lake.xml");
+    EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 0);
+    episod.reset();
+    gMiniGames.clear();
+    gLevels.clear();
+    lake.mLoads = 0;
+  }
 }
 
 TEST_F(Episode, TheChapterEndsWhenItsCountersAreDoneAndTheBackIsFree) {
