@@ -126,6 +126,8 @@ class CBaseLevel : public CBaseBack {
   virtual int RunHint(int flags);
   virtual int FindHint();
   virtual bool HasMorphToFind();
+  // The story's tasks changed: the open region, if any, refreshes what it shows on the panel.
+  virtual void ResetRegionPanel();
   virtual bool AddHintTarget(const wchar_t* kind, const std::wstring& name, std::vector<int>& candidates,
                              int record, const wchar_t* hintGroup);
   int IsStartFade() const { return mStartFade; }

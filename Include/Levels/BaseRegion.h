@@ -39,6 +39,8 @@ class CBaseRegion : public CBaseBack {
   virtual int UpdateOpenClose(float dt, qivgame::CMouseCursor* cursor);
   virtual bool IsMiniGameRunning() const;
   virtual void UpdateBackground(float dt);
+  // The region's part of the panel is to be refreshed: it has started, or the story's tasks changed while it
+  // is open (its level's ResetRegionPanel). Nothing here.
   virtual void ResetRegionPanel() {}
 
   int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1) override;

@@ -408,7 +408,10 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
       if (!mBack) return 0;
       pendingAction();
       const int r = mBack->Update(dt, cursor);
-      if (mDirty) mDirty = 0;
+      if (mDirty) {
+        if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->ResetRegionPanel();
+        mDirty = 0;
+      }
       // The chapter ends in a frame in which the back has nothing running: its update answers 0, or its
       // mode queue is empty.
       const bool settled = r == 0 || mBack->IsFree();

@@ -285,6 +285,45 @@ TEST_F(Episode, TheChapterEndsWhenItsCountersAreDoneAndTheBackIsFree) {
   EXPECT_EQ(episod->Update(0.05f, nullptr), 1);
 }
 
+// A close-up that counts the times it is told to refresh its part of the panel.
+class CPanelRegion : public CBaseRegion {
+ public:
+  explicit CPanelRegion(const std::wstring& name) : CBaseRegion(nullptr) { SetName(name); }
+  void ResetRegionPanel() override { ++mPanelResets; }
+  int mPanelResets = 0;
+};
+
+// The open close-up refreshes its part of the panel when the story's tasks change, in the next frame that
+// plays the scene; with no close-up open the level has nothing to refresh.
+TEST_F(Episode, ATaskChangeRefreshesTheOpenRegionsPanelInTheNextFrame) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action></Actions>"
+             "<Back Name='Back_Lake.xml'><Actions><Action Name='look'><Run Type='Region' par1='R.xml'/></Action>"
+             "</Actions></Back></E>");
+  gUser.mEpisodeState.mBackCounters[L"Back_Lake.xml"].mRegionEnd[L"R.xml"] = 1;
+  CPanelRegion region(L"R.xml");
+  gRegions = {&region};
+  Bind({&lake});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->AddSimpleObject(L"find", L"lamp", L"", L"", 0);  // no close-up open yet
+  Frames(1);
+  ASSERT_EQ(lake.RunAction(L"look"), 1);
+  Frames(1);
+  ASSERT_EQ(lake.GetOpenRegion(), &region);
+  const int atOpen = region.mPanelResets;  // the close-up's own start refreshes it
+  Frames(2);
+  EXPECT_EQ(region.mPanelResets, atOpen);  // nothing changed
+  episod->AddSimpleObject(L"find", L"net", L"", L"", 0);
+  EXPECT_EQ(region.mPanelResets, atOpen);
+  Frames(1);
+  EXPECT_EQ(region.mPanelResets, atOpen + 1);
+  Frames(1);
+  EXPECT_EQ(region.mPanelResets, atOpen + 1);  // once per change
+  gRegions.clear();
+}
+
 TEST_F(Episode, TaskListsChangeInTheProfile) {
   SetEpisode(kTwoBacks);
   Bind({&lake});
