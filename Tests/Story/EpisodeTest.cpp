@@ -370,6 +370,63 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_EQ(panel.mCalls.back(), L"list shed");
 }
 
+// A level holding one complex task object with one piece, played: its record is shown and in play.
+class CTaskLevel : public CTestLevel {
+ public:
+  CTaskLevel(const std::wstring& name, const std::wstring& group, const std::wstring& object) : CTestLevel(name) {
+    AddModel(L"piece_1");
+    SInfoComplexObject o;
+    o.mName = object;
+    o.mPieces = {{1, 0, -1}};
+    mComplexGroups[group].push_back(o);
+  }
+  void Play(const std::wstring& group) {
+    mComplexGroups[group][0].mRunPieces = mComplexGroups[group][0].mPieces;
+    mObjects[0].mVisible = mObjects[0].mTriangleVisible = mObjects[0].mState = 1;
+  }
+  const SBackObject& Piece() const { return mObjects[0]; }
+  size_t InPlay(const std::wstring& group) const { return mComplexGroups.at(group)[0].mRunPieces.size(); }
+};
+
+// "Open" of a complex task: a group that has no pieces of its own ("find", "push", "hog" have) keeps no
+// entry in the list, and every back takes that object's pieces out of play; a task of the three that cannot
+// get its pieces keeps the entry it had.
+TEST_F(Episode, OpeningAComplexTaskOutsideThePieceGroupsDropsItEverywhere) {
+  SetEpisode(kTwoBacks);
+  CTaskLevel level(L"Back_Lake.xml", L"lock", L"box");
+  Bind({&level});
+  ASSERT_EQ(episod->Init(), 1);
+  episod->DeleteComplexObject(L"lock", L"box");
+  ASSERT_TRUE(episod->IsComplexDeleted(L"lock", L"box"));
+  level.Play(L"lock");
+  episod->AddComplexObject(L"lock", L"box", L"k_box", L"", 0);
+  EXPECT_FALSE(episod->IsComplexDeleted(L"lock", L"box"));
+  EXPECT_FALSE(episod->IsComplexVisible(L"lock", L"box"));
+  SSadanieComplexInfo* entry = nullptr;
+  EXPECT_FALSE(gUser.mEpisodeState.FindComplexSadanie(L"lock", L"box", entry));
+  EXPECT_EQ(level.InPlay(L"lock"), 0u);
+  EXPECT_EQ(level.Piece().mState, 0);
+  EXPECT_EQ(level.Piece().mVisible, 0);
+  EXPECT_EQ(level.Piece().mTriangleVisible, 0);
+
+  // A "push" task no back holds a piece of: the log line, and the entry it had, with its progress, stays.
+  SSadanieComplexInfo cart;
+  cart.mName = L"cart";
+  cart.mState = 1;
+  SKusokInfo wheel;
+  wheel.mNumber = 2;
+  wheel.mLeft = 0;
+  cart.mKuski = {wheel};
+  gUser.mEpisodeState.PutComplexSadanie(L"push", cart);
+  scenetest::CLogWatch log;
+  episod->AddComplexObject(L"push", L"cart", L"", L"", 0);
+  EXPECT_TRUE(log.Has(L"AddComplexObject. No find kuski sadanie push cart"));
+  ASSERT_TRUE(gUser.mEpisodeState.FindComplexSadanie(L"push", L"cart", entry));
+  ASSERT_EQ(entry->mKuski.size(), 1u);
+  EXPECT_EQ(entry->mKuski[0].mLeft, 0);
+  episod.reset();
+}
+
 TEST_F(Episode, ItemsGoIntoTheInventoryWithTheirCatalogueCount) {
   SetEpisode(kTwoBacks);
   Bind({&lake});
