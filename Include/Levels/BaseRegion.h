@@ -45,6 +45,7 @@ class CBaseRegion : public CBaseBack {
 
   int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1) override;
   bool FindAction(const std::wstring& name, SAction*& out) override;
+  // The region's own verb ("Close" "Region"), else the scene's.
   int ExecuteStep(SActionStep& step, int call, int randomize) override;
   int Init(CBaseEpisod* episod, CBaseBack* parent) override;
   int ReInitBack(CBaseEpisod* episod, CBaseBack* parent) override;
@@ -83,4 +84,7 @@ class CBaseRegion : public CBaseBack {
   int mFrameVisible = 1;
   int mDrawOnTop = 0;
   int mHasOpenTarget = 0;
+
+ private:
+  friend struct SRegionSteps;  // the handler of the region's own verb (BaseRegion.cpp)
 };

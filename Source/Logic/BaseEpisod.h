@@ -87,19 +87,13 @@ class CBaseEpisod {
   // table; 0 stops the caller's chain, 1 is done ----
   // The bound back of that name (case-insensitive); null when none.
   virtual CBaseBack* FindBack(const std::wstring& name) const;
-  virtual bool IsActionRunning(const std::wstring& name) const;
+  bool IsActionRunning(const std::wstring& name) const;
   // Empty scene: the episode's RunAction; else the named back's region action; 0 when it is not bound.
   virtual int RunSceneAction(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
                              int call, const SActionStep* step, int mask);
   // The episode's action: its own table, broadcast to every bound back, then OnAction.
   virtual int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1);
   virtual int ExecuteStep(SActionStep& step, int call, int randomize);
-  virtual int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                    int call, const SActionStep* step, int mask);
-  virtual bool CheckCondition(const SActionCondition& condition, const SAction& action);
-  virtual int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                       int call, const SActionStep* step, int mask);
-  virtual bool CheckRef(const SActionCondition& condition, const SAction& action);
   // Code-side hook: "a_OpenMap" turns the map on. Returns 1.
   virtual int OnAction(const std::wstring& name, int call);
 
@@ -193,6 +187,9 @@ class CBaseEpisod {
   virtual bool IsComplexKuskiLeft(const std::wstring& group, const std::wstring& name, int count) const;
   // The task query of the condition tables: a simple or complex task visible, open or done.
   bool IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) const;
+  // The item query of the condition tables, for every scene: the inventory holds the item, or the panel's
+  // cursor holds it (an empty name or "Empty": holds nothing; true when there is no panel).
+  static bool IsItemHeld(EItemQuery what, const std::wstring& item);
 
   // ---- counters and found pieces: the story's End and Beg counters and the hidden-object finds ----
   virtual void ClearRegionBeg(const std::wstring& scene, const std::wstring& region);
