@@ -60,9 +60,11 @@ class CBaseBack : public qivgame::CBaseObject {
   //   RenderObject (per frame)    draws one record; the base draws its glow or its object.
   //   ShowHint (item pop-up ...)  opens the tutorial hint window of that name: 1 when it is queued.
   //   OnPredmetCleared            an item left the cursor; nothing here.
+  //   UpdateFade (modes)          advances the back's fade modes (around a mini-game) each frame; an
+  //                               override that does not call this base leaves them running for ever.
   //   Load, UnLoad (engine)       Load: 1, or 0 when a companion file fails; UnLoad: 1.
-  // and, on the level and the region (BaseLevel.h, BaseRegion.h), OnUpdate (the scene's own per-frame work)
-  // and OnUpdateFadeIn, and the region's RenderRegion.
+  // and, on the level and the region (BaseLevel.h, BaseRegion.h), OnUpdate (the scene's own per-frame work),
+  // the level's OnUpdateFadeIn and the region's RenderRegion.
 
   explicit CBaseBack(qivgame::CGameCore* core);
   ~CBaseBack() override;
@@ -117,17 +119,13 @@ class CBaseBack : public qivgame::CBaseObject {
 
   // ---- script actions: run by this back's CActionInterpreter (Logic/ActionInterpreter.h); 0 stops the
   // caller's chain, 1 is done. A level passes a call down to its regions first, a region runs its own. ----
-  virtual bool IsActionRunning(const std::wstring& name) const;
+  bool IsActionRunning(const std::wstring& name) const;
   virtual int RunRegionAction(const std::wstring& region, const std::wstring& name, int call = 0,
                               const SActionStep* step = nullptr, int mask = -1);
   virtual int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1);
+  // The delay prologue, then the scene's step table (a probe ends after the prologue). A level and a region
+  // answer a few verbs of their own first.
   virtual int ExecuteStep(SActionStep& step, int call, int randomize);
-  virtual int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
-                    const SActionStep* step, int mask);
-  virtual bool CheckCondition(const SActionCondition& condition, const SAction& action);
-  virtual int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                       int call, const SActionStep* step, int mask);
-  virtual bool CheckRef(const SActionCondition& condition, const SAction& action);
   // The code side of an action: concrete scenes override it. 1 here.
   virtual int OnAction(const std::wstring& name, int call);
   // The back's action table entry of that name (none in the base).
@@ -498,6 +496,7 @@ class CBaseBack : public qivgame::CBaseObject {
   void ApplyPathSettings(const SPathObject& path, bool atEnd);
   // Links the path objects' objects again (objects made from the object file are new after a load).
   void RelinkPathObjects();
+  // The scene's step table after the prologue: the kinds fall back to it for the verbs they do not answer.
   int RunStepVerb(SActionStep& step, int call);
   qivgame::CBaseGeometryObject* GetGeometry(int record) const;
   // Shows a record with its flags, transforms and saved values (task objects).

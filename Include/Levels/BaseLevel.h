@@ -46,6 +46,7 @@ class CBaseLevel : public CBaseBack {
   int RunRegionBackAction(const std::wstring& region, const std::wstring& name, int call = 0,
                           const SActionStep* step = nullptr, int mask = -1) override;
   bool HasAction(const std::wstring& name) override;
+  // The level's own verbs ("Run" "Region", "Run" "Hint"), else the scene's.
   int ExecuteStep(SActionStep& step, int call, int randomize) override;
 
   void SetObjectUpdateIn(const std::wstring& region, const std::wstring& name, int value) override;
@@ -126,6 +127,8 @@ class CBaseLevel : public CBaseBack {
   virtual int RunHint(int flags);
   virtual int FindHint();
   virtual bool HasMorphToFind();
+  // The story's tasks changed: the open region, if any, refreshes what it shows on the panel.
+  virtual void ResetRegionPanel();
   virtual bool AddHintTarget(const wchar_t* kind, const std::wstring& name, std::vector<int>& candidates,
                              int record, const wchar_t* hintGroup);
   int IsStartFade() const { return mStartFade; }
@@ -160,6 +163,9 @@ class CBaseLevel : public CBaseBack {
   int mStartFade = 1;
   int mRenderBehind = 0;
   float mRolikFade = 0;
+
+ private:
+  friend struct SLevelSteps;  // the handlers of the level's own verbs (BaseLevel.cpp)
 
  public:
   float GetRolikFade() const { return mRolikFade; }

@@ -39,10 +39,13 @@ class CBaseRegion : public CBaseBack {
   virtual int UpdateOpenClose(float dt, qivgame::CMouseCursor* cursor);
   virtual bool IsMiniGameRunning() const;
   virtual void UpdateBackground(float dt);
+  // The region's part of the panel is to be refreshed: it has started, or the story's tasks changed while it
+  // is open (its level's ResetRegionPanel). Nothing here.
   virtual void ResetRegionPanel() {}
 
   int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1) override;
   bool FindAction(const std::wstring& name, SAction*& out) override;
+  // The region's own verb ("Close" "Region"), else the scene's.
   int ExecuteStep(SActionStep& step, int call, int randomize) override;
   int Init(CBaseEpisod* episod, CBaseBack* parent) override;
   int ReInitBack(CBaseEpisod* episod, CBaseBack* parent) override;
@@ -81,4 +84,7 @@ class CBaseRegion : public CBaseBack {
   int mFrameVisible = 1;
   int mDrawOnTop = 0;
   int mHasOpenTarget = 0;
+
+ private:
+  friend struct SRegionSteps;  // the handler of the region's own verb (BaseRegion.cpp)
 };

@@ -1,6 +1,6 @@
 // The scene's side of the script interpreter: its virtual operations of the interpreter delegate to its
-// CActionInterpreter, which asks this back (through the host below) for its table, its branches, its hook,
-// its steps and its objects, so that an override in a level, a region or a concrete scene answers.
+// CActionInterpreter, which asks this back (through the host below) for its table, its hook, its steps and
+// its objects, so that an override in a level, a region or a concrete scene answers.
 #include "Levels/BaseBack.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/BaseEpisod.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-// The back as the interpreter's host: each call goes to the back's own virtual operation.
+// The back as the interpreter's host: its table, its objects and those its episode answers for.
 class CBackActionHost final : public TOwnerActionHost<CBaseBack> {
  public:
   explicit CBackActionHost(CBaseBack& back) : TOwnerActionHost(back) {}
@@ -51,6 +51,8 @@ class CBackActionHost final : public TOwnerActionHost<CBaseBack> {
     const CBaseEpisod* episod = mOwner.GetEpisod();
     return episod && episod->IsComplexKuskiLeft(group, name, count);
   }
+  // The inventory and the cursor are the player's: a scene asks them with or without an episode.
+  bool QueryItem(EItemQuery what, const std::wstring& item) override { return CBaseEpisod::IsItemHeld(what, item); }
 };
 
 }  // namespace
@@ -86,22 +88,6 @@ bool CBaseBack::HasAction(const std::wstring& name) {
 
 int CBaseBack::RunBackAction(const std::wstring& name, int call, const SActionStep* step, int mask) {
   return mActions.Run(name, call, step, mask);
-}
-
-int CBaseBack::RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                     int call, const SActionStep* step, int mask) {
-  return mActions.RunIf(branch, action, branchName, result, call, step, mask);
-}
-
-int CBaseBack::RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                        int call, const SActionStep* step, int mask) {
-  return mActions.RunIfRef(branch, action, branchName, result, call, step, mask);
-}
-
-bool CBaseBack::CheckRef(const SActionCondition& c, const SAction& action) { return CheckRefCondition(c, action); }
-
-bool CBaseBack::CheckCondition(const SActionCondition& c, const SAction& action) {
-  return mActions.CheckCondition(c, action);
 }
 
 void CBaseBack::QueueDelayedStep(const SActionStep& step) { mActions.DelayedSteps().Queue(step); }

@@ -574,11 +574,12 @@ const TStepRow<CBaseBack> kStepTable[] = {
 }  // namespace
 
 int CBaseBack::ExecuteStep(SActionStep& step, int call, int randomize) {
-  if (mActions.DelayPrologue(step, call, randomize) || call == AC_PROBE) return 1;
+  if (mActions.DelayPrologue(step, call, randomize)) return 1;
   return RunStepVerb(step, call);
 }
 
 int CBaseBack::RunStepVerb(SActionStep& step, int call) {
-  RunStepRow(kStepTable, *this, step, call);
+  // A probe only learns what the level's own verbs tell it; the scene's steps change things.
+  if (call != AC_PROBE) RunStepRow(kStepTable, *this, step, call);
   return 1;
 }

@@ -84,30 +84,43 @@ bool CBaseLevel::HasAction(const std::wstring& name) {
   return CBaseBack::HasAction(name);
 }
 
-int CBaseLevel::ExecuteStep(SActionStep& step, int call, int randomize) {
-  if (call != AC_RUN && call != AC_PROBE) return CBaseBack::ExecuteStep(step, call, randomize);
-  if (randomize) step.mDelay = step.mTimeRange * RandFloat() + step.mTime;
-  if (call == AC_RUN && step.mDelay > 0) {
-    QueueDelayedStep(step);
-    return 1;
-  }
-  if (step.mName == AN_RUN && step.mType == AT_REGION) {
+// The handlers of the level's own verbs: (level, step, call type). Neither acts in a flush.
+struct SLevelSteps {
+  using L = CBaseLevel;
+  using S = SActionStep;
+
+  static void RunRegion(L& l, S& s, int call) {
     // A probe only learns the region's name.
     if (call == AC_PROBE) {
-      mProbeRegion = step.mPar1;
-      return 1;
+      l.mProbeRegion = s.mPar1;
+      return;
     }
-    if (!step.mPar2.empty()) mClickedRegionObject = step.mPar2;
-    if (OpenRegion(step.mPar1, step.mParI2 != 1, step.mParI3 == 1, !step.mPar2.empty())) PushMode(BM_REGION, 0);
-    return 1;
+    if (call != AC_RUN) return;
+    if (!s.mPar2.empty()) l.mClickedRegionObject = s.mPar2;
+    if (l.OpenRegion(s.mPar1, s.mParI2 != 1, s.mParI3 == 1, !s.mPar2.empty())) l.PushMode(BM_REGION, 0);
   }
-  if (step.mName == AN_RUN && step.mType == AT_HINT) {
+  static void RunHint(L& l, S& s, int call) {
+    if (call != AC_RUN && call != AC_PROBE) return;
     // The panel's hint effect moves to the record named (its model, else its click zone).
     if (gGamePanel) gGamePanel->StopHintEffects();
-    const int record = FindRecord(step.mPar1);
-    if (record >= 0) StartHintEffectAt(record, nullptr, 0);
+    const int record = l.FindRecord(s.mPar1);
+    if (record >= 0) l.StartHintEffectAt(record, nullptr, 0);
   }
-  return CBaseBack::ExecuteStep(step, call, 0);
+};
+
+namespace {
+
+const TStepRow<CBaseLevel> kLevelSteps[] = {
+    {AN_RUN, AT_REGION, &SLevelSteps::RunRegion},
+    {AN_RUN, AT_HINT, &SLevelSteps::RunHint},
+};
+
+}  // namespace
+
+int CBaseLevel::ExecuteStep(SActionStep& step, int call, int randomize) {
+  if (mActions.DelayPrologue(step, call, randomize)) return 1;
+  if (!RunStepRow(kLevelSteps, *this, step, call)) RunStepVerb(step, call);
+  return 1;
 }
 
 #define QIV_LEVEL_IN(call)                             \

@@ -92,6 +92,10 @@ void CBaseLevel::ResetPanel() {
   if (gGamePanel) gGamePanel->SetCursorMode(0, nullptr, nullptr);
 }
 
+void CBaseLevel::ResetRegionPanel() {
+  if (mOpenRegion) mOpenRegion->ResetRegionPanel();
+}
+
 int CBaseLevel::Start(int flags) {
   if (gDialogManager) gDialogManager->Stop();
   mClickedRegionObject.clear();

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "Interface/GamePanel.h"
 #include "Logic/ActionVocabulary.h"
-#include "Profiles/UserInfo.h"
 #include "Utils.h"
-#include "qivcore/Strings.h"
 
 bool CActionInterpreter::IsRunning(const std::wstring& name) const {
   return std::find(mRunning.begin(), mRunning.end(), name) != mRunning.end();
@@ -23,13 +20,13 @@ bool CActionInterpreter::DelayPrologue(SActionStep& step, int call, int randomiz
 }
 
 bool CActionInterpreter::RefusedAsRecursive(const std::wstring& name, int call, const SActionStep* step) const {
-  if (step || call == AC_QUERY || !mHost.IsActionRunning(name)) return false;
+  if (step || call == AC_QUERY || !IsRunning(name)) return false;
   if (!IsFlushCall(call)) mHost.LogRecursion(name);
   return true;
 }
 
 bool CActionInterpreter::BranchRefused(const std::wstring& branchName, int call) const {
-  if (!mHost.IsActionRunning(branchName)) return false;
+  if (!IsRunning(branchName)) return false;
   if (!IsFlushCall(call)) mHost.LogRecursion(branchName);
   return true;
 }
@@ -76,7 +73,7 @@ int CActionInterpreter::RunCounting(SAction& action, const std::wstring& name, i
   bool taken = false;
   int result = 0;
   for (size_t i = 0; !taken && i < action.mIfs.size(); ++i) {
-    taken = mHost.RunIfRef(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
+    taken = RunIfRef(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
   }
   if (call != AC_QUERY) --action.mRef;
   if (call == AC_QUERY && step && taken) return result == 1 ? 1 : 0;
@@ -90,7 +87,7 @@ int CActionInterpreter::RunOnce(SAction& action, const std::wstring& name, int c
   bool taken = false;
   int result = 0;
   for (size_t i = 0; !taken && i < action.mIfs.size(); ++i) {
-    taken = mHost.RunIf(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
+    taken = RunIf(action.mIfs[i], action, BranchName(name, i), result, call, step, mask) != 0;
   }
   if (taken) {
     if (queryStep) return result == 1 ? 1 : 0;
@@ -106,7 +103,7 @@ int CActionInterpreter::RunOnce(SAction& action, const std::wstring& name, int c
 int CActionInterpreter::RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName,
                               int& result, int call, const SActionStep* step, int mask) {
   for (const SActionCondition& c : branch.mConditions) {
-    if (!mHost.CheckCondition(c, action)) return 0;
+    if (!CheckCondition(c, action)) return 0;
   }
   result = branch.mRet;
   if (BranchRefused(branchName, call)) return 1;
@@ -116,7 +113,7 @@ int CActionInterpreter::RunIf(const SActionIf& branch, SAction& action, const st
 int CActionInterpreter::RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName,
                                  int& result, int call, const SActionStep* step, int mask) {
   for (const SActionCondition& c : branch.mConditions) {
-    if (!mHost.CheckRef(c, action)) return 0;
+    if (!CheckRefCondition(c, action)) return 0;
   }
   if (BranchRefused(branchName, call)) return 1;  // the answer is left as it was
   result = branch.mRet;
@@ -158,17 +155,13 @@ bool CActionInterpreter::CheckCondition(const SActionCondition& c, const SAction
     case AI_DELETE: plain = task(ETaskQuery::Deleted); break;
     case AI_NO_EXIST: negate = true; [[fallthrough]];
     case AI_EXIST:
-      if (c.mType == AIT_PREDMET) plain = gUser.HasPredmet(c.mPar1) ? 1 : 0;
+      if (c.mType == AIT_PREDMET) plain = mHost.QueryItem(EItemQuery::InInventory, c.mPar1) ? 1 : 0;
       break;
     case AI_COUNT_REST_KUS:
       if (c.mType == AIT_SADANIE_COMPLEX) plain = mHost.QueryPiecesLeft(c.mPar1, c.mPar2, c.mParI1) ? 1 : 0;
       break;
     case AI_CURSOR:
-      if (c.mType == AIT_PREDMET) {
-        if (!gGamePanel) plain = 1;
-        else if (c.mPar1.empty() || qivcore::EqualsNoCase(c.mPar1, L"Empty")) plain = gGamePanel->IsCursorEmpty();
-        else plain = gGamePanel->IsCursorPredmet(c.mPar1);
-      }
+      if (c.mType == AIT_PREDMET) plain = mHost.QueryItem(EItemQuery::OnCursor, c.mPar1) ? 1 : 0;
       break;
     case AI_NO_UPDATE: negate = true; [[fallthrough]];
     case AI_UPDATE:

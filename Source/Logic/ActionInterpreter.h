@@ -1,8 +1,8 @@
 // CActionInterpreter: runs script actions by name for one owner, a scene or the episode. It holds the
 // owner's running-actions list and its queue of delayed steps, and runs an action through the branch scheme
 // ("_if1" .. "_if15"), its conditions and use counter, the recursion guard and the code-side hook. What it
-// runs on is the owner's: its table, its steps, its hook and its objects, asked through IActionHost, so that
-// an override in a level, a region or a concrete scene answers where the owner would.
+// runs on is the owner's: its table, its steps, its hook and what its conditions ask, through IActionHost, so
+// that an override in a level, a region or a concrete scene answers where the owner would.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -15,23 +15,20 @@
 enum class EObjectQuery { TriangleVisible, ObjectVisible, ObjectUpdate };
 // What a task condition asks of the episode's task states.
 enum class ETaskQuery { Visible, Open, Deleted };
+// What an item condition asks of the player: the inventory holds the item, or the cursor does.
+enum class EItemQuery { InInventory, OnCursor };
 
-// IActionHost: the owner of an interpreter. The first group are the owner's own virtual operations (its
-// kinds and concrete scenes override them); the rest are what the conditions ask.
+// IActionHost: the owner of an interpreter, as far as owners differ. The interpreter runs the branches, the
+// conditions and the recursion guard itself; it asks the owner for its table and its recursion message, runs
+// its steps and its code-side hook through it (virtual operations that the level and the region, and the
+// concrete scenes, override), and leaves to it the questions of the conditions, which a scene and the
+// episode answer from different places.
 class IActionHost {
  public:
   virtual ~IActionHost() = default;
 
   // The owner's table entry of that name; false when it has none.
   virtual bool FindAction(const std::wstring& name, SAction*& out) = 0;
-  virtual bool IsActionRunning(const std::wstring& name) const = 0;
-  // One branch tried: 0 when its conditions do not hold, else 1 with its answer in `result`.
-  virtual int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                    int call, const SActionStep* step, int mask) = 0;
-  virtual int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                       int call, const SActionStep* step, int mask) = 0;
-  virtual bool CheckCondition(const SActionCondition& condition, const SAction& action) = 0;
-  virtual bool CheckRef(const SActionCondition& condition, const SAction& action) = 0;
   // The code side of an action; its answer passes through.
   virtual int OnAction(const std::wstring& name, int call) = 0;
   virtual int ExecuteStep(SActionStep& step, int call, int randomize) = 0;
@@ -45,6 +42,8 @@ class IActionHost {
   virtual bool QueryTask(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) = 0;
   // The complex task is listed with exactly `count` pieces left; false without an episode.
   virtual bool QueryPiecesLeft(const std::wstring& group, const std::wstring& name, int count) = 0;
+  // The player holds the item (OnCursor with an empty name or "Empty": the cursor holds nothing).
+  virtual bool QueryItem(EItemQuery what, const std::wstring& item) = 0;
 };
 
 // Those that hear an action before its owner runs it: a level's regions, the episode's scenes.
@@ -58,25 +57,12 @@ class IActionListeners {
   ~IActionListeners() = default;
 };
 
-// The owner's own operations of the host as calls of the owner's operations of the same names (the table
-// lookup, the messages and the queries are each owner's).
+// The owner's step executor and hook as calls of its virtual operations of the same names (the table
+// lookup, the message and the queries are each owner's).
 template <class Owner>
 class TOwnerActionHost : public IActionHost {
  public:
   explicit TOwnerActionHost(Owner& owner) : mOwner(owner) {}
-  bool IsActionRunning(const std::wstring& name) const override { return mOwner.IsActionRunning(name); }
-  int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
-            const SActionStep* step, int mask) override {
-    return mOwner.RunIf(branch, action, branchName, result, call, step, mask);
-  }
-  int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
-               const SActionStep* step, int mask) override {
-    return mOwner.RunIfRef(branch, action, branchName, result, call, step, mask);
-  }
-  bool CheckCondition(const SActionCondition& c, const SAction& action) override {
-    return mOwner.CheckCondition(c, action);
-  }
-  bool CheckRef(const SActionCondition& c, const SAction& action) override { return mOwner.CheckRef(c, action); }
   int OnAction(const std::wstring& name, int call) override { return mOwner.OnAction(name, call); }
   int ExecuteStep(SActionStep& step, int call, int randomize) override {
     return mOwner.ExecuteStep(step, call, randomize);
@@ -94,15 +80,16 @@ struct TStepRow {
   void (*mRun)(Owner& owner, SActionStep& step, int call);
 };
 
-// Runs the row of `table` that answers the step's verb and object type; nothing when no row does.
+// Runs the row of `table` that answers the step's verb and object type: true, or false when no row does.
 template <class Owner, size_t N>
-void RunStepRow(const TStepRow<Owner> (&table)[N], Owner& owner, SActionStep& step, int call) {
+bool RunStepRow(const TStepRow<Owner> (&table)[N], Owner& owner, SActionStep& step, int call) {
   for (const TStepRow<Owner>& row : table) {
     if (row.mVerb == step.mName && row.mType == step.mType) {
       row.mRun(owner, step, call);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 class CActionInterpreter {
@@ -120,16 +107,15 @@ class CActionInterpreter {
   // The owner's table alone, as Run with no listeners but its hook for every call type and a counting
   // action answering 1 (its branches tried without the step of a run).
   int RunOwn(const std::wstring& name, int call, const SActionStep* step, int mask);
-  // The branch operations the owner's RunIf, RunIfRef and CheckCondition delegate to.
-  int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
-            const SActionStep* step, int mask);
-  int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
-               const SActionStep* step, int mask);
+  // One condition of a branch: the object, task and item conditions asked of the host, the counter
+  // conditions of the action; a pair the condition table does not know holds.
   bool CheckCondition(const SActionCondition& condition, const SAction& action);
-
+  // The action or branch of that name is running (on the owner's running-actions list).
   bool IsRunning(const std::wstring& name) const;
-  // The delay prologue of a step executor: true when the step ends here, for a query or a step whose delay
-  // (drawn first when randomize is set) put it into the queue under AC_RUN or AC_FLUSH.
+  // The delay prologue of every step executor, before the verb is looked at: true when the step ends here.
+  // A query carries nothing out; with randomize set the delay is drawn; a run or a flush (AC_RUN, AC_FLUSH)
+  // with a delay above 0 puts the step into the queue. Every other call goes on to the verb (a scene's own
+  // table then ends a probe; the level's own verbs and the episode's executor carry a probe out).
   bool DelayPrologue(SActionStep& step, int call, int randomize);
   // Counts the delayed steps down and runs the due ones (ExecuteStep with randomize 0).
   void UpdateDelayedSteps(float dt);
@@ -152,6 +138,12 @@ class CActionInterpreter {
                   int answer);
   int RunOnce(SAction& action, const std::wstring& name, int call, const SActionStep* step, int mask,
               bool hookOnProbe);
+  // One branch tried: 0 when its conditions do not hold, else 1 with its answer in `result`.
+  int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
+            const SActionStep* step, int mask);
+  // The same for a counting action's branch, whose conditions are on the use counter.
+  int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result, int call,
+               const SActionStep* step, int mask);
   // A taken branch's steps (or, for a query with a step, whether they hold one like it); 1.
   int RunBranchSteps(const SActionIf& branch, const std::wstring& branchName, int& result, int call,
                      const SActionStep* step, int mask);

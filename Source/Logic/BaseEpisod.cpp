@@ -131,6 +131,7 @@ int CBaseEpisod::Init() {
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
+  mOpenLevelUndo = {};
   CreateSoundManagers();
   if (gGamePanel) {
     // The panel reaches the episode before anything can ask it for one.
@@ -154,6 +155,7 @@ int CBaseEpisod::ReInit() {
   mMode = mPendingMode = mReturnMode = EM_NONE;
   mBack = mNextBack = nullptr;
   mNextBackIsHog = 0;
+  mOpenLevelUndo = {};
   mFoundComplete = false;
   if (!BindBacks(true)) return 0;
   if ((mFoundComplete = IsComplete())) return 0;
@@ -268,6 +270,8 @@ void CBaseEpisod::EnterRolikMode() {
 
 int CBaseEpisod::ApplyMode() {
   if (mMode == mPendingMode) return 0;
+  // The switch "Open" "Level" asked for has begun: it can no longer be taken back.
+  mOpenLevelUndo = {};
   if (mMode == EM_MINIGAME && mMiniGame) (void)mMiniGame->UnLoad(3);
   const int pending = mPendingMode;
   qivcore::TraceEvent("episod_mode", ModeName(pending), mName);
@@ -404,7 +408,10 @@ int CBaseEpisod::Update(float dt, qivgame::CMouseCursor* cursor) {
       if (!mBack) return 0;
       pendingAction();
       const int r = mBack->Update(dt, cursor);
-      if (mDirty) mDirty = 0;
+      if (mDirty) {
+        if (auto* level = dynamic_cast<CBaseLevel*>(mBack)) level->ResetRegionPanel();
+        mDirty = 0;
+      }
       // The chapter ends in a frame in which the back has nothing running: its update answers 0, or its
       // mode queue is empty.
       const bool settled = r == 0 || mBack->IsFree();

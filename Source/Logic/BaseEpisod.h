@@ -87,19 +87,13 @@ class CBaseEpisod {
   // table; 0 stops the caller's chain, 1 is done ----
   // The bound back of that name (case-insensitive); null when none.
   virtual CBaseBack* FindBack(const std::wstring& name) const;
-  virtual bool IsActionRunning(const std::wstring& name) const;
+  bool IsActionRunning(const std::wstring& name) const;
   // Empty scene: the episode's RunAction; else the named back's region action; 0 when it is not bound.
   virtual int RunSceneAction(const std::wstring& scene, const std::wstring& region, const std::wstring& name,
                              int call, const SActionStep* step, int mask);
   // The episode's action: its own table, broadcast to every bound back, then OnAction.
   virtual int RunAction(const std::wstring& name, int call = 0, const SActionStep* step = nullptr, int mask = -1);
   virtual int ExecuteStep(SActionStep& step, int call, int randomize);
-  virtual int RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                    int call, const SActionStep* step, int mask);
-  virtual bool CheckCondition(const SActionCondition& condition, const SAction& action);
-  virtual int RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                       int call, const SActionStep* step, int mask);
-  virtual bool CheckRef(const SActionCondition& condition, const SAction& action);
   // Code-side hook: "a_OpenMap" turns the map on. Returns 1.
   virtual int OnAction(const std::wstring& name, int call);
 
@@ -193,6 +187,9 @@ class CBaseEpisod {
   virtual bool IsComplexKuskiLeft(const std::wstring& group, const std::wstring& name, int count) const;
   // The task query of the condition tables: a simple or complex task visible, open or done.
   bool IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group, const std::wstring& name) const;
+  // The item query of the condition tables, for every scene: the inventory holds the item, or the panel's
+  // cursor holds it (an empty name or "Empty": holds nothing; true when there is no panel).
+  static bool IsItemHeld(EItemQuery what, const std::wstring& item);
 
   // ---- counters and found pieces: the story's End and Beg counters and the hidden-object finds ----
   virtual void ClearRegionBeg(const std::wstring& scene, const std::wstring& region);
@@ -327,6 +324,20 @@ class CBaseEpisod {
   int mEndAfterRolik = 0;
   // Init or ReInit found the chapter complete.
   bool mFoundComplete = false;
+  // What the first "Open" "Level" step of a switch that has not begun replaced (held until a mode is applied),
+  // and the modes that the last such step asked for.
+  struct SOpenLevelUndo {
+    bool mHeld = false;
+    int mPendingMode = EM_NONE;
+    int mReturnMode = EM_NONE;
+    CBaseBack* mNextBack = nullptr;  // not owned
+    int mNextBackIsHog = 0;
+    std::wstring mBackName;
+    int mBackIsHog = 0;
+    int mSetPending = EM_NONE;
+    int mSetReturn = EM_NONE;
+  };
+  SOpenLevelUndo mOpenLevelUndo;
   // The interpreter of the episode's actions, over the episode's own operations (BaseEpisodActions.cpp).
   std::unique_ptr<IActionHost> mActionHost = MakeActionHost(*this);
   CActionInterpreter mActions{*mActionHost};
@@ -335,8 +346,12 @@ class CBaseEpisod {
   friend struct SEpisodSteps;  // the handlers of the step table (BaseEpisodSteps.cpp)
   static std::unique_ptr<IActionHost> MakeActionHost(CBaseEpisod& episod);
   // The "Open" "Level" step: the scene switch to the back of that name, or, when the episode has none, no
-  // switch at all (one an earlier step asked for is cancelled).
+  // switch at all (CancelOpenLevel).
   void OpenLevel(const std::wstring& name, bool hog);
+  // Takes back the switch that "Open" "Level" steps have asked for and that has not begun: the next scene,
+  // its hidden-object flag and the saved scene are what they were before it; the pending and return modes
+  // too, unless something else has asked for a mode since. Nothing when no such switch is pending.
+  void CancelOpenLevel();
   void CreateSoundManagers();
   int BindBacks(bool resumed);
   void EnterBack(CBaseBack* back, int isHog);

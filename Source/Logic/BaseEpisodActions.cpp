@@ -2,15 +2,17 @@
 // bound back, and the table-only form, run by its CActionInterpreter over the episode's own operations.
 #include <algorithm>
 
+#include "Interface/GamePanel.h"
 #include "Levels/BaseBack.h"
 #include "Logic/ActionVocabulary.h"
 #include "Logic/BaseEpisod.h"
 #include "Profiles/UserInfo.h"
 #include "qivcore/Log.h"
+#include "qivcore/Strings.h"
 
 namespace {
 
-// The episode as the interpreter's host: each call goes to the episode's own virtual operation.
+// The episode as the interpreter's host: its table in the profile's episode state, and its own answers.
 class CEpisodActionHost final : public TOwnerActionHost<CBaseEpisod> {
  public:
   explicit CEpisodActionHost(CBaseEpisod& episod) : TOwnerActionHost(episod) {}
@@ -35,6 +37,7 @@ class CEpisodActionHost final : public TOwnerActionHost<CBaseEpisod> {
   bool QueryPiecesLeft(const std::wstring& group, const std::wstring& name, int count) override {
     return mOwner.IsComplexKuskiLeft(group, name, count);
   }
+  bool QueryItem(EItemQuery what, const std::wstring& item) override { return CBaseEpisod::IsItemHeld(what, item); }
 };
 
 // The bound backs, in the order of the episode's back list, hear a call before the episode runs it.
@@ -85,20 +88,12 @@ bool CBaseEpisod::HasAction(const std::wstring& name) {
   return std::any_of(mBacks.begin(), mBacks.end(), [&](CBaseBack* b) { return b && b->HasAction(name); });
 }
 
-int CBaseEpisod::RunIf(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                       int call, const SActionStep* step, int mask) {
-  return mActions.RunIf(branch, action, branchName, result, call, step, mask);
-}
-
-int CBaseEpisod::RunIfRef(const SActionIf& branch, SAction& action, const std::wstring& branchName, int& result,
-                          int call, const SActionStep* step, int mask) {
-  return mActions.RunIfRef(branch, action, branchName, result, call, step, mask);
-}
-
-bool CBaseEpisod::CheckRef(const SActionCondition& c, const SAction& action) { return CheckRefCondition(c, action); }
-
-bool CBaseEpisod::CheckCondition(const SActionCondition& c, const SAction& action) {
-  return mActions.CheckCondition(c, action);
+bool CBaseEpisod::IsItemHeld(EItemQuery what, const std::wstring& item) {
+  if (what == EItemQuery::InInventory) return gUser.HasPredmet(item);
+  // Without the panel there is no cursor to ask, and the condition holds.
+  if (!gGamePanel) return true;
+  if (item.empty() || qivcore::EqualsNoCase(item, L"Empty")) return gGamePanel->IsCursorEmpty();
+  return gGamePanel->IsCursorPredmet(item);
 }
 
 bool CBaseEpisod::IsTaskInState(ETaskQuery what, bool complex, const std::wstring& group,

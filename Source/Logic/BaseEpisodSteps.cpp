@@ -157,19 +157,50 @@ int CBaseEpisod::ExecuteStep(SActionStep& step, int call, int randomize) {
 }
 
 void CBaseEpisod::OpenLevel(const std::wstring& name, bool hog) {
-  mNextBackIsHog = 0;
-  mNextBack = FindBack(name);
-  if (!mNextBack) {
-    // The switch is off: nothing is pending any more, so a switch an earlier step of the action asked for is
-    // cancelled too, and the chapter goes on in the scene it shows.
-    mPendingMode = mMode;
+  SEpisodeState& state = gUser.mEpisodeState;
+  CBaseBack* next = FindBack(name);
+  if (!next) {
+    // Not even a switch an earlier step of the request asked for happens: the chapter goes on in the scene
+    // it shows, and a resume or the end of a cut-scene or mini-game comes back to that scene.
     QIV_ERROR(L"Open level: no back %s in episod %s", name, mName);
+    CancelOpenLevel();
     return;
   }
+  if (!mOpenLevelUndo.mHeld) {
+    // The first switch of the request: what it replaces is kept, so that a later step naming a scene the
+    // episode lacks can put it back whole.
+    mOpenLevelUndo.mHeld = true;
+    mOpenLevelUndo.mPendingMode = mPendingMode;
+    mOpenLevelUndo.mReturnMode = mReturnMode;
+    mOpenLevelUndo.mNextBack = mNextBack;
+    mOpenLevelUndo.mNextBackIsHog = mNextBackIsHog;
+    mOpenLevelUndo.mBackName = state.mBackName;
+    mOpenLevelUndo.mBackIsHog = state.mBackIsHog;
+  }
+  mNextBack = next;
   mReturnMode = EM_BACK_FADE_IN;
   mPendingMode = mBack ? EM_BACK_FADE_OUT : EM_BACK_FADE_IN;
-  gUser.mEpisodeState.mBackName = mNextBack->GetName();
-  mNextBackIsHog = gUser.mEpisodeState.mBackIsHog = hog ? 1 : 0;
+  mOpenLevelUndo.mSetPending = mPendingMode;
+  mOpenLevelUndo.mSetReturn = mReturnMode;
+  state.mBackName = mNextBack->GetName();
+  mNextBackIsHog = state.mBackIsHog = hog ? 1 : 0;
   if (gGamePanel) gGamePanel->DropCursorPredmet(0);
   mNextBack->RunBackAction(L"a_global_ambient", AC_RUN, nullptr, -1);
+}
+
+void CBaseEpisod::CancelOpenLevel() {
+  // Nothing of ours is pending: whatever the episode has asked for itself (the way back from a mini-game or
+  // a cut-scene, a menu) goes on untouched.
+  if (!mOpenLevelUndo.mHeld) return;
+  const SOpenLevelUndo undo = mOpenLevelUndo;
+  mOpenLevelUndo = {};
+  mNextBack = undo.mNextBack;
+  mNextBackIsHog = undo.mNextBackIsHog;
+  gUser.mEpisodeState.mBackName = undo.mBackName;
+  gUser.mEpisodeState.mBackIsHog = undo.mBackIsHog;
+  // A step after the switch that asked for a mode of its own (a mini-game, a cut-scene) keeps its request.
+  if (mPendingMode == undo.mSetPending && mReturnMode == undo.mSetReturn) {
+    mPendingMode = undo.mPendingMode;
+    mReturnMode = undo.mReturnMode;
+  }
 }

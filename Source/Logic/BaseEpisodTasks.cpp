@@ -183,6 +183,8 @@ void CBaseEpisod::AddSimpleObject(const std::wstring& group, const std::wstring&
 void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring& name, const std::wstring& text,
                                    const std::wstring& appear, int mark) {
   if (!gLogic) return;
+  SEpisodeState& state = gUser.mEpisodeState;
+  const bool withPieces = group == L"find" || group == L"push" || group == L"hog";
   SSadanieComplexInfo entry;
   entry.mName = name;
   entry.mState = 1;
@@ -191,6 +193,8 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
   if (group == L"find") {
     const SFindPredmetInfo* item = gLogic->FindFindPredmet(name);
     if (!item) {
+      // A task whose item is missing keeps the entry it had, found pieces and all: broken data must not cost
+      // the player the progress already made on it.
       QIV_ERROR(L"No find complex predmet %s", name);
       return;
     }
@@ -201,7 +205,7 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
       piece.mLeft = 1;
       entry.mKuski.push_back(piece);
     }
-  } else if (group == L"push" || group == L"hog") {
+  } else if (withPieces) {
     for (CBaseBack* back : mBacks) {
       if (back) back->FillComplexTask(group, entry);
     }
@@ -212,16 +216,15 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
       entry.mKuski.resize(SEpisodeState::kMaxKuski);
     }
     if (entry.mKuski.empty()) {
+      // Likewise: no back holds a piece of it, and the entry it had stays.
       QIV_ERROR(L"AddComplexObject. No find kuski sadanie %s %s", group, name);
       return;
     }
-  } else {
-    return;
   }
-  // The new entry is complete before the old one goes.
-  SEpisodeState& state = gUser.mEpisodeState;
   state.DeleteComplexSadanie(group, name);
-  state.PutComplexSadanie(group, entry);
+  // Only the groups with pieces are tasks of the list; any other group ends up with no entry, and the backs
+  // below then take that object's pieces out of play.
+  if (withPieces) state.PutComplexSadanie(group, entry);
   SetDirty();
   ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) { back->AddComplexObject(group, name, a, mark); });
 }

@@ -171,7 +171,9 @@ qivgame::HRESULT CSimpleFrameAnim::Load(TiXmlElement* element, const wchar_t* mo
     }
     UpdateTempMatrix();
   }
-  if (const char* onStart = ExactAttribute(element, "OnStart")) {
+  // The attribute's name is found in any letter case, as every attribute of the Properties element; the
+  // play words themselves are the file's own and keep their case.
+  if (const char* onStart = qivxml::FindAttribute(element, L"OnStart")) {
     const std::string start = onStart;
     if (start == "Play") {
       Play();

@@ -41,19 +41,28 @@ bool CBaseRegion::FindAction(const std::wstring& name, SAction*& out) {
   return gUser.mEpisodeState.FindRegionAction(mParent->GetName(), GetName(), name, out);
 }
 
-int CBaseRegion::ExecuteStep(SActionStep& step, int call, int randomize) {
-  if (call != AC_RUN) return CBaseBack::ExecuteStep(step, call, randomize);
-  if (randomize) step.mDelay = step.mTimeRange * RandFloat() + step.mTime;
-  if (step.mDelay > 0) {
-    QueueDelayedStep(step);
-    return 1;
-  }
-  if (step.mName == AN_CLOSE && step.mType == AT_REGION && mCloseRequest == 0) {
+// The handler of the region's own verb: (region, step, call type).
+struct SRegionSteps {
+  static void CloseRegion(CBaseRegion& r, SActionStep& s, int call) {
+    if (call != AC_RUN || r.mCloseRequest != 0) return;
     // 2 closes at once, 3 as finished; anything else is the animated close (the level acts on 1 to 3 only).
-    const int request = step.mParI1;
-    mCloseRequest = request == 2 || request == 3 ? request : 1;
+    const int request = s.mParI1;
+    r.mCloseRequest = request == 2 || request == 3 ? request : 1;
   }
-  return CBaseBack::ExecuteStep(step, AC_RUN, 0);
+};
+
+namespace {
+
+const TStepRow<CBaseRegion> kRegionSteps[] = {
+    {AN_CLOSE, AT_REGION, &SRegionSteps::CloseRegion},
+};
+
+}  // namespace
+
+int CBaseRegion::ExecuteStep(SActionStep& step, int call, int randomize) {
+  if (mActions.DelayPrologue(step, call, randomize)) return 1;
+  if (!RunStepRow(kRegionSteps, *this, step, call)) RunStepVerb(step, call);
+  return 1;
 }
 
 int CBaseRegion::Init(CBaseEpisod* episod, CBaseBack* parent) {

@@ -75,12 +75,36 @@ TEST_F(KindsScene, FrameAnimationPlaysOnceToItsEndFrame) {
   EXPECT_EQ(shown(), L"fa_01");
 }
 
+// The start word's attribute is found under any spelling of its name; the word itself keeps its case, and
+// once the attribute is there "Infinity" is not read.
+TEST_F(KindsScene, FrameAnimationFindsItsStartWordUnderAnySpellingOfTheName) {
+  const struct {
+    const char* attributes;
+    int startMode;
+  } cases[] = {
+      {R"(OnStart="PlayBack")", CSimpleFrameAnim::kBackward},
+      {R"(onstart="PlayLoop")", CSimpleFrameAnim::kLoop},
+      {R"(ONSTART="PlayLoopUpDown")", CSimpleFrameAnim::kUpDown},
+      {R"(onStart="Play")", CSimpleFrameAnim::kForward},
+      {R"(onstart="playloop" Infinity="1")", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    TiXmlDocument doc;
+    doc.Parse((std::string(R"(<Properties TemplateModelName="fa_" NumOfFrames="3" )") + c.attributes + "/>").c_str());
+    CSimpleFrameAnim anim(mEngine.core.get());
+    ASSERT_EQ(anim.Load(doc.RootElement(), L"Data\\Level\\Back_Kinds.qivm", 0, 0), 0);
+    EXPECT_EQ(anim.GetStartMode(), c.startMode);
+    EXPECT_EQ(anim.GetPlayMode(), c.startMode < 0 ? CSimpleFrameAnim::kStopped : c.startMode);
+  }
+}
+
 TEST_F(KindsScene, FrameAnimationModes) {
   TiXmlDocument doc;
   doc.Parse(R"(<Properties TemplateModelName="fa_" NumOfFrames="3" OnStart="playloop" Overlay="2"/>)");
   CSimpleFrameAnim anim(mEngine.core.get());
   ASSERT_EQ(anim.Load(doc.RootElement(), L"Data\\Level\\Back_Kinds.qivm", 0, 0), 0);
-  EXPECT_EQ(anim.GetStartMode(), -1);  // "OnStart" keeps its exact case
+  EXPECT_EQ(anim.GetStartMode(), -1);  // the start word keeps its exact case
   anim.SetFactorSpeed(1);
   anim.PlayLoopUpDown();
   anim.Update(1.1f, nullptr);

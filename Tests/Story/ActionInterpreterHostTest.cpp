@@ -1,5 +1,5 @@
 // The one action interpreter over a fake owner: what it asks of its host (the table, the branches, the hook,
-// the steps, the object and task queries), the rules that tell a scene from a level and the episode (the
+// the steps, the object, task and item queries), the rules that tell a scene from a level and the episode (the
 // listeners, the hook on a probe, a counting action's answer), the recursion guard and the delayed steps.
 #include <gtest/gtest.h>
 
@@ -31,17 +31,6 @@ class CFakeHost final : public IActionHost {
     out = it == mTable.end() ? nullptr : &it->second;
     return out != nullptr;
   }
-  bool IsActionRunning(const std::wstring& name) const override { return mActions.IsRunning(name); }
-  int RunIf(const SActionIf& b, SAction& a, const std::wstring& n, int& r, int c, const SActionStep* s,
-            int m) override {
-    return mActions.RunIf(b, a, n, r, c, s, m);
-  }
-  int RunIfRef(const SActionIf& b, SAction& a, const std::wstring& n, int& r, int c, const SActionStep* s,
-               int m) override {
-    return mActions.RunIfRef(b, a, n, r, c, s, m);
-  }
-  bool CheckCondition(const SActionCondition& c, const SAction& a) override { return mActions.CheckCondition(c, a); }
-  bool CheckRef(const SActionCondition& c, const SAction& a) override { return CheckRefCondition(c, a); }
   int OnAction(const std::wstring& name, int call) override {
     mHooks.push_back({name, mActions.Running().empty() ? L"" : mActions.Running().back(), call});
     return mHookAnswer;
@@ -68,6 +57,9 @@ class CFakeHost final : public IActionHost {
   }
   bool QueryPiecesLeft(const std::wstring& group, const std::wstring& name, int count) override {
     return mTrue.count(L"left" + std::to_wstring(count) + L":" + group + L"." + name) > 0;
+  }
+  bool QueryItem(EItemQuery what, const std::wstring& item) override {
+    return mTrue.count(L"item" + std::to_wstring(static_cast<int>(what)) + L":" + item) > 0;
   }
 
   std::vector<std::wstring> RanNames() const {
@@ -178,7 +170,7 @@ TEST(ActionInterpreterHost, TheAnswerComesFromTheTakenBranchTheActionsRetAndTheH
 
 TEST(ActionInterpreterHost, ConditionsAskTheHostAndTheNoFormsNegateItsAnswer) {
   CFakeHost host("");
-  host.mTrue = {L"0:zone", L"1:lamp", L"2:wheel", L"s1:g.key", L"c2:g.vase", L"left2:g.vase"};
+  host.mTrue = {L"0:zone", L"1:lamp", L"2:wheel", L"s1:g.key", L"c2:g.vase", L"left2:g.vase", L"item1:rope"};
   SAction action;
   action.mRef = 4;
   struct SCase {
@@ -200,7 +192,9 @@ TEST(ActionInterpreterHost, ConditionsAskTheHostAndTheNoFormsNegateItsAnswer) {
       {AI_VISIBLE, AIT_SADANIE_SIMPLE, L"g", L"vase", 0, false},
       {AI_COUNT_REST_KUS, AIT_SADANIE_COMPLEX, L"g", L"vase", 2, true},
       {AI_COUNT_REST_KUS, AIT_SADANIE_COMPLEX, L"g", L"vase", 3, false},
-      {AI_CURSOR, AIT_PREDMET, L"rope", L"", 0, true},  // no panel: holds
+      {AI_CURSOR, AIT_PREDMET, L"rope", L"", 0, true},
+      {AI_CURSOR, AIT_PREDMET, L"oar", L"", 0, false},
+      {AI_NO_EXIST, AIT_PREDMET, L"rope", L"", 0, true},  // on the cursor, not in the inventory
       {AI_REF_QUAL, AIT_UNSET, L"", L"", 4, true},
       {AI_REF_NO_QUAL, AIT_UNSET, L"", L"", 4, false},
       {AI_OPEN, AIT_OBJ, L"g", L"key", 0, true},  // a pair the table does not know holds

@@ -6,6 +6,7 @@
 
 #include "Levels/BaseRegion.h"
 #include "Logic/ActionLoader.h"
+#include "MiniGame/BaseMiniGame.h"
 #include "StoryTestUtil.h"
 #include "qivxml/Xml.h"
 
@@ -170,6 +171,98 @@ TEST_F(Episode, OpeningAnotherBackFadesOutSavesUnloadsAndFadesIn) {
   EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Gate.xml");
 }
 
+// A switch to a scene the episode lacks takes back, whole, the switch that the same request asked for before
+// it: the scene shown stays, and a resume or the end of a cut-scene or mini-game still finds it.
+TEST_F(Episode, ASwitchToAMissingSceneTakesBackTheSwitchBeforeItWhole) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Gate.xml' par2='hog'/></Action>"
+             "<Action Name='lake_then_nowhere'><Open Type='Level' par1='Back_Lake.xml'/>"
+             "<Open Type='Level' par1='Back_None.xml'/></Action>"
+             "<Action Name='go_lake'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+             "<Action Name='go_nowhere'><Open Type='Level' par1='Back_None.xml'/></Action>"
+             "</Actions><Back Name='Back_Lake.xml'/><Back Name='Back_Gate.xml'/></E>");
+  Bind({&lake, &gate});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  ASSERT_EQ(episod->GetMode(), EM_BACK);
+  ASSERT_EQ(episod->GetBack(), &gate);
+
+  const int returnMode = episod->GetReturnMode();
+  episod->RunAction(L"lake_then_nowhere");
+  EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Gate.xml");
+  EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 1);  // the gate was entered as a hidden-object scene
+  EXPECT_EQ(episod->GetNextBack(), &gate);
+  EXPECT_EQ(episod->GetPendingMode(), EM_BACK);
+  EXPECT_EQ(episod->GetReturnMode(), returnMode);
+  Frames(12);
+  EXPECT_EQ(episod->GetMode(), EM_BACK);
+  EXPECT_EQ(gate.mUnloads, 0);
+  EXPECT_EQ(lake.mLoads, 0);
+
+  // Once the switch has begun (the gate is fading out) it goes on: a missing scene named then changes nothing.
+  episod->RunAction(L"go_lake");
+  Frames(1);
+  ASSERT_EQ(episod->GetMode(), EM_BACK_FADE_OUT);
+  episod->RunAction(L"go_nowhere");
+  EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Lake.xml");
+  EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 0);
+  Frames(10);
+  EXPECT_EQ(episod->GetBack(), &lake);
+  EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
+}
+
+// A mini-game that the test ends, won, at its next update.
+class CWonMiniGame : public CBaseMiniGame {
+ public:
+  explicit CWonMiniGame(const std::wstring& name) { SetName(name); }
+  qivgame::HRESULT Load(qivgame::DWORD) override { return 1; }
+  qivgame::HRESULT Update(float, qivgame::CMouseCursor*) override { return 0; }
+  qivgame::HRESULT Render() override { return 1; }
+  int StartGame() override { return 0; }
+  bool IsFinished() const override { return mFinished; }
+  bool IsWin() const override { return true; }
+  bool mFinished = false;
+};
+
+// The win action of a mini-game may name a missing scene, alone or after a scene that it then takes back: the
+// way back to the scene the game was played from, which the episode asked for itself, still holds.
+TEST_F(Episode, AMissingSceneInAMiniGamesWinActionKeepsTheWayBackToTheScene) {
+  for (const char* win : {"<Open Type='Level' par1='Back_None.xml'/>",
+                          "<Open Type='Level' par1='Back_Gate.xml' par2='hog'/>"
+                          "<Open Type='Level' par1='Back_None.xml'/>"}) {
+    SCOPED_TRACE(win);
+    SetEpisode(std::string("<E End='1'><Actions>"
+                           "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action>"
+                           "<Action Name='play'><Run Type='MiniGame' par1='mg_lock'/></Action>"
+                           "<Action Name='del_mini_MG_Lock'>") +
+               win + "</Action></Actions><Back Name='Back_Lake.xml'/><Back Name='Back_Gate.xml'/></E>");
+    Bind({&lake, &gate});
+    CWonMiniGame game(L"MG_Lock");
+    gMiniGames = {&game};
+    episod = std::make_unique<CBaseEpisod>();
+    ASSERT_EQ(episod->Init(), 1);
+    ASSERT_EQ(episod->Start(), 1);
+    Frames(12);
+    episod->RunAction(L"play");
+    Frames(12);
+    ASSERT_EQ(episod->GetMode(), EM_MINIGAME);
+    game.mFinished = true;
+    Frames(1);
+    EXPECT_EQ(episod->GetMode(), EM_BACK_FADE_IN);
+    Frames(12);
+    EXPECT_EQ(episod->GetMode(), EM_BACK);
+    EXPECT_EQ(episod->GetBack(), &lake);
+    EXPECT_EQ(lake.mLoads, 2);
+    EXPECT_EQ(gUser.mEpisodeState.mBackName, L"Back_Lake.xml");
+    EXPECT_EQ(gUser.mEpisodeState.mBackIsHog, 0);
+    episod.reset();
+    gMiniGames.clear();
+    gLevels.clear();
+    lake.mLoads = 0;
+  }
+}
+
 TEST_F(Episode, TheChapterEndsWhenItsCountersAreDoneAndTheBackIsFree) {
   SetEpisode(kTwoBacks);
   Bind({&lake, &gate});
@@ -190,6 +283,45 @@ TEST_F(Episode, TheChapterEndsWhenItsCountersAreDoneAndTheBackIsFree) {
   Frames(10);
   EXPECT_EQ(episod->GetMode(), EM_NONE);
   EXPECT_EQ(episod->Update(0.05f, nullptr), 1);
+}
+
+// A close-up that counts the times it is told to refresh its part of the panel.
+class CPanelRegion : public CBaseRegion {
+ public:
+  explicit CPanelRegion(const std::wstring& name) : CBaseRegion(nullptr) { SetName(name); }
+  void ResetRegionPanel() override { ++mPanelResets; }
+  int mPanelResets = 0;
+};
+
+// The open close-up refreshes its part of the panel when the story's tasks change, in the next frame that
+// plays the scene; with no close-up open the level has nothing to refresh.
+TEST_F(Episode, ATaskChangeRefreshesTheOpenRegionsPanelInTheNextFrame) {
+  SetEpisode("<E End='1'><Actions>"
+             "<Action Name='a_episod_start'><Open Type='Level' par1='Back_Lake.xml'/></Action></Actions>"
+             "<Back Name='Back_Lake.xml'><Actions><Action Name='look'><Run Type='Region' par1='R.xml'/></Action>"
+             "</Actions></Back></E>");
+  gUser.mEpisodeState.mBackCounters[L"Back_Lake.xml"].mRegionEnd[L"R.xml"] = 1;
+  CPanelRegion region(L"R.xml");
+  gRegions = {&region};
+  Bind({&lake});
+  ASSERT_EQ(episod->Init(), 1);
+  ASSERT_EQ(episod->Start(), 1);
+  Frames(12);
+  episod->AddSimpleObject(L"find", L"lamp", L"", L"", 0);  // no close-up open yet
+  Frames(1);
+  ASSERT_EQ(lake.RunAction(L"look"), 1);
+  Frames(1);
+  ASSERT_EQ(lake.GetOpenRegion(), &region);
+  const int atOpen = region.mPanelResets;  // the close-up's own start refreshes it
+  Frames(2);
+  EXPECT_EQ(region.mPanelResets, atOpen);  // nothing changed
+  episod->AddSimpleObject(L"find", L"net", L"", L"", 0);
+  EXPECT_EQ(region.mPanelResets, atOpen);
+  Frames(1);
+  EXPECT_EQ(region.mPanelResets, atOpen + 1);
+  Frames(1);
+  EXPECT_EQ(region.mPanelResets, atOpen + 1);  // once per change
+  gRegions.clear();
 }
 
 TEST_F(Episode, TaskListsChangeInTheProfile) {
@@ -236,6 +368,63 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_TRUE(episod->TakePredmet(L"hog", L"shed", 1, nullptr));
   EXPECT_TRUE(episod->IsComplexDeleted(L"hog", L"shed"));
   EXPECT_EQ(panel.mCalls.back(), L"list shed");
+}
+
+// A level holding one complex task object with one piece, played: its record is shown and in play.
+class CTaskLevel : public CTestLevel {
+ public:
+  CTaskLevel(const std::wstring& name, const std::wstring& group, const std::wstring& object) : CTestLevel(name) {
+    AddModel(L"piece_1");
+    SInfoComplexObject o;
+    o.mName = object;
+    o.mPieces = {{1, 0, -1}};
+    mComplexGroups[group].push_back(o);
+  }
+  void Play(const std::wstring& group) {
+    mComplexGroups[group][0].mRunPieces = mComplexGroups[group][0].mPieces;
+    mObjects[0].mVisible = mObjects[0].mTriangleVisible = mObjects[0].mState = 1;
+  }
+  const SBackObject& Piece() const { return mObjects[0]; }
+  size_t InPlay(const std::wstring& group) const { return mComplexGroups.at(group)[0].mRunPieces.size(); }
+};
+
+// "Open" of a complex task: a group that has no pieces of its own ("find", "push", "hog" have) keeps no
+// entry in the list, and every back takes that object's pieces out of play; a task of the three that cannot
+// get its pieces keeps the entry it had.
+TEST_F(Episode, OpeningAComplexTaskOutsideThePieceGroupsDropsItEverywhere) {
+  SetEpisode(kTwoBacks);
+  CTaskLevel level(L"Back_Lake.xml", L"lock", L"box");
+  Bind({&level});
+  ASSERT_EQ(episod->Init(), 1);
+  episod->DeleteComplexObject(L"lock", L"box");
+  ASSERT_TRUE(episod->IsComplexDeleted(L"lock", L"box"));
+  level.Play(L"lock");
+  episod->AddComplexObject(L"lock", L"box", L"k_box", L"", 0);
+  EXPECT_FALSE(episod->IsComplexDeleted(L"lock", L"box"));
+  EXPECT_FALSE(episod->IsComplexVisible(L"lock", L"box"));
+  SSadanieComplexInfo* entry = nullptr;
+  EXPECT_FALSE(gUser.mEpisodeState.FindComplexSadanie(L"lock", L"box", entry));
+  EXPECT_EQ(level.InPlay(L"lock"), 0u);
+  EXPECT_EQ(level.Piece().mState, 0);
+  EXPECT_EQ(level.Piece().mVisible, 0);
+  EXPECT_EQ(level.Piece().mTriangleVisible, 0);
+
+  // A "push" task no back holds a piece of: the log line, and the entry it had, with its progress, stays.
+  SSadanieComplexInfo cart;
+  cart.mName = L"cart";
+  cart.mState = 1;
+  SKusokInfo wheel;
+  wheel.mNumber = 2;
+  wheel.mLeft = 0;
+  cart.mKuski = {wheel};
+  gUser.mEpisodeState.PutComplexSadanie(L"push", cart);
+  scenetest::CLogWatch log;
+  episod->AddComplexObject(L"push", L"cart", L"", L"", 0);
+  EXPECT_TRUE(log.Has(L"AddComplexObject. No find kuski sadanie push cart"));
+  ASSERT_TRUE(gUser.mEpisodeState.FindComplexSadanie(L"push", L"cart", entry));
+  ASSERT_EQ(entry->mKuski.size(), 1u);
+  EXPECT_EQ(entry->mKuski[0].mLeft, 0);
+  episod.reset();
 }
 
 TEST_F(Episode, ItemsGoIntoTheInventoryWithTheirCatalogueCount) {
