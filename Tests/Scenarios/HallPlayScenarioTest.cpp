@@ -1,5 +1,5 @@
 // Puzzles of the bonus chapter's hall played the way a newcomer plays them: the gears dragged as well as
-// clicked.
+// clicked, and the code close-ups left by a click on nothing, each followed by the next door.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +63,33 @@ TEST(HallGears, ADraggedGearLandsWhereTheButtonComesUpAndACarriedOneStaysInSight
   ASSERT_TRUE(after.mDrawn);
   EXPECT_NEAR(after.x, before.x, 1);
   EXPECT_NEAR(after.y, before.y, 1);
+}
+
+// The code close-ups open over the hall one after another, each left by a click on nothing below its buttons
+// and its note; the pipe notes' door opens after the last. Each closes at once and the hall takes the next
+// door's click.
+TEST(HallCloseUps, AClickOnNothingClosesEachCodeCloseUpAndTheNextDoorOpens) {
+  const char* closeUps[] = {"Back_12_reg_2", "Back_24_reg_1", "Back_40_reg_1", "Back_9_reg_1"};
+  std::string s = "wait 400\nkey 1\nwait 2\nkey b\nwait 120\n";
+  std::vector<int> open, closed;
+  for (const char* c : closeUps) {
+    s += hall::Door(c) + "wait 74\n";
+    open.push_back(FrameAfter(s) - 1);
+    s += hall::Click(0, -150, 60);
+    closed.push_back(FrameAfter(s) - 1);
+  }
+  s += hall::Door("Back_14_MG") + "wait 90\n";
+  const int notes = FrameAfter(s) - 1;
+  const SScenarioResult r = hall::Play(s + "wait 2\nclose\n");
+  ASSERT_GT(static_cast<int>(r.mTrace.size()), notes) << hall::Problems(r);
+  for (size_t i = 0; i < open.size(); ++i) {
+    SCOPED_TRACE(closeUps[i]);
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(open[i])], "S_Zapiska"));
+    EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(closed[i])], "S_Zapiska"));
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(closed[i])], "S_Door_exit"));
+  }
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(notes)], "A_Nota_01"));
+  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(notes)], "S_Door_exit"));
 }
 
 }  // namespace
