@@ -140,7 +140,6 @@ def ring_face(size, inner_part, colour, pip_part):
         d.ellipse((c - ri, c - ri, c + ri, c + ri), fill=(0, 0, 0, 0), outline=(30, 22, 14, 255), width=2 * k)
     mid, pip = (r + ri) / 2, S / 2 * pip_part
     d.ellipse((c - pip, c - mid - pip, c + pip, c - mid + pip), fill=GOLD, outline=INK, width=2 * k)
-    d.ellipse((c - pip * 0.35, c - mid - pip * 0.35, c + pip * 0.35, c - mid + pip * 0.35), fill=INK)
     return _done(im, size, size)
 
 
