@@ -1,8 +1,9 @@
 // CLevel_52_MG: the gears and axles of back 52 ("B52_MG"). Eight gears of six sizes go onto eight axles: a
 // click takes a gear from the table (or off an axle), a second click puts it on a free axle whose room, set
-// by the gears on the neighbouring axles, takes its size; anything else sends it back. The rooms admit one
-// arrangement: every gear on the axle of its own size. Gear 5 starts on axle 0; when all are mounted the
-// scene reports completion once and, once the story allows it, turns the gears.
+// by the gears on the neighbouring axles, takes its size; anything else sends it back. A gear dragged with
+// the button held is dropped where the button comes up. The rooms admit one arrangement: every gear on the
+// axle of its own size. Gear 5 starts on axle 0; when all are mounted the scene reports completion once and,
+// once the story allows it, turns the gears.
 #pragma once
 #include <string>
 #include <vector>
@@ -92,4 +93,9 @@ class CLevel_52_MG : public CBaseLevel {
   int mSelected = -1;
   int mCarryMode = 0;
   qivmath::Vec3 mGrabOffset{};
+  // The press that took the carried gear, while its button is held: where it went down and whether the
+  // pointer has left that spot since (then the release drops the gear).
+  int mPressHeld = 0;
+  int mDragged = 0;
+  qivmath::Vec3 mPressPoint{};
 };

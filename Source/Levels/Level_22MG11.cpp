@@ -1,5 +1,5 @@
 // The five rings of back 22: grabbing and turning a ring about the centre, locking at home next to a locked
-// ring, the lock flash, and the skip's spin.
+// ring, the lock flash and the locked rings' marks, and the skip's spin.
 #include "Levels/Level_22MG11.h"
 
 #include <fmt/format.h>
@@ -194,4 +194,10 @@ void CLevel_22MG11::RenderObject(SBackObject& record) {
     if (r.mFlash > 0) r.mObject->RenderAsOverlay(r.mFlash);
   }
   if (auto* shadow = dynamic_cast<qivgame::CStaticObject3D*>(GetObject(L"S_Ten"))) shadow->Render();
+  // A locked ring no longer turns: its home socket shows a padlock, so which rings may lock next reads from
+  // the board (a back without the marks shows nothing more).
+  for (int k = 0; k < kRings; ++k) {
+    if (!mRings[k].mObject || mRings[k].mFree) continue;
+    if (auto* mark = GetStaticObject(fmt::format(L"S_B22MG11Zamok_{:02d}", k + 1))) (void)mark->Render();
+  }
 }

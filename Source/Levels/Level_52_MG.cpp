@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include "Interface/GamePanel.h"
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
 #include "Profiles/UserInfo.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int kGearSize[CLevel_52_MG::kGears] = {62, 94, 94, 78, 78, 118, 32, 48};
 constexpr int kAxleSize[CLevel_52_MG::kGears] = {118, 94, 78, 48, 78, 62, 94, 32};
 constexpr float kPi = 3.14159265f;
+// How far the pointer goes with the button held before the press counts as a drag, whose release drops the
+// gear; a press and release in one spot is a click, and the gear stays on the cursor for a second click.
+constexpr float kDragStart = 12;
 
 float SquaredXZ(const qivmath::Vec3& a, const qivmath::Vec3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -73,6 +77,7 @@ int CLevel_52_MG::OnAction(const std::wstring& name, int call) {
     SetObjectFlag(L"A_PuhLetaet_01", 1);
     mSelected = -1;
     mCarrying = mCarryMode = mSolved = mSkipping = mReturning = mAnnounced = 0;
+    mPressHeld = mDragged = 0;
     mTimer = 0;
     mGrabOffset = {};
     mGears.clear();
@@ -350,11 +355,25 @@ void CLevel_52_MG::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
       if (mHoldInput) {
         mHoldInput = 0;
       } else if (!mReturning) {  // clicks wait for a gear flying back to land
-        if (concrete::LeftButton(1) && mSelected == -1) Pick(p);
-        else if (RightButtonWentDown() && mSelected != -1) mReturning = 1;
-        else if (concrete::LeftButton(1) && mSelected != -1) Drop();
+        if (concrete::LeftButton(1) && mSelected == -1) {
+          Pick(p);
+          mPressHeld = mSelected != -1;
+          mPressPoint = p;
+          mDragged = 0;
+        } else if (RightButtonWentDown() && mSelected != -1) {
+          mReturning = 1;
+        } else if (concrete::LeftButton(1) && mSelected != -1) {
+          Drop();
+        } else if (mPressHeld && concrete::LeftButton(4)) {
+          if (mDragged && mSelected != -1) Drop();  // a drag ends where the button comes up
+        }
       }
-      if (mCarrying && !mReturning && mSelected >= 0 && mSelected < kGears) {
+      if (mPressHeld && !concrete::LeftButton(2)) mPressHeld = 0;
+      if (mPressHeld && SquaredXZ(p, mPressPoint) > kDragStart * kDragStart) mDragged = 1;
+      // Over the panel, which is drawn over the board, a carried gear waits at the board's edge: it stays in
+      // sight wherever the pointer goes.
+      const bool overPanel = gGamePanel && gGamePanel->IsCursorOverPanel(cursor, 1);
+      if (mCarrying && !mReturning && !overPanel && mSelected >= 0 && mSelected < kGears) {
         if (mCarryMode == 2) PlaceHanging(mSelected, p);
         else if (mCarryMode == 1) PlaceHanging(CarriedGear(), p - mGrabOffset);
       }

@@ -3,8 +3,13 @@
 // the skip's spin in the middle of a drag.
 #include <cmath>
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 #include "LevelAndRegionPlay.h"
 #include "Levels/Level_22MG11.h"
+#include "SceneFixture.h"
+#include "qivgame/StaticObject3D.h"
 
 namespace concretetest {
 namespace {
@@ -82,6 +87,36 @@ TEST_F(FiveRings, AMiddleRingLocksOnlyBesideALockedOneTheCentreIsNoGripAndTheSki
   for (int ring = 0; ring < CLevel_22MG11::kRings; ++ring) EXPECT_NEAR(mLevel->RingAngle(ring), 0, 1e-4f) << ring;
   EXPECT_EQ(mLevel->Count(L"a_Back_22MG11_complete"), 1);
   EXPECT_GE(mLevel->Count(L"a_pause_for_half_second_b4mg"), 2);
+}
+
+// What a player reads from the board: a locked ring's home socket holds a padlock, drawn over the rings, and
+// only the locked rings' sockets do; each padlock lies on the home column at its ring's band.
+TEST_F(FiveRings, ALockedRingShowsAPadlockInItsHomeSocket) {
+  auto padlocks = [&] {
+    std::vector<int> out;
+    const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+    for (int k = 0; k < CLevel_22MG11::kRings; ++k) {
+      if (Has(drawn, fmt::format("S_B22MG11Zamok_{:02d}", k + 1).c_str())) out.push_back(k);
+    }
+    return out;
+  };
+  EXPECT_EQ(padlocks(), std::vector<int>{});
+  Turn(0, -2.0f);
+  Turn(2, -1.5f);  // home, but not beside a locked ring: no padlock
+  ASSERT_TRUE(mLevel->IsLocked(0));
+  EXPECT_EQ(padlocks(), std::vector<int>{0});
+  Turn(1, -2.5f);
+  EXPECT_EQ(padlocks(), (std::vector<int>{0, 1}));
+  const qivmath::Vec3 c = CLevel_22MG11::Centre();
+  for (int k = 0; k < CLevel_22MG11::kRings; ++k) {
+    const qivgame::CStaticObject3D* mark = mLevel->GetStaticObject(fmt::format(L"S_B22MG11Zamok_{:02d}", k + 1));
+    ASSERT_NE(mark, nullptr) << k;
+    EXPECT_NEAR(mark->GetPosition3D().x, c.x, 0.5f) << k;
+    EXPECT_NEAR(mark->GetPosition3D().z - c.z, kGrab[k], 0.5f) << k;  // the band's middle, straight up
+  }
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  const auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+  EXPECT_LT(at("A_B22MG11Krug_05"), at("S_B22MG11Zamok_01"));
 }
 
 }  // namespace

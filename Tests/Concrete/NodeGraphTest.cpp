@@ -1,7 +1,14 @@
 // The coloured chips of back 10 played through its demo back: every colour into its column, a chip that
 // cannot move, the skip, and a second visit starting afresh.
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+
 #include "ConcretePlay.h"
 #include "Levels/Level_10_MG.h"
+#include "SceneFixture.h"
+#include "qivgame/StaticObject3D.h"
 
 namespace concretetest {
 namespace {
@@ -67,6 +74,29 @@ TEST_F(NodeGraph, AChipAwayFromTheFreeNodeStaysAndTheSkipShowsTheChipsHomeWithou
   Frames(*mLevel, 3);
   EXPECT_EQ(mLevel->Count(L"a_Back_10_MG_complete"), 0);
   EXPECT_EQ(Heard(L"10_Vse_vystavleno_pravilno_1"), 0);
+}
+
+// What a player reads from the board: under each grid column a band, drawn before the board's lines and the
+// chips, that runs the column's height and stands where the column's chips stand, its picture named for its
+// column (the window test compares its colour with the chips').
+TEST_F(NodeGraph, EachColumnHasABandUnderItsChipsDrawnFirst) {
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  const auto at = [&](const std::string& name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+  const long firstChip = std::min({at("S_red_01"), at("S_Blue_01"), at("S_Green_01"), at("S_Yelow_01")});
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    const std::string name = fmt::format("S_B10Column_{:02d}", c + 1);
+    ASSERT_LT(at(name), static_cast<long>(drawn.size()));
+    EXPECT_LT(at(name), at("S_Path_00_01"));
+    EXPECT_LT(at(name), firstChip);
+    const qivgame::CStaticObject3D* band = mLevel->GetStaticObject(qivcore::FromUtf8(name));
+    ASSERT_TRUE(band && band->GetMesh());
+    const qivmath::Vec3 top = mLevel->NodePoint(c), bottom = mLevel->NodePoint(12 + c);
+    EXPECT_NEAR(band->GetPosition3D().x, top.x, 0.5f);
+    const qivmath::AABBox box = band->GetMesh()->GetBox();
+    EXPECT_GT(band->GetPosition3D().z + box.max.z, top.z + 30);
+    EXPECT_LT(band->GetPosition3D().z + box.min.z, bottom.z - 30);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The pipe notes of back 14 played through its demo back: every note dragged to its right height and the
 // lever pulled, a lever pull with the notes wrong (tones, colours, the lever reopening), the skip.
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "ConcretePlay.h"
 #include "Levels/Level_14_MG.h"
+#include "SceneFixture.h"
 
 namespace concretetest {
 namespace {
@@ -91,6 +96,47 @@ TEST_F(PipeNotes, AWrongPullSoundsTheTonesAndColoursThenTheSkipWaitsForTheSequen
   EXPECT_EQ(Finished(L"B14_MG"), 1);
   ASSERT_EQ(mLevel->Start(1), 1);  // a new visit starts from the start heights
   EXPECT_EQ(Heights(), (std::vector<int>{4, 1, 3, 2, 4, 0}));
+}
+
+// What a player reads from the board: the lever stands up until a pull lowers it, and goes up again when the
+// pipes have played; a pull lights each note green, orange or red by its distance from its height, drawn over
+// the plain note, and the next pull clears all but the green (locked) ones.
+TEST_F(PipeNotes, TheLeverShowsItsPullAndEachNoteLightsInTheColourThePullGaveIt) {
+  const char* colours[] = {"Green", "Orange", "Red"};
+  auto lit = [&](int note) {  // the colour note (1 to 6) shows, or "" for none
+    std::string out;
+    for (const char* c : colours) {
+      if (mLevel->IsObjectVisible(qivcore::FromUtf8(fmt::format("A_Nota{}_{:02d}", c, note)))) out += c;
+    }
+    return out;
+  };
+  auto lever = [&] {
+    return std::string(mLevel->IsObjectVisible(L"S_B14Richag") ? "up" : "") +
+           (mLevel->IsObjectVisible(L"S_B14Richag_down") ? "down" : "");
+  };
+  EXPECT_EQ(lever(), "up");
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(lit(n), "") << n;
+  DragNote(0, 4 * CLevel_14_MG::kStep);  // note 1 to its height
+  DragNote(1, -CLevel_14_MG::kStep);     // note 2 one off its height, the others further
+  mLevel->RunAction(L"a_richag_cpp", 0, nullptr, -1);
+  Frames(*mLevel, 1);
+  EXPECT_EQ(lever(), "down");
+  Frames(*mLevel, 150);  // the tones, then the colours (from 4.3 seconds on)
+  EXPECT_EQ(lever(), "down");
+  EXPECT_EQ(lit(1), "Green");
+  EXPECT_EQ(lit(2), "Orange");
+  for (int n = 3; n <= 6; ++n) EXPECT_EQ(lit(n), "Red") << n;
+  const std::vector<std::string> drawn = Drawn(*mEngine.core, *mLevel);
+  const auto at = [&](const char* name) { return std::find(drawn.begin(), drawn.end(), name) - drawn.begin(); };
+  EXPECT_LT(at("A_Nota_03"), at("A_NotaRed_03"));
+  EXPECT_LT(at("A_NotaRed_03"), static_cast<long>(drawn.size()));
+  Frames(*mLevel, 20);
+  EXPECT_EQ(lever(), "up");
+  EXPECT_EQ(lit(1), "Green");
+  mLevel->RunAction(L"a_richag_cpp", 0, nullptr, -1);
+  Frames(*mLevel, 1);
+  EXPECT_EQ(lit(1), "Green");
+  for (int n = 2; n <= 6; ++n) EXPECT_EQ(lit(n), "") << n;
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ class HallGoals(unittest.TestCase):
         box = (-512, -384, 512, 384)
         at_home = scene_image(m, rings, None, box)
         sockets = scene_image(m, rings + ["S_B22MG11Home"], None, box)
-        pip = (255, 246, 200)
+        pip = (236, 196, 84)  # the sockets' gold
         for k, ring in enumerate(rings):
             outer = (m.rect(ring)[2] - m.rect(ring)[0]) / 2
             inner = (m.rect(rings[k + 1])[2] - m.rect(rings[k + 1])[0]) / 2 if k + 1 < 5 else 0

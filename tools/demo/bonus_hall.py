@@ -364,8 +364,14 @@ def concrete_part(game, back, region=False):
         if skip is not None and back in REGION_SKIPS:
             skip.append(step("Run", "Action", par1=REGION_SKIPS[back]))
         if region:
-            actions.append(action("a_close", step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1),
-                                  show_done(back)))
+            # A click on nothing closes the close-up as its win does, the panel back in the hall's mode: left
+            # open, it would keep the clicks meant for the hall's doors.
+            def close(name):
+                return action(name, step("Visible", "GamePanel", par1="push"), step("Close", "Region", par_i1=1),
+                              show_done(back))
+            actions.append(close("a_close"))
+            if find_action(actions, "mc_empty") is None:
+                actions.append(close("mc_empty"))
         else:
             actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
             way_back(actions, start)

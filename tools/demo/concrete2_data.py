@@ -390,6 +390,13 @@ def mosaic(game):
 
 RING_HALVES_22 = [300, 240, 180, 120, 60]  # ring 01 outermost
 CENTRE_22 = (2, 70)
+RING_SOCKET_22, RING_PIP_22 = 20, 12  # the radii of a home socket and of the pip it takes
+
+
+def ring_mids_22():
+    """The middle radius of each ring's band, outermost first: where its pip and its socket lie."""
+    ends = RING_HALVES_22 + [0]
+    return [(ends[k] + ends[k + 1]) / 2 for k in range(len(RING_HALVES_22))]
 
 
 def five_rings(game):
@@ -402,16 +409,20 @@ def five_rings(game):
     # the ring stands at home, its orientation in the scene file.
     home = ("S_B22MG11Home", (CENTRE_22[0] - 24, CENTRE_22[1], CENTRE_22[0] + 24, CENTRE_22[1] + RING_HALVES_22[0]),
             "centred")
+    # A locked ring's socket is filled with a padlock (the scene draws it while the ring is locked).
+    locks = [("S_B22MG11Zamok_%02d" % (k + 1), square(CENTRE_22[0], round(CENTRE_22[1] + mid), RING_SOCKET_22),
+              "centred") for k, mid in enumerate(ring_mids_22())]
     sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
-    sprites += rings + [home]
-    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), (home[0], None),
-                                                                                 ("S_Rings_done", None)]
+    sprites += rings + [home] + locks
+    records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), (home[0], None)]
+    records += [(l[0], None) for l in locks] + [("S_Rings_done", None)]
     back(game, "Back_22MG11", sprites, zones, records)
     shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
     pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)
     frame_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
-    # Rings 02 to 05 and the shadow are drawn with ring 01 while the puzzle runs, by the base once it is done.
-    own = [r[0] for r in rings[1:]] + ["S_Ten"]
+    # Rings 02 to 05, the shadow and the locked rings' padlocks are drawn with ring 01 while the puzzle runs,
+    # by the base once it is done (every ring locked then).
+    own = [r[0] for r in rings[1:]] + ["S_Ten"] + [l[0] for l in locks]
     script(game, "Back_22MG11", ["a_start_minigame_b22mg11"], "a_Back_22MG11_complete", "S_Rings_done", hidden=own,
            sounds=["22_Berem_lyuboi_iz_diskov", "22_Otpuskaem_lyuboi_iz_diskov", "22_Disk_zafiksirovalsya"])
     # The completion hands the rings back to the base's drawing.

@@ -41,16 +41,24 @@ def back(game, name, sprites, zones, records, folder="Level"):
           '  <RenderObject>\n%s\n  </RenderObject>\n</Level>\n' % (folder, name, folder, name, "\n".join(lines)))
 
 
-def script(game, name, start, complete, mark):
+def shown(obj, on):
+    return '<Visible Type="Obj" par1="%s" par_i1="%d"/>' % (obj, 1 if on else 0)
+
+
+def script(game, name, start, complete, mark, first=(), won=(), extra=()):
     """The scene's part of its episode: "a_back_start", "a_skip" and the start action have no branches, so
-    they reach the scene's code; the completion action shows the mark sprite and plays the win sound."""
-    actions = ['      <Action Name="a_back_start">\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n'
-               '      </Action>' % mark,
+    they reach the scene's code; the completion action shows the mark sprite and plays the win sound. `first`
+    and `won` are more steps of the entry and of the completion, `extra` more actions (name, steps), none
+    with branches either."""
+    steps = lambda more: "".join("        %s\n" % m for m in more)
+    actions = ['      <Action Name="a_back_start">\n        <Visible Type="Obj" par1="%s" par_i1="0"/>\n%s'
+               '      </Action>' % (mark, steps(first)),
                '      <Action Name="a_skip">\n      </Action>',
                '      <Action Name="%s">\n      </Action>' % start,
-               '      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n'
+               '      <Action Name="%s">\n        <Visible Type="Obj" par1="%s" par_i1="1"/>\n%s'
                '        <Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>\n      </Action>'
-               % (complete, mark, name)]
+               % (complete, mark, steps(won), name)]
+    actions += ['      <Action Name="%s">\n%s      </Action>' % (n, steps(more)) for n, more in extra]
     write(os.path.join(game, "DataLoc", "Episodes", "Concrete_%s.xml" % name),
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n'
           '  <Back Name="%s.xml" End="1" Beg="0">\n    <Actions>\n%s\n    </Actions>\n  </Back>\n</Episode>\n'
@@ -164,7 +172,8 @@ def seven_books(game):
 
 # ---- back 10: coloured chips on a node graph ----
 
-COLOURS_10 = ["red", "Blue", "Green", "Yelow"]
+COLOURS_10 = ["red", "Blue", "Green", "Yelow"]  # by grid column: the colour of the chips that column wants
+GRAPH_CAP_10 = 56  # the top of a column's band that holds its colour's empty chip, above the grid
 
 
 def graph_board(nodes, edges, half=4):
@@ -186,10 +195,13 @@ def node_graph(game):
     names = ["%s_%02d" % (COLOURS_10[i % 4], i // 4 + 1) for i in range(16)]
     chips = [("S_" + n, square(x, z, 30), "centred") for n, (x, z) in zip(names, nodes)]
     zones = [("T_" + n, square(x, z, 30), 0, 0.0, "centred") for n, (x, z) in zip(names, nodes)]
+    # Under each grid column a band in the colour of the chips it wants, an empty chip of that colour on top.
+    low, high = min(z for _, z in nodes[:16]) - 48, max(z for _, z in nodes[:16]) + 48 + GRAPH_CAP_10
+    columns = [("S_B10Column_%02d" % (c + 1), (x - 48, low, x + 48, high), "centred") for c, (x, _) in enumerate(nodes[:4])]
     sprites = [("fon", (-512, -384, 512, 384)), ("WS_Back", (-260, -270, 380, -250), "centred"),
-               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + lines + chips
+               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + columns + lines + chips
     # The chips are drawn in the entry of "WS_Back", after the board's lines.
-    records = [("fon", None)] + [(l[0], None) for l in lines] + [("WS_Back", None)]
+    records = [("fon", None)] + [(c[0], None) for c in columns] + [(l[0], None) for l in lines] + [("WS_Back", None)]
     records += [(c[0], z[0]) for c, z in zip(chips, zones)] + [("S_Graph_done", None)]
     back(game, "Back_10_MG", sprites, zones, records)
     script(game, "Back_10_MG", "b10_mg_start", "a_Back_10_MG_complete", "S_Graph_done")
@@ -298,14 +310,31 @@ def pipe_notes(game):
     xs = [-250 + 100 * k for k in range(6)]
     notes, zones = vertical_sliders(names, xs, 150, 22)
     pipes = [("S_Truba_%02d" % (k + 1), (x - 4, -110, x + 4, 170), "centred") for k, x in enumerate(xs)]
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Notes_done", (-60, 320, 60, 350), "centred")] + pipes + notes
-    records = [("fon", None)] + [(p[0], None) for p in pipes]
+    # Right of the pipes the lever (a click on the board pulls it; it stays down while the pipes play), left
+    # of them a card with what the notes' colours say after a pull.
+    lever = [("S_B14Richag", (310, -60, 390, 170), "centred"), ("S_B14Richag_down", (310, -60, 390, 170), "centred")]
+    legend = ("S_B14Legend", (-440, -40, -300, 130), "centred")
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Notes_done", (-60, 320, 60, 350), "centred"), legend] + lever
+    sprites += pipes + notes
+    records = [("fon", None), (legend[0], None)] + [(l[0], None) for l in lever] + [(p[0], None) for p in pipes]
+    # The plain note with its zone first, its colours over it: a colour shows only once a pull gave it.
     for k in range(6):
         parts, zone = names[k]
-        records += [(p, None) for p in parts[:-1]] + [(parts[-1], zone)]
+        records += [(parts[0], None), (parts[-1], zone)] + [(p, None) for p in parts[1:-1]]
     records += [("S_Notes_done", None)]
     back(game, "Back_14_MG", sprites, zones, records)
-    script(game, "Back_14_MG", "a_start_minigame_b14mg", "a_Back_14_MG_complete", "S_Notes_done")
+    colours = {c: ["A_Nota%s_%02d" % (c.capitalize(), n) for n in range(1, 7)] for c in ("red", "orange", "green")}
+    every = [o for c in colours.values() for o in c]
+    up = [shown("S_B14Richag", 1), shown("S_B14Richag_down", 0)]
+    # A pull lowers the lever and clears the colours of the notes still free (a green note is locked);
+    # each colour action lights its note in that colour alone.
+    lit = [("a_nota_%02d_%s" % (n, c), [shown(colours[o][n - 1], o == c) for o in colours])
+           for n in range(1, 7) for c in colours]
+    script(game, "Back_14_MG", "a_start_minigame_b14mg", "a_Back_14_MG_complete", "S_Notes_done",
+           first=up + [shown(o, 0) for o in every], won=[shown(o, o in colours["green"]) for o in every],
+           extra=[("a_richag_cpp", [shown("S_B14Richag", 0), shown("S_B14Richag_down", 1)] +
+                   [shown(o, 0) for o in colours["red"] + colours["orange"]]),
+                  ("a_open_richag_from_cpp", up)] + lit)
 
 
 # ---- back 10's close-ups: the moving mouth and the board game ----

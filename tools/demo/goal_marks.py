@@ -1,5 +1,6 @@
 """Pictures that show a hall puzzle's goal on its screen: the clock's time to set, the discs' one picture,
-the rings' home sockets, the plates' ropes and home sockets. Each takes its geometry from the scene's data
+the rings' home sockets and lock marks, the plates' ropes and home sockets, the graph's coloured columns, the
+pipe notes' lever and what their colours say. Each takes its geometry from the scene's data
 (the win's angles, the rings' bands, the key spots), so that what is drawn lies where the win needs it."""
 import math
 
@@ -126,9 +127,10 @@ def disc_goal(w, h, discs):
 
 # ---- the five rings: a pip on each, sockets where the pips stand at home ----
 
-def ring_face(size, inner_part, colour):
-    """One ring, `size` pixels across: a band from `inner_part` of its radius out to its rim, with a bright pip
-    at the top, the ring's home direction."""
+def ring_face(size, inner_part, colour, pip_part):
+    """One ring, `size` pixels across: a band from `inner_part` of its radius out to its rim, with a gold pip
+    (`pip_part` of the radius across its middle) at the top, the ring's home direction: the pip is the gold of
+    the sockets, and as large as a socket's hole, so that it reads as the piece a socket takes."""
     im, d, k = _canvas(size, size, 2)
     S = size * k
     c, r = S / 2, S / 2 - k
@@ -136,9 +138,21 @@ def ring_face(size, inner_part, colour):
     d.ellipse((c - r, c - r, c + r, c + r), fill=tuple(colour) + (255,), outline=(30, 22, 14, 255), width=3 * k)
     if ri > 0:
         d.ellipse((c - ri, c - ri, c + ri, c + ri), fill=(0, 0, 0, 0), outline=(30, 22, 14, 255), width=2 * k)
-    mid, pip = (r + ri) / 2, (r - ri) * 0.2
-    d.polygon([(c, c - mid - pip * 1.3), (c + pip, c - mid), (c, c - mid + pip * 1.3), (c - pip, c - mid)],
-              fill=(255, 246, 200, 255), outline=(30, 22, 14, 255))
+    mid, pip = (r + ri) / 2, S / 2 * pip_part
+    d.ellipse((c - pip, c - mid - pip, c + pip, c - mid + pip), fill=GOLD, outline=INK, width=2 * k)
+    return _done(im, size, size)
+
+
+def ring_lock(size):
+    """A locked ring's mark, `size` pixels across, laid in its socket: the socket filled gold with a dark
+    padlock on it."""
+    im, d, k = _canvas(size, size, 3)
+    S = size * k
+    d.ellipse((k, k, S - k, S - k), fill=GOLD, outline=INK, width=int(S * 0.08))
+    bw, bh, top = S * 0.44, S * 0.3, S * 0.46
+    d.arc((S / 2 - bw * 0.34, top - bh * 0.8, S / 2 + bw * 0.34, top + bh * 0.5), 180, 360, fill=INK,
+          width=int(S * 0.07))
+    d.rounded_rectangle((S / 2 - bw / 2, top, S / 2 + bw / 2, top + bh), S * 0.04, fill=INK)
     return _done(im, size, size)
 
 
@@ -295,13 +309,96 @@ def ring_looks():
     def ring(n, r, s):
         k = looks.number(n) - 1
         inner = halves[k + 1] / halves[k] if k + 1 < len(halves) else 0
-        return looks.drawn("ring22_%d" % k, r, lambda w, h: ring_face(w, inner, RING_COLOURS[k]))
+        pip = concrete2_data.RING_PIP_22 / halves[k]
+        return looks.drawn("ring22_%d" % k, r, lambda w, h: ring_face(w, inner, RING_COLOURS[k], pip))
 
     def sockets(n, r, s):
-        ends = halves + [0]
-        mids = [(ends[k] + ends[k + 1]) / 2 / halves[0] for k in range(len(halves))]
-        return looks.drawn("ring22_home", r, lambda w, h: ring_sockets(w, h, mids, 20 / halves[0]))
-    return [(r"^A_B22MG11Krug_0[1-5]$", ring), (r"^S_B22MG11Home$", sockets)]
+        mids = [mid / halves[0] for mid in concrete2_data.ring_mids_22()]
+        return looks.drawn("ring22_home", r, lambda w, h: ring_sockets(w, h, mids, concrete2_data.RING_SOCKET_22 /
+                                                                       halves[0]))
+    return [(r"^A_B22MG11Krug_0[1-5]$", ring), (r"^S_B22MG11Home$", sockets),
+            (r"^S_B22MG11Zamok_0[1-5]$", lambda n, r, s: looks.drawn("ring22_lock", r, lambda w, h: ring_lock(w)))]
+
+
+# ---- the coloured chips on the graph: each column in the colour its chips want ----
+
+def graph_column(w, h, units, colour, cap):
+    """A column of the graph's board, `w` x `h` pixels for `units` (width, height) of the scene: a band in a
+    light tint of the column's colour with a rim of it, and at its top, `cap` units tall, an empty chip of that
+    colour (round on the screen), the chips' home."""
+    im, d, k = _canvas(w, h, 2)
+    W, H = w * k, h * k
+    sx, sy = W / units[0], H / units[1]
+    rim = tuple(colour) + (255,)
+    d.rounded_rectangle((k, cap * sy, W - k, H - k), W * 0.3, fill=tuple(colour) + (70,), outline=rim, width=3 * k)
+    r = min(units[0], cap) / 2 - 2
+    cx, cy = W / 2, cap / 2 * sy
+    for part, fill in ((1, rim), (0.55, (255, 255, 255, 200))):
+        d.ellipse((cx - r * part * sx, cy - r * part * sy, cx + r * part * sx, cy + r * part * sy), fill=fill,
+                  outline=INK if part == 1 else None, width=2 * k)
+    return _done(im, w, h)
+
+
+def graph_looks():
+    import concrete_data
+    import looks
+
+    def column(n, r, s):
+        colour = looks.COLOURS[concrete_data.COLOURS_10[looks.number(n) - 1].lower()]
+        units = (r[2] - r[0], r[3] - r[1])
+        return looks.drawn("graph_column_%d" % looks.number(n), r,
+                           lambda w, h: graph_column(w, h, units, colour, concrete_data.GRAPH_CAP_10))
+    # The chips' board is anchored on a record the scene draws before its chips; nothing of it is seen.
+    return [(r"^S_B10Column_0[1-4]$", column), (r"^WS_Back$", lambda n, r, s: looks.HIDDEN)]
+
+
+# ---- the pipe notes: the lever and what the notes' colours say ----
+
+def lever(w, h, down):
+    """The pipes' lever, `w` x `h` pixels: a slot in a brass plate with the handle's red knob at its top, or at
+    its bottom once pulled, and "PULL" on the plate below."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    plate = (W * 0.12, H * 0.02, W * 0.88, H * 0.82)
+    d.rounded_rectangle(plate, W * 0.12, fill=(150, 110, 50, 255), outline=INK, width=2 * k)
+    slot = (W * 0.42, H * 0.1, W * 0.58, H * 0.74)
+    d.rounded_rectangle(slot, W * 0.08, fill=(40, 28, 18, 255))
+    knob = H * (0.66 if down else 0.18)
+    r = W * 0.3
+    d.line([(W / 2, H * 0.42), (W / 2, knob)], fill=(200, 200, 210, 255), width=int(W * 0.1))
+    d.ellipse((W / 2 - r, knob - r, W / 2 + r, knob + r), fill=(200, 50, 40, 255), outline=INK, width=2 * k)
+    f = paint.font(paint.BOLD_FONT, int(H * 0.09))
+    d.rounded_rectangle((W * 0.02, H * 0.85, W * 0.98, H - k), W * 0.1, fill=(236, 220, 180, 255), outline=INK,
+                        width=2 * k)
+    d.text((W / 2, H * 0.92), "PULL", font=f, fill=INK, anchor="mm")
+    return _done(im, w, h)
+
+
+def note_legend(w, h, rows):
+    """A card that says what a note's colour tells after a pull: `rows` of (colour, word), each a note of
+    that colour and its word, under "After a pull"."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    d.rounded_rectangle((0, 0, W - 1, H - 1), W * 0.08, fill=(250, 240, 214, 255), outline=(120, 84, 40, 255),
+                        width=3 * k)
+    f = paint.font(paint.SERIF_FONT, int(H * 0.1))
+    d.text((W / 2, H * 0.12), "After a pull", font=f, fill=INK, anchor="mm")
+    step = H * 0.76 / len(rows)
+    for i, (colour, word) in enumerate(rows):
+        y = H * 0.3 + step * i
+        s = step * 0.36
+        d.rounded_rectangle((W * 0.08, y - s, W * 0.08 + 2 * s, y + s), s * 0.3, fill=tuple(colour) + (255,),
+                            outline=INK, width=2 * k)
+        d.text((W * 0.08 + 2 * s + W * 0.06, y), word, font=f, fill=INK, anchor="lm")
+    return _done(im, w, h)
+
+
+def notes_looks():
+    import looks
+    rows = [(looks.COLOURS[c], word) for c, word in (("green", "right"), ("orange", "one off"), ("red", "further"))]
+    return [(r"^S_B14Richag$", lambda n, r, s: looks.drawn("lever14_up", r, lambda w, h: lever(w, h, False))),
+            (r"^S_B14Richag_down$", lambda n, r, s: looks.drawn("lever14_down", r, lambda w, h: lever(w, h, True))),
+            (r"^S_B14Legend$", lambda n, r, s: looks.drawn("notes14_legend", r, lambda w, h: note_legend(w, h, rows)))]
 
 
 def plate_looks():

@@ -449,7 +449,7 @@ SCENES = {
                  (r"^S_B1_1Goal$", lambda n, r, s: drawn("clock_goal", r, lambda w, h: goal_marks.clock_goal(
                      w, h, EMOJI["angel"], EMOJI["heart"])))],
     "Back_11_MG": goal_marks.disc_looks, "Back_22MG11": goal_marks.ring_looks, "Back_25_MG13": goal_marks.plate_looks,
-    "Back_1_MG": goal_marks.chip_looks,
+    "Back_1_MG": goal_marks.chip_looks, "Back_10_MG": goal_marks.graph_looks, "Back_14_MG": goal_marks.notes_looks,
     "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
                 (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
                 (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
