@@ -3,12 +3,14 @@
 // tutorial's hint boxes beside what they point at with their texts inside them, the cursor's shapes over the
 // lake's and the gate's places, the hint button's recharge cover on the button and its glow, the lantern's
 // way from the scene into the strip, the darkened game under the Esc menu and the menu under the player list
-// with its current player marked, a volume knob dragged and kept through the credits, and the attic
+// with its current player marked, a volume knob dragged and put back by the credits, and the attic
 // dialog's skip button inside the scene. The pixels of the same pictures are FeedbackRealWindow's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "FeedbackTrace.h"
 #include "HallScenario.h"
@@ -204,9 +206,9 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
   }
   {
     SCOPED_TRACE("the music knob dragged, then the credits");
-    // The volume follows the knob while it is dragged; the credits then keep it.
+    // The volume follows the knob while it is dragged; the credits then put back the volume heard before.
     std::vector<int> music;
-    for (int i = played("options"); i < static_cast<int>(r.mTrace.size()); ++i) {
+    for (int i = played("options"); i < played("dragged"); ++i) {
       const int v = MusicVolume(r.mTrace[static_cast<size_t>(i)]);
       if (v >= 0) music.push_back(v);
     }
@@ -214,7 +216,11 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
     EXPECT_LT(music[0], 100);
     for (size_t i = 1; i < music.size(); ++i) EXPECT_LT(music[i], music[i - 1]) << "the knob went back";
     EXPECT_LT(music.back(), 80);
-    EXPECT_NEAR(road::Profile(r, L"Player").mMusikVolume * 100, music.back(), 1);
+    int last = -1;
+    for (int i = played("dragged"); i < static_cast<int>(r.mTrace.size()); ++i)
+      if (const int v = MusicVolume(r.mTrace[static_cast<size_t>(i)]); v >= 0) last = v;
+    EXPECT_EQ(last, 100) << "the credits kept the dragged volume";
+    EXPECT_FLOAT_EQ(road::Profile(r, L"Player").mMusikVolume, 1.0f);
   }
 }
 
@@ -239,3 +245,4 @@ TEST(FeedbackScenario, TheAtticDialogsSkipButtonStaysInsideTheScene) {
 }
 
 }  // namespace
+
