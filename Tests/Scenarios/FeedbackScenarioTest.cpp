@@ -246,3 +246,59 @@ TEST(FeedbackScenario, TheAtticDialogsSkipButtonStaysInsideTheScene) {
 
 }  // namespace
 
+// The main menu on the 16:9 screen: its picture centred with the wide-screen frame alike on both sides, the
+// dust rising from behind the wooden panel, a button's glow on that button, and the play menu over all of
+// the menu's sparkles.
+TEST(FeedbackScenario, TheMenuStandsCentredItsDustUnderThePanelAndAGlowOnItsButton) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  road::Menu(s);
+  s.Move(p.mMainPlay).Wait(40).Mark("hover");
+  s.Click(p.mMainPlay).Wait(road::kFormOpen).Mark("play_menu").Close();
+  SScenario run;
+  run.mDataHome = HomeWithNewPlayer("menu_sparkles");
+  ASSERT_FALSE(run.mDataHome.empty());
+  run.mScript = s.Text();
+  run.mTrace = true;
+  const SScenarioResult r = RunScenario(run);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  auto particles = [](const SFrame& f, const std::string& texture) {
+    std::vector<const SItem*> out;
+    for (const SItem& i : f.mDraws)
+      if (i.mKind == "primitive" && i.mName.find(texture) != std::string::npos) out.push_back(&i);
+    return out;
+  };
+  {
+    SCOPED_TRACE("the menu under the cursor on Play");
+    const SFrame f = feedback::FrameOf(r, s.MarkOf("hover") - 1);
+    const SItem* back = f.Find("S_Back");
+    const SItem* wings = f.Find("WS_Back");
+    ASSERT_TRUE(back && wings);
+    const double left = std::min(back->mRect.left, wings->mRect.left);
+    const double right = std::max(back->mRect.right, wings->mRect.right);
+    EXPECT_NEAR(back->mRect.CentreX(), kCentreX, 1);
+    EXPECT_NEAR(left, 2 * kCentreX - right, 1) << "the picture spans " << left << " to " << right;
+    EXPECT_GT(left, 0) << "no frame beside the picture";
+    const SItem* panel = f.Find("Panel", "form");
+    const SItem* play = f.Find("B_play", "form");
+    ASSERT_TRUE(panel && play);
+    const std::vector<const SItem*> dust = particles(f, "dust.tga");
+    ASSERT_FALSE(dust.empty()) << "no dust";
+    for (const SItem* d : dust) EXPECT_LT(d->mOrder, panel->mOrder) << "dust drawn over the panel";
+    const std::vector<const SItem*> glow = particles(f, "spark.tga");
+    ASSERT_FALSE(glow.empty()) << "no glow on the button under the cursor";
+    for (const SItem* g : glow) {
+      EXPECT_NEAR(g->mRect.CentreX(), play->mRect.CentreX(), 100) << feedback::Describe(g->mRect);
+      EXPECT_NEAR(g->mRect.CentreY(), play->mRect.CentreY(), 100) << feedback::Describe(g->mRect);
+    }
+  }
+  {
+    SCOPED_TRACE("the play menu open");
+    const SFrame f = feedback::FrameOf(r, s.MarkOf("play_menu") - 1);
+    const SItem* form = f.Find("Back", "form");
+    ASSERT_NE(form, nullptr) << "the play menu is not drawn";
+    for (const char* texture : {"dust.tga", "spark.tga"})
+      for (const SItem* i : particles(f, texture)) EXPECT_LT(i->mOrder, form->mOrder) << texture << " over the play menu";
+  }
+}
