@@ -346,9 +346,13 @@ void CMainMenu::LayoutPanel() {
   // stay on one line on every screen height.
   for (int i : {kOptions, kPlay, kQuit, kChangePlayer, kNameUser, kGreeting}) place(i, true);
   for (int i : {kExtras, kMoreGames, kGuide}) place(i, false);
+  // Each glow sparkles about its own button, wherever the panel has slid it and the screen's height has set
+  // it: the effects carry no place of their own.
   for (int i = 0; i < 6; ++i) {
     const auto* button = dynamic_cast<const qivgame::CGUIButton*>(GetChild(kGlowButtons[i]));
-    if (mEffects[i]) mEffects[i]->mIsEmit = button && button->GetEnable() && button->GetState() == qivgame::CGUIButton::kHover;
+    if (!mEffects[i]) continue;
+    mEffects[i]->mIsEmit = button && button->GetEnable() && button->GetState() == qivgame::CGUIButton::kHover;
+    if (button) mEffects[i]->SetPosition3D(qivmath::TransformCoord({0, 0, 0}, button->GetTempMatrix3D()));
   }
 }
 
@@ -372,8 +376,11 @@ qivgame::HRESULT CMainMenu::Render() {
   }
   RenderGlint();
   LayoutPanel();
+  // The dust rises from behind the wooden panel: it belongs to the scene, under the panel, its buttons and
+  // every form over the menu. The glows are the buttons' own, drawn on them.
+  RenderEffect(kParVniz);
   (void)qivgame::CGUIForm::Render();
-  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames, kParVniz}) RenderEffect(i);
+  for (int i : {kGlowPlay, kGlowOptions, kGlowExit, kGlowChange, kGlowExtras, kGlowMoreGames}) RenderEffect(i);
   if (mIntroVideo && mIntroClock < L && mIntroStage != 1) {
     mIntroVideo->SetAlpha(mIntroClock > L - 1 ? std::clamp(L - mIntroClock, 0.0f, 1.0f) : 1.0f);
     (void)mIntroVideo->Render();

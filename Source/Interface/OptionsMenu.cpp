@@ -233,16 +233,9 @@ void COptionsMenu::Leave(int pendingState) {
 void COptionsMenu::OnCancel(qivgame::CGUIBaseObject*) { Leave(gReturnGameState); }
 
 void COptionsMenu::OnCredits(qivgame::CGUIBaseObject*) {
-  COptionsMenu* self = gOptionsMenu;
-  if (!self || self->mAnimState != 0) return;
-  // What the player hears and sees already (the volumes, the cursor) is kept, as Apply keeps it: the credits
-  // are a look aside, not a cancel. A display mode not applied yet is left as it was.
-  gUser.mSoundVolume = gSoundVolume;
-  gUser.mEffectVolume = gEffectVolume;
-  gUser.mMusikVolume = gMusikVolume;
-  if (gUserList) (void)gUserList->Store(gUser);
-  self->Hide(gReturnGameState == GS_ESC_MENU);
-  gPendingGameState = GS_CREDITS;
+  // The credits leave the options as Cancel does: only Apply keeps what was tried (volumes, cursor). The
+  // way back from the credits is the place the options came from.
+  Leave(GS_CREDITS);
 }
 
 void COptionsMenu::OnApply(qivgame::CGUIBaseObject*) {

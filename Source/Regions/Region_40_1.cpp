@@ -33,9 +33,6 @@ int CRegion_40_1::OnAction(const std::wstring& name, int call) {
       mButtons.mButtons[static_cast<size_t>(i)] = GetStaticObject(fmt::format(L"S_But_{:02d}", i + 1));
       mButtons.mSelects[static_cast<size_t>(i)] = GetStaticObject(fmt::format(L"S_Sel_{:02d}", i + 1));
       mButtons.mZones[static_cast<size_t>(i)] = GetTriangleObject(fmt::format(L"T_Button_{:02d}", i + 1));
-      // The buttons are drawn with the furniture, never in their own entries.
-      SetObjectFlag(fmt::format(L"S_But_{:02d}", i + 1), 1);
-      SetObjectFlag(fmt::format(L"S_Sel_{:02d}", i + 1), 1);
     }
     SetObjectFlag(L"S_Mebel", 1);
     if (gUser.mEpisodeState.GetSadanieState(L"find", L"B40_R1_game_in_work") == 3) mSolved = 1;
@@ -113,6 +110,8 @@ void CRegion_40_1::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 void CRegion_40_1::RenderObject(SBackObject& record) {
+  // The buttons' own records draw them as they are; at the furniture, which the scene lists after them, a
+  // region still in play draws them again with their lit rings and glows, under the furniture's frame.
   if (concrete::Is(record.mNameModel, L"S_Mebel")) {
     if (!mSolved) {
       for (size_t b = 0; b < kButtons; ++b) {
@@ -126,12 +125,6 @@ void CRegion_40_1::RenderObject(SBackObject& record) {
         }
       }
     }
-    CBaseRegion::RenderObject(record);
-    return;
-  }
-  for (size_t b = 0; b < kButtons; ++b) {
-    const qivgame::CBaseObject* object = record.mObject;
-    if (object && (object == mButtons.mButtons[b] || object == mButtons.mSelects[b])) return;  // with "S_Mebel"
   }
   CBaseRegion::RenderObject(record);
 }

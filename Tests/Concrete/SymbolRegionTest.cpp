@@ -3,8 +3,13 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <string>
+#include <vector>
+
 #include "HeldButtonPlay.h"
 #include "Levels/Region_40_1.h"
+#include "qivcore/RenderSystem.h"
+#include "qivcore/Strings.h"
 #include "qivgame/TriangleObject3D.h"
 
 namespace concretetest {
@@ -112,6 +117,57 @@ TEST_F(SymbolRegion, TheSkipLightsEveryButtonAndRunsTheFinalEffectOnce) {
   SetStory(L"find", L"B40_R1_game_in_work", 3);  // solved in the story: starts solved
   ASSERT_EQ(mRegion->Start(1), 1);
   EXPECT_TRUE(mRegion->IsSolved());
+}
+
+// The buttons' own records draw them; while the region is in play the furniture, listed after them, draws
+// them again with their lit rings and glows under its frame; once solved they stay as their records draw them.
+TEST_F(SymbolRegion, TheButtonsStandInTheirOwnRecordsAndShineAtTheFurnitureWhileInPlay) {
+  struct SDraw {
+    std::wstring mName;
+    std::string mStyle;
+  };
+  auto frame = [&] {
+    (void)Drawn(*mRegion);
+    std::vector<SDraw> out;
+    for (const qivcore::SDrawRecord& d : mEngine.core->GetRender()->GetLastFrameDraws())
+      if (d.mKind == "mesh") out.push_back({d.mName, d.mStyle});
+    return out;
+  };
+  auto last = [](const std::vector<SDraw>& draws, const std::wstring& name) {
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(draws.size()); ++i)
+      if (draws[static_cast<size_t>(i)].mName == name) at = i;
+    return at;
+  };
+  mRegion->RunAction(L"B40_R1_start_MG", 0, nullptr, -1);
+  Press({1});
+  Step(20);
+  std::vector<SDraw> draws = frame();
+  const int furniture = last(draws, L"S_Mebel");
+  ASSERT_GE(furniture, 0);
+  for (int n = 1; n <= CRegion_40_1::kButtons; ++n) {
+    const std::wstring button = fmt::format(L"S_But_{:02d}", n);
+    SCOPED_TRACE(qivcore::ToUtf8(button));
+    int plain = 0;
+    for (const SDraw& d : draws) plain += d.mName == button && d.mStyle.empty();
+    EXPECT_EQ(plain, 2) << "its own record and the furniture's";
+    const int top = last(draws, button);
+    EXPECT_LT(top, furniture);
+    EXPECT_LT(last(draws, fmt::format(L"S_Sel_{:02d}", n)), top);
+    // The lit button glows: nothing plain is drawn over its glow.
+    if (n == 1) EXPECT_EQ(draws[static_cast<size_t>(top)].mStyle, "overlay") << "a plain draw covers the glow";
+  }
+  Press({4, 5, 2, 3});
+  ASSERT_TRUE(mRegion->IsSolved());
+  draws = frame();
+  EXPECT_GE(last(draws, L"S_Mebel"), 0);
+  for (int n = 1; n <= CRegion_40_1::kButtons; ++n) {
+    const std::wstring button = fmt::format(L"S_But_{:02d}", n);
+    int plain = 0, overlay = 0;
+    for (const SDraw& d : draws) (d.mStyle.empty() ? plain : overlay) += d.mName == button;
+    EXPECT_EQ(plain, 1) << qivcore::ToUtf8(button) << " is not drawn once solved";
+    EXPECT_EQ(overlay, 0) << qivcore::ToUtf8(button);
+  }
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ void OnEnter(CGUIBaseObject*) { ++gEnterCount; }
 void OnSlide(CGUIBaseObject*) { ++gSlideCount; }
 
 // 2D point to the 800 x 600 back buffer of the fixture.
-void MoveTo2D(gametest::CScriptedInput& input, float x, float z) {
-  input.MoveTo((x / 1024.0f + 0.5f) * 800.0f, (0.5f - z / 768.0f) * 600.0f);
-}
+float PixelX(float x) { return (x / 1024.0f + 0.5f) * 800.0f; }
+float PixelY(float z) { return (0.5f - z / 768.0f) * 600.0f; }
+void MoveTo2D(gametest::CScriptedInput& input, float x, float z) { input.MoveTo(PixelX(x), PixelY(z)); }
 
 class GuiForm : public ::testing::Test {
 protected:
@@ -238,6 +238,35 @@ TEST_F(GuiForm, ControlsTakeTheirInput) {
   f.mInput.Press();
   Frame();
   EXPECT_EQ(list->GetSelected(), 1);
+}
+
+// A quick hand: the knob taken and pulled off the track (above it) within one frame, pulled on, and let go
+// on the way back, further along than where the last frame saw the mouse.
+TEST_F(GuiForm, ASliderIsTakenWhereThePressWasAndLetGoWhereTheReleaseWas) {
+  auto* slider = dynamic_cast<CGUISlider*>(form.GetChild(L"SVolume"));
+  ASSERT_NE(slider, nullptr);
+  f.mInput.PressAt(PixelX(0), PixelY(-300));  // on the track (z -320..-280), at the knob's place
+  MoveTo2D(f.mInput, -50, -250);
+  Frame();
+  EXPECT_NEAR(slider->GetValue(), 0.25f, 0.01f) << "the press on the knob did not take it";
+  f.mInput.NextFrame();
+  MoveTo2D(f.mInput, -80, -250);
+  Frame();
+  EXPECT_NEAR(slider->GetValue(), 0.1f, 0.01f);
+  f.mInput.NextFrame();
+  f.mInput.ReleaseAt(PixelX(-60), PixelY(-250));
+  MoveTo2D(f.mInput, 40, -250);
+  Frame();
+  EXPECT_NEAR(slider->GetValue(), 0.2f, 0.01f) << "the knob does not stand where it was let go";
+  f.mInput.NextFrame();
+  MoveTo2D(f.mInput, 90, -300);
+  Frame();
+  EXPECT_NEAR(slider->GetValue(), 0.2f, 0.01f) << "the knob follows the mouse after the release";
+  // A press beside the track does not take the knob, even where the mouse then crosses the track.
+  f.mInput.PressAt(PixelX(0), PixelY(-250));
+  MoveTo2D(f.mInput, 50, -300);
+  Frame();
+  EXPECT_NEAR(slider->GetValue(), 0.2f, 0.01f);
 }
 
 TEST_F(GuiForm, DrawnControlsAreTracedUnderTheirNames) {

@@ -119,3 +119,47 @@ TEST(PlatformInput, ClearingForgetsWhatTheFrameShouldNotSeeAgain) {
   EXPECT_FALSE(input.IsButton(0, 1));
   EXPECT_LT(CInputSystem().Init(nullptr), 0);
 }
+
+// A press and a pull within one frame, then a pull and a release: the frames that show the press and the
+// release give where each happened, while the mouse is already further on.
+TEST(PlatformInput, APressAndAReleaseKeepWhereTheyHappened) {
+  CInputSystem input;
+  ASSERT_EQ(input.Init(FakeWindow()), 1);
+  int x = 0, y = 0;
+  input.InputWindowProc(FakeWindow(), WM_MOUSEMOVE, 0, MakePointParam(100, 50));
+  input.InputWindowProc(FakeWindow(), WM_LBUTTONDOWN, 0, MakePointParam(100, 50));
+  input.InputWindowProc(FakeWindow(), WM_MOUSEMOVE, 0, MakePointParam(70, 80));
+  input.Update();
+  EXPECT_EQ(input.GetMouseX(), 70);
+  EXPECT_TRUE(input.GetButtonPixel(0, CInputSystem::kWentDown, x, y));
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  EXPECT_FALSE(input.GetButtonPixel(0, CInputSystem::kReleased, x, y));
+  EXPECT_EQ(x, 70);  // the mouse, for a release that did not happen
+  EXPECT_FALSE(input.GetButtonPixel(1, CInputSystem::kWentDown, x, y));
+
+  input.InputWindowProc(FakeWindow(), WM_MOUSEMOVE, 0, MakePointParam(40, 80));
+  input.InputWindowProc(FakeWindow(), WM_LBUTTONUP, 0, MakePointParam(40, 80));
+  input.InputWindowProc(FakeWindow(), WM_MOUSEMOVE, 0, MakePointParam(5, 90));
+  input.Update();
+  EXPECT_FALSE(input.GetButtonPixel(0, CInputSystem::kWentDown, x, y));
+  EXPECT_TRUE(input.GetButtonPixel(0, CInputSystem::kReleased, x, y));
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 80);
+
+  // A click within one frame: the press in this frame, the release in the next, each at its own place.
+  input.InputWindowProc(FakeWindow(), WM_LBUTTONDOWN, 0, MakePointParam(10, 10));
+  input.InputWindowProc(FakeWindow(), WM_LBUTTONUP, 0, MakePointParam(12, 11));
+  input.Update();
+  EXPECT_TRUE(input.GetButtonPixel(0, CInputSystem::kWentDown, x, y));
+  EXPECT_EQ(x, 10);
+  input.Update();
+  EXPECT_TRUE(input.GetButtonPixel(0, CInputSystem::kReleased, x, y));
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(y, 11);
+  // A frame's press cleared away has no place.
+  input.InputWindowProc(FakeWindow(), WM_LBUTTONDOWN, 0, MakePointParam(1, 1));
+  input.Update();
+  input.ClearStateButtons();
+  EXPECT_FALSE(input.GetButtonPixel(0, CInputSystem::kWentDown, x, y));
+}

@@ -3,12 +3,14 @@
 // tutorial's hint boxes beside what they point at with their texts inside them, the cursor's shapes over the
 // lake's and the gate's places, the hint button's recharge cover on the button and its glow, the lantern's
 // way from the scene into the strip, the darkened game under the Esc menu and the menu under the player list
-// with its current player marked, a volume knob dragged and kept through the credits, and the attic
+// with its current player marked, a volume knob dragged and put back by the credits, and the attic
 // dialog's skip button inside the scene. The pixels of the same pictures are FeedbackRealWindow's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "FeedbackTrace.h"
 #include "HallScenario.h"
@@ -204,9 +206,9 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
   }
   {
     SCOPED_TRACE("the music knob dragged, then the credits");
-    // The volume follows the knob while it is dragged; the credits then keep it.
+    // The volume follows the knob while it is dragged; the credits then put back the volume heard before.
     std::vector<int> music;
-    for (int i = played("options"); i < static_cast<int>(r.mTrace.size()); ++i) {
+    for (int i = played("options"); i < played("dragged"); ++i) {
       const int v = MusicVolume(r.mTrace[static_cast<size_t>(i)]);
       if (v >= 0) music.push_back(v);
     }
@@ -214,7 +216,11 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
     EXPECT_LT(music[0], 100);
     for (size_t i = 1; i < music.size(); ++i) EXPECT_LT(music[i], music[i - 1]) << "the knob went back";
     EXPECT_LT(music.back(), 80);
-    EXPECT_NEAR(road::Profile(r, L"Player").mMusikVolume * 100, music.back(), 1);
+    int last = -1;
+    for (int i = played("dragged"); i < static_cast<int>(r.mTrace.size()); ++i)
+      if (const int v = MusicVolume(r.mTrace[static_cast<size_t>(i)]); v >= 0) last = v;
+    EXPECT_EQ(last, 100) << "the credits kept the dragged volume";
+    EXPECT_FLOAT_EQ(road::Profile(r, L"Player").mMusikVolume, 1.0f);
   }
 }
 
@@ -239,3 +245,60 @@ TEST(FeedbackScenario, TheAtticDialogsSkipButtonStaysInsideTheScene) {
 }
 
 }  // namespace
+
+// The main menu on the 16:9 screen: its picture centred with the wide-screen frame alike on both sides, the
+// dust rising from behind the wooden panel, a button's glow on that button, and the play menu over all of
+// the menu's sparkles.
+TEST(FeedbackScenario, TheMenuStandsCentredItsDustUnderThePanelAndAGlowOnItsButton) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  road::Menu(s);
+  s.Move(p.mMainPlay).Wait(40).Mark("hover");
+  s.Click(p.mMainPlay).Wait(road::kFormOpen).Mark("play_menu").Close();
+  SScenario run;
+  run.mDataHome = HomeWithNewPlayer("menu_sparkles");
+  ASSERT_FALSE(run.mDataHome.empty());
+  run.mScript = s.Text();
+  run.mTrace = true;
+  const SScenarioResult r = RunScenario(run);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  auto particles = [](const SFrame& f, const std::string& texture) {
+    std::vector<const SItem*> out;
+    for (const SItem& i : f.mDraws)
+      if (i.mKind == "primitive" && i.mName.find(texture) != std::string::npos) out.push_back(&i);
+    return out;
+  };
+  {
+    SCOPED_TRACE("the menu under the cursor on Play");
+    const SFrame f = feedback::FrameOf(r, s.MarkOf("hover") - 1);
+    const SItem* back = f.Find("S_Back");
+    const SItem* wings = f.Find("WS_Back");
+    ASSERT_TRUE(back && wings);
+    const double left = std::min(back->mRect.left, wings->mRect.left);
+    const double right = std::max(back->mRect.right, wings->mRect.right);
+    EXPECT_NEAR(back->mRect.CentreX(), kCentreX, 1);
+    EXPECT_NEAR(left, 2 * kCentreX - right, 1) << "the picture spans " << left << " to " << right;
+    EXPECT_GT(left, 0) << "no frame beside the picture";
+    const SItem* panel = f.Find("Panel", "form");
+    const SItem* play = f.Find("B_play", "form");
+    ASSERT_TRUE(panel && play);
+    const std::vector<const SItem*> dust = particles(f, "dust.tga");
+    ASSERT_FALSE(dust.empty()) << "no dust";
+    for (const SItem* d : dust) EXPECT_LT(d->mOrder, panel->mOrder) << "dust drawn over the panel";
+    const std::vector<const SItem*> glow = particles(f, "spark.tga");
+    ASSERT_FALSE(glow.empty()) << "no glow on the button under the cursor";
+    for (const SItem* g : glow) {
+      EXPECT_NEAR(g->mRect.CentreX(), play->mRect.CentreX(), 100) << feedback::Describe(g->mRect);
+      EXPECT_NEAR(g->mRect.CentreY(), play->mRect.CentreY(), 100) << feedback::Describe(g->mRect);
+    }
+  }
+  {
+    SCOPED_TRACE("the play menu open");
+    const SFrame f = feedback::FrameOf(r, s.MarkOf("play_menu") - 1);
+    const SItem* form = f.Find("Back", "form");
+    ASSERT_NE(form, nullptr) << "the play menu is not drawn";
+    for (const char* texture : {"dust.tga", "spark.tga"})
+      for (const SItem* i : particles(f, texture)) EXPECT_LT(i->mOrder, form->mOrder) << texture << " over the play menu";
+  }
+}

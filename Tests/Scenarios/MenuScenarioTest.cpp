@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MenuScript.h"
+#include "RoadTrace.h"
 #include "ScenarioRunner.h"
 #include "stb_image.h"
 
@@ -32,6 +33,7 @@ constexpr const char* kMainOptions = "-130 -343";
 constexpr const char* kOptionsMusicLow = "-56 149";  // a tenth along the music slider
 constexpr const char* kOptionsSoundLow = "-56 99";
 constexpr const char* kOptionsFull = "-196 -6";
+constexpr const char* kOptionsCursor = "-196 -46";
 constexpr const char* kOptionsApply = "-216 -186";
 constexpr const char* kOptionsCancel = "4 -186";
 constexpr const char* kOptionsCredits = "224 -186";
@@ -376,6 +378,40 @@ TEST(MenuScenario, OptionsChangeVolumesLiveCancelRestoresThemAndApplyKeepsThem) 
   EXPECT_NEAR(std::stof(ini.substr(at + 14)), 0.1f, 0.02f) << ini;
   EXPECT_EQ(FirstFrameOfState(r, 11), -1);
   EXPECT_GT(FirstFrameOfState(r, 0, apply), 0);
+}
+
+// The credits leave the options the way Cancel does: what was tried there is not kept.
+TEST(MenuScenario, TheCreditsPutBackTheVolumesAndTheCursorTriedInTheOptions) {
+  SScenario s = WithPlayers({"Anna"}, "Anna");
+  s.mTrace = true;
+  CTimeline t;
+  const int menu = MenuOpen(s, t);
+  ASSERT_GT(menu, 0);
+  t.At(menu, std::string("click ") + kMainOptions);
+  const int music = menu + kFormOpen;
+  t.At(music, std::string("click ") + kOptionsMusicLow);
+  t.At(music + 5, std::string("click ") + kOptionsCursor);
+  const int credits = music + 10;
+  t.At(credits, std::string("click ") + kOptionsCredits);
+  const int ok = credits + kFormClosed + kFormOpen + 10;
+  t.At(ok, std::string("click ") + kCreditsOk);
+  s.mScript = t.Script(ok + kFormClosed + 20);
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  // Heard while the options were open, and the volume heard before once the credits were chosen.
+  const std::string live = VolumesAt(r, credits - 2);
+  EXPECT_NE(live.find("music=1"), std::string::npos) << live;
+  EXPECT_EQ(live.find("music=100"), std::string::npos) << live;
+  EXPECT_NE(VolumesAt(r, credits + 10).find("music=100"), std::string::npos) << VolumesAt(r, credits + 10);
+  const int shown = FirstFrameOfState(r, 4, credits);
+  ASSERT_GT(shown, 0) << "the credits did not open";
+  EXPECT_GT(FirstFrameOfState(r, 0, ok), 0) << "the credits did not lead back to the main menu";
+  // Neither the profile nor game.ini keeps the tried music volume or the system cursor.
+  const SUserInfo anna = road::Profile(r, L"Anna");
+  EXPECT_FLOAT_EQ(anna.mMusikVolume, 1.0f);
+  EXPECT_EQ(anna.mSystemCursor, 0);
+  EXPECT_NE(GameIni(r).find("MusikVolume = 1.000000"), std::string::npos) << GameIni(r);
 }
 
 TEST(MenuScenario, ANewDisplayModeNotConfirmedIn15SecondsIsUndone) {

@@ -21,7 +21,24 @@ class CScriptedInput final : public qivgame::IInputState {
     y = mY;
     return mKnown;
   }
+  bool GetButtonPixel(int button, int state, float& x, float& y) const override {
+    const bool down = button == 0 && (state & 1) && mDown && mHasPressPixel;
+    const bool up = button == 0 && (state & 4) && mReleased && mHasReleasePixel;
+    x = down ? mPressX : up ? mReleaseX : mX;
+    y = down ? mPressY : up ? mReleaseY : mY;
+    return down || up;
+  }
   std::wstring GetTypedText() const override { return mTyped; }
+
+  // A press or release this frame at a pixel of its own: the mouse has moved on since (MoveTo after it).
+  void PressAt(float x, float y) {
+    Press();
+    mPressX = x, mPressY = y, mHasPressPixel = true;
+  }
+  void ReleaseAt(float x, float y) {
+    Release();
+    mReleaseX = x, mReleaseY = y, mHasReleasePixel = true;
+  }
 
   void MoveTo(float x, float y) {
     mX = x;
@@ -30,9 +47,11 @@ class CScriptedInput final : public qivgame::IInputState {
   }
   void Press() { mDown = mHeld = true, mReleased = false; }
   void Release() { mDown = mHeld = false, mReleased = true; }
-  void NextFrame() { mDown = mReleased = false, mTyped.clear(); }
+  void NextFrame() { mDown = mReleased = mHasPressPixel = mHasReleasePixel = false, mTyped.clear(); }
 
   float mX = 0, mY = 0;
+  float mPressX = 0, mPressY = 0, mReleaseX = 0, mReleaseY = 0;
+  bool mHasPressPixel = false, mHasReleasePixel = false;
   bool mKnown = false, mDown = false, mHeld = false, mReleased = false;
   std::wstring mTyped;
 };

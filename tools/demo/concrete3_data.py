@@ -177,17 +177,19 @@ CODE_40 = [1, 4, 5, 2, 3]
 
 def symbol_region(game):
     name = "Back_40_reg_1"
-    # The furniture is drawn over the buttons: a frame round the whole row, clear of every button.
+    # The furniture is drawn over the buttons: a frame round the whole row, clear of every button. Its record
+    # comes after theirs: the buttons' own records draw them plain, and the furniture's draws them again with
+    # their lit rings and glows, then itself.
     sprites = [("fon", (-300, -200, 300, 200)), ("S_Mebel", (-285, -70, 285, 70), "centred"),
                ("S_R1_done", (-60, 150, 60, 180), "centred"), ("S_Zapiska", (-140, -165, 140, -95), "centred")]
-    zones, records = [], [("fon", None), ("S_Zapiska", None), ("S_Mebel", None)]
+    zones, records = [], [("fon", None), ("S_Zapiska", None)]
     for i in range(5):
         x = -200 + 100 * i
         sprites += [("S_But_%02d" % (i + 1), square(x, 0, 36), "centred"), ("S_Sel_%02d" % (i + 1), square(x, 0, 40),
                                                                              "centred")]
         zones.append(zone("T_Button_%02d" % (i + 1), x, 0, 36))
         records += [("S_Sel_%02d" % (i + 1), None), ("S_But_%02d" % (i + 1), "T_Button_%02d" % (i + 1))]
-    back(game, name, sprites, zones, records + [("S_R1_done", None)], folder="Regions")
+    back(game, name, sprites, zones, records + [("S_Mebel", None), ("S_R1_done", None)], folder="Regions")
     episode(game, name, "S_R1_done",
                    [("a_skip", None), ("B40_R1_start_MG", None), ("close_region", None), ("B40_R1_put_hint", None),
                     ("B40_R1_reset_on_back_select", None), ("B40_R1_final_effect", True)]

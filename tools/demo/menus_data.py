@@ -674,6 +674,17 @@ def node(model, name, rect, texture, setting="MT_TEXTURE_ALPHA", depth=0.0):
                                 "renderSetting": setting}], translation=(0, depth, 0))
 
 
+def picture(model, middle, wings, texture, setting):
+    """A 1280 x 960 picture as its 1024-wide middle and, as a second model, the two strips beside it."""
+    def part(x0, x1):
+        positions, uvs, indices = quad(x0, -480, x1, 480)
+        u0, u1 = (x0 + 640) / 1280.0, (x1 + 640) / 1280.0
+        uvs = [(u0, 0), (u1, 0), (u1, 1), (u0, 1)]
+        return {"positions": positions, "uvs": uvs, "indices": indices, "texture": texture, "renderSetting": setting}
+    model.add_mesh_node(middle, [part(-512, 512)])
+    model.add_mesh_node(wings, [part(-640, -512), part(512, 640)])
+
+
 def texts(language):
     out = ['<?xml version="1.0" encoding="utf-8"?>', "<!-- The menu texts (%s). -->" % language, "<Texts>"]
     index = 0 if language == "en" else 1
@@ -729,10 +740,10 @@ def generate(game):
     node(forms, "mm_panel", (-620, -80, 620, 80), "mn_panel_small.png")
 
     menu = Gltf()
-    node(menu, "S_Back", (-640, -480, 640, 480), "mm_back.jpg", "MT_DEFAULT")
-    node(menu, "WS_Back", (-1200, -480, -640, 480), "mm_back.jpg", "MT_DEFAULT")
-    node(menu, "S_startscreen", (-640, -480, 640, 480), "mm_start.jpg")
-    node(menu, "WS_startscreen", (-1200, -480, -640, 480), "mm_start.jpg")
+    # The menu's picture is 1280 x 960: its 4:3 middle (1024 wide) is "S_", the strips that a wider screen
+    # shows beside it are "WS_". Beyond 1280 the wide-screen frame shows, on both sides alike.
+    picture(menu, "S_Back", "WS_Back", "mm_back.jpg", "MT_DEFAULT")
+    picture(menu, "S_startscreen", "WS_startscreen", "mm_start.jpg", "MT_TEXTURE_ALPHA")
     node(menu, "S_MebelOblaka", (-640, 100, 640, 480), "mm_clouds.png")
     node(menu, "S_logo2XE", (-300, 230, 300, 380), "mm_logo.png")
     node(menu, "S_logo2XEBlik", (-300, 230, 300, 380), "mm_glint.png", "MT_TEXTURE_ALPHA_SMOOTH_SECONDTEX_MULTALPHA")

@@ -1,7 +1,8 @@
 // The input system: reads the mouse and the keyboard from the window messages it is handed first by the
 // window procedure, and gives the game one settled picture per frame. Presses and releases are latched
 // between two updates, so a click shorter than a frame is still seen: its press shows in one frame and its
-// release in the next.
+// release in the next. Each press and release keeps the place where it happened: the mouse may have moved
+// on before the frame that shows it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -39,6 +40,10 @@ public:
   // Forgets everything, held buttons and keys included (on activation changes).
   void ClearAllState();
 
+  // Where the button went down (state kWentDown) or came up (kReleased) in the frame that shows it; false,
+  // with the frame's mouse position, when it did neither this frame.
+  bool GetButtonPixel(int button, int state, int& x, int& y) const;
+
   int GetMouseX() const { return mMouseX; }
   int GetMouseY() const { return mMouseY; }
   // The characters typed this frame, control characters such as backspace (8) and enter (13) included.
@@ -57,14 +62,19 @@ private:
   static constexpr int kKeys = 256;
   static constexpr size_t kMaxQueued = 16;  // transitions kept per button or key between two updates
 
+  struct STransition {
+    bool press = false;  // false: a release
+    int x = 0, y = 0;    // the mouse's pixel at the message (keys: unused)
+  };
   struct SLatch {
     bool down = false;      // at message time
     bool held = false;      // this frame's picture
     bool wentDown = false;
     bool released = false;
-    std::vector<bool> queue;  // transitions since the last update: true press, false release
+    int downX = 0, downY = 0, upX = 0, upY = 0;  // where this frame's press and release happened
+    std::vector<STransition> queue;  // transitions since the last update
   };
-  static void Push(SLatch& latch, bool press);
+  static void Push(SLatch& latch, bool press, int x = 0, int y = 0);
   static void Settle(SLatch& latch);
   static bool Answer(const SLatch& latch, int state);
 

@@ -17,12 +17,12 @@ int32_t CInputSystem::Init(HWND window) {
   return 1;
 }
 
-void CInputSystem::Push(SLatch& latch, bool press) {
+void CInputSystem::Push(SLatch& latch, bool press, int x, int y) {
   // A press of something already down is an auto-repeat, a release of something not down was cleared away:
   // neither is a transition.
   if (press == latch.down) return;
   latch.down = press;
-  if (latch.queue.size() < kMaxQueued) latch.queue.push_back(press);
+  if (latch.queue.size() < kMaxQueued) latch.queue.push_back({press, x, y});
 }
 
 void CInputSystem::Settle(SLatch& latch) {
@@ -32,15 +32,19 @@ void CInputSystem::Settle(SLatch& latch) {
   // updates show as a press now and a release in the next frame, the way a real one-frame click would.
   size_t used = 0;
   for (; used < latch.queue.size(); ++used) {
-    const bool press = latch.queue[used];
-    if (press) {
+    const STransition& t = latch.queue[used];
+    if (t.press) {
       if (latch.wentDown || latch.released) break;
       latch.wentDown = true;
       latch.held = true;
+      latch.downX = t.x;
+      latch.downY = t.y;
     } else {
       if (latch.released || latch.wentDown) break;
       latch.released = true;
       latch.held = false;
+      latch.upX = t.x;
+      latch.upY = t.y;
     }
   }
   latch.queue.erase(latch.queue.begin(), latch.queue.begin() + static_cast<std::ptrdiff_t>(used));
@@ -61,10 +65,10 @@ LRESULT CInputSystem::InputWindowProc(HWND window, uint32_t message, WPARAM wPar
     case WM_RBUTTONUP:
       mPendingX = PointParamX(lParam);
       mPendingY = PointParamY(lParam);
-      if (message == WM_LBUTTONDOWN) Push(mButtons[0], true);
-      if (message == WM_LBUTTONUP) Push(mButtons[0], false);
-      if (message == WM_RBUTTONDOWN) Push(mButtons[1], true);
-      if (message == WM_RBUTTONUP) Push(mButtons[1], false);
+      if (message == WM_LBUTTONDOWN) Push(mButtons[0], true, mPendingX, mPendingY);
+      if (message == WM_LBUTTONUP) Push(mButtons[0], false, mPendingX, mPendingY);
+      if (message == WM_RBUTTONDOWN) Push(mButtons[1], true, mPendingX, mPendingY);
+      if (message == WM_RBUTTONUP) Push(mButtons[1], false, mPendingX, mPendingY);
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -97,6 +101,24 @@ void CInputSystem::Update() {
 bool CInputSystem::IsButton(int button, int state) const {
   if (button < 0 || button >= kButtons) return false;
   return Answer(mButtons[button], state);
+}
+
+bool CInputSystem::GetButtonPixel(int button, int state, int& x, int& y) const {
+  x = mMouseX;
+  y = mMouseY;
+  if (button < 0 || button >= kButtons) return false;
+  const SLatch& b = mButtons[button];
+  if ((state & kWentDown) && b.wentDown) {
+    x = b.downX;
+    y = b.downY;
+    return true;
+  }
+  if ((state & kReleased) && b.released) {
+    x = b.upX;
+    y = b.upY;
+    return true;
+  }
+  return false;
 }
 
 bool CInputSystem::IsVKey(int key, int mode) const {

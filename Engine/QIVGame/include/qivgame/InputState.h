@@ -14,6 +14,15 @@ public:
   virtual bool IsVKey(int key, int state) const = 0;
   // The mouse in back-buffer pixels. False when the position is not known.
   virtual bool GetMousePixel(float& x, float& y) const = 0;
+  // Where button went down (state 1) or came up (state 4) in the frame that shows it, in back-buffer pixels:
+  // a quick hand has moved on by then. False when it did neither this frame, with the mouse pixel as
+  // GetMousePixel gives it (also all an input without such places gives).
+  virtual bool GetButtonPixel(int button, int state, float& x, float& y) const {
+    (void)button;
+    (void)state;
+    (void)GetMousePixel(x, y);
+    return false;
+  }
   // The characters typed this frame, in order (edit boxes read it).
   virtual std::wstring GetTypedText() const = 0;
 };

@@ -47,6 +47,9 @@ public:
   // The cursor's point in scene space: in the 2D interface space (y = 0) with 1, on the plane y = 0 seen
   // through the camera with 0. Without a known mouse position: the last point set or the centre.
   qivmath::Vec3 GetPosition3D(int space2D = 1) const;
+  // Where the left or right button (0, 1) went down (state 1) or came up (state 4) in the frame that shows
+  // it, in the same spaces: a quick hand may be elsewhere by then. GetPosition3D when it did neither.
+  qivmath::Vec3 GetButtonPosition3D(int button, int state, int space2D = 1) const;
   // Moves the cursor to a scene point; it stays there until the mouse moves.
   void SetPosition3D(const qivmath::Vec3& point, int space2D = 1);
   // The cursor in back-buffer pixels.
@@ -91,6 +94,8 @@ private:
   // Draws the shape's picture with its hot spot on the pixel; false when it cannot be drawn now.
   bool DrawPicture(const SCursorShape& shape, const qivmath::Vec2& pixel);
   bool MousePixel(float& x, float& y) const;
+  // A back-buffer pixel in the 2D interface space (1) or on the plane y = 0 through the camera (0).
+  qivmath::Vec3 PixelToScene(const qivmath::Vec2& px, int space2D) const;
   void DrawHint();
   void EndFrame();
 

@@ -30,8 +30,21 @@ public:
   // The input reports the window drawable's pixels; the back buffer the game lays out in may have another
   // size (it is scaled to the drawable), so positions are carried over into back-buffer pixels.
   bool GetMousePixel(float& x, float& y) const override {
-    x = static_cast<float>(mCore.GetInput()->GetMouseX());
-    y = static_cast<float>(mCore.GetInput()->GetMouseY());
+    ToBackBuffer(mCore.GetInput()->GetMouseX(), mCore.GetInput()->GetMouseY(), x, y);
+    return true;
+  }
+  bool GetButtonPixel(int button, int state, float& x, float& y) const override {
+    int px = 0, py = 0;
+    const bool happened = mCore.GetInput()->GetButtonPixel(button, state, px, py);
+    ToBackBuffer(px, py, x, y);
+    return happened;
+  }
+  std::wstring GetTypedText() const override { return mCore.GetInput()->GetTypedText(); }
+
+private:
+  void ToBackBuffer(int px, int py, float& x, float& y) const {
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
     const qivcore::CWindowSystem* window = mCore.GetWindowSystem();
     const qivcore::CRenderSystem* render = mCore.GetRender();
     if (window->GetPixelWidth() > 0 && window->GetPixelHeight() > 0 && render->GetBackBufferWidth() > 0 &&
@@ -39,11 +52,8 @@ public:
       x = x * static_cast<float>(render->GetBackBufferWidth()) / static_cast<float>(window->GetPixelWidth());
       y = y * static_cast<float>(render->GetBackBufferHeight()) / static_cast<float>(window->GetPixelHeight());
     }
-    return true;
   }
-  std::wstring GetTypedText() const override { return mCore.GetInput()->GetTypedText(); }
 
-private:
   const CGameCore& mCore;
 };
 

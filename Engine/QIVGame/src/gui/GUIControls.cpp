@@ -421,21 +421,30 @@ HRESULT CGUISlider::Update(float dt, CMouseCursor* cursor) {
     mDragging = false;
     return CGUIBaseObject::Update(dt, cursor);
   }
-  const qivmath::Vec3 point = cursor->GetPosition3D(1);
-  bool over = mZone.Contains(*this, point, mTrack.get());
-  if (!over && mThumb && mThumb->IsLoaded()) {
+  auto onSlider = [&](const qivmath::Vec3& p) {
+    if (mZone.Contains(*this, p, mTrack.get())) return true;
+    if (!mThumb || !mThumb->IsLoaded()) return false;
     const qivmath::AABBox thumb = mThumb->GetAABBox(1);
-    over = point.x >= thumb.min.x && point.x <= thumb.max.x && point.z >= thumb.min.z && point.z <= thumb.max.z;
-  }
-  if (over) mEvent |= kGuiEventHover;
-  if (over && input->IsButton(0, 1)) {
+    return p.x >= thumb.min.x && p.x <= thumb.max.x && p.z >= thumb.min.z && p.z <= thumb.max.z;
+  };
+  // The press is judged where the button went down and the drag ends where it came up: a hand that takes the
+  // knob and pulls at once is off the knob, or at the end of its pull, by the frame that shows the press or
+  // the release.
+  qivmath::Vec3 point = cursor->GetPosition3D(1);
+  if (onSlider(point)) mEvent |= kGuiEventHover;
+  if (input->IsButton(0, 1) && onSlider(cursor->GetButtonPosition3D(0, 1, 1))) {
     mDragging = true;
     mEvent |= kGuiEventDown;
   }
-  if (mDragging && !input->IsButton(0, 1) && !input->IsButton(0, 2)) mDragging = false;
+  bool last = false;
+  if (mDragging && !input->IsButton(0, 1) && !input->IsButton(0, 2)) {
+    mDragging = false;
+    last = input->IsButton(0, 4);
+    if (last) point = cursor->GetButtonPosition3D(0, 4, 1);
+  }
   qivmath::Rect2 rect;
   qivmath::Vec3 local;
-  if (mDragging && mZone.GetLocalRect(rect) && rect.Width() > 0 && LocalPoint(*this, point, local)) {
+  if ((mDragging || last) && mZone.GetLocalRect(rect) && rect.Width() > 0 && LocalPoint(*this, point, local)) {
     const float share = std::clamp((local.x - rect.left) / rect.Width(), 0.0f, 1.0f);
     const float value = mMin + share * (mMax - mMin);
     if (value != mValue) {

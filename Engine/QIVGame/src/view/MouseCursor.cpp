@@ -88,8 +88,15 @@ void CMouseCursor::SetPositionPixel(float x, float y) {
   mMouseAtSet = {mx, my};
 }
 
-qivmath::Vec3 CMouseCursor::GetPosition3D(int space2D) const {
-  const qivmath::Vec2 px = GetPosition();
+qivmath::Vec3 CMouseCursor::GetPosition3D(int space2D) const { return PixelToScene(GetPosition(), space2D); }
+
+qivmath::Vec3 CMouseCursor::GetButtonPosition3D(int button, int state, int space2D) const {
+  float x = 0, y = 0;
+  if (!mCore || !mCore->GetInputState().GetButtonPixel(button, state, x, y)) return GetPosition3D(space2D);
+  return PixelToScene({x, y}, space2D);
+}
+
+qivmath::Vec3 CMouseCursor::PixelToScene(const qivmath::Vec2& px, int space2D) const {
   const CCamera* camera = mCore ? mCore->GetCamera() : nullptr;
   if (!camera) {
     const SDisplayInfo info = mCore ? mCore->GetDisplayInfo() : SDisplayInfo{};
