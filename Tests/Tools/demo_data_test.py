@@ -145,8 +145,9 @@ class Units(unittest.TestCase):
         self.assertEqual(os.listdir(os.path.dirname(gallery.OUT)), ["gallery"])
 
 
-# Two scene modules a maintainer adds: the cellar, with an episode and a level list entry of its own, runs first
-# (before the module that begins the level list); the study, a puzzle of the bonus hall, runs last.
+# Two scene modules a maintainer adds: the cellar, with an episode and a level list entry of its own and three
+# things to find, runs first (before the module that begins the level list); the study, a puzzle of the bonus
+# hall, runs last.
 CELLAR = '''import os
 import scenes
 from writers import add_entries, write
@@ -154,7 +155,9 @@ from writers import add_entries, write
 
 def generate(game):
     level = os.path.join(game, "Data", "Level")
-    scenes.models(os.path.join(level, "Back_Cellar.qivm"), [("fon", (-512, -384, 512, 384))])
+    # Things to find that no table of looks.py names: drawn by the word of their names.
+    scenes.models(os.path.join(level, "Back_Cellar.qivm"), [("fon", (-512, -384, 512, 384)),
+                  ("key", (-300, -100, -220, -20)), ("Bell_02", (100, 0, 180, 80)), ("HK_coin_03", (200, 0, 260, 60))])
     scenes.zones(os.path.join(level, "Back_Cellar.qivt"), [("T_fon", (-512, -384, 512, 384), 0)])
     write(os.path.join(level, "Back_Cellar.xml"), %r)
     add_entries(os.path.join(level, "Levels.xml"), "</Levels>", ['<Level Xml="Back_Cellar.xml"/>'],
@@ -194,6 +197,9 @@ class Trial(unittest.TestCase):
             tool.main()
             read = lambda relative: open(os.path.join(game, relative), encoding="utf-8").read()  # noqa: E731
             self.assertIn('<Level Xml="Back_Cellar.xml"/>', read("Data/Level/Levels.xml"))
+            cellar = read("Data/Level/Back_Cellar.qivm")
+            for word in ("key", "bell", "coin"):
+                self.assertIn("obj_%s_" % word, cellar)
             self.assertIn('<Level Xml="Back_Study.xml"/>', read("Data/Level/Levels.xml"))
             self.assertIn('<Back Name="Back_Study.xml">', read("DataLoc/Episodes/Bonus.xml"))
             self.assertIn('NameModel="S_Door_Back_Study"', read("Data/Level/Back_Hall.xml"))
