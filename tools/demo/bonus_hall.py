@@ -191,8 +191,9 @@ def concrete_regions(game):
 
 
 def own_backs(game):
-    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own way back
-    to the hall), in name order: each has a door after the mini-game frame's."""
+    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own ways
+    out), in name order: each has a door after the mini-game frame's, and the plaque back to the hall as every
+    scene behind a door."""
     files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Hall_*.xml"))
     return sorted(os.path.basename(f)[len("Hall_"):-len(".xml")] for f in files)
 
@@ -264,6 +265,21 @@ def way_back(actions, start):
     start.insert(1, step("Visible", "ObjTri", par1=TO_HALL_ZONE, par_i1=1))
     actions.append(action("mm_%s" % TO_HALL_ZONE, step("Cursor", "SetType", par1="portal")))
     actions.append(action("mc_%s" % TO_HALL_ZONE, step("Run", "Action", par1="e_to_hall")))
+
+
+def own_way_back(b):
+    """The plaque's answers in a part a scene's module wrote whole (its own ways out kept), unless the part
+    answers the plaque itself."""
+    actions = b.find("Actions")
+    if actions is None:
+        actions = ET.SubElement(b, "Actions")
+    if find_action(actions, "mc_%s" % TO_HALL_ZONE) is not None:
+        return
+    start = find_action(actions, "a_back_start")
+    if start is None:
+        start = action("a_back_start")
+        actions.insert(0, start)
+    way_back(actions, start)
 
 
 def add_way_back(game, back):
@@ -541,7 +557,9 @@ def episode(game, backs):
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     for back in own_backs(game):
-        root.extend(ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"))
+        for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
+            own_way_back(b)
+            root.append(b)
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
@@ -582,9 +600,10 @@ def write_bonus(game):
     hall_files(game, backs)
     regions = hall_regions(game)
     levels = [b for b in backs if b not in regions]
-    for back in levels:
+    own = [b for b in own_backs(game) if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+    for back in levels + own:
         add_way_back(game, back)
-    hide_way_back_in_story(game, levels)
+    hide_way_back_in_story(game, levels + own)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')
