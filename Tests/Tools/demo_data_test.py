@@ -95,6 +95,34 @@ class Units(unittest.TestCase):
             self.assertTrue(any(line.startswith(back + ": " + reason) for line in lines), (back, lines))
         self.assertFalse([line for line in lines if "Back_Good" in line], lines)
 
+    def test_new_doors_says_where_a_door_the_hall_lacked_stands_and_what_moved_on(self):
+        import bonus_hall
+
+        def hall(folder, doors):
+            put(os.path.join(self.root, folder), "Data/Level/Back_Hall.xml", "<Level>\n%s</Level>\n" % "".join(
+                '  <Object NameModel="S_Door_%s" TriangleModel="T_Door_%s"/>\n' % (d, d) for d in doors))
+            return os.path.join(self.root, folder)
+        old = ["Back_%02d" % i for i in range(10)] + ["exit"]
+        before, after = hall("Before", old), hall("After", old[:3] + ["Back_New"] + old[3:])
+        lines = bonus_hall.new_doors(before, after)
+        x, z = bonus_hall.door_place(3)
+        self.assertEqual(lines[0], 'bonus_hall: the new door to Back_New ("Back New") stands in row 1, column 4: '
+                         'click %d %d' % (x, z))
+        self.assertEqual(lines[1], "bonus_hall: 7 doors stand further on to make room, from Back_03 on")
+        self.assertEqual(len(lines), 2)
+        self.assertEqual(bonus_hall.new_doors(after, after), [])
+        self.assertEqual(bonus_hall.new_doors(os.path.join(self.root, "None"), after), [])  # a first run
+
+    def test_no_door_of_seven_rows_covers_the_legend_or_the_exit(self):
+        import bonus_hall
+        lx, lz = bonus_hall.LEGEND_PLACE
+        ex, ez = bonus_hall.EXIT_PLACE
+        covered = [(lx - 110, lz - 14, lx + 112, lz + 14), (ex - 45, ez - 28, ex + 45, ez + 28)]
+        for i in range(7 * bonus_hall.COLUMNS):
+            x, z = bonus_hall.door_place(i)
+            for x0, z0, x1, z1 in covered:
+                self.assertFalse(x - 45 < x1 and x + 48 > x0 and z - 28 < z1 and z + 30 > z0, (i, (x0, z0, x1, z1)))
+
     def test_a_run_that_stops_leaves_the_folder_as_it_was_and_a_whole_run_replaces_it(self):
         tool = load_tool()
         game = os.path.join(self.root, "Game")

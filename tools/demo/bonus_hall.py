@@ -37,7 +37,8 @@ def door_place(i):
 
 
 EXIT_PLACE = (440, -190)
-LEGEND_PLACE = (290, -122)  # the marks' legend, right of the last row of doors
+# The marks' legend, left of the exit and below the seventh row, where no door can stand.
+LEGEND_PLACE = (250, -190)
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
 # starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once;
 # back 33's head is up, so its pupil follows the cursor).
@@ -568,7 +569,7 @@ def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     doors = list(backs) + [MINI_GAME] + own_backs(game)
     if len(doors) > 7 * COLUMNS:
-        print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
+        print("bonus_hall: %d doors; the rows below the seventh reach the legend and the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
     sprites = [("fon", (-512, -384, 512, 384))]
     zones = []
@@ -577,7 +578,7 @@ def hall_files(game, backs):
         zones.append(("T_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), 0, 0.0, "centred"))
     marks = [(mark(name), (x + 26, z + 8, x + 48, z + 30), "centred") for name, (x, z) in zip(doors, places)
              for mark in (done_mark, skip_mark)]
-    # The legend beside the last row: what the two marks mean.
+    # The legend beside the exit: what the two marks mean.
     lx, lz = LEGEND_PLACE
     marks += [("S_Key_done", (lx - 110, lz - 11, lx - 88, lz + 11), "centred"),
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
@@ -592,6 +593,31 @@ def hall_files(game, backs):
           '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n  <RenderObject>\n%s\n'
           '  </RenderObject>\n</Level>\n' % (HALL, HALL, "\n".join(records)))
     write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
+
+
+def door_order(game):
+    """The doors of the hall a game folder holds, in the order they stand (the exit left out)."""
+    path = os.path.join(game, "Data", "Level", HALL + ".xml")
+    doors = re.findall(r'NameModel="S_Door_([^"]+)"', read(path)) if os.path.exists(path) else []
+    return [d for d in doors if d != "exit"]
+
+
+def new_doors(before, after):
+    """Where the doors of `after`'s hall that `before`'s lacks stand, a line a door, and how many doors moved
+    on to make room: what a maintainer adding a scene looks for. Nothing when `before` has no hall yet."""
+    old = door_order(before)
+    if not old:
+        return []
+    out = []
+    for i, door in enumerate(door_order(after)):
+        if door not in old:
+            x, z = door_place(i)
+            out.append("bonus_hall: the new door to %s (\"%s\") stands in row %d, column %d: click %d %d"
+                       % (door, door_title(door), i // COLUMNS + 1, i % COLUMNS + 1, x, z))
+    moved = [d for i, d in enumerate(door_order(after)) if d in old and old.index(d) != i]
+    if moved:
+        out.append("bonus_hall: %d doors stand further on to make room, from %s on" % (len(moved), moved[0]))
+    return out
 
 
 def write_bonus(game):
