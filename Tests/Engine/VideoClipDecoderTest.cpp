@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct SClipCase {
   const char* mVideo;
   const char* mAudio;
 };
+void PrintTo(const SClipCase& c, std::ostream* os) { *os << c.mFile; }
 
 class ClipDecoderOpens : public ::testing::TestWithParam<SClipCase> {};
 

@@ -51,8 +51,11 @@ class HallWayBack : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HallWayBack, ThePlaqueInTheCornerLeadsBackToTheHall) {
   const std::string back = GetParam();
-  const SScenarioResult r = hall::Play(hall::ToScene(back) + "wait 30\nmove -435 352\nwait 3\nclick -435 352\nwait 150\nclose\n");
-  const int over = hall::kInScene + 33;
+  // The attic's keeper greets a first visit (seven and a half seconds): the way back is taken after him.
+  const int settle = back == "Back_Attic" ? 480 : 30;
+  const SScenarioResult r = hall::Play(hall::ToScene(back) + "wait " + std::to_string(settle) +
+                                       "\nmove -435 352\nwait 3\nclick -435 352\nwait 150\nclose\n");
+  const int over = hall::kInScene + settle + 3;
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(over + 140)) << hall::Problems(r);
   const std::string& scene = r.mTrace[static_cast<size_t>(over)];
   EXPECT_TRUE(hall::Drawn(scene, "S_To_hall")) << "no way back drawn in " << back;
@@ -66,8 +69,9 @@ TEST_P(HallWayBack, ThePlaqueInTheCornerLeadsBackToTheHall) {
   EXPECT_EQ(hall::Profile(r).mEpisodeState.mBackName, L"Back_Hall.xml");
 }
 
-// A puzzle, the shed's search (left before only through the menus) and a tutorial room the story shares.
-INSTANTIATE_TEST_SUITE_P(Hall, HallWayBack, ::testing::Values("Back_22MG11", "Back_Shed_Hog", "Back_2"));
+// A puzzle, the shed's search (left before only through the menus), a tutorial room the story shares and a
+// scene whose module wrote its whole part of the bonus episode.
+INSTANTIATE_TEST_SUITE_P(Hall, HallWayBack, ::testing::Values("Back_22MG11", "Back_Shed_Hog", "Back_2", "Back_Attic"));
 
 TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
   const std::string goal = "Rings lock home beside";

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct SScreen {
   int mWidth, mHeight;
   const char* mName;
 };
+void PrintTo(const SScreen& s, std::ostream* os) { *os << s.mName; }
 
 // The 2D space is 768 units high on these screens; it is as wide as the screen's shape makes it, and the
 // panel's right side stands at the edge of that width, up to 1280 units.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "Profiles/ProfileStream.h"
 #include "Profiles/UserList.h"
 #include "RoadScript.h"
@@ -113,9 +115,8 @@ TEST(PlayerListScenario, EveryPlayerOfALongListCanBeReached) {
   const std::string users = save + "/Users";
   fs::create_directories(users);
   for (int i = 1; i <= 12; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "P%02d", i);
-    WriteProfile(users, std::string(name) + ".dat", qivcore::FromUtf8(name), static_cast<float>(i) / 16);
+    const std::string name = fmt::format("P{:02}", i);
+    WriteProfile(users, name + ".dat", qivcore::FromUtf8(name), static_cast<float>(i) / 16);
   }
   const road::SPlaces& p = road::Places();
   road::CScript script;
@@ -142,9 +143,7 @@ TEST(PlayerListScenario, ManyDamagedProfilesGiveOneNoticeThatCountsThem) {
   const std::string users = s.mDataHome + "/BrenvikEntertainment/Users";
   fs::create_directories(users);
   for (int i = 1; i <= kFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Bad%04d.dat", i);
-    ASSERT_TRUE(WriteFileText(users + "/" + name, ""));
+    ASSERT_TRUE(WriteFileText(users + fmt::format("/Bad{:04}.dat", i), ""));
   }
   const road::SPoint ok = road::FormControl("Data/Interface/UserDestroyMenu.xml", "BOk", road::kFormRest);
   road::CScript script;

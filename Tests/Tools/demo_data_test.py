@@ -95,6 +95,34 @@ class Units(unittest.TestCase):
             self.assertTrue(any(line.startswith(back + ": " + reason) for line in lines), (back, lines))
         self.assertFalse([line for line in lines if "Back_Good" in line], lines)
 
+    def test_new_doors_says_where_a_door_the_hall_lacked_stands_and_what_moved_on(self):
+        import bonus_hall
+
+        def hall(folder, doors):
+            put(os.path.join(self.root, folder), "Data/Level/Back_Hall.xml", "<Level>\n%s</Level>\n" % "".join(
+                '  <Object NameModel="S_Door_%s" TriangleModel="T_Door_%s"/>\n' % (d, d) for d in doors))
+            return os.path.join(self.root, folder)
+        old = ["Back_%02d" % i for i in range(10)] + ["exit"]
+        before, after = hall("Before", old), hall("After", old[:3] + ["Back_New"] + old[3:])
+        lines = bonus_hall.new_doors(before, after)
+        x, z = bonus_hall.door_place(3)
+        self.assertEqual(lines[0], 'bonus_hall: the new door to Back_New ("Back New") stands in row 1, column 4: '
+                         'click %d %d' % (x, z))
+        self.assertEqual(lines[1], "bonus_hall: 7 doors stand further on to make room, from Back_03 on")
+        self.assertEqual(len(lines), 2)
+        self.assertEqual(bonus_hall.new_doors(after, after), [])
+        self.assertEqual(bonus_hall.new_doors(os.path.join(self.root, "None"), after), [])  # a first run
+
+    def test_no_door_of_seven_rows_covers_the_legend_or_the_exit(self):
+        import bonus_hall
+        lx, lz = bonus_hall.LEGEND_PLACE
+        ex, ez = bonus_hall.EXIT_PLACE
+        covered = [(lx - 110, lz - 14, lx + 112, lz + 14), (ex - 45, ez - 28, ex + 45, ez + 28)]
+        for i in range(7 * bonus_hall.COLUMNS):
+            x, z = bonus_hall.door_place(i)
+            for x0, z0, x1, z1 in covered:
+                self.assertFalse(x - 45 < x1 and x + 48 > x0 and z - 28 < z1 and z + 30 > z0, (i, (x0, z0, x1, z1)))
+
     def test_a_run_that_stops_leaves_the_folder_as_it_was_and_a_whole_run_replaces_it(self):
         tool = load_tool()
         game = os.path.join(self.root, "Game")
@@ -145,8 +173,9 @@ class Units(unittest.TestCase):
         self.assertEqual(os.listdir(os.path.dirname(gallery.OUT)), ["gallery"])
 
 
-# Two scene modules a maintainer adds: the cellar, with an episode and a level list entry of its own, runs first
-# (before the module that begins the level list); the study, a puzzle of the bonus hall, runs last.
+# Two scene modules a maintainer adds: the cellar, with an episode and a level list entry of its own and three
+# things to find, runs first (before the module that begins the level list); the study, a puzzle of the bonus
+# hall, runs last.
 CELLAR = '''import os
 import scenes
 from writers import add_entries, write
@@ -154,7 +183,9 @@ from writers import add_entries, write
 
 def generate(game):
     level = os.path.join(game, "Data", "Level")
-    scenes.models(os.path.join(level, "Back_Cellar.qivm"), [("fon", (-512, -384, 512, 384))])
+    # Things to find that no table of looks.py names: drawn by the word of their names.
+    scenes.models(os.path.join(level, "Back_Cellar.qivm"), [("fon", (-512, -384, 512, 384)),
+                  ("key", (-300, -100, -220, -20)), ("Bell_02", (100, 0, 180, 80)), ("HK_coin_03", (200, 0, 260, 60))])
     scenes.zones(os.path.join(level, "Back_Cellar.qivt"), [("T_fon", (-512, -384, 512, 384), 0)])
     write(os.path.join(level, "Back_Cellar.xml"), %r)
     add_entries(os.path.join(level, "Levels.xml"), "</Levels>", ['<Level Xml="Back_Cellar.xml"/>'],
@@ -194,6 +225,9 @@ class Trial(unittest.TestCase):
             tool.main()
             read = lambda relative: open(os.path.join(game, relative), encoding="utf-8").read()  # noqa: E731
             self.assertIn('<Level Xml="Back_Cellar.xml"/>', read("Data/Level/Levels.xml"))
+            cellar = read("Data/Level/Back_Cellar.qivm")
+            for word in ("key", "bell", "coin"):
+                self.assertIn("obj_%s_" % word, cellar)
             self.assertIn('<Level Xml="Back_Study.xml"/>', read("Data/Level/Levels.xml"))
             self.assertIn('<Back Name="Back_Study.xml">', read("DataLoc/Episodes/Bonus.xml"))
             self.assertIn('NameModel="S_Door_Back_Study"', read("Data/Level/Back_Hall.xml"))

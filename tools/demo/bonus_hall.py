@@ -37,7 +37,8 @@ def door_place(i):
 
 
 EXIT_PLACE = (440, -190)
-LEGEND_PLACE = (290, -122)  # the marks' legend, right of the last row of doors
+# The marks' legend, left of the exit and below the seventh row, where no door can stand.
+LEGEND_PLACE = (250, -190)
 # What the story has set before a puzzle is played (the hall stands in for it): tasks opened when the chapter
 # starts, and actions run on entry besides the scene's own start actions (the three discs may complete at once;
 # back 33's head is up, so its pupil follows the cursor).
@@ -191,8 +192,9 @@ def concrete_regions(game):
 
 
 def own_backs(game):
-    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own way back
-    to the hall), in name order: each has a door after the mini-game frame's."""
+    """The scenes whose module wrote their whole part as DataLoc/Episodes/Hall_<back>.xml (with its own ways
+    out), in name order: each has a door after the mini-game frame's, and the plaque back to the hall as every
+    scene behind a door."""
     files = glob.glob(os.path.join(game, "DataLoc", "Episodes", "Hall_*.xml"))
     return sorted(os.path.basename(f)[len("Hall_"):-len(".xml")] for f in files)
 
@@ -264,6 +266,21 @@ def way_back(actions, start):
     start.insert(1, step("Visible", "ObjTri", par1=TO_HALL_ZONE, par_i1=1))
     actions.append(action("mm_%s" % TO_HALL_ZONE, step("Cursor", "SetType", par1="portal")))
     actions.append(action("mc_%s" % TO_HALL_ZONE, step("Run", "Action", par1="e_to_hall")))
+
+
+def own_way_back(b):
+    """The plaque's answers in a part a scene's module wrote whole (its own ways out kept), unless the part
+    answers the plaque itself."""
+    actions = b.find("Actions")
+    if actions is None:
+        actions = ET.SubElement(b, "Actions")
+    if find_action(actions, "mc_%s" % TO_HALL_ZONE) is not None:
+        return
+    start = find_action(actions, "a_back_start")
+    if start is None:
+        start = action("a_back_start")
+        actions.insert(0, start)
+    way_back(actions, start)
 
 
 def add_way_back(game, back):
@@ -547,7 +564,9 @@ def episode(game, backs):
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     for back in own_backs(game):
-        root.extend(ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"))
+        for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
+            own_way_back(b)
+            root.append(b)
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
 
@@ -556,7 +575,7 @@ def hall_files(game, backs):
     level = os.path.join(game, "Data", "Level")
     doors = list(backs) + [MINI_GAME] + own_backs(game)
     if len(doors) > 7 * COLUMNS:
-        print("bonus_hall: %d doors; the rows below the seventh reach the exit" % len(doors))
+        print("bonus_hall: %d doors; the rows below the seventh reach the legend and the exit" % len(doors))
     places = [door_place(i) for i in range(len(doors))]
     sprites = [("fon", (-512, -384, 512, 384))]
     zones = []
@@ -565,7 +584,7 @@ def hall_files(game, backs):
         zones.append(("T_Door_%s" % name, (x - 45, z - 28, x + 45, z + 28), 0, 0.0, "centred"))
     marks = [(mark(name), (x + 26, z + 8, x + 48, z + 30), "centred") for name, (x, z) in zip(doors, places)
              for mark in (done_mark, skip_mark)]
-    # The legend beside the last row: what the two marks mean.
+    # The legend beside the exit: what the two marks mean.
     lx, lz = LEGEND_PLACE
     marks += [("S_Key_done", (lx - 110, lz - 11, lx - 88, lz + 11), "centred"),
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
@@ -582,15 +601,41 @@ def hall_files(game, backs):
     write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
 
 
+def door_order(game):
+    """The doors of the hall a game folder holds, in the order they stand (the exit left out)."""
+    path = os.path.join(game, "Data", "Level", HALL + ".xml")
+    doors = re.findall(r'NameModel="S_Door_([^"]+)"', read(path)) if os.path.exists(path) else []
+    return [d for d in doors if d != "exit"]
+
+
+def new_doors(before, after):
+    """Where the doors of `after`'s hall that `before`'s lacks stand, a line a door, and how many doors moved
+    on to make room: what a maintainer adding a scene looks for. Nothing when `before` has no hall yet."""
+    old = door_order(before)
+    if not old:
+        return []
+    out = []
+    for i, door in enumerate(door_order(after)):
+        if door not in old:
+            x, z = door_place(i)
+            out.append("bonus_hall: the new door to %s (\"%s\") stands in row %d, column %d: click %d %d"
+                       % (door, door_title(door), i // COLUMNS + 1, i % COLUMNS + 1, x, z))
+    moved = [d for i, d in enumerate(door_order(after)) if d in old and old.index(d) != i]
+    if moved:
+        out.append("bonus_hall: %d doors stand further on to make room, from %s on" % (len(moved), moved[0]))
+    return out
+
+
 def write_bonus(game):
     """Writes the hall, registers every scene behind its doors, the puzzles' win sounds and the bonus episode."""
     backs = hall_scenes(game)
     hall_files(game, backs)
     regions = hall_regions(game)
     levels = [b for b in backs if b not in regions]
-    for back in levels:
+    own = [b for b in own_backs(game) if os.path.exists(os.path.join(game, "Data", "Level", b + ".xml"))]
+    for back in levels + own:
         add_way_back(game, back)
-    hide_way_back_in_story(game, levels)
+    hide_way_back_in_story(game, levels + own)
     add_entries(os.path.join(game, "Data", "Level", "Levels.xml"), "</Levels>",
                 ['<Level Xml="%s.xml"/>' % b for b in [HALL] + backs + own_backs(game) if b not in regions],
                 '<?xml version="1.0" encoding="utf-8"?>\n<Levels>\n')

@@ -3,7 +3,8 @@ drawn part of a scene's model file as it writes it; the answer is a picture (pai
 under Data/Textures/Demo, or the scene's own back beside its model file) or a deliberate colour. The rules are
 read in order: a scene's own table (its recognisable objects and its painted back), then the shared rules that
 read a puzzle piece's state from its name (its colour word, its number, a chosen or pressed state, a shadow, a
-socket, a mark of the win). A model no rule covers draws white, and the model writer refuses it."""
+socket, a mark of the win), and last a thing named by its word (EMOJI). A model no rule covers draws white,
+and the model writer refuses it."""
 import hashlib
 import os
 import re
@@ -294,7 +295,15 @@ def look(path, name, rect, textured=False):
         return None
     if name in ("fon", "h_fon", "r_fon"):
         return back_of(path, scene, rect)
-    return None
+    word = thing_word(name)
+    return thing(word, rect) if word else None
+
+
+def thing_word(name):
+    """The thing a model's name names, for a scene whose table does not: "key", "Key_02" (a hidden object with
+    its number) or "HK_key_03" (a piece of the key's task) are all the key; None when it names no drawn thing."""
+    word = re.sub(r"_\d+$", "", re.sub(r"^(HK|S|A)_", "", name)).lower()
+    return word if word in EMOJI else None
 
 
 def back_of(path, scene, rect):
