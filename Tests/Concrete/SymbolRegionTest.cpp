@@ -155,7 +155,9 @@ TEST_F(SymbolRegion, TheButtonsStandInTheirOwnRecordsAndShineAtTheFurnitureWhile
     EXPECT_LT(top, furniture);
     EXPECT_LT(last(draws, fmt::format(L"S_Sel_{:02d}", n)), top);
     // The lit button glows: nothing plain is drawn over its glow.
-    if (n == 1) EXPECT_EQ(draws[static_cast<size_t>(top)].mStyle, "overlay") << "a plain draw covers the glow";
+    if (n == 1) {
+      EXPECT_EQ(draws[static_cast<size_t>(top)].mStyle, "overlay") << "a plain draw covers the glow";
+    }
   }
   Press({4, 5, 2, 3});
   ASSERT_TRUE(mRegion->IsSolved());

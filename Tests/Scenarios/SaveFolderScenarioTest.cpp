@@ -23,7 +23,9 @@ std::string OwnName(const std::string& temp) { return temp + "/BrenvikEntertainm
 // take for a folder).
 void OtherAccountsFile(const std::string& path) {
   ASSERT_TRUE(WriteFileText(path, "another account's file\n"));
-  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
 }
 
 // A run of an account without a home to write in: HOME is /nonexistent, no XDG_DATA_HOME, the temporary
