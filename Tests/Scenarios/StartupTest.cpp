@@ -170,6 +170,7 @@ TEST(Startup, ASecondInstanceBringsTheFirstToTheFrontAndExits) {
 // logs whole, a header and its own rows in each, and the one that gives way writes nothing into them.
 TEST(Startup, OfTwoCopiesStartedAtOnceThePlayingOneKeepsItsLogs) {
   constexpr int kRounds = 12;
+  int overlapped = 0;
   const std::string gaveWay = "[info] a copy of the game runs with the save folder ";
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -187,7 +188,10 @@ TEST(Startup, OfTwoCopiesStartedAtOnceThePlayingOneKeepsItsLogs) {
     EXPECT_EQ(b.mExitCode, 0) << b.mStdErr;
     const bool aGaveWay = a.mStdErr.find(gaveWay) != std::string::npos;
     const bool bGaveWay = b.mStdErr.find(gaveWay) != std::string::npos;
-    EXPECT_NE(aGaveWay, bGaveWay) << "exactly one gives way:\n" << a.mStdErr << "\n--\n" << b.mStdErr;
+    EXPECT_FALSE(aGaveWay && bGaveWay) << "both gave way:\n" << a.mStdErr << "\n--\n" << b.mStdErr;
+    // On a loaded machine the second may start only once the first has ended: then both play, one after the
+    // other, and the logs are the second one's alone.
+    overlapped += aGaveWay != bGaveWay;
     // The save folder's logs once both have ended, whichever copy played: its rows from its start to its end.
     SScenarioResult played;
     played.mSaveFolder = a.mSaveFolder;
@@ -205,6 +209,7 @@ TEST(Startup, OfTwoCopiesStartedAtOnceThePlayingOneKeepsItsLogs) {
     for (const SScenarioResult* run : {&a, &b})
       EXPECT_EQ(run->mStdErr.find("is written by a running copy of the game"), std::string::npos) << run->mStdErr;
   }
+  EXPECT_GT(overlapped, 0) << "no round had the two copies running at once";
 }
 
 TEST(Startup, ARunThatChangesNoSettingLeavesGameIniUntouched) {
