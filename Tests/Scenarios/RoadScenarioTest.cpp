@@ -89,6 +89,9 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
 
   // The jetty's close-up: the knot taken, the rope goes to the inventory, the frame's cross closes it.
   EXPECT_TRUE(Drew(r, at("region"), "knot", "Back_Lake_reg_1.qivm"));
+  // The lake's tips balloon, up when the jetty was clicked, closed as the close-up opened over the dimmed lake.
+  EXPECT_FALSE(Drew(r, at("region"), "gp_tips_balloon")) << "the balloon over the close-up";
+  EXPECT_FALSE(Drew(r, at("region"), "gp_tips_personage")) << "the portrait over the close-up";
   EXPECT_FALSE(Drew(r, at("rope"), "knot"));
   EXPECT_TRUE(Drew(r, at("rope"), "rope", "rope.qivm")) << "the rope in the panel";
   EXPECT_FALSE(Drew(r, at("region_closed"), "region_frame"));
