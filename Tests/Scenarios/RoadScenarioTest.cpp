@@ -149,6 +149,10 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   ASSERT_NE(letter, nullptr);
   EXPECT_LE(letter->mFrame, at("searched") + 60);
   EXPECT_NE(First(events, "rolik_text", "A letter, pinned inside the shed door.", letter->mFrame), nullptr);
+  EXPECT_NE(First(events, "rolik_text", "\"The lanterns are lit again. Thank you, whoever reads this.\" - F.",
+                  letter->mFrame),
+            nullptr)
+      << "the letter's words are read out";
   const road::SEvent* end = First(events, "story_end", "", letter->mFrame);
   ASSERT_NE(end, nullptr);
   EXPECT_LE(end->mFrame, at("end"));

@@ -755,20 +755,23 @@ LETTER = """<?xml version="1.0" encoding="utf-8"?>
   <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="640" Height="360"/>
   <Sound Name="snd_letter"/>
   <VolumeAmbienBack Value="0.5"/>
-  <Text Key="letter_1" Time1="0.3" Time2="1.8"/>
+  <Text Key="letter_1" Time1="0.2" Time2="1.1"/>
+  <Text Key="letter_2" Time1="1.2" Time2="2.4"/>
 </Rolik>
 """
 
 TEXTS_EN = {
     "Video": [("intro_1", "The lake was quiet that autumn."), ("intro_2", "Then the lanterns went out."),
-              ("letter_1", "A letter, pinned inside the shed door.")],
+              ("letter_1", "A letter, pinned inside the shed door."),
+              ("letter_2", "\"The lanterns are lit again. Thank you, whoever reads this.\" - F.")],
     "Predmets": [("rope", "Rope"), ("oar", "Oar"), ("lantern", "Lantern"), ("net", "Net")],
     "PredmetsHint": [("h_rope", "A coil of wet rope.")],
     "HogPredmets": [(k, en) for _, k, en, _ in HOG_NAMES],
 }
 TEXTS_DE = {
     "Video": [("intro_1", "Der See war still in jenem Herbst."), ("intro_2", "Dann erloschen die Laternen."),
-              ("letter_1", "Ein Brief, an die Schuppentür geheftet.")],
+              ("letter_1", "Ein Brief, an die Schuppentür geheftet."),
+              ("letter_2", "\"Die Laternen brennen wieder. Danke, wer immer dies liest.\" - F.")],
     "Predmets": [("rope", "Seil"), ("oar", "Ruder"), ("lantern", "Laterne"), ("net", "Netz")],
     "PredmetsHint": [("h_rope", "Ein Bündel nasses Seil.")],
     "HogPredmets": [(k, de) for _, k, _, de in HOG_NAMES],
