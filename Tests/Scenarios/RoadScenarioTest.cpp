@@ -161,6 +161,14 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   for (int f = letter->mFrame; f < end->mFrame && closing < 0; ++f)
     if (road::WroteStarting(r, f, "The bonus chapter is open: in the main menu")) closing = f;
   EXPECT_GT(closing, 0) << "the story ends with its closing words";
+  // They begin once: their first line is drawn in one run, not cut off and begun again.
+  int begun = 0;
+  for (int f = letter->mFrame, was = 0; f < end->mFrame; ++f) {
+    const int now = road::WroteStarting(r, f, "The letter was the lake") ? 1 : 0;
+    begun += now && !was ? 1 : 0;
+    was = now;
+  }
+  EXPECT_EQ(begun, 1) << "the closing words' first line";
   EXPECT_TRUE(Drew(r, closing, "fon", "Back_Shed_Hog.qivm")) << "said in the shed";
   EXPECT_NE(First(events, "game_state", "0", end->mFrame), nullptr);
   // The play menu shows the bonus chapter open.

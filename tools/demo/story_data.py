@@ -405,18 +405,20 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="GamePanel" par1="hog"/>
         <Run Type="Action" par1="shed_resume"/>
       </Action>
-      <!-- A game left during the closing words finds the search done: the words again. -->
+      <!-- The search done, the shed is entered again after the letter (or by a game left during the
+           closing words): the words follow. They start here alone: started also at the letter's end, they
+           began twice, their first line cut off a moment in. -->
       <Action Name="shed_resume">
         <if Ret="1">
           <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
           <Actions>
-            <Run Type="Pause" par1="a_end_rolik_Letter" par_i1="500"/>
+            <Run Type="Pause" par1="shed_words" par_i1="500"/>
           </Actions>
         </if>
       </Action>
       <!-- After the letter the story closes in the shed: a few words, the bonus chapter open and where it is;
            then the main menu. -->
-      <Action Name="a_end_rolik_Letter">
+      <Action Name="shed_words">
         <Visible Type="GamePanel" par1="dialog"/>
         <Add Type="Dialog" par1="%(ending)s"/>
         <Run Type="Dialog"/>
