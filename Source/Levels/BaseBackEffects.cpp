@@ -288,6 +288,14 @@ void CBaseBack::StartHintEffectAt(int record, qivgame::CBaseGeometryObject* obje
   qivgame::CBaseGeometryObject* at = dynamic_cast<qivgame::CBaseGeometryObject*>(r->mObject);
   if (!at) at = r->mTriangle;
   if (!at) return;
-  if (gGamePanel) gGamePanel->StartHintEffect(at->GetPosition3D(), object, effect);
+  // A model or click zone may lie where its file drew it, away from its own position (the origin, for one
+  // written in scene coordinates): the effect goes to the middle of what is seen or clicked.
+  qivmath::Vec3 point = at->GetPosition3D();
+  if (const auto* model = dynamic_cast<const qivgame::CModelObject3D*>(at)) {
+    const qivmath::Vec3 middle = model->GetAABBox(0).Center();
+    point.x += middle.x;
+    point.z += middle.z;
+  }
+  if (gGamePanel) gGamePanel->StartHintEffect(point, object, effect);
   mHintEffectOn = 1;
 }

@@ -163,6 +163,12 @@ int CBaseLevel::OpenRegion(const std::wstring& name, int frameVisible, int drawO
     }
   }
   if (gGamePanel) gGamePanel->StopHintEffects();
+  // A tips balloon spoke of the scene that now dims behind the close-up; it would stay drawn over the
+  // close-up, bright, until its time ran out. The close-up's own tips start with it, after this.
+  if (gDialogManager) {
+    gDialogManager->Stop();
+    gDialogManager->ClearListEvent();
+  }
   return 1;
 }
 

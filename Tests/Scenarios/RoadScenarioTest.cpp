@@ -89,6 +89,9 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
 
   // The jetty's close-up: the knot taken, the rope goes to the inventory, the frame's cross closes it.
   EXPECT_TRUE(Drew(r, at("region"), "knot", "Back_Lake_reg_1.qivm"));
+  // The lake's tips balloon, up when the jetty was clicked, closed as the close-up opened over the dimmed lake.
+  EXPECT_FALSE(Drew(r, at("region"), "gp_tips_balloon")) << "the balloon over the close-up";
+  EXPECT_FALSE(Drew(r, at("region"), "gp_tips_personage")) << "the portrait over the close-up";
   EXPECT_FALSE(Drew(r, at("rope"), "knot"));
   EXPECT_TRUE(Drew(r, at("rope"), "rope", "rope.qivm")) << "the rope in the panel";
   EXPECT_FALSE(Drew(r, at("region_closed"), "region_frame"));
@@ -146,6 +149,10 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   ASSERT_NE(letter, nullptr);
   EXPECT_LE(letter->mFrame, at("searched") + 60);
   EXPECT_NE(First(events, "rolik_text", "A letter, pinned inside the shed door.", letter->mFrame), nullptr);
+  EXPECT_NE(First(events, "rolik_text", "\"The lanterns are lit again. Thank you, whoever reads this.\" - F.",
+                  letter->mFrame),
+            nullptr)
+      << "the letter's words are read out";
   const road::SEvent* end = First(events, "story_end", "", letter->mFrame);
   ASSERT_NE(end, nullptr);
   EXPECT_LE(end->mFrame, at("end"));
@@ -154,6 +161,14 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   for (int f = letter->mFrame; f < end->mFrame && closing < 0; ++f)
     if (road::WroteStarting(r, f, "The bonus chapter is open: in the main menu")) closing = f;
   EXPECT_GT(closing, 0) << "the story ends with its closing words";
+  // They begin once: their first line is drawn in one run, not cut off and begun again.
+  int begun = 0;
+  for (int f = letter->mFrame, was = 0; f < end->mFrame; ++f) {
+    const int now = road::WroteStarting(r, f, "The letter was the lake") ? 1 : 0;
+    begun += now && !was ? 1 : 0;
+    was = now;
+  }
+  EXPECT_EQ(begun, 1) << "the closing words' first line";
   EXPECT_TRUE(Drew(r, closing, "fon", "Back_Shed_Hog.qivm")) << "said in the shed";
   EXPECT_NE(First(events, "game_state", "0", end->mFrame), nullptr);
   // The play menu shows the bonus chapter open.

@@ -110,6 +110,9 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   const road::SPoint besideLantern{p.mLantern.x + 60, p.mLantern.z};
   EXPECT_TRUE(Differs(atLake.At(p.mLantern), atLake.At(besideLantern)))
       << Colour(atLake.At(p.mLantern)) << " beside " << Colour(atLake.At(besideLantern));
+  // The way on is marked: a wooden signpost at the foot of the path on the right, its board pointing there.
+  const unsigned char* board = atLake.At({310, 15});
+  EXPECT_TRUE(board[0] > board[2] + 60 && board[0] > board[1]) << "no signpost at the path: " << Colour(board);
   // The close-up over it: its own picture in its frame (the knot standing out in it is judged below).
   const road::SPoint inside{-200, 150};
   EXPECT_TRUE(Differs(inRegion.At(inside), atLake.At(inside))) << "the close-up shows its own picture";

@@ -21,6 +21,10 @@ TEST_F(HintScene, AFoundObjectIsPointedAtWithResultOne) {
   ASSERT_EQ(mPanel.mHints.size(), 1u);
   EXPECT_EQ(mPanel.mHints[0].mEffect, 0);
   EXPECT_NE(mLevel.GetHintEffectOn(), 0);
+  // The key's picture lies where its model file drew it, its own position at the origin: the effect goes to
+  // the picture.
+  EXPECT_FLOAT_EQ(mPanel.mHints[0].mPoint.x, -175);
+  EXPECT_FLOAT_EQ(mPanel.mHints[0].mPoint.z, -125);
 }
 
 TEST_F(HintScene, NothingLeftShowsTheWayOutOrTheMapOrNothing) {
@@ -38,6 +42,17 @@ TEST_F(HintScene, NothingLeftShowsTheWayOutOrTheMapOrNothing) {
   EXPECT_EQ(mEpisod.mMapOpened, 1);
   EXPECT_EQ(mMap.mWayHints, 1);
   EXPECT_EQ(mPanel.mHints.size(), 1u);
+}
+
+// The way out named by a click zone whose record shows a model: the effect goes to the middle of the door,
+// wherever the door's and the zone's files put their own positions (both at the origin here).
+TEST_F(HintScene, TheWayOutIsPointedAtWhereItsDoorIsSeen) {
+  gMap = &mMap;
+  mMap.mWay = L"T_door";
+  EXPECT_EQ(mLevel.RunHint(0), -1);
+  ASSERT_EQ(mPanel.mHints.size(), 1u);
+  EXPECT_FLOAT_EQ(mPanel.mHints[0].mPoint.x, 150);
+  EXPECT_FLOAT_EQ(mPanel.mHints[0].mPoint.z, 0);
 }
 
 TEST_F(HintScene, AScriptedWaitGetsNoHint) {

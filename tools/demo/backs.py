@@ -109,6 +109,11 @@ def lake_place(c):
     for z in range(-90, 100, 30):
         c.line([(420 + z * 0.1, z), (490 - z * 0.05, z)], (140, 120, 80, 200), 2)
     c.rect(230, -200, 270, -140, shade(WOOD, 1.1) + (255,))  # where the jetty meets the shore
+    # The way on: a signpost at the foot of the path, its board an arrow pointing up the path to the gate.
+    c.rect(344, -150, 356, 4, shade(WOOD, 0.7) + (255,), outline=(40, 26, 14, 255), width=2)
+    c.polygon([(292, 2), (404, 2), (440, 32), (404, 62), (292, 62)], (196, 146, 84, 255),
+              outline=(60, 36, 16, 255), width=4)
+    c.text(358, 32, "Gate", 26, fill=(70, 40, 16), stroke=(236, 214, 170))
 
 
 def gate_place(c):

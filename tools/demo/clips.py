@@ -139,6 +139,10 @@ def intro_frames():
 
 # ---- the letter pinned inside the shed door (2.5 s) ----
 
+# The letter's words (the story's closing cut-scene says them in its subtitle too).
+LETTER_LINES = ["The lanterns", "are lit again.", "Thank you,", "whoever reads", "this. - F."]
+
+
 def letter_frames():
     w, h = SIZE
     c = paint.Canvas(SIZE, (w, h), seed=17)
@@ -146,8 +150,9 @@ def letter_frames():
     paint.planks(c, -w / 2, -h / 2, w / 2, h / 2, (110, 76, 46), 9, vertical=True, seed=19)
     c.rect(-w / 2, 60, w / 2, 80, (60, 60, 64, 255))  # an iron band
     c.rect(-60, -80, 70, 70, (236, 226, 196, 255), shadow=(8, 120, (6, 8)))  # the letter
-    for k in range(6):
-        c.line([(-40, 40 - 18 * k), (50 - 14 * (k % 3), 40 - 18 * k)], (90, 80, 110, 255), 2)
+    # Its words, in ink, as the subtitle reads them out.
+    for k, words in enumerate(LETTER_LINES):
+        c.text(5, 40 - 22 * k, words, 15, fill=(60, 50, 90), stroke=(236, 226, 196))
     c.ellipse(0, 58, 10, 68, (170, 40, 30, 255))  # its pin
     back = c.image
 

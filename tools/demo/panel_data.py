@@ -337,10 +337,11 @@ def placed_zone(g, name, centre, half):
     g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(centre[0], 0, centre[1]))
 
 
-# name, model base, centre (x, z), travel action suffix, neighbours (name, portal); the lake's close-up is a
-# node of the way search inside the lake, the night lake belongs to the bonus chapter.
+# name, model base, centre (x, z), travel action suffix, neighbours (name, portal: the click zone or model of
+# the location that leads there, which the hint points at when that way is all that is left); the lake's
+# close-up is a node of the way search inside the lake, the night lake belongs to the bonus chapter.
 MAP_LOCATIONS = [
-    ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_jetty"), ("Back_Lake_reg_1", "T_boat")]),
+    ("Back_Lake", "map_lake", (-260, 120), "Lake", [("Back_Gate", "T_path"), ("Back_Lake_reg_1", "T_boat")]),
     ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
     ("Back_Shed_Hog", "map_shed", (380, 40), "Shed", [("Back_Gate", "fon")]),
 ]

@@ -84,6 +84,10 @@ MODEL_COLOURS = {
     "lamp_3": (1, 0.85, 0.4, 1),
 }
 
+# The leaf fall's leaves: models of the lake's model file that the kind draws itself, each leaf where it
+# falls; a record of the scene would draw them once more, still, where the file put them.
+KIND_MODELS = {"leaf_a", "leaf_b"}
+
 # The object kinds of the lake (its _anim.xml).
 LAKE_KINDS = """<?xml version="1.0" encoding="utf-8"?>
 <Objects>
@@ -123,6 +127,10 @@ def scene_info(name, records):
         # The jetty's close-up spot: it sparkles while the close-up holds the rope, and the hint points at it.
         return ('    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n'
                 '    <region>\n      <Object Name="R_jetty" ind="%d"/>\n    </region>\n' % (at["lantern"], at["R_jetty"]))
+    if name == "Back_Gate":
+        # While the lamps wait, the gate is what the hint shows (its text says what to do): the gate has
+        # something to do, so the lake's hint finds the way there.
+        return '    <mouse>\n      <Object Name="gate" ind="%d"/>\n    </mouse>\n' % at["gate"]
     if name == "Back_Lake_reg_1":
         return '    <find>\n      <Object Name="rope" ind="%d"/>\n    </find>\n' % at["knot"]
     if name == "Back_Shed_Hog":
@@ -160,6 +168,8 @@ def scene_files(folder, name, colour, named, zones, prefix, kinds=None):
     objects, records = [], []
     zone_names = [z for z, _ in zones]
     for model, _ in named:
+        if model in KIND_MODELS:
+            continue
         tri = "T_" + model if "T_" + model in zone_names else ""
         objects.append('    <Object NameModel="%s"%s/>' % (model, ' TriangleModel="%s"' % tri if tri else ""))
         records.append(model)
@@ -220,6 +230,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Sadanie_simple" par1="region" par2="R_jetty"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
+      <Open Type="Sadanie_simple" par1="mouse" par2="gate" key_tips="t_gate_lamps"/>
     </Action>
     <Action Name="a_episod_start">
       <if Ret="1">
@@ -253,6 +264,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Open Type="Sadanie_simple" par1="push" par2="gate"/>
         <Actions>
           <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
+          <Delete Type="Sadanie_simple" par1="mouse" par2="gate"/>
           <Delete Type="Predmet" par1="rope"/>
           <Run Type="End" par1="Episode"/>
           <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
@@ -393,18 +405,20 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="GamePanel" par1="hog"/>
         <Run Type="Action" par1="shed_resume"/>
       </Action>
-      <!-- A game left during the closing words finds the search done: the words again. -->
+      <!-- The search done, the shed is entered again after the letter (or by a game left during the
+           closing words): the words follow. They start here alone: started also at the letter's end, they
+           began twice, their first line cut off a moment in. -->
       <Action Name="shed_resume">
         <if Ret="1">
           <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
           <Actions>
-            <Run Type="Pause" par1="a_end_rolik_Letter" par_i1="500"/>
+            <Run Type="Pause" par1="shed_words" par_i1="500"/>
           </Actions>
         </if>
       </Action>
       <!-- After the letter the story closes in the shed: a few words, the bonus chapter open and where it is;
            then the main menu. -->
-      <Action Name="a_end_rolik_Letter">
+      <Action Name="shed_words">
         <Visible Type="GamePanel" par1="dialog"/>
         <Add Type="Dialog" par1="%(ending)s"/>
         <Run Type="Dialog"/>
@@ -743,20 +757,23 @@ LETTER = """<?xml version="1.0" encoding="utf-8"?>
   <Video Name="v_letter" File="Data\\Roliki\\story_letter.ogv" Width="640" Height="360"/>
   <Sound Name="snd_letter"/>
   <VolumeAmbienBack Value="0.5"/>
-  <Text Key="letter_1" Time1="0.3" Time2="1.8"/>
+  <Text Key="letter_1" Time1="0.2" Time2="1.1"/>
+  <Text Key="letter_2" Time1="1.2" Time2="2.4"/>
 </Rolik>
 """
 
 TEXTS_EN = {
     "Video": [("intro_1", "The lake was quiet that autumn."), ("intro_2", "Then the lanterns went out."),
-              ("letter_1", "A letter, pinned inside the shed door.")],
+              ("letter_1", "A letter, pinned inside the shed door."),
+              ("letter_2", "\"The lanterns are lit again. Thank you, whoever reads this.\" - F.")],
     "Predmets": [("rope", "Rope"), ("oar", "Oar"), ("lantern", "Lantern"), ("net", "Net")],
     "PredmetsHint": [("h_rope", "A coil of wet rope.")],
     "HogPredmets": [(k, en) for _, k, en, _ in HOG_NAMES],
 }
 TEXTS_DE = {
     "Video": [("intro_1", "Der See war still in jenem Herbst."), ("intro_2", "Dann erloschen die Laternen."),
-              ("letter_1", "Ein Brief, an die Schuppentür geheftet.")],
+              ("letter_1", "Ein Brief, an die Schuppentür geheftet."),
+              ("letter_2", "\"Die Laternen brennen wieder. Danke, wer immer dies liest.\" - F.")],
     "Predmets": [("rope", "Seil"), ("oar", "Ruder"), ("lantern", "Laterne"), ("net", "Netz")],
     "PredmetsHint": [("h_rope", "Ein Bündel nasses Seil.")],
     "HogPredmets": [(k, de) for _, k, _, de in HOG_NAMES],
@@ -805,6 +822,8 @@ LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the jetty's pl
                                "Nimm die Laterne und das Seil auf den Planken des Stegs.")),
               ("t_lake_path", ("The path on the right leads on to the gate.",
                                "Der Weg rechts führt weiter zum Tor.")),
+              ("t_gate_lamps", ("Light the three lamps above the gate, from left to right.",
+                                "Zünde die drei Lampen über dem Tor an, von links nach rechts.")),
               ("t_lock_open", ("The handle turned: the lock is open, on to the next room.",
                                "Der Griff drehte sich: das Schloss ist offen, weiter ins nächste Zimmer."))]
 
