@@ -1,12 +1,13 @@
 // Textures: pictures of game files (TGA, JPG, PNG), shared by name through the texture manager, so that two
 // objects naming one picture hold one record. A CTexture is a cheap handle: copying it shares the picture.
 // The first load of a picture reads its file through, as its texels would be read, and keeps only its size: a
-// picture that cannot be drawn fails its load. Its texels are decoded when a device first needs them (a draw on
-// a device that keeps pixels, a lock) and let go again once the device holds its own copy: a device change or a
-// later lock reads the file again. Created textures, textures written through a lock and font atlases keep
-// their texels, which are then the only copy. Load / UnLoad decide whether the record is resident; a texture
-// let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed texture
-// does: whatever unloads an object's pictures while it is away finds them again when it shows.
+// picture that cannot be drawn fails its load (a model file's pictures read their headers alone). Its texels
+// are decoded when a device first needs them (a draw on a device that keeps pixels, a lock) and let go again
+// once the device holds its own copy: a device change or a later lock reads the file again. Created textures,
+// textures written through a lock and font atlases keep their texels, which are then the only copy. Load /
+// UnLoad decide whether the record is resident; a texture let go by UnLoad keeps its name and comes back by
+// itself the next time it is drawn, as a managed texture does: whatever unloads an object's pictures while it
+// is away finds them again when it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -156,8 +157,9 @@ inline constexpr int kLargestTextureSide = 4096;
 class CTextureManager {
 public:
   // Finds the picture of a game file or makes its record: its size, no texels yet. The first time a picture is
-  // asked for, its file is read through (ReadChecked); a record made again later reads its header alone. Null
-  // when it cannot be read, is not a picture, is broken anywhere in its file or is larger than the device takes
+  // asked for outside a model file (no owner set), its file is read through (ReadChecked); a model file's
+  // pictures, and a record made again later, read the header alone. Null when it cannot be read, is not a
+  // picture, is larger than the device takes or, where it is read through, is broken anywhere in its file
   // (logged with the file name and why, once for each picture refused).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
   // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture it knows
@@ -179,7 +181,8 @@ public:
   // The largest side a picture may have here (the render system sets what its device takes).
   void SetMaxSide(int side) { mMaxSide = side; }
   int GetMaxSide() const { return mMaxSide; }
-  // The model file whose pictures are being acquired (empty when none), named in their records.
+  // The model file whose pictures are being acquired (empty when none), named in their records; its pictures
+  // are read from their headers alone (see Acquire).
   void SetOwner(std::wstring owner) { mOwner = std::move(owner); }
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }

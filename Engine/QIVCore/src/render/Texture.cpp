@@ -519,12 +519,15 @@ std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name)
     QIV_ERROR(L"Load texture %s: file not found", name);
     return nullptr;
   }
-  // A picture is read through once, at its first load, so that one broken past its header fails its load (where
-  // a caller has a fall-back) and not its first draw; a record made again later reads the header alone.
-  const bool checked = mChecked.count(key) != 0;
+  // A picture is read through once, at its first load, so that one broken past its header fails the load (where
+  // its caller has a fall-back) and not its first draw; a record made again later reads the header alone. A model
+  // file's pictures read their headers alone: a model draws a picture that fails untextured whether it fails at
+  // its load or at its first draw, and the models hold nearly all of the game's pictures, whose reading through
+  // would double the start.
+  const bool readThrough = mOwner.empty() && mChecked.count(key) == 0;
   std::wstring why;
-  auto data = checked ? ReadHeader(file, name, mMaxSide, &why) : ReadChecked(file, name, mMaxSide, &why);
-  if (data && !checked) mChecked.insert(key);
+  auto data = readThrough ? ReadChecked(file, name, mMaxSide, &why) : ReadHeader(file, name, mMaxSide, &why);
+  if (data && readThrough) mChecked.insert(key);
   if (!data) {
     QIV_ERROR(L"Load texture %s: %s", name, why);
     mRefused.push_back(key);
