@@ -258,16 +258,13 @@ template <typename Step>
 // texels but at an eighth of the size (the same coded data read, the same faults met, a sixty-fourth of the
 // texels made and let go). False with `why` set when it is refused.
 bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, ERead mode, STextureData& out, std::wstring& why) {
-  auto reader = std::make_unique<SJpegReader>();
-  SJpegReader& r = *reader;
+  SJpegReader r{};
   jpeg_decompress_struct& info = r.mInfo;
-  info = {};
   info.err = jpeg_std_error(&r.mManager);
   info.client_data = &r;
   r.mManager.error_exit = OnJpegError;
   r.mManager.output_message = OnJpegWarning;
-  r.mMessage[0] = '\0';
-  jpeg_create_decompress(&info);  // only allocates, through the error manager above
+  // Destroying is safe from any state, even a creation that failed half-way (its memory manager is null then).
   struct SDestroy {
     jpeg_decompress_struct& mInfo;
     ~SDestroy() { jpeg_destroy_decompress(&mInfo); }
@@ -276,9 +273,12 @@ bool ReadJpeg(const std::vector<uint8_t>& file, int maxSide, ERead mode, STextur
     why = std::move(reason);
     return false;
   };
-  jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
   int header = JPEG_SUSPENDED;
-  if (!JpegStep(r, [&info, &header] { header = jpeg_read_header(&info, TRUE); }))
+  if (!JpegStep(r, [&info, &file, &header] {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+        header = jpeg_read_header(&info, TRUE);
+      }))
     return fail(L"not a picture (" + FromUtf8(r.mMessage) + L")");
   if (header != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0)
     return fail(L"not a picture (no image in the file)");
