@@ -2,8 +2,12 @@
 // gap), long frames skipping pictures, and the edges of its data.
 #include <tinyxml.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "KindsScene.h"
 #include "Objects/AnimTexture3D.h"
+#include "TempFolder.h"
 
 using kindstest::KindsScene;
 
@@ -67,4 +71,26 @@ TEST_F(KindsScene, FlipBookEdgesOfItsData) {
     kind.Update(5, nullptr);
     EXPECT_EQ(kind.GetFrame(), 0) << "no rate: the first picture stays";
   }
+}
+
+// The row's second picture has a sound header and packed pixel data that do not unpack: the row ends before it,
+// where its load fails, as at a gap.
+TEST_F(KindsScene, FlipBookRowEndsAtAPictureBrokenPastItsHeader) {
+  std::ifstream in(QIV_SOURCE_DIR "/Game/Data/Level/kinds_flip_01.png", std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  std::string spoilt = png;
+  for (size_t i = idat + 4; i < idat + 12; ++i) spoilt[i] = '\x5a';
+  testsupport::CTempFolder folder("flip-broken");
+  folder.Write("flip_01.png", png);
+  folder.Write("flip_02.png", spoilt);
+  folder.Write("flip_03.png", png);
+  TiXmlDocument doc;
+  doc.Parse(("<Properties NameModel=\"flip\" BaseTexture=\"" + folder.Root() + "/flip_\" ExtTexture=\".png\"/>").c_str());
+  CAnimTexture3D kind(mEngine.core.get());
+  scenetest::CLogWatch log;
+  EXPECT_GE(kind.Load(doc.RootElement(), L"Data\\Level\\Back_Kinds.qivm", 0, 0), 0);
+  EXPECT_EQ(kind.GetCountKadr(), 1);
+  EXPECT_NE(log.Text().find("flip_02.png: a broken PNG"), std::string::npos) << "the log names the picture and why";
 }

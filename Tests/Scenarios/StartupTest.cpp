@@ -270,3 +270,36 @@ TEST(Startup, TheLoadingBarsCoverIsCutToTheShareStillToLoad) {
   // While loading (a part still covered), a sixtieth-of-a-second step draws at most every 0.04 seconds.
   for (size_t k = 1; k < lefts.size() && lefts[k] < right - 0.5; ++k) EXPECT_GE(frames[k] - frames[k - 1], 3u);
 }
+
+TEST(Startup, ALogoPictureBrokenPastItsHeaderGivesWayToTheOtherPictureOfItsNumber) {
+  // The first logo as a JPEG whose header reads but whose frame uses a quantisation table it never defines
+  // (every component's table byte set to 3), beside the demo's Logo001.tga.
+  std::string jpeg = ReadFileText(std::string(QIV_GAME_DIR) + "/DataLoc/Wallpapers/Zelquax_wallpaper_02_1024x768.jpg");
+  ASSERT_GT(jpeg.size(), 4u);
+  bool patched = false;
+  for (size_t at = 2; at + 10 < jpeg.size() && static_cast<uint8_t>(jpeg[at + 1]) != 0xDA;) {
+    const size_t length = static_cast<size_t>(static_cast<uint8_t>(jpeg[at + 2])) << 8 | static_cast<uint8_t>(jpeg[at + 3]);
+    if (static_cast<uint8_t>(jpeg[at + 1]) == 0xC0) {
+      for (int c = 0; c < jpeg[at + 9]; ++c) jpeg[at + 10 + c * 3 + 2] = 3;
+      patched = true;
+    }
+    at += 2 + length;
+  }
+  ASSERT_TRUE(patched);
+  SScenario s;
+  s.mWorkDir = GameCopyWith("broken_logo", {{"DataLoc/Logo/Logo001.jpg", jpeg}});
+  s.mScript = "wait 40\nclose\n";
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  std::error_code ignored;
+  std::filesystem::remove_all(s.mWorkDir, ignored);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(r.LogHas("Load texture DataLoc\\Logo\\Logo001.jpg: a broken JPEG (Quantization table 0x03 was not defined)"))
+      << r.mLog;
+  int tga = 0;
+  for (const std::string& frame : r.mTrace) {
+    EXPECT_EQ(frame.find("Logo001.jpg"), std::string::npos) << frame;
+    if (frame.find("Logo001.tga\"") != std::string::npos) ++tga;
+  }
+  EXPECT_GT(tga, 0) << "the splash shows the TGA picture";
+}

@@ -1,15 +1,18 @@
 // Textures: pictures of game files (TGA, JPG, PNG), shared by name through the texture manager, so that two
 // objects naming one picture hold one record. A CTexture is a cheap handle: copying it shares the picture.
-// Loading a picture reads its size alone; its texels are decoded when a device first needs them (a draw on a
-// device that keeps pixels, a lock) and let go again once the device holds its own copy: a device change or a
-// later lock reads the file again. Created textures, textures written through a lock and font atlases keep
-// their texels, which are then the only copy. Load / UnLoad decide whether the record is resident; a texture
-// let go by UnLoad keeps its name and comes back by itself the next time it is drawn, as a managed texture
-// does: whatever unloads an object's pictures while it is away finds them again when it shows.
+// The first load of a picture reads its file through, as its texels would be read, and keeps only its size: a
+// picture that cannot be drawn fails its load (a model file's pictures read their headers alone). Its texels
+// are decoded when a device first needs them (a draw on a device that keeps pixels, a lock) and let go again
+// once the device holds its own copy: a device change or a later lock reads the file again. Created textures,
+// textures written through a lock and font atlases keep their texels, which are then the only copy. Load /
+// UnLoad decide whether the record is resident; a texture let go by UnLoad keeps its name and comes back by
+// itself the next time it is drawn, as a managed texture does: whatever unloads an object's pictures while it
+// is away finds them again when it shows.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -153,24 +156,33 @@ inline constexpr int kLargestTextureSide = 4096;
 // Keeps the pictures by name (case-insensitive) while some texture holds them.
 class CTextureManager {
 public:
-  // Finds the picture of a game file or makes its record from the file's header: its size, no texels yet.
-  // Null when it cannot be read, is not a picture or is larger than the device takes (logged with the file
-  // name, once for each picture refused).
+  // Finds the picture of a game file or makes its record: its size, no texels yet. The first time a picture is
+  // asked for outside a model file (no owner set), its file is read through (ReadChecked); a model file's
+  // pictures, and a record made again later, read the header alone. Null when it cannot be read, is not a
+  // picture, is larger than the device takes or, where it is read through, is broken anywhere in its file
+  // (logged with the file name and why, once for each picture refused).
   std::shared_ptr<STextureData> Acquire(const std::wstring& name);
   // Decodes a picture from memory (no sharing) into 0xAARRGGBB texels. Null when it is not a picture it knows
   // or when its header gives a side larger than `maxSide` (the picture is then not decoded: a small file may
-  // declare gigabytes); `why`, when given, says which.
+  // declare gigabytes), when it is broken, or when it would keep the decoder busy past all reason (a JPEG of more
+  // scans than any picture needs, a PNG whose packed data runs on past its rows); `why`, when given, says which.
   static std::shared_ptr<STextureData> Decode(const std::vector<uint8_t>& fileData, const std::wstring& name,
                                               int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
   // The same from the header alone: the size and format, no texels. What it checks without decoding (the
   // size, chunks within the file, a TGA long enough for its pixels) refuses the file as Decode would.
   static std::shared_ptr<STextureData> ReadHeader(const std::vector<uint8_t>& fileData, const std::wstring& name,
                                                   int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
+  // The size and format with the whole file read through as Decode reads it, every fault met that Decode would
+  // meet (a JPEG at an eighth of its size, a PNG into texels let go at once), and no texels kept. Null, with
+  // `why`, for the files Decode refuses.
+  static std::shared_ptr<STextureData> ReadChecked(const std::vector<uint8_t>& fileData, const std::wstring& name,
+                                                   int maxSide = kLargestTextureSide, std::wstring* why = nullptr);
 
   // The largest side a picture may have here (the render system sets what its device takes).
   void SetMaxSide(int side) { mMaxSide = side; }
   int GetMaxSide() const { return mMaxSide; }
-  // The model file whose pictures are being acquired (empty when none), named in their records.
+  // The model file whose pictures are being acquired (empty when none), named in their records; its pictures
+  // are read from their headers alone (see Acquire).
   void SetOwner(std::wstring owner) { mOwner = std::move(owner); }
 
   void SetSaveDirectory(const std::wstring& folder) { mSaveDirectory = folder; }
@@ -187,7 +199,8 @@ public:
 
 private:
   std::vector<std::pair<std::wstring, std::weak_ptr<STextureData>>> mEntries;
-  std::vector<std::wstring> mRefused;  // pictures refused for their size, so that each is logged once
+  std::vector<std::wstring> mRefused;  // pictures refused, so that each is logged once
+  std::unordered_set<std::wstring> mChecked;  // pictures read through once and found whole
   std::wstring mSaveDirectory;
   std::wstring mOwner;
   int mMaxSide = kLargestTextureSide;
