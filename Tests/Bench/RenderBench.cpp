@@ -128,7 +128,7 @@ void BM_MenuCaptions(benchmark::State& state) {
     return;
   }
   std::wstring letters;
-  for (const auto [first, last] : {std::pair{0x41, 0x5A}, {0x61, 0x7A}, {0xC0, 0x24F}, {0x391, 0x3A9}, {0x3B1, 0x3C9},
+  for (const auto& [first, last] : {std::pair{0x41, 0x5A}, {0x61, 0x7A}, {0xC0, 0x24F}, {0x391, 0x3A9}, {0x3B1, 0x3C9},
                                    {0x410, 0x44F}})
     for (int c = first; c <= last; ++c) letters += static_cast<wchar_t>(c);
   const int chars = static_cast<int>(state.range(0));
