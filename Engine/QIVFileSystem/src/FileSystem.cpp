@@ -234,6 +234,14 @@ std::string CFileSystem::NativePath(const std::wstring& path) {
   return where.mNative;
 }
 
+std::string CFileSystem::Locate(const std::wstring& path) {
+  std::lock_guard lock(mMutex);
+  SFound where;
+  if (!Find(path, 1, FK_ALL, where)) return {};
+  return where.mPack ? where.mPack->GetNativePath() + "|" + where.mPack->GetEntries()[where.mEntry].mName
+                     : where.mNative;
+}
+
 CFile::CFile(CFileSystem* fileSystem) : mFileSystem(fileSystem) {}
 CFile::~CFile() { Close(); }
 

@@ -143,6 +143,7 @@ IFileSource& GetFileSource() { return *gSource.load(); }
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data) { return GetFileSource().ReadFile(path, data); }
 bool GameFileExists(const std::wstring& path) { return GetFileSource().FileExists(path); }
 std::string GameFileNativePath(const std::wstring& path) { return GetFileSource().NativePath(path); }
+std::string LocateGameFile(const std::wstring& path) { return GetFileSource().Locate(path); }
 std::unique_ptr<IFileStream> OpenGameFileStream(const std::wstring& path) { return GetFileSource().OpenStream(path); }
 
 }  // namespace qivcore

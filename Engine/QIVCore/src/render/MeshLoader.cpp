@@ -4,8 +4,11 @@
 // fails its load with a logged reason instead of reading out of bounds.
 #include <tiny_gltf.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -26,7 +29,8 @@ using qivmath::Mat4;
 using qivmath::Vec3;
 
 struct SModelFile {
-  std::wstring mKey;
+  std::wstring mKey;    // the name as asked, lower case with "\" (what the memory report names)
+  std::string mWhere;   // where the file lies (ModelFileWhere): what the cache finds it by
   std::wstring mFolder;  // the file's folder with a trailing "\" (empty when none)
   tinygltf::Model mModel;
   std::vector<Mat4> mWorld;  // per node
@@ -42,6 +46,23 @@ constexpr size_t kCacheSize = 8;
 std::list<std::shared_ptr<const SModelFile>>& Cache() {
   static std::list<std::shared_ptr<const SModelFile>> cache;
   return cache;
+}
+
+// Where a model file lies, for the cache: its place on disk made absolute (a pack's, with the entry's name),
+// with that disk file's size and modification time, so that two files asked by one name from two folders,
+// or a file written anew at the same place, are never taken for one another. Empty when the file source
+// cannot say where the file lies: such a file is read afresh at every load.
+std::string ModelFileWhere(const std::wstring& file) {
+  const std::string where = LocateGameFile(file);
+  if (where.empty()) return {};
+  const size_t bar = where.find('|');
+  std::error_code error;
+  const std::filesystem::path disk = std::filesystem::canonical(where.substr(0, bar), error);
+  struct stat st {};
+  if (error || ::stat(disk.c_str(), &st) != 0) return {};
+  return disk.string() + (bar == std::string::npos ? std::string() : where.substr(bar)) + "|" +
+         std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
 }
 
 bool IsPictureName(const std::string& path) {
@@ -132,9 +153,10 @@ void ComputeWorld(SModelFile& f) {
 std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   std::wstring key = ToLower(file);
   std::replace(key.begin(), key.end(), L'/', L'\\');
+  std::string where = ModelFileWhere(file);
   auto& cache = Cache();
-  for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if ((*it)->mKey == key) {
+  for (auto it = cache.begin(); !where.empty() && it != cache.end(); ++it) {
+    if ((*it)->mWhere == where) {
       cache.splice(cache.begin(), cache, it);
       return cache.front();
     }
@@ -146,6 +168,7 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   }
   auto f = std::make_shared<SModelFile>();
   f->mKey = key;
+  f->mWhere = std::move(where);
   f->mFileBytes = data.size();
   const size_t slash = file.find_last_of(L"\\/");
   if (slash != std::wstring::npos) f->mFolder = file.substr(0, slash + 1);
@@ -169,6 +192,7 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
     return nullptr;
   }
   ComputeWorld(*f);
+  if (f->mWhere.empty()) return f;
   cache.push_front(f);
   if (cache.size() > kCacheSize) cache.pop_back();
   return f;
