@@ -1,8 +1,9 @@
-// The particle device over a game core's render system.
+// The particle device over a game core's render system, and where emitters take their random numbers from.
 #include <set>
 
 #include "EngineFixture.h"
 #include "FlickerixTestUtil.h"
+#include "qivcore/Clock.h"
 #include "qivcore/Engine.h"
 #include "qivcore/Settings.h"
 #include "qivgame/GameCore.h"
@@ -32,4 +33,23 @@ TEST(EngineParticleDevice, GoesWithItsRenderSystem) {
   if (places.size() == 4) GTEST_LOG_(INFO) << "no render system was made at a freed one's place";
   qivcore::ResetEngine();  // the cores started it on the headless device's clock
   qivcore::OverrideEngineSettings(settings);
+}
+
+// An emitter seeds the library's generator with the time in whole seconds on the engine clock, so that on the
+// headless device (a virtual clock that QIV_SEED starts) a run draws the same particles every time.
+TEST(EngineParticleDevice, AnEmitterSeedsFromTheEngineClock) {
+  struct SRealClockAfter {
+    ~SRealClockAfter() {
+      qivcore::ResetEngine();
+      qivcore::UseRealClock();
+    }
+  } restore;
+  for (const double start : {4242.0, 777777.0}) {
+    qivcore::UseVirtualClock(start, 0.25);
+    for (int i = 0; i < 6; ++i) qivcore::AdvanceFrameClock();  // 1.5 s on: the whole second is start + 1
+    CBasicEmitter emitter(nullptr, 4);
+    const int drawn[3] = {RandomNext(), RandomNext(), RandomNext()};
+    SeedRandom(static_cast<uint32_t>(start) + 1);
+    for (const int d : drawn) EXPECT_EQ(d, RandomNext()) << start;
+  }
 }
