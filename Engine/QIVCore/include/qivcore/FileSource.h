@@ -50,6 +50,10 @@ public:
 
 // Installs a source (not owned; null restores the plain one).
 void SetFileSource(IFileSource* source);
+// A number that changes whenever a game path may come to name another file: a source installed, or a
+// source's search folders or packs changed (it calls GameFilesMoved). Caches of game files keep it.
+uint64_t GameFilesGeneration();
+void GameFilesMoved();
 IFileSource& GetFileSource();
 
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data);
