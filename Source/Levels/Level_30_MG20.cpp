@@ -42,7 +42,10 @@ const wchar_t* CLevel_30_MG20::ColourWord(int colour) { return kWords[colour]; }
 
 CLevel_30_MG20::CLevel_30_MG20() : CBaseLevel(gGameCore) {}
 
-CLevel_30_MG20::~CLevel_30_MG20() { CBaseLevel::Release(0); }
+CLevel_30_MG20::~CLevel_30_MG20() {
+  CButton::SetGameCore(nullptr);  // the buttons' core is the one this level started on; it may go next
+  CBaseLevel::Release(0);
+}
 
 void CLevel_30_MG20::SCell::Clear() {
   mShown = mRequired = -1;

@@ -147,6 +147,11 @@ TEST_F(FileSystemTest, ReadsPacksBehindLooseFiles) {
   ASSERT_TRUE(fileSystem.FileExist(L"data\\packed\\one.xml", &found));
   EXPECT_NE(found.find(L"|Data/Packed/One.xml"), std::wstring::npos);
   EXPECT_EQ(fileSystem.NativePath(L"data\\packed\\one.xml"), "");  // not a loose file
+  // Where a file lies names the pack and the entry, or the loose file, whatever spelling found it.
+  EXPECT_EQ(fileSystem.Locate(L"data\\packed\\one.xml"), fileSystem.Locate(L"Data/Packed/ONE.xml"));
+  EXPECT_NE(fileSystem.Locate(L"data\\packed\\one.xml").find(".pak|Data/Packed/One.xml"), std::string::npos);
+  EXPECT_EQ(fileSystem.Locate(L"data\\level\\LEVELS.xml"), fileSystem.NativePath(L"Data\\Level\\Levels.xml"));
+  EXPECT_EQ(fileSystem.Locate(L"Data\\Missing.xml"), "");
 
   // The engine's readers see the same files once the file system is installed.
   fileSystem.Install();

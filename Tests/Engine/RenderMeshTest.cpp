@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "RenderTestSupport.h"
+#include "TempFolder.h"
 #include "qivcore/Log.h"
 
 using namespace qivcore;
@@ -224,5 +226,29 @@ TEST(RenderMesh, ALongChainOfNodesIsPlacedInOnePassAndTooManyNodesAreRefused) {
   EXPECT_LT(GetModelCount(many), 0);
   EXPECT_LT(mesh.Load(many, L"N0"), 0);
   EXPECT_GT(GetLogCount(ELogLevel::Error), errors);
+  ClearModelCache();
+}
+
+// The model cache finds a file by where it lies: one name asked from two working folders, or a file written
+// anew in its place, is read as the file it names now.
+TEST(RenderMesh, TheModelCacheTellsFilesOfOneNameApart) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  testsupport::CTempFolder temp("qiv-model-cache");
+  for (const char* folder : {"a", "b"}) std::filesystem::create_directories(temp.Path() / folder);
+  // A chain of 3 nodes in a, one of 5 in b, both as "m.qivm".
+  for (const auto& [folder, nodes] : {std::pair{"a", 3}, std::pair{"b", 5}})
+    std::filesystem::copy_file(std::filesystem::path(WriteChain(nodes, "qiv_cache_chain.qivm")),
+                               temp.Path() / folder / "m.qivm");
+  std::filesystem::current_path(temp.Path() / "a");
+  EXPECT_EQ(GetModelCount(L"m.qivm"), 3);
+  std::filesystem::current_path(temp.Path() / "b");
+  EXPECT_EQ(GetModelCount(L"m.qivm"), 5);
+  std::filesystem::current_path(temp.Path() / "a");
+  EXPECT_EQ(GetModelCount(L"m.qivm"), 3);
+  // Written anew in its place with another size.
+  std::filesystem::copy_file(std::filesystem::path(WriteChain(7, "qiv_cache_chain.qivm")),
+                             temp.Path() / "a" / "m.qivm", std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(GetModelCount(L"m.qivm"), 7);
+  std::filesystem::current_path(old);
   ClearModelCache();
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "FlickerixTestUtil.h"
@@ -132,8 +133,26 @@ TEST_F(Loader, EmittersOutsideTheSettingsAreNotRead) {
   EXPECT_EQ(fx.Count(), 0);
 }
 
-TEST_F(Loader, RejectsPoolSizesOfZeroNegativeOrHuge) {
-  for (const char* count : {"0", "-5", "2000000000", "99999999999"}) {
+TEST_F(Loader, PoolSizesOfZeroOrLessLoadAsAPoolOfNoneAndHugeOnesFail) {
+  // The same emitter with a pool of 8 shows that in that time it does emit.
+  for (const int count : {0, -5, 8}) {
+    for (const char* type : {"Basic", "Line"}) {
+      CParticleEffect fx(nullptr);
+      const auto folder = WriteEffectFolder("pool", EffectXml(std::string("<Emitter EmitterType='") + type +
+                                                              "' ParticlesCount='" + std::to_string(count) + "'>" +
+                                                              kSparkKeys + "</Emitter>"));
+      ASSERT_EQ(fx.LoadEffect(folder, 1, nullptr, kResourceAll), 1) << count << " " << type;
+      ASSERT_EQ(fx.Count(), 1);
+      EXPECT_EQ(fx[0]->ParticlesCount(), std::max(count, 0));
+      fx.Load(kResourceAll);
+      fxtest::Device().ClearRecords();
+      for (int i = 0; i < 30; ++i) fx.Update(1.0f / 30, nullptr);
+      fx.Render();
+      EXPECT_EQ(fx[0]->LiveCount() > 0, count > 0) << count << " " << type;
+      EXPECT_EQ(fxtest::Device().DrawCallCount() > 0, count > 0) << count << " " << type;
+    }
+  }
+  for (const char* count : {"2000000000", "99999999999"}) {
     CParticleEffect fx(nullptr);
     const auto folder = WriteEffectFolder(
         "pool", EffectXml(std::string("<Emitter ParticlesCount='") + count + "'>" + kSparkKeys + "</Emitter>"));
@@ -141,7 +160,10 @@ TEST_F(Loader, RejectsPoolSizesOfZeroNegativeOrHuge) {
     EXPECT_EQ(fx.Count(), 0);
   }
   CParticleEffect fx(nullptr);
-  EXPECT_EQ(fx.GetEmitterInstance(BasicEmitterType, 0), nullptr);
+  std::unique_ptr<CBasicEmitter> none(fx.GetEmitterInstance(BasicEmitterType, 0));
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->ParticlesCount(), 0);
+  EXPECT_EQ(fx.GetEmitterInstance(BasicEmitterType, 1000001), nullptr);
   EXPECT_EQ(fx.GetEmitterInstance(static_cast<EmitterTypes>(7), 10), nullptr);
 }
 

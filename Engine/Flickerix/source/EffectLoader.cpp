@@ -105,10 +105,11 @@ int CParticleEffect::LoadEffect(const std::wstring& folder, const std::wstring& 
   int loaded = 0, refused = 0, overBudget = 0;
   for (TiXmlElement* e = xml::FirstChild(emitters, "Emitter"); e; e = xml::NextSibling(e, "Emitter")) {
     // An emitter past the effect's count, or larger than what the budget of all live pools has left, is left
-    // out (pools out of an emitter's own range fail as before).
+    // out (a pool above the largest an emitter may have fails the load). A count of 0 or less is a pool of
+    // none: the emitter loads and never shows a particle.
     const int poolSize = PoolSizeOf(e);
     const std::size_t pool = poolSize > 0 ? static_cast<std::size_t>(poolSize) : 0;
-    const bool outOfRange = pool == 0 || pool > kMaxPoolSize;
+    const bool outOfRange = pool > kMaxPoolSize;
     if (!outOfRange && loaded >= kMaxEffectEmitters) {
       ++refused;
       continue;
@@ -165,8 +166,9 @@ CModifier* CParticleEffect::LoadModifier(TiXmlElement* element) {
 }
 
 CBasicEmitter* CParticleEffect::GetEmitterInstance(EmitterTypes type, int poolSize) {
-  if (poolSize <= 0 || static_cast<std::size_t>(poolSize) > kMaxPoolSize) {
-    QIV_ERROR(L"ParticleEffect->GetEmitterInstance(), pool size %i is out of range (1 to %i), folder %s", poolSize,
+  // 0 or less is a pool of none.
+  if (poolSize > 0 && static_cast<std::size_t>(poolSize) > kMaxPoolSize) {
+    QIV_ERROR(L"ParticleEffect->GetEmitterInstance(), pool size %i is above the largest, %i, folder %s", poolSize,
               static_cast<int>(kMaxPoolSize), mFolder);
     return nullptr;
   }

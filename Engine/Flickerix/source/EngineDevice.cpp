@@ -1,7 +1,6 @@
 // The particle device over the engine's render system: what emitters of an effect created with a game core
 // draw with. Handles index textures and vertex buffers owned here; particle models are the engine's static
 // models and spline points come from its point objects.
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,7 +40,7 @@ private:
   qivgame::CStaticObject3D mModel;
 };
 
-class CEngineParticleDevice : public IParticleDevice {
+class CEngineParticleDevice : public IParticleDevice, public qivcore::CRenderSystem::IAttachment {
 public:
   CEngineParticleDevice(qivgame::CGameCore* core, qivcore::CRenderSystem& render) : mCore(core), mRender(render) {}
 
@@ -147,6 +146,8 @@ private:
 };
 
 IParticleDevice* gInstalledDevice = nullptr;
+// The key a render system keeps its particle device under.
+const char gDeviceKey = 0;
 
 }  // namespace
 
@@ -160,11 +161,12 @@ IParticleDevice& GetParticleDevice(qivgame::CGameCore* core) {
   if (gInstalledDevice) return *gInstalledDevice;
   qivcore::CRenderSystem* render = core ? core->GetRender() : nullptr;
   if (!render) return GetRecordingParticleDevice();
-  // One device per render system, kept for the run: emitters hold handles into it.
-  static std::map<qivcore::CRenderSystem*, std::unique_ptr<CEngineParticleDevice>> devices;
-  std::unique_ptr<CEngineParticleDevice>& device = devices[render];
-  if (!device) device = std::make_unique<CEngineParticleDevice>(core, *render);
-  return *device;
+  // One device per render system, which owns it: emitters hold handles into it, and it goes with the
+  // textures and buffers it made when the render system goes.
+  // Only this file keeps anything under the key, so what is kept there is a device of ours.
+  if (auto* device = static_cast<CEngineParticleDevice*>(render->GetAttachment(&gDeviceKey))) return *device;
+  return static_cast<CEngineParticleDevice&>(
+      render->Attach(&gDeviceKey, std::make_unique<CEngineParticleDevice>(core, *render)));
 }
 
 bool HasParticleRenderer(qivgame::CGameCore* core) {

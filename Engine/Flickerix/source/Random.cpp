@@ -4,13 +4,16 @@
 #include "RandomDraw.h"
 
 #include <cmath>
-#include <ctime>
+
+#include "qivcore/Clock.h"
 
 namespace Flickerix {
 
 __attribute__((tls_model("initial-exec"))) thread_local uint32_t gRandomState = 1;
 
-void SeedRandom() { gRandomState = static_cast<uint32_t>(std::time(nullptr)); }
+// The time is the engine clock's: the time of day on a real run, and on the headless device the virtual clock
+// that QIV_SEED starts, so that a scripted run draws the same particles every time.
+void SeedRandom() { gRandomState = static_cast<uint32_t>(qivcore::WallClockSeconds()); }
 void SeedRandom(uint32_t seed) { gRandomState = seed; }
 int RandomNext() { return draw::Next(); }
 float RandomUnit() { return draw::Unit(); }

@@ -24,6 +24,7 @@ qivcore::HRESULT CFileSystem::InsertPath(const std::wstring& folder, int languag
   if (folder.empty()) return qivcore::E_INVALIDARG;
   std::lock_guard lock(mMutex);
   mPaths.push_back({folder, language, kinds});
+  qivcore::GameFilesMoved();
   return qivcore::S_DONE;
 }
 
@@ -45,6 +46,7 @@ qivcore::HRESULT CFileSystem::InsertPack(const std::wstring& packPath) {
   }
   QIV_INFO(L"InsertPack. %s: %i files.", packPath, static_cast<int>(pack->GetEntries().size()));
   mPacks.push_back(std::move(pack));
+  qivcore::GameFilesMoved();
   return qivcore::S_DONE;
 }
 
@@ -215,6 +217,7 @@ void CFileSystem::Release() {
   mPaths.clear();
   mPacks.clear();
   mDisk->Clear();
+  qivcore::GameFilesMoved();
 }
 
 bool CFileSystem::ReadFile(const std::wstring& path, std::vector<uint8_t>& data) {
@@ -232,6 +235,14 @@ std::string CFileSystem::NativePath(const std::wstring& path) {
   SFound where;
   if (!Find(path, 1, FK_ALL, where) || where.mPack) return {};
   return where.mNative;
+}
+
+std::string CFileSystem::Locate(const std::wstring& path) {
+  std::lock_guard lock(mMutex);
+  SFound where;
+  if (!Find(path, 1, FK_ALL, where)) return {};
+  return where.mPack ? where.mPack->GetNativePath() + "|" + where.mPack->GetEntries()[where.mEntry].mName
+                     : where.mNative;
 }
 
 CFile::CFile(CFileSystem* fileSystem) : mFileSystem(fileSystem) {}

@@ -86,8 +86,8 @@ public:
   virtual int LoadEmmiter(TiXmlElement* element, unsigned long flags);
   // The new, loaded modifier, or null for an element without a known type.
   virtual CModifier* LoadModifier(TiXmlElement* element);
-  // A new emitter of the kind with a pool of poolSize particles; null for an unknown kind or a pool size
-  // of 0 or less or above kMaxPoolSize.
+  // A new emitter of the kind with a pool of poolSize particles (none for 0 or less); null for an unknown
+  // kind or a pool size above kMaxPoolSize.
   virtual CBasicEmitter* GetEmitterInstance(EmitterTypes type, int poolSize);
   virtual CModifier* GetModifierInstance(ModifierTypes type);
   // Loads from a scene object element ("Path", "Infinity", "FileObjTransform", "NameObjTransform"):

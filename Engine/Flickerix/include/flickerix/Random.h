@@ -7,7 +7,7 @@
 
 namespace Flickerix {
 
-// Seeds with the current time in whole seconds (every emitter constructor does this).
+// Seeds with the current time in whole seconds on the engine clock (every emitter constructor does this).
 FLICKERIX_API void SeedRandom();
 // Seeds with a fixed value (tests and benchmarks).
 FLICKERIX_API void SeedRandom(uint32_t seed);

@@ -987,6 +987,7 @@ int CBasicEmitter::CreateBuffers() {
   const std::size_t n = mParticles->Capacity();
   mQuadDepths.assign(n + 1, 0.0f);
   mQuadDepthsKnown = 0;
+  if (n == 0) return 1;  // a pool of none never draws: there is nothing to hold
   const auto quads = static_cast<uint32_t>(n);
   if (device.CreateVertexBuffer(quads * 120, 20, 0, kFvfXyzTex1, kPoolManaged, mVertexBuffer) < 0 ||
       device.CreateVertexBuffer(quads * 24, 4, 0, kFvfDiffuse, kPoolManaged, mColorBuffer) < 0 ||

@@ -39,6 +39,10 @@ public:
   virtual bool FileExists(const std::wstring& path) = 0;
   // A real path on disk for libraries that open files themselves; empty when the file is not a loose file.
   virtual std::string NativePath(const std::wstring& path) = 0;
+  // Where the file lies, as a name that tells apart any two files the source serves whatever name they
+  // were asked by: a loose file's native path, or a pack's native path, "|" and the entry's name. Empty
+  // when it is not found or the source cannot tell (then nothing may be cached for it).
+  virtual std::string Locate(const std::wstring& path) { return NativePath(path); }
   // Opens a game file to be read piece by piece; null when it is not found. A loose file is streamed from
   // disk; a source that has no native path for it reads it whole.
   virtual std::unique_ptr<IFileStream> OpenStream(const std::wstring& path);
@@ -46,11 +50,17 @@ public:
 
 // Installs a source (not owned; null restores the plain one).
 void SetFileSource(IFileSource* source);
+// A number that changes whenever a game path may come to name another file: a source installed, or a
+// source's search folders or packs changed (it calls GameFilesMoved). Caches of game files keep it.
+uint64_t GameFilesGeneration();
+void GameFilesMoved();
 IFileSource& GetFileSource();
 
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data);
 bool GameFileExists(const std::wstring& path);
 std::string GameFileNativePath(const std::wstring& path);
+// IFileSource::Locate of the installed source.
+std::string LocateGameFile(const std::wstring& path);
 std::unique_ptr<IFileStream> OpenGameFileStream(const std::wstring& path);
 
 // "\" to "/"; nothing else changes.

@@ -363,6 +363,19 @@ public:
   uint32_t GetDeviceGeneration() const { return mDeviceGeneration; }
   IRenderDevice* GetDevice() { return mDevice.get(); }
 
+  // ---- what another library keeps for this render system ----
+  // An object made over this render system (a particle library's device with its textures and buffers),
+  // owned here so that it goes when the render system goes, first of all, while what it holds can still be
+  // freed. A later render system never sees it, even one made at the same address.
+  class IAttachment {
+  public:
+    virtual ~IAttachment() = default;
+  };
+  // The object kept under `key` (the keeping library's own address of choice), or null.
+  IAttachment* GetAttachment(const void* key) const;
+  // Keeps `attachment` under `key`, replacing (and destroying) one kept there before; returns it.
+  IAttachment& Attach(const void* key, std::unique_ptr<IAttachment> attachment);
+
 private:
   struct SStream {
     const CVertexBuffer* mBuffer = nullptr;
@@ -459,6 +472,7 @@ private:
   };
   std::vector<SFontResource> mFontResources;
   std::vector<std::shared_ptr<CFontFace>> mFontFaces;
+  std::vector<std::pair<const void*, std::unique_ptr<IAttachment>>> mAttachments;
 };
 
 }  // namespace qivcore

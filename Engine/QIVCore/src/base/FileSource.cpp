@@ -137,12 +137,20 @@ std::unique_ptr<IFileStream> IFileSource::OpenStream(const std::wstring& path) {
   return MakeMemoryStream(std::move(bytes));
 }
 
-void SetFileSource(IFileSource* source) { gSource.store(source ? source : &gPlainSource); }
+std::atomic<uint64_t> gGeneration{0};
+
+void SetFileSource(IFileSource* source) {
+  gSource.store(source ? source : &gPlainSource);
+  GameFilesMoved();
+}
+uint64_t GameFilesGeneration() { return gGeneration.load(); }
+void GameFilesMoved() { ++gGeneration; }
 IFileSource& GetFileSource() { return *gSource.load(); }
 
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data) { return GetFileSource().ReadFile(path, data); }
 bool GameFileExists(const std::wstring& path) { return GetFileSource().FileExists(path); }
 std::string GameFileNativePath(const std::wstring& path) { return GetFileSource().NativePath(path); }
+std::string LocateGameFile(const std::wstring& path) { return GetFileSource().Locate(path); }
 std::unique_ptr<IFileStream> OpenGameFileStream(const std::wstring& path) { return GetFileSource().OpenStream(path); }
 
 }  // namespace qivcore

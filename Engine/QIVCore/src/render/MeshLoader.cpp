@@ -4,8 +4,11 @@
 // fails its load with a logged reason instead of reading out of bounds.
 #include <tiny_gltf.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -25,8 +28,20 @@ namespace {
 using qivmath::Mat4;
 using qivmath::Vec3;
 
+// Where a model file lies, for the cache.
+struct SModelPlace {
+  std::string mWhere;  // the disk file made absolute (a pack's, then "|" and the entry); empty: not known
+  std::string mDisk;   // that disk file
+  int64_t mSize = -1, mTime = -1;  // its size and modification time (ns) when it was read
+};
+
 struct SModelFile {
-  std::wstring mKey;
+  std::wstring mKey;    // the name as asked, lower case with "\" (what the memory report names)
+  SModelPlace mPlace;   // where it was found
+  // The name as given was looked up with these game files (GameFilesGeneration) from this working folder.
+  std::wstring mAsked;
+  uint64_t mGeneration = 0;
+  std::string mFolderAsked;
   std::wstring mFolder;  // the file's folder with a trailing "\" (empty when none)
   tinygltf::Model mModel;
   std::vector<Mat4> mWorld;  // per node
@@ -42,6 +57,39 @@ constexpr size_t kCacheSize = 8;
 std::list<std::shared_ptr<const SModelFile>>& Cache() {
   static std::list<std::shared_ptr<const SModelFile>> cache;
   return cache;
+}
+
+// The size and modification time of a disk file; false when it is gone.
+bool StatDisk(const std::string& disk, int64_t& size, int64_t& time) {
+  struct stat st {};
+  if (::stat(disk.c_str(), &st) != 0) return false;
+  size = static_cast<int64_t>(st.st_size);
+  time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+// Where a model file lies: its place on disk made absolute (a pack's, with the entry's name), with that disk
+// file's size and time, so that two files asked by one name from two folders, or a file written anew at
+// the same place, are never taken for one another. An empty place when the file source cannot say where
+// the file lies: such a file is read afresh at every load.
+SModelPlace FindModelPlace(const std::wstring& file) {
+  SModelPlace place;
+  const std::string where = LocateGameFile(file);
+  if (where.empty()) return place;
+  const size_t bar = where.find('|');
+  // Absolute by the working folder (one call; resolving links would cost a call per folder).
+  std::error_code error;
+  const std::filesystem::path disk = std::filesystem::absolute(where.substr(0, bar), error).lexically_normal();
+  if (error || !StatDisk(disk.string(), place.mSize, place.mTime)) return place;
+  place.mDisk = disk.string();
+  place.mWhere = place.mDisk + (bar == std::string::npos ? std::string() : where.substr(bar));
+  return place;
+}
+
+// The disk file of a place is as it was when the place was found.
+bool Unchanged(const SModelPlace& place) {
+  int64_t size = 0, time = 0;
+  return !place.mWhere.empty() && StatDisk(place.mDisk, size, time) && size == place.mSize && time == place.mTime;
 }
 
 bool IsPictureName(const std::string& path) {
@@ -133,11 +181,24 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   std::wstring key = ToLower(file);
   std::replace(key.begin(), key.end(), L'/', L'\\');
   auto& cache = Cache();
+  const uint64_t generation = GameFilesGeneration();
+  std::error_code error;
+  const std::string folderAsked = std::filesystem::current_path(error).string();
+  const auto hit = [&](std::list<std::shared_ptr<const SModelFile>>::iterator it) {
+    cache.splice(cache.begin(), cache, it);
+    return cache.front();
+  };
+  // The same name asked again with the same game files from the same folder names the same place: one
+  // look at the disk file tells whether it is still what was read (a search for the name costs many).
   for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if ((*it)->mKey == key) {
-      cache.splice(cache.begin(), cache, it);
-      return cache.front();
-    }
+    const SModelFile& f = **it;
+    if (f.mAsked == file && f.mGeneration == generation && f.mFolderAsked == folderAsked && Unchanged(f.mPlace))
+      return hit(it);
+  }
+  SModelPlace place = FindModelPlace(file);
+  for (auto it = cache.begin(); !place.mWhere.empty() && it != cache.end(); ++it) {
+    const SModelPlace& p = (*it)->mPlace;
+    if (p.mWhere == place.mWhere && p.mSize == place.mSize && p.mTime == place.mTime) return hit(it);
   }
   std::vector<uint8_t> data;
   if (!ReadGameFile(file, data)) {
@@ -146,6 +207,10 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   }
   auto f = std::make_shared<SModelFile>();
   f->mKey = key;
+  f->mAsked = file;
+  f->mPlace = std::move(place);
+  f->mGeneration = generation;
+  f->mFolderAsked = folderAsked;
   f->mFileBytes = data.size();
   const size_t slash = file.find_last_of(L"\\/");
   if (slash != std::wstring::npos) f->mFolder = file.substr(0, slash + 1);
@@ -169,6 +234,7 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
     return nullptr;
   }
   ComputeWorld(*f);
+  if (f->mPlace.mWhere.empty()) return f;
   cache.push_front(f);
   if (cache.size() > kCacheSize) cache.pop_back();
   return f;

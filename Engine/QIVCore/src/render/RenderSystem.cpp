@@ -188,12 +188,32 @@ CRenderSystem::CRenderSystem() {
 }
 
 CRenderSystem::~CRenderSystem() {
+  // Attachments hold textures and buffers of this render system: they go while it is whole, newest first.
+  while (!mAttachments.empty()) mAttachments.pop_back();
   Release();
   mDevice.reset();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
 CRenderSystem* CRenderSystem::GetCurrent() { return gCurrent; }
+
+CRenderSystem::IAttachment* CRenderSystem::GetAttachment(const void* key) const {
+  for (const auto& [k, attachment] : mAttachments)
+    if (k == key) return attachment.get();
+  return nullptr;
+}
+
+CRenderSystem::IAttachment& CRenderSystem::Attach(const void* key, std::unique_ptr<IAttachment> attachment) {
+  IAttachment& kept = *attachment;
+  for (auto& [k, old] : mAttachments) {
+    if (k == key) {
+      old = std::move(attachment);
+      return kept;
+    }
+  }
+  mAttachments.emplace_back(key, std::move(attachment));
+  return kept;
+}
 void CRenderSystem::SetNativeWindowResolver(NativeWindowFn fn) { gResolver = fn; }
 
 HRESULT CRenderSystem::Init(HWND window, SDevInitParams& params) {

@@ -77,6 +77,7 @@ public:
   bool ReadFile(const std::wstring& path, std::vector<uint8_t>& data) override;
   bool FileExists(const std::wstring& path) override;
   std::string NativePath(const std::wstring& path) override;
+  std::string Locate(const std::wstring& path) override;
   std::unique_ptr<qivcore::IFileStream> OpenStream(const std::wstring& path) override;
 
 private:

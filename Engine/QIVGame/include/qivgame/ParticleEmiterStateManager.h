@@ -73,9 +73,13 @@ public:
   [[nodiscard]] const SEmiterState* Find(std::wstring_view name) const;
   size_t GetCount() const { return mStates.size(); }
   void Release() { mStates.clear(); }
+  // The next number of a particle system made on this core (1, 2, ...): what its random numbers start from,
+  // so that a core's systems draw the same particles whatever other cores made before it.
+  uint32_t NextSystemNumber() { return ++mSystems; }
 
 private:
   std::map<std::wstring, SEmiterState, qivcore::LessNoCase> mStates;
+  uint32_t mSystems = 0;
 };
 
 }  // namespace qivgame

@@ -146,8 +146,10 @@ void CBaseParamInitEmiter::Reset() {
 }
 
 CParticleSystem::CParticleSystem(CGameCore* core, CGUIBaseObject* parent) : CBaseGeometryObject(core, parent) {
-  static uint32_t systems = 0;
-  mRandom = SeedFrom(++systems);
+  // Numbered per core; systems made without one (tools, tests) share a count of their own.
+  static uint32_t coreless = 0;
+  CParticleEmiterStateManager* states = core ? core->GetParticleStateManager() : nullptr;
+  mRandom = SeedFrom(states ? states->NextSystemNumber() : ++coreless);
 }
 
 CParticleSystem::~CParticleSystem() { FreePool(); }
