@@ -33,10 +33,12 @@ TEST(LogRepeat, ARunOfOneEntryIsOneRowAndItsCount) {
   for (int i = 0; i < 4; ++i) QIV_INFO(L"something else");  // the same entry (text and source line) again: counted
   QIV_INFO(L"something else");  // the same text from another line is another entry
   QIV_ERROR(L"one of a kind");
-  for (int i = 0; i < 2; ++i) QIV_WARN(L"last run");
+  const auto lastRun = [] { QIV_WARN(L"last run"); };
+  for (int i = 0; i < 2; ++i) lastRun();
   qivcore::FlushDebugSystem();  // the count of a run still going is written when the log is read
   const std::string mid = ReadAll(dir + name);
   EXPECT_NE(mid.find("The entry above was repeated 1 more time."), std::string::npos) << mid;
+  lastRun();  // after the read, the same entry again is a row of its own that a reader can find
   qivcore::CloseDebugSystem(qivcore::ELogChannel::Core);
   const std::string html = ReadAll(dir + name);
   EXPECT_EQ(Occurrences(html, "includes nested too deep"), 1u);
@@ -44,7 +46,7 @@ TEST(LogRepeat, ARunOfOneEntryIsOneRowAndItsCount) {
   EXPECT_EQ(Occurrences(html, "something else"), 2u);
   EXPECT_EQ(Occurrences(html, "The entry above was repeated 3 more times."), 1u);
   EXPECT_EQ(Occurrences(html, "one of a kind"), 1u);
-  EXPECT_EQ(Occurrences(html, "last run"), 1u);
+  EXPECT_EQ(Occurrences(html, "last run"), 2u);
   EXPECT_EQ(Occurrences(html, "The entry above was repeated"), 3u) << html;
   EXPECT_LT(html.size(), 4096u);
 }

@@ -50,7 +50,9 @@ std::string LogFile() {
   return file;
 }
 
-CLogWatch::CLogWatch() : mStart(LogSize()) {}
+// A run of one entry that began before the watch would swallow the same entry made after it: the flush ends
+// the run, so what the watch is after gets its own row.
+CLogWatch::CLogWatch() : mStart((qivcore::FlushDebugSystem(), LogSize())) {}
 
 std::string CLogWatch::Text() const {
   qivcore::FlushDebugSystem();

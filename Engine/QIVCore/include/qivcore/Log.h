@@ -23,7 +23,8 @@ enum class ELogLevel { Info = 0, Warning = 1, Error = 2 };
 int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName,
                     ELogChannel channel = ELogChannel::Core);
 void CloseDebugSystem(ELogChannel channel);
-// Writes the counts of repeated entries held back so far (before a log is read while the program runs).
+// Writes the counts of repeated entries held back so far (before a log is read while the program runs); the
+// next entry then has a row of its own, even when it repeats the last.
 void FlushDebugSystem();
 
 // Sets the text of the entry being built.

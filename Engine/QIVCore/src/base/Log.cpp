@@ -257,7 +257,10 @@ void WriteLog(ELogChannel channel, ELogLevel level, std::wstring_view message, s
 void FlushDebugSystem() {
   SLogState& s = State();
   std::lock_guard lock(s.mutex);
-  for (SLogChannel& ch : s.channels) FlushRepeats(ch);
+  for (SLogChannel& ch : s.channels) {
+    FlushRepeats(ch);
+    ch.last.valid = false;  // what a reader sees is whole: the next entry has a row of its own
+  }
 }
 
 std::wstring GetLogPath(ELogChannel channel) {
