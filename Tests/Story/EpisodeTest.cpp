@@ -321,6 +321,7 @@ TEST_F(Episode, ATaskChangeRefreshesTheOpenRegionsPanelInTheNextFrame) {
   EXPECT_EQ(region.mPanelResets, atOpen + 1);
   Frames(1);
   EXPECT_EQ(region.mPanelResets, atOpen + 1);  // once per change
+  episod.reset();  // the episode's end reaches the open close-up, which is this test's own
   gRegions.clear();
 }
 
