@@ -78,14 +78,11 @@ int CLevel_39_MG24::OnAction(const std::wstring& name, int call) {
       if (cube.mModel) mSlotPos[static_cast<size_t>(n - 1)] = cube.mModel->GetPosition3D();
     }
     mZasvet = GetStaticObject(L"A_Zasvet");
-    SetObjectFlag(L"A_Zasvet", 1);  // the glow and the buttons are drawn with "S_Kusok_01"
     for (int b = 0; b < kButtons; ++b) {
       SCubeButton& button = mCubeButtons[static_cast<size_t>(b)];
       for (auto [model, prefix] : {std::pair{&button.mButton, L"S_Knopka"}, std::pair{&button.mPushed, L"S_PushKnopka"},
                                    std::pair{&button.mLit, L"S_SelKnopka"}}) {
-        const std::wstring name = fmt::format(L"{}_{:02d}", prefix, 10 - b);
-        *model = GetStaticObject(name);
-        SetObjectFlag(name, 1);
+        *model = GetStaticObject(fmt::format(L"{}_{:02d}", prefix, 10 - b));
       }
       button.mZone = GetTriangleObject(fmt::format(L"T_Knopka_{:02d}", b + 1));
     }
@@ -230,31 +227,24 @@ void CLevel_39_MG24::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 void CLevel_39_MG24::RenderObject(SBackObject& record) {
-  if (concrete::Is(record.mNameModel, L"S_Kusok_01")) {
-    if (mMode != kDone) {
-      if (mMode != kWaiting && mZasvet) {
-        mZasvet->SetAlpha(mZasvetAlpha);
-        mZasvet->Render();
+  // The glow and the buttons as the puzzle has them are drawn at "S_Kusok_01" while it is not done; their own
+  // records, like every other, are drawn as they are.
+  if (concrete::Is(record.mNameModel, L"S_Kusok_01") && mMode != kDone) {
+    if (mMode != kWaiting && mZasvet) {
+      mZasvet->SetAlpha(mZasvetAlpha);
+      mZasvet->Render();
+    }
+    for (const SCubeButton& b : mCubeButtons) {
+      if (b.mState == 2) {
+        if (b.mPushed) b.mPushed->Render();
+        continue;
       }
-      for (const SCubeButton& b : mCubeButtons) {
-        if (b.mState == 2) {
-          if (b.mPushed) b.mPushed->Render();
-          continue;
-        }
-        if (b.mButton && b.mAlpha < 1) b.mButton->Render();
-        if (b.mLit) {
-          b.mLit->SetAlpha(b.mAlpha);
-          b.mLit->Render();
-        }
+      if (b.mButton && b.mAlpha < 1) b.mButton->Render();
+      if (b.mLit) {
+        b.mLit->SetAlpha(b.mAlpha);
+        b.mLit->Render();
       }
     }
-    CBaseLevel::RenderObject(record);
-    return;
-  }
-  if (record.mObject && record.mObject == mZasvet) return;  // drawn with "S_Kusok_01"
-  for (const SCubeButton& b : mCubeButtons) {
-    const qivgame::CBaseObject* o = record.mObject;
-    if (o && (o == b.mButton || o == b.mPushed || o == b.mLit)) return;
   }
   CBaseLevel::RenderObject(record);
 }

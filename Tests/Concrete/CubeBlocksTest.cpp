@@ -1,8 +1,11 @@
 // The cube blocks of back 39 played through its demo back: the scramble undone button by button, four turns
 // of one block, a press during a turn, a scripted wait while the cubes play, and the skip, whose animation
-// ends whatever the frame times.
+// ends whatever the frame times; and where the buttons are drawn.
 #include <fmt/format.h>
 #include <fmt/xchar.h>
+
+#include <map>
+#include <string>
 
 #include "HeldButtonPlay.h"
 #include "Levels/Level_39_MG24.h"
@@ -105,6 +108,37 @@ TEST_F(CubeBlocks, TheSkipDuringATurnWaitsForItThenShrinksRearrangesAndGrowsTheC
   SetStory(L"find", L"B39_MG24_not_complite", 3);  // done in the story: nothing to play, nothing drawn
   ASSERT_EQ(mLevel->Start(1), 1);
   EXPECT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kDone);
+}
+
+// The buttons' own records draw them plain; while the puzzle is not done "S_Kusok_01", listed after them,
+// draws the glow and each button as the puzzle has it (pressed, or plain under its lit picture); done, the
+// records alone draw them.
+TEST_F(CubeBlocks, TheButtonsStandInTheirOwnRecordsAndShowTheirStateAtTheEntryUntilDone) {
+  struct SCase {
+    const char* mWhen;
+    int mPlain, mPressed, mLit, mGlow;  // draws of each button's pictures (button 0, turning, apart)
+  };
+  auto expect = [&](const SCase& c, bool turning) {
+    SCOPED_TRACE(c.mWhen);
+    const std::map<std::wstring, int> drawn = Drawn(*mLevel);
+    auto count = [&](const std::wstring& name) { return drawn.count(name) ? drawn.at(name) : 0; };
+    for (int n = 1; n <= CLevel_39_MG24::kButtons; ++n) {
+      SCOPED_TRACE(n);
+      const bool pressed = turning && n == 10;  // button 0 has the models numbered 10
+      EXPECT_EQ(count(fmt::format(L"S_Knopka_{:02d}", n)), pressed ? 1 : c.mPlain);
+      EXPECT_EQ(count(fmt::format(L"S_PushKnopka_{:02d}", n)), pressed ? c.mPressed : 0);
+      EXPECT_EQ(count(fmt::format(L"S_SelKnopka_{:02d}", n)), pressed ? 0 : c.mLit);
+    }
+    EXPECT_EQ(count(L"S_Kusok_01"), 1);
+    EXPECT_EQ(count(L"A_Zasvet"), c.mGlow);
+  };
+  Press(0, 2);
+  ASSERT_TRUE(mLevel->IsTurning());
+  expect({"in play, button 0 turning", 2, 1, 1, 1}, true);
+  SetStory(L"find", L"B39_MG24_not_complite", 3);
+  ASSERT_EQ(mLevel->Start(1), 1);
+  ASSERT_EQ(mLevel->PuzzleMode(), CLevel_39_MG24::kDone);
+  expect({"done", 1, 0, 0, 0}, false);
 }
 
 }  // namespace

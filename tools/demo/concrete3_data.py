@@ -215,8 +215,11 @@ def cube_grid(game):
     records = [("fon", None)] + [(c[0], None) for c in cubes] + [("A_Zasvet", None)] + [(b[0], None) for b in buttons]
     records += [(None, z[0]) for z in zones] + [("S_Kusok_01", None), (done_mark(name)[0], None)]
     back(game, name, sprites + buttons, zones, records)
+    # The plain buttons stand in their own records; the glow and the pressed and lit buttons only where the
+    # scene draws them, at "S_Kusok_01", listed after the buttons.
+    drawn_there = ["A_Zasvet"] + [b[0] for b in buttons if not b[0].startswith("S_Knopka")]
     episode(game, name, done_mark(name)[0], [("a_skip", None), ("B39_MG24_start", None), ("B39_MG24_completed", True)],
-            ["39_Nazhimaem_na_knopku"])
+            ["39_Nazhimaem_na_knopku"], hide=drawn_there)
 
 
 # ---- back 44: sixteen discs swapped round the centre ----
