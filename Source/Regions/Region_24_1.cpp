@@ -78,31 +78,29 @@ void CRegion_24_1::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
     for (int i : mIn) solved = solved && mBricks[i].mPressed;
     for (int i : mOut) solved = solved && !mBricks[i].mPressed;
     if (solved) mSolved = 1;
-    if (mSolved && mCanWin) {
-      Win();
-    } else {
-      const bool released = concrete::LeftButton(qivcore::CInputSystem::kReleased);
-      for (SBrick& b : mBricks) {
-        if (!b.IsComplete()) continue;
-        const bool over = concrete::Picks(b.mZone, cursor);
-        if (over) {
-          cursor->SetCursor(L"cur_click", 0);
-          if (b.mGlow < 2 && !b.mPressed && mCanWin) b.mGlow += 3 * dt;
-          if (released && b.mPressed) {
-            concrete::PlaySceneSound(L"24_Kirpichi_vozvraschayutsya");
-            b.mGlow = 0;
-            b.mPressed = 0;
-            mReleasedThisFrame = 1;
-            if (!mCanWin) RunAction(L"a_test_text_b24r1", 0, nullptr, -1);
-          } else if (released && !b.mPressed && !mReleasedThisFrame) {
-            concrete::PlaySceneSound(L"24_Nazhimaem_na_kirpich");
-            b.mGlow = 0;
-            b.mPressed = 1;
-            if (!mCanWin) RunAction(L"a_test_text_b24r1", 0, nullptr, -1);
-          }
-        } else if (b.mGlow > 0) {
-          b.mGlow = std::max(0.0f, b.mGlow - 5 * dt);
+    if (mSolved && mCanWin) Win();
+    // The bricks answer in the winning frame too.
+    const bool released = concrete::LeftButton(qivcore::CInputSystem::kReleased);
+    for (SBrick& b : mBricks) {
+      if (!b.IsComplete()) continue;
+      const bool over = concrete::Picks(b.mZone, cursor);
+      if (over) {
+        cursor->SetCursor(L"cur_click", 0);
+        if (b.mGlow < 2 && !b.mPressed && mCanWin) b.mGlow += 3 * dt;
+        if (released && b.mPressed) {
+          concrete::PlaySceneSound(L"24_Kirpichi_vozvraschayutsya");
+          b.mGlow = 0;
+          b.mPressed = 0;
+          mReleasedThisFrame = 1;
+          if (!mCanWin) RunAction(L"a_test_text_b24r1", 0, nullptr, -1);
+        } else if (released && !b.mPressed && !mReleasedThisFrame) {
+          concrete::PlaySceneSound(L"24_Nazhimaem_na_kirpich");
+          b.mGlow = 0;
+          b.mPressed = 1;
+          if (!mCanWin) RunAction(L"a_test_text_b24r1", 0, nullptr, -1);
         }
+      } else if (b.mGlow > 0) {
+        b.mGlow = std::max(0.0f, b.mGlow - 5 * dt);
       }
     }
   }
@@ -117,6 +115,7 @@ void CRegion_24_1::RenderObject(SBackObject& record) {
     if (b.mPressed) {
       b.mPushSprite->Render();
     } else {
+      b.mSprite->Render();
       b.mSprite->Render();
       b.mSprite->RenderAsOverlay(b.mGlow);
     }

@@ -105,6 +105,53 @@ TEST_F(Bricks, BricksFourFiveSevenAndEightInWinOnTheFollowingFrame) {
   EXPECT_EQ(mRegion24->Count(L"a_win_game_b24r1"), 1);
 }
 
+// The frame that wins still answers the bricks: the highlight of the brick under the cursor rises there.
+TEST_F(Bricks, TheWinningFrameStillLightsTheBrickUnderTheCursor) {
+  for (int number : {8, 4, 7}) Toggle(number);
+  ClickZone(*mRegion24, L"T_Kirpich_05");
+  Step(*mRegion24);  // the release: the last brick goes in
+  ASSERT_EQ(mRegion24->Count(L"a_win_game_b24r1"), 0);
+  const qivmath::Vec3 first = Seen(*mRegion24, L"T_Kirpich_01");
+  Hover(first.x, first.z);
+  Step(*mRegion24);
+  EXPECT_EQ(mRegion24->Count(L"a_win_game_b24r1"), 1);
+  EXPECT_GT(mRegion24->Glow(0), 0.0f) << "the winning frame skipped the bricks";
+}
+
+// Each frame a brick pulled out is drawn twice, then its highlight over it (under the cursor); one pushed in
+// once, as its pushed-in picture.
+TEST_F(Bricks, AnOutBrickIsDrawnTwiceUnderItsHighlightAndAnInBrickOnceAsPushedIn) {
+  Toggle(4);
+  const qivmath::Vec3 first = Seen(*mRegion24, L"T_Kirpich_01");
+  Hover(first.x, first.z);
+  Step(*mRegion24, 5);
+  ASSERT_GT(mRegion24->Glow(0), 0.0f);
+  qivcore::CRenderSystem* render = mEngine.core->GetRender();
+  ASSERT_GE(render->Clear(), 0);
+  ASSERT_GE(render->Begin(), 0);
+  (void)mRegion24->Render();
+  render->End();
+  for (int n = 1; n <= CRegion_24_1::kBricks; ++n) {
+    SCOPED_TRACE(n);
+    const std::wstring out = fmt::format(L"S_Kirpich_{:02d}", n), in = fmt::format(L"S_KirpichPush_{:02d}", n);
+    std::vector<std::string> outDraws;
+    int inDraws = 0;
+    for (const qivcore::SDrawRecord& d : render->GetLastFrameDraws()) {
+      if (d.mKind != "mesh") continue;
+      if (d.mName == out) outDraws.push_back(d.mStyle);
+      inDraws += d.mName == in;
+    }
+    if (n == 4) {
+      EXPECT_TRUE(outDraws.empty());
+      EXPECT_EQ(inDraws, 1);
+    } else {  // the highlight only on the brick under the cursor
+      const std::vector<std::string> twice = {"", ""}, lit = {"", "", "overlay"};
+      EXPECT_EQ(outDraws, n == 1 ? lit : twice);
+      EXPECT_EQ(inDraws, 0);
+    }
+  }
+}
+
 TEST_F(Bricks, WithoutTheCodeAClickTogglesAndTellsNoHighlightRisesAndTheSkipWinsOnlyWithIt) {
   SetStory(L"find", L"test_zapiska_mg_b24r1", 0);
   mRegion24->OnAction(L"a_back_start", AC_RUN);
