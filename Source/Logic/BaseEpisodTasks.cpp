@@ -184,6 +184,9 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
                                    const std::wstring& appear, int mark) {
   if (!gLogic) return;
   SEpisodeState& state = gUser.mEpisodeState;
+  // The task opens afresh: whatever entry it had goes, also when its pieces cannot be had below.
+  state.DeleteComplexSadanie(group, name);
+  SetDirty();
   const bool withPieces = group == L"find" || group == L"push" || group == L"hog";
   SSadanieComplexInfo entry;
   entry.mName = name;
@@ -193,8 +196,6 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
   if (group == L"find") {
     const SFindPredmetInfo* item = gLogic->FindFindPredmet(name);
     if (!item) {
-      // A task whose item is missing keeps the entry it had, found pieces and all: broken data must not cost
-      // the player the progress already made on it.
       QIV_ERROR(L"No find complex predmet %s", name);
       return;
     }
@@ -216,16 +217,13 @@ void CBaseEpisod::AddComplexObject(const std::wstring& group, const std::wstring
       entry.mKuski.resize(SEpisodeState::kMaxKuski);
     }
     if (entry.mKuski.empty()) {
-      // Likewise: no back holds a piece of it, and the entry it had stays.
       QIV_ERROR(L"AddComplexObject. No find kuski sadanie %s %s", group, name);
       return;
     }
   }
-  state.DeleteComplexSadanie(group, name);
   // Only the groups with pieces are tasks of the list; any other group ends up with no entry, and the backs
   // below then take that object's pieces out of play.
   if (withPieces) state.PutComplexSadanie(group, entry);
-  SetDirty();
   ForEachBack(appear, [&](CBaseBack* back, const std::wstring& a) { back->AddComplexObject(group, name, a, mark); });
 }
 

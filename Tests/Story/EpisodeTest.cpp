@@ -8,6 +8,7 @@
 #include "Logic/ActionLoader.h"
 #include "MiniGame/BaseMiniGame.h"
 #include "StoryTestUtil.h"
+#include "qivcore/Strings.h"
 #include "qivxml/Xml.h"
 
 using storytest::CTestLevel;
@@ -343,12 +344,17 @@ TEST_F(Episode, TaskListsChangeInTheProfile) {
   EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
   episod->AddComplexObject(L"find", L"missing", L"", L"", 0);
   EXPECT_TRUE(log.Has(L"No find complex predmet missing"));
-  // A task added again whose item has left the catalogue keeps its old entry.
+  // A task added again whose item has left the catalogue loses its old entry, found pieces and all.
+  EXPECT_TRUE(episod->TakePredmet(L"find", L"net", 1, nullptr));
   SFindPredmetInfo kept = std::move(logic->mFindPredmets[L"net"]);
   logic->mFindPredmets.erase(L"net");
   episod->AddComplexObject(L"find", L"net", L"", L"", 0);
-  EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
+  EXPECT_FALSE(episod->IsComplexVisible(L"find", L"net"));
+  SSadanieComplexInfo* gone = nullptr;
+  EXPECT_FALSE(gUser.mEpisodeState.FindComplexSadanie(L"find", L"net", gone));
   logic->mFindPredmets[L"net"] = std::move(kept);
+  episod->AddComplexObject(L"find", L"net", L"", L"", 0);  // back in the catalogue: open afresh
+  EXPECT_TRUE(episod->IsComplexKuskiLeft(L"find", L"net", 3));
   for (int piece : {1, 2, 3, 3}) EXPECT_TRUE(episod->TakePredmet(L"find", L"net", piece, nullptr));
   EXPECT_TRUE(episod->IsComplexDeleted(L"find", L"net"));
   EXPECT_FALSE(episod->IsComplexKuskiLeft(L"find", L"net", 0));  // a finished task has no pieces "left"
@@ -391,7 +397,7 @@ class CTaskLevel : public CTestLevel {
 
 // "Open" of a complex task: a group that has no pieces of its own ("find", "push", "hog" have) keeps no
 // entry in the list, and every back takes that object's pieces out of play; a task of the three that cannot
-// get its pieces keeps the entry it had.
+// get its pieces loses the entry it had.
 TEST_F(Episode, OpeningAComplexTaskOutsideThePieceGroupsDropsItEverywhere) {
   SetEpisode(kTwoBacks);
   CTaskLevel level(L"Back_Lake.xml", L"lock", L"box");
@@ -410,21 +416,23 @@ TEST_F(Episode, OpeningAComplexTaskOutsideThePieceGroupsDropsItEverywhere) {
   EXPECT_EQ(level.Piece().mVisible, 0);
   EXPECT_EQ(level.Piece().mTriangleVisible, 0);
 
-  // A "push" task no back holds a piece of: the log line, and the entry it had, with its progress, stays.
-  SSadanieComplexInfo cart;
-  cart.mName = L"cart";
-  cart.mState = 1;
-  SKusokInfo wheel;
-  wheel.mNumber = 2;
-  wheel.mLeft = 0;
-  cart.mKuski = {wheel};
-  gUser.mEpisodeState.PutComplexSadanie(L"push", cart);
-  scenetest::CLogWatch log;
-  episod->AddComplexObject(L"push", L"cart", L"", L"", 0);
-  EXPECT_TRUE(log.Has(L"AddComplexObject. No find kuski sadanie push cart"));
-  ASSERT_TRUE(gUser.mEpisodeState.FindComplexSadanie(L"push", L"cart", entry));
-  ASSERT_EQ(entry->mKuski.size(), 1u);
-  EXPECT_EQ(entry->mKuski[0].mLeft, 0);
+  // A "push" or "hog" task no back holds a piece of: the log line, and the entry it had is gone.
+  for (const wchar_t* group : {L"push", L"hog"}) {
+    SCOPED_TRACE(qivcore::ToUtf8(group));
+    SSadanieComplexInfo cart;
+    cart.mName = L"cart";
+    cart.mState = 1;
+    SKusokInfo wheel;
+    wheel.mNumber = 2;
+    wheel.mLeft = 0;
+    cart.mKuski = {wheel};
+    gUser.mEpisodeState.PutComplexSadanie(group, cart);
+    scenetest::CLogWatch log;
+    episod->AddComplexObject(group, L"cart", L"", L"", 0);
+    EXPECT_TRUE(log.Has(L"AddComplexObject. No find kuski sadanie " + std::wstring(group) + L" cart"));
+    EXPECT_FALSE(gUser.mEpisodeState.FindComplexSadanie(group, L"cart", entry));
+    EXPECT_FALSE(episod->IsComplexVisible(group, L"cart"));
+  }
   episod.reset();
 }
 
