@@ -268,8 +268,8 @@ qivgame::HRESULT CGamePanel::ReInit() {
   MoveZ(mTopBlackLine.get(), -dT);
   MoveZ(mSkipDialogButton, -dT);
   if (gDialogManager) gDialogManager->AddPositionZ3D(-dT);
-  // Along x: the left group with the left edge, the right group with the right edge. The dialog's skip button
-  // belongs to the scene's picture, between the dialog's bars, and stays where the picture is.
+  // Along x: the left group with the left edge, the right group, the dialog's skip button with it, with the
+  // right edge.
   for (G o : {G(mLeftSide), G(mDnevnikButton), G(mDnevnikCloseButton), G(mMenuButton), G(mDnevnikCloseSel.get()),
               G(mLeftZone.get()), G(mBloknotEffect.get()), G(mGhostCloseZone.get())}) {
     MoveX(o, dL);
@@ -277,7 +277,8 @@ qivgame::HRESULT CGamePanel::ReInit() {
   for (auto& f : mDnevnikFrames) MoveX(f.get(), dL);
   for (G o : {G(mRightSide), G(mMapButton), G(mCompassNeedle.get()), G(mHintButton), G(mSkipButton),
               G(mStrategyButton), G(mHintDisabled.get()), G(mHintReady.get()), G(mHintRecharge.get()),
-              G(mSkipDisabled.get()), G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightZone.get())}) {
+              G(mSkipDisabled.get()), G(mSkipReady.get()), G(mSkipRecharge.get()), G(mRightZone.get()),
+              G(mSkipDialogButton)}) {
     MoveX(o, -dL);
   }
   for (SHogListLine& line : mHogList) {

@@ -31,6 +31,30 @@ TEST_F(GamePanel, LoadsTheDemoFormWithEveryPartAndLaysItOutOnce) {
   EXPECT_EQ(fresh.GetHintButton()->GetPosition3D(), hint);
 }
 
+// On a screen wider and taller than the design the right group follows the right edge and the top bar the
+// top edge; the dialog's skip button goes along x with the right group and along z with the top bar.
+TEST_F(GamePanel, OnALargerScreenTheDialogsSkipButtonMovesWithTheRightGroupAndTheTopBar) {
+  CGamePanel fresh(engine.core.get(), nullptr);
+  ASSERT_GE(fresh.Load(L"Data\\Interface\\GamePanel.xml", 9, 0), 0);
+  qivgame::CGUIBaseObject* skip = fresh.GetChild(L"BSkipDialog");
+  ASSERT_NE(skip, nullptr);
+  const qivmath::Vec3 skipAt = skip->GetPosition3D(), hintAt = fresh.GetHintButton()->GetPosition3D();
+  const qivgame::SDisplayInfo design = engine.core->GetDisplayInfo();
+  qivgame::SDisplayInfo larger = design;
+  larger.mWideKoefX = larger.mWideKoefY = 1.25f;  // 1280 by 960 units
+  engine.core->SetDisplayInfo(larger);
+  (void)fresh.ReInit();
+  engine.core->SetDisplayInfo(design);
+  const qivmath::Vec3 skipMoved = skip->GetPosition3D() - skipAt;
+  const qivmath::Vec3 hintMoved = fresh.GetHintButton()->GetPosition3D() - hintAt;
+  EXPECT_FLOAT_EQ(hintMoved.x, 128);
+  EXPECT_FLOAT_EQ(skipMoved.x, hintMoved.x);
+  EXPECT_FLOAT_EQ(hintMoved.z, -96);
+  EXPECT_FLOAT_EQ(skipMoved.z, 96);
+  (void)fresh.ReInit();
+  EXPECT_EQ(skip->GetPosition3D(), skipAt) << "back on the design screen";
+}
+
 TEST_F(GamePanel, AMissingFormFailsAndAMissingPopupFormFailsTheLoad) {
   CGamePanel broken(engine.core.get(), nullptr);
   EXPECT_LT(broken.Load(L"Data\\Interface\\NoSuchPanel.xml", 9, 0), 0);

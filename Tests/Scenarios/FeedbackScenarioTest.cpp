@@ -224,11 +224,16 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
   }
 }
 
-TEST(FeedbackScenario, TheAtticDialogsSkipButtonStaysInsideTheScene) {
+// The dialog's skip button goes with the panel's right group and its top bar on a larger screen: on a
+// screen of 4:3, 16:10 and 16:9 it stays inside the scene's picture ("fon", 1024 by 768 units).
+class FeedbackScenarioAttic : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FeedbackScenarioAttic, TheAtticDialogsSkipButtonStaysInsideTheScene) {
   SScenario run;
   run.mScript = hall::ToScene("Back_Attic") + "wait 200\nclose\n";
   run.mTestKeys = true;
   run.mTrace = true;
+  run.mEnv["QIV_DESKTOP"] = GetParam();
   const SScenarioResult r = RunScenario(run);
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
   int seen = 0;
@@ -237,12 +242,16 @@ TEST(FeedbackScenario, TheAtticDialogsSkipButtonStaysInsideTheScene) {
     const SItem* skip = f.Find("BSkipDialog", "form");
     if (!skip) continue;
     ++seen;
-    // The scene's picture: 1024 units wide about the centre.
-    ASSERT_TRUE(skip->mRect.left >= PixelX(-512) - 1 && skip->mRect.right <= PixelX(512) + 1)
-        << "frame " << i << ": " << feedback::Describe(skip->mRect);
+    const SItem* picture = f.Find("fon");
+    ASSERT_NE(picture, nullptr) << "frame " << i;
+    ASSERT_TRUE(skip->mRect.Inside(picture->mRect))
+        << "frame " << i << ": " << feedback::Describe(skip->mRect) << " outside " << feedback::Describe(picture->mRect);
   }
   EXPECT_GT(seen, 0) << "the dialog's skip button was never drawn\n" << hall::Problems(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FeedbackScenarioAttic, ::testing::Values("1280x960", "1280x800", "1280x720"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 

@@ -65,7 +65,9 @@ PANEL_MODELS = [
     ("b_skip", (320, -372, 395, -300), (0.6, 0.4, 0.7, 1), 6),
     ("b_left", (-296, -362, -282, -322), GOLD, 6),
     ("b_right", (282, -362, 296, -322), GOLD, 6),
-    ("b_skip_dialog", (400, 300, 500, 350), (0.5, 0.5, 0.5, 1), 6),
+    # The dialog's skip button goes with the right group on a larger screen (128 units right at most) and with
+    # the top bar (96 up at most): placed so, it stays in the picture's top right corner at every size.
+    ("b_skip_dialog", (272, 226, 372, 276), (0.5, 0.5, 0.5, 1), 6),
     ("A_kompasStrelka", (447, -340, 453, -300), (0.9, 0.1, 0.1, 1), 8),
     ("B_hint_dis", (320, -372, 395, -300), (0.25, 0.25, 0.3, 1), 5),
     ("B_hint_def", (320, -372, 395, -300), (0.3, 0.45, 0.7, 1), 0),
