@@ -107,8 +107,9 @@ def sliding_plates(game):
     homes = [("S_B25Home_%02d" % (i + 1), (x - 30, z - 62, x + 30, z + 30), "centred")
              for i, (x, z) in enumerate(LINE_25[:4])]
     # The bolt slides 100 units right as it opens: it starts far enough in to stay on the board.
+    # The completion shows "S_Zasov_open" where the other puzzles show their solved seal.
     sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (280, 170, 380, 200), "centred"),
-               ("S_Zasov_open", (280, 210, 380, 240), "centred")] + homes + codes + gears + chains + plates
+               ("S_Zasov_open", (-60, 320, 60, 350), "centred")] + homes + codes + gears + chains + plates
     records = [("fon", None), ("S_Zasov", None)] + [(h[0], None) for h in homes]
     records += [(s[0], None) for s in codes + gears + chains] + [("A_Verevka1", None), ("A_Verevka2", None)]
     records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]

@@ -533,7 +533,8 @@ def plate_looks():
         key = n in keys
         return looks.chip(r, (220, 170, 50) if key else (120, 110, 100), looks.label_of(n), "disc", "key" if key else "")
 
-    return [(r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
+    return [(r"^S_Zasov_open$", lambda n, r, s: looks.done_look(r)),
+            (r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
                                                                   lambda w, h: plate_socket(w, h, wanted[n]))),
             (r"^S_Tarelka_\d+$", plate),
             (r"^A_Verevka1$", lambda n, r, s: looks.tex(looks.picture("rope_u", lambda: rope_tile(True)))),
