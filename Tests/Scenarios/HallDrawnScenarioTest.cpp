@@ -1,7 +1,7 @@
 // What a player sees of the hall's puzzles drawn where their rules read it, headless from a new player in the
 // bonus chapter: the board game's light and dark numbered pieces and its close on a click outside the board,
-// the candlestick's flame that is the point that lights, each pipe note lit as its tone sounds, and each of the
-// seven books showing its own number.
+// the candlestick's flame that is the point that lights, each pipe note lit as its tone sounds, each of the
+// seven books showing its own number, and the mouth close-up's skip.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -212,6 +212,26 @@ TEST(HallDrawn, EachOfTheSevenBooksShowsItsOwnNumberAndTheShelfItsSums) {
   EXPECT_TRUE(hall::Drawn(shelf, "S_B10Sum_2")) << "the bottom's sum";
   // The glows of the finished shelf wait for the win.
   for (const std::string& mesh : hall::Meshes(shelf)) EXPECT_NE(mesh.rfind("S_ZasvetFinal", 0), 0u) << mesh;
+}
+
+TEST(HallDrawn, TheMouthsSkipClosesItOverTheHallAndItsDoorShowsItSkipped) {
+  // The mouth has no puzzle: the panel shows its Tips and its skip, which once ready closes the close-up.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_1_reg_1") + hall::kSkip + "wait 60\nclose\n");
+  const int skipReady = hall::kInScene + 3600;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(skipReady)) << hall::Problems(r);
+  auto mouth = [](const std::string& frame) {  // one of the mouth's frames, closed to open
+    for (int f = 1; f <= 5; ++f) {
+      if (hall::Drawn(frame, fmt::format("S_Mouth_{:02d}", f))) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(mouth(r.mTrace[static_cast<size_t>(skipReady)])) << "closed before the skip";
+  const int hallFrame = hall::LastFrameDrawing(r, "S_Door_exit");
+  ASSERT_GT(hallFrame, skipReady);
+  const std::string& hall = r.mTrace[static_cast<size_t>(hallFrame)];
+  EXPECT_FALSE(mouth(hall)) << "still open after the skip";
+  EXPECT_TRUE(hall::Drawn(hall, "S_Skipped_Back_10_1_reg_1"));
+  EXPECT_FALSE(hall::Drawn(hall, "B_skip_def") || hall::Drawn(hall, "B_skip_dis")) << "the hall's panel keeps the skip";
 }
 
 }  // namespace
