@@ -60,6 +60,8 @@ class CLevel_14_MG : public CBaseLevel {
   void UpdateSkip(float dt);
   void UpdateDrag(float dt, qivgame::CMouseCursor* cursor);
   void UpdateLever(float dt);
+  // The colour action that lights note k (0-based) by its distance from its right height.
+  void ShowColour(int k);
 
   std::array<SNote, kNotes> mNotes{};
   int mSkipMoving = 0;

@@ -211,6 +211,14 @@ void CLevel_14_MG::UpdateDrag(float dt, qivgame::CMouseCursor* cursor) {
   }
 }
 
+void CLevel_14_MG::ShowColour(int k) {
+  const SNote& n = mNotes[static_cast<size_t>(k)];
+  const wchar_t* colour = n.mIndex == n.mTarget                                  ? L"green"
+                          : (n.mIndex >= 0 && std::abs(n.mIndex - n.mTarget) == 1) ? L"orange"
+                                                                                   : L"red";
+  RunAction(fmt::format(L"a_nota_{:02d}_{}", k + 1, colour), 0, nullptr, -1);
+}
+
 void CLevel_14_MG::UpdateLever(float dt) {
   for (SNote& n : mNotes) {
     if (n.mWaveEffect) n.mWaveEffect->Update(dt, nullptr);
@@ -242,19 +250,15 @@ void CLevel_14_MG::UpdateLever(float dt) {
     mSequenceFlags[static_cast<size_t>(k)] = 1;
     const int index = mNotes[static_cast<size_t>(k)].mIndex;
     if (index >= 0) concrete::PlaySceneSound(fmt::format(L"14_Igraet_trubka_{}_{}", index + 1, k + 1));
+    // The note lights as its pipe sounds, so the player sees each answer as it is heard.
+    ShowColour(k);
   }
   mSequenceTime += dt;
   const float colours[] = {4.3f, 4.7f, 5.1f};
   for (int c = 0; c < 3; ++c) {
     if (mSequenceFlags[static_cast<size_t>(6 + c)] || mSequenceTime < colours[c]) continue;
     mSequenceFlags[static_cast<size_t>(6 + c)] = 1;
-    for (int k = 0; k < kNotes; ++k) {
-      const SNote& n = mNotes[static_cast<size_t>(k)];
-      const wchar_t* colour = n.mIndex == n.mTarget                                  ? L"green"
-                              : (n.mIndex >= 0 && std::abs(n.mIndex - n.mTarget) == 1) ? L"orange"
-                                                                                       : L"red";
-      RunAction(fmt::format(L"a_nota_{:02d}_{}", k + 1, colour), 0, nullptr, -1);
-    }
+    for (int k = 0; k < kNotes; ++k) ShowColour(k);
   }
   if (mSequenceTime >= 5.3f) {
     RunAction(L"a_open_richag_from_cpp", 0, nullptr, -1);

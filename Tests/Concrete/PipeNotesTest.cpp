@@ -78,14 +78,18 @@ TEST_F(PipeNotes, AWrongPullSoundsTheTonesAndColoursThenTheSkipWaitsForTheSequen
   EXPECT_EQ(mLevel->Count(L"a_start_molotochegi_from_cpp"), 1);
   mLevel->RunAction(L"a_skip", 0, nullptr, -1);  // during the sequence: it waits
   EXPECT_EQ(Finished(L"B14_MG"), 1);
-  Frames(*mLevel, 100);
+  Frames(*mLevel, 20);  // two thirds of a second: note 1 has sounded and lit, note 2 not yet
   EXPECT_EQ(Heard(L"14_Igraet_trubka_1_1"), 1);  // note 1 at the top
+  EXPECT_EQ(mLevel->Count(L"a_nota_01_green"), 1);
+  EXPECT_EQ(Heard(L"14_Igraet_trubka_2_2"), 0);
+  EXPECT_EQ(mLevel->Count(L"a_nota_02_red"), 0);
+  Frames(*mLevel, 80);
   EXPECT_EQ(Heard(L"14_Igraet_trubka_1_6"), 1);
-  EXPECT_EQ(mLevel->Count(L"a_nota_01_green"), 0);  // its colours come later
-  Frames(*mLevel, 70);
-  EXPECT_EQ(mLevel->Count(L"a_nota_01_green"), 3);
+  EXPECT_EQ(mLevel->Count(L"a_nota_02_red"), 1);  // height 1 against 3, lit as it sounded
+  Frames(*mLevel, 70);  // the three colour shows light every note again
+  EXPECT_EQ(mLevel->Count(L"a_nota_01_green"), 4);
   EXPECT_EQ(mLevel->Count(L"a_nota_02_orange"), 0);
-  EXPECT_EQ(mLevel->Count(L"a_nota_02_red"), 3);  // height 1 against 3
+  EXPECT_EQ(mLevel->Count(L"a_nota_02_red"), 4);
   EXPECT_EQ(mLevel->Count(L"a_open_richag_from_cpp"), 1);
   Frames(*mLevel, 40);  // the skip's moves, one unit of progress a second
   EXPECT_EQ(mLevel->Count(L"a_richag_for_skip"), 1);
@@ -99,8 +103,8 @@ TEST_F(PipeNotes, AWrongPullSoundsTheTonesAndColoursThenTheSkipWaitsForTheSequen
 }
 
 // What a player reads from the board: the lever stands up until a pull lowers it, and goes up again when the
-// pipes have played; a pull lights each note green, orange or red by its distance from its height, drawn over
-// the plain note, and the next pull clears all but the green (locked) ones.
+// pipes have played; a pull lights each note green, orange or red by its distance from its height as its pipe
+// sounds, drawn over the plain note, and the next pull clears all but the green (locked) ones.
 TEST_F(PipeNotes, TheLeverShowsItsPullAndEachNoteLightsInTheColourThePullGaveIt) {
   const char* colours[] = {"Green", "Orange", "Red"};
   auto lit = [&](int note) {  // the colour note (1 to 6) shows, or "" for none
@@ -121,7 +125,10 @@ TEST_F(PipeNotes, TheLeverShowsItsPullAndEachNoteLightsInTheColourThePullGaveIt)
   mLevel->RunAction(L"a_richag_cpp", 0, nullptr, -1);
   Frames(*mLevel, 1);
   EXPECT_EQ(lever(), "down");
-  Frames(*mLevel, 150);  // the tones, then the colours (from 4.3 seconds on)
+  Frames(*mLevel, 20);  // note 1's tone, half a second after the pull, lights it; note 3 is still to sound
+  EXPECT_EQ(lit(1), "Green");
+  EXPECT_EQ(lit(3), "");
+  Frames(*mLevel, 130);  // every tone, then the colour shows (from 4.3 seconds on)
   EXPECT_EQ(lever(), "down");
   EXPECT_EQ(lit(1), "Green");
   EXPECT_EQ(lit(2), "Orange");

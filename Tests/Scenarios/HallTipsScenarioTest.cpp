@@ -16,7 +16,8 @@
 
 namespace {
 
-// The hall's doors to concrete scenes, in the order of its scene file, the tutorial's room last: its mode
+// The hall's doors to concrete scenes, in the order of its scene file, and back 10's two close-ups, which
+// open over the hall with the panel in its mini-game mode as well; the tutorial's room last: its mode
 // question holds the Esc menu off.
 std::vector<std::string> ConcreteDoors() {
   std::vector<std::string> out;
@@ -29,6 +30,7 @@ std::vector<std::string> ConcreteDoors() {
     if (back == "Back_1") tutorial = true;
     else out.push_back(back);
   }
+  for (const char* closeUp : {"Back_10_reg_1", "Back_10_1_reg_1"}) out.push_back(closeUp);
   if (tutorial) out.push_back("Back_1");
   return out;
 }

@@ -5,6 +5,7 @@ actions merged into the bonus episode, and a way back to the hall after a win, a
 a puzzle, a click on nothing. The door of the hall's scene X runs the episode action "a_open_E2_X", which the
 extras gallery's replay runs through step "Step_007" too. tools/make-demo-data calls write_bonus once every
 module has written its scenes, and then missing_doors, which stops the run on a scene the player cannot reach."""
+import copy
 import glob
 import os
 import re
@@ -494,9 +495,10 @@ def hall_part(game, backs):
     return b
 
 
-# Back 10's close-ups in the hall: the board game puts the panel in its mini-game mode while it is open, and
-# the panel's skip sends it the board's own skip action; the mouth opens and closes on the scene's mouth
-# action.
+# Back 10's close-ups in the hall: each puts the panel in its mini-game mode while it is open (its Tips say
+# what there is to do) and closes on a click outside it (the board's face takes the clicks between its points);
+# the panel's skip sends the board its own skip action and closes the mouth, which opens and closes on the
+# scene's mouth action.
 BOARD_REGION, BOARD_SKIP = "Back_10_reg_1", "a_skip_nardi_game_b10"
 MOUTH_REGION, MOUTH_ACTION, MOUTH_FRAMES = "Back_10_1_reg_1", "B10_1_motion_mouth", "S_Mouth_01"
 
@@ -512,8 +514,18 @@ def board_and_mouth(hall):
             mark_skipped(skip, BOARD_REGION)
             skip.append(step("Run", "ActionE", par1=BOARD_SKIP))
             actions.append(skip)
-            find_action(actions, "a_close").insert(0, step("Visible", "GamePanel", par1="push"))
+            close = find_action(actions, "a_close")
+            close.insert(0, step("Visible", "GamePanel", par1="push"))
+            actions.append(action("mc_empty", *[copy.deepcopy(e) for e in close]))
         elif name == MOUTH_REGION + ".xml":
+            actions.append(action("a_back_start", step("Visible", "GamePanel", par1="minigame", par2=MOUTH_REGION)))
+            close = find_action(actions, "mc_empty")
+            close.insert(0, step("Visible", "GamePanel", par1="push"))
+            close.append(show_done(MOUTH_REGION))
+            skip = action("a_skip")
+            mark_skipped(skip, MOUTH_REGION)
+            skip.extend(copy.deepcopy(e) for e in close)
+            actions.append(skip)
             actions.append(action(MOUTH_ACTION, step("Run", "FrameAnim", par1=MOUTH_FRAMES, par_i1=0)))
 
 

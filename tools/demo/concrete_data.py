@@ -107,8 +107,9 @@ def sliding_plates(game):
     homes = [("S_B25Home_%02d" % (i + 1), (x - 30, z - 62, x + 30, z + 30), "centred")
              for i, (x, z) in enumerate(LINE_25[:4])]
     # The bolt slides 100 units right as it opens: it starts far enough in to stay on the board.
+    # The completion shows "S_Zasov_open" where the other puzzles show their solved seal.
     sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (280, 170, 380, 200), "centred"),
-               ("S_Zasov_open", (280, 210, 380, 240), "centred")] + homes + codes + gears + chains + plates
+               ("S_Zasov_open", (-60, 320, 60, 350), "centred")] + homes + codes + gears + chains + plates
     records = [("fon", None), ("S_Zasov", None)] + [(h[0], None) for h in homes]
     records += [(s[0], None) for s in codes + gears + chains] + [("A_Verevka1", None), ("A_Verevka2", None)]
     records += [(p[0], z[0]) for p, z in zip(plates, plate_zones)] + [("S_Zasov_open", None)]
@@ -149,25 +150,37 @@ def chip_slide(game):
 # ---- back 10: the seven books ----
 
 BOOKS_10 = [1, 4, 5, 7, 9, 11, 12]
+SHELF_HEIGHTS_10 = (245, 57, -109)  # where the scene stands a book: top, middle (the start), bottom
+BOOK_HALF_10 = 40
+SHELF_SUMS_10 = {0: 17, 2: 19}  # what the books at the top and at the bottom must add up to
 
 
 def seven_books(game):
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Book13", (-400, -200, 400, -180), "centred"),
-               ("S_Shelf_done", (-60, 320, 60, 350), "centred")]
-    zones, records = [], [("fon", None)]
+    # Behind the books, the shelf: a board under each height, and beside the top and the bottom one the sum
+    # their books must make.
+    shelf = ("S_B10Shelf", (-480, SHELF_HEIGHTS_10[2] - BOOK_HALF_10 - 16, 480, SHELF_HEIGHTS_10[0] + BOOK_HALF_10 + 12))
+    sums = [("S_B10Sum_%d" % row, (-472, SHELF_HEIGHTS_10[row] - 36, -376, SHELF_HEIGHTS_10[row] + 36))
+            for row in sorted(SHELF_SUMS_10)]
+    sprites = [("fon", (-512, -384, 512, 384)), shelf, ("S_Book13", (-400, -200, 400, -180), "centred"),
+               ("S_Shelf_done", (-60, 320, 60, 350), "centred")] + sums
+    zones, records = [], [("fon", None), (shelf[0], None)] + [(m[0], None) for m in sums]
+    finals = []
     for i, n in enumerate(BOOKS_10):
         x = -330 + 110 * i
-        sprites += [("S_Book%d" % n, square(x, 57, 40), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
+        sprites += [("S_Book%d" % n, square(x, 57, BOOK_HALF_10), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
                     ("S_BookFinal%d" % n, square(x, 57, 36), "centred"),
                     ("S_ZasvetFinal%d" % n, square(x, 57, 44), "centred")]
         sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 8), "centred") for k in range(4)]
-        zones.append(("T_Book%d" % n, square(x, 57, 40), 0, 0.0, "centred"))
+        zones.append(("T_Book%d" % n, square(x, 57, BOOK_HALF_10), 0, 0.0, "centred"))
         records += [("S_BookFinal%d" % n, None), ("S_ZasvetFinal%d" % n, None), ("S_Book%d" % n, "T_Book%d" % n),
                     ("S_SelBook%d" % n, None)]
         records += [("S_Mehanizm%d_%02d" % (n, k + 1), None) for k in range(4)]
+        finals += ["S_BookFinal%d" % n, "S_ZasvetFinal%d" % n]
     records += [("S_Book13", None), ("S_Shelf_done", None)]
     back(game, "Back_10_MG2", sprites, zones, records)
-    script(game, "Back_10_MG2", "a_start_b10mg2", "a_Back_10_MG2_complete", "S_Shelf_done")
+    # The finished shelf's glows light each book once the sums are made, not before.
+    script(game, "Back_10_MG2", "a_start_b10mg2", "a_Back_10_MG2_complete", "S_Shelf_done",
+           first=[shown(f, 0) for f in finals], won=[shown(f, f.startswith("S_Zasvet")) for f in finals])
 
 
 # ---- back 10: coloured chips on a node graph ----
@@ -198,10 +211,13 @@ def node_graph(game):
     # Under each grid column a band in the colour of the chips it wants, an empty chip of that colour on top.
     low, high = min(z for _, z in nodes[:16]) - 48, max(z for _, z in nodes[:16]) + 48 + GRAPH_CAP_10
     columns = [("S_B10Column_%02d" % (c + 1), (x - 48, low, x + 48, high), "centred") for c, (x, _) in enumerate(nodes[:4])]
+    # At each node a socket where a chip can stand: the empty one shows where the next chip can slide.
+    sockets = [("S_B10Node_%02d" % (n + 1), square(x, z, 34), "centred") for n, (x, z) in enumerate(nodes)]
     sprites = [("fon", (-512, -384, 512, 384)), ("WS_Back", (-260, -270, 380, -250), "centred"),
-               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + columns + lines + chips
+               ("S_Graph_done", (-60, 320, 60, 350), "centred")] + columns + lines + sockets + chips
     # The chips are drawn in the entry of "WS_Back", after the board's lines.
-    records = [("fon", None)] + [(c[0], None) for c in columns] + [(l[0], None) for l in lines] + [("WS_Back", None)]
+    records = [("fon", None)] + [(c[0], None) for c in columns] + [(l[0], None) for l in lines]
+    records += [(k[0], None) for k in sockets] + [("WS_Back", None)]
     records += [(c[0], z[0]) for c, z in zip(chips, zones)] + [("S_Graph_done", None)]
     back(game, "Back_10_MG", sprites, zones, records)
     script(game, "Back_10_MG", "b10_mg_start", "a_Back_10_MG_complete", "S_Graph_done")
@@ -211,6 +227,12 @@ def node_graph(game):
 
 # The scene's fixed order of lighting, by candle number (1 to 12, left to right).
 CANDLE_ORDER = (7, 8, 9, 1, 2, 3, 10, 11, 12, 4, 5, 6)
+# The scene holds the carried candlestick's flame this far from the pointer (its hand: x, z), lights a candle
+# whose wick is near that point, and puts the carried flame's object this far from the point; the picture
+# is drawn about the flame (x0, z0, x1, z1 from the wick's tip), its finger ring where the hand holds it.
+CARRY_23, FLAME_SHIFT_23 = (-60, 90), (-10, 5)
+CANDLESTICK_23 = (-40, -105, 75, 25)
+STAND_23 = (240, -130)  # where the flame burns while the candlestick stands in its place
 
 
 def candle_points():
@@ -218,25 +240,49 @@ def candle_points():
     return [(round(-330 + 60 * k), round(120 + 60 * math.sin(math.pi * k / 11))) for k in range(12)]
 
 
+def candlestick_rect(flame):
+    x0, z0, x1, z1 = CANDLESTICK_23
+    return (flame[0] + x0, flame[1] + z0, flame[0] + x1, flame[1] + z1)
+
+
+def pivoted_models(path, sprites):
+    """The models as the back writer makes them, but an entry (name, rect, (x, z)) has its position at that
+    point rather than at its rectangle's centre: the scene moves it by that point."""
+    g = assets.Gltf()
+    for i, (name, (x0, z0, x1, z1), *rest) in enumerate(sprites):
+        px, pz = rest[0] if rest and isinstance(rest[0], tuple) else \
+            (((x0 + x1) / 2, (z0 + z1) / 2) if rest else (0, 0))
+        pos, uvs, idx = assets.quad(x0 - px, z0 - pz, x1 - px, z1 - pz, y=float(i))
+        g.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}], translation=(px, 0, pz))
+    g.write(path)
+
+
 def candles(game):
     points = candle_points()
     glows, _ = series("A_B23MGOverNiza_%02d", None, points, 18)
     # Flame placeholders: small sprites where the candles' flame effects burn.
     flames, _ = series("S_EffectSvechka_%02d", None, points, 6)
-    stand = (300, -220)
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_B23MGSvechPod", square(stand[0], stand[1], 30), "centred"),
-               ("S_B23PodsvechnikNaKursor", square(stand[0], stand[1], 28), "centred"),
-               ("A_B23MGOverNiza_13", square(stand[0], stand[1] + 40, 14), "centred"),
-               ("A_B23MGOverNiza_14", square(stand[0], stand[1] + 40, 14), "centred"),
-               ("O_OgonSvechi_01", square(stand[0], stand[1] + 40, 6), "centred"),
-               ("S_EffectSvechka_13", square(stand[0], stand[1] + 40, 6), "centred"),
+    # The candlestick stands with its flame at STAND_23; carried, the scene puts the carried picture at the
+    # hand, the flame at the hand plus CARRY_23: both pictures are drawn about that flame, so that the flame
+    # shown is the point that lights, and the picture does not jump as it lands on its stand.
+    stand = STAND_23
+    hand = (stand[0] - CARRY_23[0], stand[1] - CARRY_23[1])
+    flame = (stand[0] + FLAME_SHIFT_23[0], stand[1] + FLAME_SHIFT_23[1])
+    picture = candlestick_rect(stand)
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_B23MGSvechPod", picture, stand),
+               ("S_B23PodsvechnikNaKursor", picture, hand),
+               ("A_B23MGOverNiza_13", square(stand[0], stand[1], 14), "centred"),
+               ("A_B23MGOverNiza_14", square(stand[0], stand[1], 14), "centred"),
+               ("O_OgonSvechi_01", square(stand[0], stand[1], 6), flame),
+               ("S_EffectSvechka_13", square(stand[0], stand[1], 6), "centred"),
                ("S_Candles_done", (-60, 320, 60, 350), "centred")] + glows + flames
-    zones = [("TM_B23MGSvechPod", square(stand[0], stand[1], 30), 0, 0.0, "centred")]
+    zones = [("TM_B23MGSvechPod", picture, 0, 0.0, "centred")]
     records = [("fon", None), ("S_B23MGSvechPod", "TM_B23MGSvechPod"), ("S_B23PodsvechnikNaKursor", None),
                ("A_B23MGOverNiza_13", None), ("A_B23MGOverNiza_14", None), ("O_OgonSvechi_01", None)]
     records += [(g[0], None) for g in glows] + [(f[0], None) for f in flames]
     records += [("S_EffectSvechka_13", None), ("S_Candles_done", None)]
     back(game, "Back_23MG16", sprites, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_23MG16.qivm"), sprites)
     script(game, "Back_23MG16", "a_Back_23_MG6_start", "a_Back_23_MG6_complete", "S_Candles_done")
 
 
@@ -339,8 +385,10 @@ def pipe_notes(game):
 
 # ---- back 10's close-ups: the moving mouth and the board game ----
 
-NARDI_10 = [("Bel_01", 0), ("Cern_01", 1), ("Cern_02", 8), ("Bel_02", 9), ("Cern_03", 12), ("Bel_03", 13),
-            ("Bel_04", 22), ("Cern_04", 23)]
+# The pieces: name, start point and the one or two points where each is fixed (light "Bel", dark "Cern").
+NARDI_10 = [("Bel_01", 0, (11, 14)), ("Cern_01", 1, (0, 23)), ("Cern_02", 8, (3,)), ("Bel_02", 9, (22,)),
+            ("Cern_03", 12, (23, 0)), ("Bel_03", 13, (14, 11)), ("Bel_04", 22, (13,)), ("Cern_04", 23, (6,))]
+PIECE_HALF_10, HOME_HALF_10, HOME_TAB_10 = 19, 24, 22  # a piece, its home's ring round it, the home's tab
 
 
 def board_points(count):
@@ -349,17 +397,39 @@ def board_points(count):
     return [(-275 + 50 * j, 100) if j < half else (275 - 50 * (j - half), -100) for j in range(count)]
 
 
+def board_homes():
+    """The points where pieces are fixed: {point: (colour word, the numbers of the pieces it takes)}."""
+    homes = {}
+    for name, _, targets in NARDI_10:
+        word, number = name.split("_")
+        for t in targets:
+            homes.setdefault(t, (word, []))[1].append(int(number))
+    return {t: (word, sorted(numbers)) for t, (word, numbers) in homes.items()}
+
+
+def board_home_rect(point):
+    """A home's ring about its point, with its tab of numbers toward the board's middle."""
+    x, z = board_points(24)[point]
+    inward = -1 if z > 0 else 1
+    near, far = z - inward * HOME_HALF_10, z + inward * (HOME_HALF_10 + HOME_TAB_10)
+    return (x - HOME_HALF_10, min(near, far), x + HOME_HALF_10, max(near, far))
+
+
 def board_regions(game):
     points = board_points(24)
-    sprites = [("fon", (-300, -200, 300, 200)), ("A_Svet", (-290, -10, 290, 10), "centred")]
-    zones = [("T_Fish_%02d" % (j + 1), square(x, z, 20), 0, 0.0, "centred") for j, (x, z) in enumerate(points)]
-    records = [("fon", None)] + [(None, z[0]) for z in zones]
-    for name, start in NARDI_10:
+    # Under the pieces, each fixing point's home: a ring in the colour of the pieces it takes and their
+    # numbers; the board's face takes the clicks between the points, so a click outside the board closes it.
+    homes = [("S_B10Home_%02d" % (t + 1), board_home_rect(t)) for t in sorted(board_homes())]
+    sprites = [("fon", (-300, -200, 300, 200)), ("A_Svet", (-290, -10, 290, 10), "centred")] + homes
+    zones = [("T_B10Board", (-300, -200, 300, 200), 0, -1.0)]
+    zones += [("T_Fish_%02d" % (j + 1), square(x, z, 20), 0, 0.0, "centred") for j, (x, z) in enumerate(points)]
+    records = [("fon", None)] + [(h[0], None) for h in homes] + [(None, z[0]) for z in zones]
+    for name, start, _ in NARDI_10:
         x, z = points[start]
         for suffix in ("", "_left", "_right"):
-            sprites.append(("S_%s%s" % (name, suffix), square(x, z, 16), "centred"))
+            sprites.append(("S_%s%s" % (name, suffix), square(x, z, PIECE_HALF_10), "centred"))
         for suffix in ("_left", "_right"):
-            zones.append(("T_%s%s" % (name, suffix), square(x, z, 16), 0, 1.0, "centred"))
+            zones.append(("T_%s%s" % (name, suffix), square(x, z, PIECE_HALF_10), 0, 1.0, "centred"))
         records += [("S_%s_left" % name, "T_%s_left" % name), ("S_%s_right" % name, "T_%s_right" % name),
                     ("S_%s" % name, None)]
     sprites.append(("S_Board_won", (-60, 160, 60, 190), "centred"))
@@ -370,12 +440,14 @@ def board_regions(game):
 
 # The mouth of back 10's other close-up: five frames that open and close it, played on the scene's mouth
 # action.
-MOUTH_FRAMES = [6, 14, 24, 14, 6]  # half heights, closed to open and closed again
+MOUTH_FRAMES = [16, 36, 58, 36, 16]  # half heights, closed to open and closed again
+MOUTH_HALF_WIDTH = 110
 MOUTH_COLOURS = {"fon": (0.3, 0.22, 0.25, 1), "lips": (0.7, 0.25, 0.25, 1)}
 
 
 def mouth_region(game):
-    frames = [("S_Mouth_%02d" % (i + 1), (-40, -h, 40, h), "centred") for i, h in enumerate(MOUTH_FRAMES)]
+    frames = [("S_Mouth_%02d" % (i + 1), (-MOUTH_HALF_WIDTH, -h, MOUTH_HALF_WIDTH, h), "centred")
+              for i, h in enumerate(MOUTH_FRAMES)]
     back(game, "Back_10_1_reg_1", [("fon", (-300, -200, 300, 200))] + frames, [],
          [("fon", None), ("S_Mouth_01", None)], folder="Regions")
     model = assets.Gltf()  # the shared routine's sprites, coloured

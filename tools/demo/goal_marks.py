@@ -238,6 +238,127 @@ def plate_socket(w, h, label):
     return _done(im, w, h)
 
 
+# ---- the board game: where each piece is fixed ----
+
+def piece_home(w, h, fill, label, tab_first):
+    """A fixing point's home, `w` x `h` pixels: a ring in the colour of the pieces it takes, open in the
+    middle for the piece that fills it, and a tab with their numbers ("1/3"), above the ring when
+    `tab_first`, else below it."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    r = W / 2 - k
+    top = H - 2 * r - k if tab_first else k
+    rim = tuple(fill) + (255,)
+    d.ellipse((W / 2 - r, top, W / 2 + r, top + 2 * r), fill=(40, 28, 18, 120), outline=GOLD, width=int(r * 0.14))
+    d.ellipse((W / 2 - r * 0.84, top + r * 0.16, W / 2 + r * 0.84, top + r * 1.84), outline=rim, width=int(r * 0.2))
+    tab = (W * 0.06, k, W * 0.94, top - k) if tab_first else (W * 0.06, top + 2 * r + k, W * 0.94, H - k)
+    d.rounded_rectangle(tab, (tab[3] - tab[1]) * 0.3, fill=rim, outline=GOLD, width=2 * k)
+    f = paint.font(paint.BOLD_FONT, int((tab[3] - tab[1]) * 0.72))
+    ink = INK if sum(fill) > 380 else (250, 240, 220, 255)
+    d.text(((tab[0] + tab[2]) / 2, (tab[1] + tab[3]) / 2), label, font=f, fill=ink, anchor="mm")
+    return _done(im, w, h)
+
+
+# ---- the candles: a flame that burns where it lights, and the candlestick that carries one ----
+
+def flame(w, h):
+    """A candle's flame, `w` x `h` pixels, its foot (where the wick burns) at the picture's middle: an orange
+    halo about a yellow tongue that rises to the top, a white heart low in it."""
+    im = paint.glow(max(w, h), (255, 150, 40))
+    im = im.resize((w, h), Image.LANCZOS)
+    big, d, k = _canvas(w, h, 4)
+    W, H = w * k, h * k
+    for part, fill in ((0.2, (255, 170, 40, 255)), (0.13, (255, 230, 120, 255)), (0.07, (255, 255, 240, 255))):
+        r = W * part
+        cy = H * 0.5 - r * 0.6  # the round of the tongue, its foot a little below the middle
+        d.ellipse((W / 2 - r, cy - r, W / 2 + r, cy + r), fill=fill)
+        d.polygon([(W / 2 - r * 0.95, cy - r * 0.3), (W / 2, H * (0.06 + (0.2 - part) * 1.2)), (W / 2 + r * 0.95, cy - r * 0.3)],
+                  fill=fill)
+    im.alpha_composite(_done(big, w, h))
+    return im
+
+
+def chamberstick(w, h, wick, hand):
+    """The candlestick the player carries, `w` x `h` pixels: a candle on a brass dish with a finger ring
+    reaching out to the hand, its wick's tip at `wick` and the ring at `hand` (fractions of the picture, x from
+    the left, y from the top), and its flame burning on the wick."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    wx, wy, hx, hy = wick[0] * W, wick[1] * H, hand[0] * W, hand[1] * H
+    brass, dark = (210, 160, 60, 255), (110, 74, 24, 255)
+    foot = hy - 0.02 * H
+    dish = (wx - 0.3 * W, foot - 0.07 * H, wx + 0.3 * W, foot + 0.07 * H)
+    ring = 0.09 * W
+    d.line([(wx, foot), (hx, hy)], fill=dark, width=int(0.07 * W))
+    d.line([(wx, foot), (hx, hy)], fill=brass, width=int(0.04 * W))
+    d.ellipse((hx - ring, hy - ring, hx + ring, hy + ring), outline=dark, width=int(0.05 * W))
+    d.ellipse((hx - ring * 0.8, hy - ring * 0.8, hx + ring * 0.8, hy + ring * 0.8), outline=brass, width=int(0.025 * W))
+    d.ellipse(dish, fill=brass, outline=dark, width=2 * k)
+    body = (wx - 0.075 * W, wy + 0.07 * H, wx + 0.075 * W, foot - 0.01 * H)
+    d.rounded_rectangle(body, 0.02 * W, fill=(240, 232, 210, 255), outline=(130, 110, 80, 255), width=2 * k)
+    d.line([(wx, body[1]), (wx, wy)], fill=(40, 30, 20, 255), width=3 * k)
+    out = _done(im, w, h)
+    size = int(0.34 * w)
+    tongue = flame(size, size)
+    out.alpha_composite(tongue, (int(wick[0] * w - size / 2), int(wick[1] * h - size / 2)))
+    return out
+
+
+# ---- the seven books: each book's number, and the shelf ----
+
+def book_cover(w, h, colour, label):
+    """A book standing face on, `w` x `h` pixels: a cover in its colour with a darker spine at the left and
+    its number large on a cream label."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    dark = tuple(int(c * 0.55) for c in colour) + (255,)
+    d.rounded_rectangle((W * 0.12, H * 0.03, W * 0.9, H * 0.97), W * 0.05, fill=(240, 232, 210, 255), outline=INK,
+                        width=2 * k)  # the pages
+    d.rounded_rectangle((W * 0.1, H * 0.02, W * 0.86, H * 0.95), W * 0.05, fill=tuple(colour) + (255,), outline=INK,
+                        width=2 * k)
+    d.rectangle((W * 0.1, H * 0.02, W * 0.24, H * 0.95), fill=dark)
+    label_box = (W * 0.3, H * 0.2, W * 0.8, H * 0.74)
+    d.rounded_rectangle(label_box, W * 0.06, fill=(250, 240, 214, 255), outline=INK, width=2 * k)
+    f = paint.font(paint.BOLD_FONT, int(H * (0.42 if len(label) < 2 else 0.34)))
+    d.text(((label_box[0] + label_box[2]) / 2, (label_box[1] + label_box[3]) / 2), label, font=f, fill=INK, anchor="mm")
+    return _done(im, w, h)
+
+
+def book_shelf(w, h, units, boards):
+    """The books' shelf, `w` x `h` pixels for `units` (x0, z0, x1, z1) of the scene: a wooden back and a
+    board at each of the z `boards`."""
+    im, d, k = _canvas(w, h, 2)
+    W, H = w * k, h * k
+    x0, z0, x1, z1 = units
+    px = lambda x: (x - x0) / (x1 - x0) * W
+    py = lambda z: (z1 - z) / (z1 - z0) * H
+    d.rounded_rectangle((0, 0, W - 1, H - 1), W * 0.01, fill=(70, 44, 26, 235), outline=(40, 24, 12, 255), width=3 * k)
+    for z in boards:
+        d.rectangle((px(x0 + 8), py(z), px(x1 - 8), py(z - 12)), fill=(150, 100, 55, 255), outline=(40, 24, 12, 255),
+                    width=k)
+    return _done(im, w, h)
+
+
+# ---- the mouth close-up: its lips, closed to open ----
+
+def lips(w, h, closed_h):
+    """A mouth `w` x `h` pixels: red lips round a dark opening as high as the picture is above `closed_h`
+    (the height in pixels of the closed mouth), with a row of teeth once it is open."""
+    im, d, k = _canvas(w, h, 3)
+    W, H = w * k, h * k
+    dark = (110, 20, 30, 255)
+    d.ellipse((k, k, W - k, H - k), fill=(190, 50, 60, 255), outline=dark, width=3 * k)
+    gap = max(0, H - closed_h * k) * 0.8
+    if gap > 2 * k:
+        inner = (W * 0.14, H / 2 - gap / 2, W * 0.86, H / 2 + gap / 2)
+        d.ellipse(inner, fill=(40, 10, 16, 255), outline=dark, width=2 * k)
+        d.chord((W * 0.26, H / 2 - gap / 2, W * 0.74, H / 2 + gap * 0.1), 180, 360, fill=(240, 235, 220, 255))
+    else:
+        d.line([(W * 0.12, H / 2), (W * 0.88, H / 2)], fill=dark, width=3 * k)
+    d.ellipse((W * 0.3, H * 0.12, W * 0.55, H * 0.3), fill=(240, 150, 150, 110))  # the shine on the upper lip
+    return _done(im, w, h)
+
+
 # ---- the chip slide: the board's places, its lines and each place's number ----
 
 def chip_board(w, h, half, places, links):
@@ -349,7 +470,8 @@ def graph_looks():
         return looks.drawn("graph_column_%d" % looks.number(n), r,
                            lambda w, h: graph_column(w, h, units, colour, concrete_data.GRAPH_CAP_10))
     # The chips' board is anchored on a record the scene draws before its chips; nothing of it is seen.
-    return [(r"^S_B10Column_0[1-4]$", column), (r"^WS_Back$", lambda n, r, s: looks.HIDDEN)]
+    return [(r"^S_B10Column_0[1-4]$", column), (r"^WS_Back$", lambda n, r, s: looks.HIDDEN),
+            (r"^S_B10Node_\d+$", lambda n, r, s: looks.chip(r, (60, 44, 30), None, "disc"))]
 
 
 # ---- the pipe notes: the lever and what the notes' colours say ----
@@ -411,7 +533,8 @@ def plate_looks():
         key = n in keys
         return looks.chip(r, (220, 170, 50) if key else (120, 110, 100), looks.label_of(n), "disc", "key" if key else "")
 
-    return [(r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
+    return [(r"^S_Zasov_open$", lambda n, r, s: looks.done_look(r)),
+            (r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
                                                                   lambda w, h: plate_socket(w, h, wanted[n]))),
             (r"^S_Tarelka_\d+$", plate),
             (r"^A_Verevka1$", lambda n, r, s: looks.tex(looks.picture("rope_u", lambda: rope_tile(True)))),

@@ -431,6 +431,54 @@ def _brick_note(w, h):
     return backs.brick_note(w, h, 4, 2, c.BRICKS_IN_24)
 
 
+def _board_piece(name, rect):
+    light = name.startswith("S_Bel")
+    fill, label, size = colour_word(name), str(int(name.split("_")[2])), fit(rect, 12, 200)
+    ink = (40, 28, 18) if light else (255, 255, 255)
+    return tex(picture("board_piece_%s_%s_%d" % ("light" if light else "dark", label, size),
+                       lambda: paint.piece(size, fill, "disc", label, label_colour=ink)))
+
+
+def _board_home(name, rect):
+    import concrete_data
+    word, numbers = concrete_data.board_homes()[number(name) - 1]
+    label = "/".join(str(k) for k in numbers)
+    tab_first = rect[1] < 0  # the bottom row's tab stands above its ring
+    key = "board_home_%s_%s_%s" % (word.lower(), label.replace("/", "_"), "up" if tab_first else "down")
+    return drawn(key, rect, lambda w, h: goal_marks.piece_home(w, h, COLOURS[word.lower()], label, tab_first))
+
+
+def _candlestick(rect):
+    import concrete_data
+    x0, z0, x1, z1 = concrete_data.CANDLESTICK_23
+    (hx, hz), w, h = concrete_data.CARRY_23, x1 - x0, z1 - z0
+    wick, hand = (-x0 / w, z1 / h), ((-hx - x0) / w, (z1 + hz) / h)
+    return drawn("candlestick23", rect, lambda pw, ph: goal_marks.chamberstick(pw, ph, wick, hand))
+
+
+def _book(name, rect):
+    n = number(name)
+    colour = [(190, 50, 45), (50, 130, 70), (50, 90, 180), (220, 130, 40)][n % 4]
+    return drawn("book10_%d" % n, rect, lambda w, h: goal_marks.book_cover(w, h, colour, str(n)))
+
+
+def _shelf_sum(name, rect):
+    import concrete_data as c
+    return plaque_look(rect, "sum\n= %d" % c.SHELF_SUMS_10[number(name)], (210, 170, 80), ink=(40, 28, 18))
+
+
+def _shelf(rect):
+    import concrete_data as c
+    boards = [z - c.BOOK_HALF_10 - 2 for z in c.SHELF_HEIGHTS_10]
+    return drawn("shelf10", rect, lambda w, h: goal_marks.book_shelf(w, h, rect, boards))
+
+
+def _mouth(rect):
+    import concrete_data
+    closed = 2 * min(concrete_data.MOUTH_FRAMES)
+    return drawn("mouth10", rect, lambda w, h: goal_marks.lips(w, h, closed * h / (rect[3] - rect[1])))
+
+
 def obj(word):
     return lambda n, r, s: thing(word, r)
 
@@ -448,10 +496,15 @@ SCENES = {
                    (r"^H4BantSocket$", lambda n, r, s: place_look("bow", r)), (r"^H4BantGlint$", lambda n, r, s: place_glow_look(r)),
                    (r"^H4Vaza$", obj("vase"))],
     "Back_4_MG": [(r"^S_Prujina$", obj("spring")), (r"^S_Svistok$", obj("whistle")), (r"^S_Moneta$", obj("coin"))],
-    "Back_10_1_reg_1": [(r"^S_Mouth(_\d+)?$", obj("mouth"))],
-    "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+$", lambda n, r, s: chip(r, colour_word(n), None, "disc")),
-                      (r"_left$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25C0")),
-                      (r"_right$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25B6"))],
+    # the seven books: each book shows its number; behind them the shelf's boards and the sums to make
+    "Back_10_MG2": [(r"^S_Book13$", lambda n, r, s: HIDDEN),  # the scene draws the books in its entry
+                    (r"^S_(Book|BookFinal)(\d+)$", lambda n, r, s: _book(n, r)),
+                    (r"^S_B10Shelf$", lambda n, r, s: _shelf(r)),
+                    (r"^S_B10Sum_\d$", lambda n, r, s: _shelf_sum(n, r))],
+    "Back_10_1_reg_1": [(r"^S_Mouth(_\d+)?$", lambda n, r, s: _mouth(r))],
+    # the board game: light and dark pieces, each with its number, as carried and as standing on a point
+    "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+(_left|_right)?$", lambda n, r, s: _board_piece(n, r)),
+                      (r"^S_B10Home_\d+$", lambda n, r, s: _board_home(n, r))],
     "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
                  (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
                  (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"]))),
@@ -462,7 +515,9 @@ SCENES = {
     "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
                 (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
                 (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
-    "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", obj("candle")),
+    # the candlestick drawn about its flame, which is the point that lights; a lit candle's glow is its flame
+    "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", lambda n, r, s: _candlestick(r)),
+                    (r"^A_B23MGOverNiza_\d+$", lambda n, r, s: drawn("flame23", r, goal_marks.flame)),
                     (r"^O_OgonSvechi", lambda n, r, s: glow_look(r, (255, 170, 60)))],
     "Back_33": [(r"Zrachok", lambda n, r, s: drawn("pupil", r, backs.pupil))],
     "Back_51": [(r"^S_TainikOtkrit2$", obj("chest")), (r"^A_Kamen_27$", obj("crystal")),

@@ -1,0 +1,237 @@
+// What a player sees of the hall's puzzles drawn where their rules read it, headless from a new player in the
+// bonus chapter: the board game's light and dark numbered pieces and its close on a click outside the board,
+// the candlestick's flame that is the point that lights, each pipe note lit as its tone sounds, each of the
+// seven books showing its own number, and the mouth close-up's skip.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HallScenario.h"
+#include "Screenshot.h"
+#include "WindowShots.h"
+
+namespace {
+
+using hall::Click;
+
+// The texture a mesh is drawn with in a frame of the trace, as a path under the game folder; "" when the mesh
+// is not drawn.
+std::string TextureOf(const std::string& frame, const std::string& mesh) {
+  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+  if (at == std::string::npos) return "";
+  const size_t key = frame.find("\"texture\":\"", at);
+  if (key == std::string::npos || key > frame.find('}', at)) return "";
+  std::string path;
+  for (size_t i = key + 11; i < frame.size() && frame[i] != '"'; ++i) {
+    if (frame[i] == '\\') {
+      path += '/';
+      if (i + 1 < frame.size() && frame[i + 1] == '\\') ++i;
+    } else {
+      path += frame[i];
+    }
+  }
+  return path;
+}
+
+// The mean brightness (0 to 255) of the opaque pixels of a texture of the game; -1 when it cannot be read.
+double Brightness(const std::string& texture) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load((std::string(QIV_GAME_DIR) + "/" + texture).c_str(), &w, &h, &channels, 4);
+  if (!data) return -1;
+  double sum = 0;
+  int count = 0;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* p = data + 4 * i;
+    if (p[3] < 128) continue;
+    sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+    ++count;
+  }
+  stbi_image_free(data);
+  return count ? sum / count : -1;
+}
+
+// The rectangle (left, top, right, bottom in pixels) of the first draw of a mesh in a frame; false when none.
+bool RectOf(const std::string& frame, const std::string& mesh, double (&r)[4]) {
+  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+  if (at == std::string::npos) return false;
+  const size_t rect = frame.find("\"rect\":[", at);
+  return rect != std::string::npos && std::sscanf(frame.c_str() + rect + 8, "%lf,%lf,%lf,%lf", &r[0], &r[1], &r[2], &r[3]) == 4;
+}
+
+// The frame a command appended to the script would run at.
+int FrameAfter(const std::string& script) { return shots::ScreenshotFrames(script + "screenshot -\n").back(); }
+
+// Back 10's board game: the pieces with the points they start on (an even point shows a piece's "_left"
+// look, an odd one its "_right" look), light ("Bel") and dark ("Cern").
+const std::vector<std::pair<std::string, int>> kPieces = {{"Bel_01", 0},  {"Cern_01", 1}, {"Cern_02", 8}, {"Bel_02", 9},
+                                                          {"Cern_03", 12}, {"Bel_03", 13}, {"Bel_04", 22}, {"Cern_04", 23}};
+// Board point j (0..23) in the close-up, which opens 50 units above the screen's centre.
+std::pair<int, int> BoardPoint(int j) { return {j < 12 ? -275 + 50 * j : 275 - 50 * (j - 12), (j < 12 ? 100 : -100) + 50}; }
+
+TEST(HallDrawn, TheBoardGamesPiecesAreLightAndDarkEachWithItsOwnLookAndCarriedAsTheyStood) {
+  const auto [x0, z0] = BoardPoint(0);
+  const std::string script = hall::ToScene("Back_10_reg_1") + Click(x0, z0, 6) + "move -100 150\nwait 10\n";
+  const int held = FrameAfter(script) - 1;
+  const SScenarioResult r = hall::Play(script + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(held)) << hall::Problems(r);
+  const std::string& board = r.mTrace[hall::kInScene];
+  std::set<std::string> looks;
+  double lightMin = 255, darkMax = 0;  // the dullest light piece, the brightest dark one
+  for (const auto& [name, start] : kPieces) {
+    SCOPED_TRACE(name);
+    const std::string texture = TextureOf(board, "S_" + name + (start % 2 ? "_right" : "_left"));
+    ASSERT_FALSE(texture.empty()) << "not drawn on its point";
+    looks.insert(texture);
+    const double brightness = Brightness(texture);
+    ASSERT_GE(brightness, 0) << texture;
+    if (name.rfind("Bel", 0) == 0) {
+      lightMin = std::min(lightMin, brightness);
+    } else {
+      darkMax = std::max(darkMax, brightness);
+    }
+  }
+  EXPECT_GT(lightMin, darkMax + 60) << "the light pieces are not drawn lighter than the dark ones";
+  EXPECT_EQ(looks.size(), kPieces.size()) << "two pieces look alike: each shows its number";
+  // Taken up, the first piece is drawn as it stood.
+  const std::string& carried = r.mTrace[static_cast<size_t>(held)];
+  EXPECT_FALSE(hall::Drawn(carried, "S_Bel_01_left"));
+  EXPECT_EQ(TextureOf(carried, "S_Bel_01"), TextureOf(board, "S_Bel_01_left"));
+}
+
+TEST(HallDrawn, AClickOnTheBoardBetweenItsPointsKeepsItOpenAndAClickOutsideItClosesIt) {
+  // A click on the bar across the board's middle, then one above the window, over the hall.
+  std::string script = hall::ToScene("Back_10_reg_1") + Click(0, 50, 60);
+  const int between = FrameAfter(script) - 1;
+  script += Click(0, 300, 90);
+  const int outside = FrameAfter(script) - 1;
+  const SScenarioResult r = hall::Play(script + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(outside)) << hall::Problems(r);
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(between)], "A_Svet")) << "closed by a click on its board";
+  const std::string& last = r.mTrace[static_cast<size_t>(outside)];
+  EXPECT_FALSE(hall::Drawn(last, "A_Svet")) << "still open after a click outside it";
+  EXPECT_TRUE(hall::Drawn(last, "S_Door_exit"));
+  EXPECT_FALSE(hall::Drawn(last, "B_skip_def") || hall::Drawn(last, "B_skip_dis")) << "the hall's panel keeps the skip";
+  EXPECT_EQ(hall::Count(hall::Events(r), "sound_start", "Back_10_reg_1_win"), 0);
+}
+
+// Back 23's candle 7, the first of the order: where its wick burns (scene units).
+constexpr double kWick7X = -330 + 60 * 6;
+const double kWick7Z = std::round(120 + 60 * std::sin(3.14159265358979 * 6 / 11));
+
+// Where in a rectangle a point lies, as fractions of its width and height from its top left corner.
+std::pair<double, double> Within(const double (&rect)[4], double x, double y) {
+  return {(x - rect[0]) / (rect[2] - rect[0]), (y - rect[1]) / (rect[3] - rect[1])};
+}
+
+TEST(HallDrawn, TheCarriedCandlestickKeepsItsFlameWhereItStoodAndLightsTheWickItsFlameIsHeldTo) {
+  // The candlestick taken from its stand and its drawn flame brought onto candle 7's wick: the scene holds
+  // the flame 60 left of and 90 above the pointer.
+  const double x = kWick7X + 60, z = kWick7Z - 90;
+  std::string script = hall::ToScene("Back_23MG16") + Click(300, -220, 4) + fmt::format("move {:.0f} {:.0f}\nwait 4\n", x, z);
+  const int held = FrameAfter(script) - 1;
+  script += Click(x, z, 20);
+  const SScenarioResult r = hall::Play(script + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(held + 15)) << hall::Problems(r);
+  // On its stand: the flame at a place of the candlestick's picture.
+  double stand[4], hand[4];
+  double fx = 0, fy = 0;
+  const std::string& standing = r.mTrace[hall::kInScene];
+  ASSERT_TRUE(RectOf(standing, "S_B23MGSvechPod", stand));
+  ASSERT_TRUE(hall::MeshCentre(standing, "A_B23MGOverNiza_13", fx, fy));
+  const auto onStand = Within(stand, fx, fy);
+  EXPECT_TRUE(onStand.first > 0 && onStand.first < 1 && onStand.second > 0 && onStand.second < 1) << "a flame off its candlestick";
+  // Carried: the flame at the same place of the carried picture.
+  const std::string& carried = r.mTrace[static_cast<size_t>(held)];
+  ASSERT_TRUE(RectOf(carried, "S_B23PodsvechnikNaKursor", hand));
+  double cx = 0, cy = 0;
+  ASSERT_TRUE(hall::MeshCentre(carried, "O_OgonSvechi_01", cx, cy));
+  const auto inHand = Within(hand, cx, cy);
+  EXPECT_NEAR(inHand.first, onStand.first, 0.04) << "the carried flame burns away from the candlestick's wick";
+  EXPECT_NEAR(inHand.second, onStand.second, 0.04) << "the carried flame burns away from the candlestick's wick";
+  // The click with that flame on the wick lights candle 7, whose flame burns where the carried one was.
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const int lit = hall::FrameOf(events, "sound_start", "23_Podpalivaem_svechu", held);
+  ASSERT_GT(lit, held);
+  EXPECT_EQ(hall::Count(events, "sound_start", "23_Podpalivaem_svechu"), 1);
+  double lx = 0, ly = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[static_cast<size_t>(lit + 2)], "A_B23MGOverNiza_07", lx, ly));
+  EXPECT_NEAR(lx, cx, 4);
+  EXPECT_NEAR(ly, cy, 4);
+}
+
+TEST(HallDrawn, EachPipeNoteLightsAsItsToneSounds) {
+  // The lever pulled by a click on nothing; the pipes sound one after another, half a second apart.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_14_MG") + Click(500, 370, 240) + "close\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  auto lit = [&](int frame, int note) {
+    for (const char* colour : {"Red", "Orange", "Green"}) {
+      if (hall::Drawn(r.mTrace[static_cast<size_t>(frame)], fmt::format("A_Nota{}_{:02d}", colour, note))) return true;
+    }
+    return false;
+  };
+  int previous = hall::kInScene;
+  for (int note = 1; note <= 6; ++note) {
+    SCOPED_TRACE(note);
+    int sounded = -1;
+    for (const hall::SEvent& e : events) {
+      if (e.mFrame >= previous && e.mType == "sound_start" && e.mName.rfind("14_Igraet_trubka_", 0) == 0 &&
+          e.mName.size() > 2 && e.mName.substr(e.mName.size() - 2) == fmt::format("_{}", note)) {
+        sounded = e.mFrame;
+        break;
+      }
+    }
+    ASSERT_GT(sounded, previous) << hall::Problems(r);
+    ASSERT_LT(static_cast<size_t>(sounded + 2), r.mTrace.size());
+    EXPECT_FALSE(lit(sounded - 2, note)) << "lit before its tone";
+    EXPECT_TRUE(lit(sounded + 2, note)) << "not lit as its tone sounds";
+    if (note < 6) {
+      EXPECT_FALSE(lit(sounded + 2, note + 1)) << "the next note lit before its tone";
+    }
+    previous = sounded;
+  }
+}
+
+TEST(HallDrawn, EachOfTheSevenBooksShowsItsOwnNumberAndTheShelfItsSums) {
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_MG2") + "wait 10\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 5)) << hall::Problems(r);
+  const std::string& shelf = r.mTrace[hall::kInScene];
+  std::set<std::string> looks;
+  for (int n : {1, 4, 5, 7, 9, 11, 12}) {
+    const std::string texture = TextureOf(shelf, fmt::format("S_Book{}", n));
+    EXPECT_FALSE(texture.empty()) << n;
+    looks.insert(texture);
+  }
+  EXPECT_EQ(looks.size(), 7u) << "two books look alike: each shows its number";
+  EXPECT_TRUE(hall::Drawn(shelf, "S_B10Sum_0")) << "the top's sum";
+  EXPECT_TRUE(hall::Drawn(shelf, "S_B10Sum_2")) << "the bottom's sum";
+  // The glows of the finished shelf wait for the win.
+  for (const std::string& mesh : hall::Meshes(shelf)) EXPECT_NE(mesh.rfind("S_ZasvetFinal", 0), 0u) << mesh;
+}
+
+TEST(HallDrawn, TheMouthsSkipClosesItOverTheHallAndItsDoorShowsItSkipped) {
+  // The mouth has no puzzle: the panel shows its Tips and its skip, which once ready closes the close-up.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_10_1_reg_1") + hall::kSkip + "wait 60\nclose\n");
+  const int skipReady = hall::kInScene + 3600;
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(skipReady)) << hall::Problems(r);
+  auto mouth = [](const std::string& frame) {  // one of the mouth's frames, closed to open
+    for (int f = 1; f <= 5; ++f) {
+      if (hall::Drawn(frame, fmt::format("S_Mouth_{:02d}", f))) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(mouth(r.mTrace[static_cast<size_t>(skipReady)])) << "closed before the skip";
+  const int hallFrame = hall::LastFrameDrawing(r, "S_Door_exit");
+  ASSERT_GT(hallFrame, skipReady);
+  const std::string& hall = r.mTrace[static_cast<size_t>(hallFrame)];
+  EXPECT_FALSE(mouth(hall)) << "still open after the skip";
+  EXPECT_TRUE(hall::Drawn(hall, "S_Skipped_Back_10_1_reg_1"));
+  EXPECT_FALSE(hall::Drawn(hall, "B_skip_def") || hall::Drawn(hall, "B_skip_dis")) << "the hall's panel keeps the skip";
+}
+
+}  // namespace
