@@ -536,18 +536,20 @@ EXTRA_FORMS = {
         btn("GameMsgWnd_BClose", 0, -80, "t_ok", "GameMsgWnd_CloseWnd"),
     ], comment="The message window of the gallery and the guide."),
     "GuideWnd.xml": guide_form(),
+    # The way back stands at the banner's foot, below its links, clear of the main menu's buttons.
     "MoreGames.xml": form("k_more_games", [
-        '<Model Name="baner" Model="mg_banner"/>', btn("BOk", 0, -330, "t_ok"),
+        '<Model Name="baner" Model="mg_banner"/>', btn("BOk", 0, -266, "t_ok"),
     ], comment="The more-games screen: the banner of kvx.xml with its links, and the way back."),
 }
 
-# The list of the more-games screen: an 800 x 600 banner, two links (the top half and the bottom half).
+# The list of the more-games screen: an 800 x 600 banner, two links (the top half below its clear rows, and
+# the bottom half above the way back).
 KVX = """<?xml version="1.0" encoding="utf-8"?>
 <BrenvikMoreGames>
   <image>mg_banner.png</image>
   <links>
-    <URL x="0" y="0" width="800" height="300">https://varrowmere.example.org/games</URL>
-    <URL x="0" y="300" width="800" height="300">https://varrowmere.example.org/news</URL>
+    <URL x="0" y="76" width="800" height="224">https://varrowmere.example.org/games</URL>
+    <URL x="0" y="300" width="800" height="224">https://varrowmere.example.org/news</URL>
   </links>
 </BrenvikMoreGames>
 """
