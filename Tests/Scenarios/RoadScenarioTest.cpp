@@ -123,6 +123,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   // faded out: the lake fades out, the gate in.
   EXPECT_TRUE(Drew(r, at("map"), "map_gate"));
   EXPECT_TRUE(Drew(r, at("map"), "map_lake_nogiBack")) << "the player's feet on the lake";
+  EXPECT_FALSE(road::WroteStarting(r, at("map"), "Ghosts")) << "a ghost counter, and no ghost on the road";
+  EXPECT_FALSE(Wrote(r, at("map"), "0/40"));
   const road::SEvent* mapClosing = First(events, "episod_mode", "map_close", at("map"));
   ASSERT_NE(mapClosing, nullptr);
   const road::SEvent* travel = First(events, "episod_mode", "back_fade_out", mapClosing->mFrame);
