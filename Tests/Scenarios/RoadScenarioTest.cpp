@@ -77,6 +77,18 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("handle"), "B1Ruchka", "Back_1.qivm")) << "the handle is found";
   EXPECT_FALSE(Drew(r, at("handle"), "hm_back")) << "the first box has faded out";
   EXPECT_TRUE(road::WroteStarting(r, at("hint_region"), "Sparkles mark a place to"));
+  {
+    // The sofa's room: its box's arrow ends on the sofa, well inside its picture (not at a corner of it).
+    const feedback::SFrame f = feedback::FrameOf(r, at("sofa_room"));
+    const feedback::SItem* arrow = f.Find("hm_arrow_anim");
+    const feedback::SItem* sofa = f.Find("B2HogDivan");
+    ASSERT_TRUE(arrow && sofa) << "no arrow or no sofa in the sofa's room";
+    ASSERT_TRUE(road::WroteStarting(r, at("sofa_room"), "Click the sofa"));
+    const double across = (arrow->mRect.left - sofa->mRect.left) / sofa->mRect.Width();
+    const double down = (arrow->mRect.bottom - sofa->mRect.top) / sofa->mRect.Height();
+    EXPECT_TRUE(across > 0.35 && across < 0.65 && down > 0.35 && down < 0.65)
+        << "the arrow ends at " << across << ", " << down << " of the sofa's picture";
+  }
 
   // The lake with its kinds, its particles and its ambience.
   const int lake = at("lake");

@@ -336,6 +336,23 @@ def gate_leaves(w, h):
     return done(im, w, h)
 
 
+def couch(w, h):
+    """The tutorial's blue sofa, filling its picture: a high back, two cushions, round arms, short legs (no
+    lamp beside it: the tutorial's arrow points at the sofa's back)."""
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    dark, blue, light = (30, 70, 140, 255), (50, 120, 210, 255), (110, 170, 240, 255)
+    d.rounded_rectangle((W * 0.05, H * 0.05, W * 0.95, H * 0.62), W * 0.08, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.14, 0.52):  # the back's two cushions
+        d.rounded_rectangle((W * x0, H * 0.12, W * (x0 + 0.34), H * 0.55), W * 0.05, fill=light, outline=dark, width=k)
+    d.rounded_rectangle((W * 0.1, H * 0.5, W * 0.9, H * 0.78), W * 0.05, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.0, 0.82):  # the arms
+        d.rounded_rectangle((W * x0, H * 0.32, W * (x0 + 0.18), H * 0.82), W * 0.07, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.14, 0.8):  # the legs
+        d.rectangle((W * x0, H * 0.82, W * (x0 + 0.06), H * 0.95), fill=(70, 45, 25, 255))
+    return done(im, w, h)
+
+
 def lamp_lit(w, h):
     """A lit lamp: its glass bright with a halo."""
     im, d, k = big(w, h)
