@@ -144,9 +144,13 @@ TEXTS = {
                          "Bring sie durch die Tuer und binde sie im gruenen Zimmer an ihren Platz."),
                         ("Walk to the lake.\nTake the lantern; the rope lies on the jetty.",
                          "Geh zum See.\nNimm die Laterne; das Seil liegt auf dem Steg."),
-                        ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
-                        ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
-                        ("Search the shelves for every tool.", "Durchsuche die Regale."),
+                        ("At the gate, light the three lamps with the lantern, from left to right.\n"
+                         "Close the lock's frame, then tie the gate back to the hook with the rope.",
+                         "Zünde am Tor die drei Lampen mit der Laterne an, von links nach rechts.\n"
+                         "Schließ den Rahmen des Schlosses, dann binde das Tor mit dem Seil am Haken fest."),
+                        ("Through the open gate lies the shed.\nSearch it for every object of the list.\n",
+                         "Hinter dem offenen Tor liegt der Schuppen.\nDurchsuche ihn nach allem auf der Liste.\n"),
+                        ("The last object found, the letter is read.", "Ist das Letzte gefunden, wird der Brief gelesen."),
                         ("At night the boat waits at the lake.", "Nachts wartet das Boot am See."),
                         ("Row out and read the letter.", "Rudere hinaus und lies den Brief."),
                     ], start=1)]),
