@@ -127,7 +127,8 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   // What a player sees of each stage.
   EXPECT_GT(shots::ExpectScenePainted("Back_Lake", lake, r, at[lake]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Lake_reg_1", region, r, at[region]), 0);
-  EXPECT_GT(shots::ExpectScenePainted("Back_Gate", gate, r, at[gate]), 0);
+  // The gate's lamps are lit where their click zones are (the lantern is used there): the lit ones stand out.
+  EXPECT_GT(shots::ExpectPainted("Data\\Level\\Back_Gate.qivm", {"lamp_1", "lamp_2", "gate"}, gate, r, at[gate]), 0);
   EXPECT_GT(shots::ExpectPainted("MGButtons.qivm", {"mg_lock", "mg_close", "mg_skip", "mg_hint"}, lock, r, at[lock]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Gate", open, r, at[open]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Shed_Hog", shed, r, at[shed]), 0);
