@@ -264,6 +264,9 @@ class CGamePanel : public qivgame::CGUIForm {
   // button shakes; RefusingSkip counts the refusal down and puts the puzzle's goal back.
   void RefuseSkip();
   void RefusingSkip(float dt);
+  // A press on the hint button while it charges: the scene's Tips say that it is charging and the button
+  // shakes for a moment.
+  void RefuseHint();
   // The Tips strip of the mini-game mode shows the text of `key`.
   void ShowTipsText(const qivgame::SInitInfoKeyText& key);
   void UpdateButtons(float dt, qivgame::CMouseCursor* cursor);
@@ -318,6 +321,7 @@ class CGamePanel : public qivgame::CGUIForm {
   qivgame::CGUILabel* mTextDialog = nullptr;
   float mHintPeriod = 60, mHogHintPeriod = 60, mSkipPeriod = 60;
   float mSkipRefusal = 0;  // seconds left of a refused skip's message
+  float mHintRefusal = 0;  // seconds left of a refused hint's shake
   // The dark overlay "Alpha_ekran" and its three copies, in the order of GetAlphaEkran .. GetAlphaEkran4.
   std::array<std::unique_ptr<qivgame::CStaticObject3D>, 4> mAlphaEkrans;
   std::unique_ptr<qivgame::CStaticObject3D> mDirka;

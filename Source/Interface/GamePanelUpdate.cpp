@@ -28,6 +28,8 @@ constexpr float kSlideTravel = 83.0f;
 constexpr int kGhostsAll = 40;
 constexpr float kSkipRefusalTime = 3.0f;  // how long the Tips strip says that the skip is not ready
 constexpr float kSkipShakeTime = 0.5f;
+// How far a refused button shakes, in units, at its time since the refusal.
+float Shake(float since) { return since < kSkipShakeTime ? 6 * std::sin(since * 50) : 0.0f; }
 
 bool Hits(const qivgame::CTriangleObject3D* zone, const qivmath::Vec3& p) {
   float depth = 0;
@@ -118,6 +120,11 @@ void CGamePanel::RefusingSkip(float dt) {
   }
 }
 
+void CGamePanel::RefuseHint() {
+  mHintRefusal = kSkipShakeTime;
+  if (CBaseBack* back = mEpisod ? mEpisod->GetBack() : nullptr) back->ShowTipsSectionKey(L"t_hint_charging", L"k_game_text");
+}
+
 void CGamePanel::Recharge(float dt) {
   const bool hog = mMode == PM_HOG || mMode == PM_HPUSH || mMode == PM_HOG2;
   if (mMode == PM_PUSH || hog) {
@@ -155,6 +162,7 @@ qivgame::HRESULT CGamePanel::Update(float dt, qivgame::CMouseCursor* cursor) {
   UpdateHogListLabels(dt);
   UpdateMoveTexts(dt);
   RefusingSkip(dt);
+  mHintRefusal = std::max(mHintRefusal - dt, 0.0f);
   UpdateCursor(dt, cursor);
   mPhase += kTwoPi * dt;
   if (mPhase > kTwoPi) mPhase -= kTwoPi;
@@ -249,6 +257,11 @@ void CGamePanel::UpdateButtons(float dt, qivgame::CMouseCursor* cursor) {
         else if (result == -1) gUser.mHintTimer = mHintPeriod - 2;
         endHint(L"HintHint");
         endHint(L"HintHintHOG");
+      } else if (!mHintButton->GetVisible() && cursor && GetGameCore() &&
+                 GetGameCore()->GetInputState().IsButton(0, 1) &&
+                 mHintButton->GetRect3D(1).Contains(cursor->GetPosition3D(1).x, cursor->GetPosition3D(1).z)) {
+        // Hidden while it charges, the button still answers a press.
+        RefuseHint();
       }
     } else {
       mButtonEnabled = 0;
@@ -420,6 +433,11 @@ qivgame::HRESULT CGamePanel::Render() {
   if (mMode == PM_PUSH || mMode == PM_MINIGAME) RenderInventory();
   if (mLeftSide) (void)mLeftSide->Render();
   if (mRightSide) (void)mRightSide->Render();
+  // A refused hint shakes its charging button for a moment.
+  const float hintShake = mHintRefusal > 0 ? Shake(kSkipShakeTime - mHintRefusal) : 0.0f;
+  for (qivgame::CStaticObject3D* o : {mHintDisabled.get(), mHintRecharge.get(), mHintReady.get()}) {
+    if (o) o->AddPositionX3D(hintShake);
+  }
   if ((mMode == PM_PUSH || hog) && mHintDisabled) (void)mHintDisabled->Render();
   RenderSlid(mVerh, 1);
   RenderSlid(mInventoryLabel, mInventoryAlpha);
@@ -446,13 +464,15 @@ qivgame::HRESULT CGamePanel::Render() {
     RenderRechargeButton(mHintButton, gUser.mHogHintTimer, mHogHintPeriod, mHintRecharge.get(), mHintReady.get(),
                          1);
   }
+  for (qivgame::CStaticObject3D* o : {mHintDisabled.get(), mHintRecharge.get(), mHintReady.get()}) {
+    if (o) o->AddPositionX3D(-hintShake);
+  }
   if (mMode == PM_HOG || mMode == PM_HOG2) RenderSlid(mOstalosLabel, 1 - mInventoryAlpha);
   if (mMode == PM_HPUSH) RenderSlid(mOstalosUseLabel, 1 - mInventoryAlpha);
   if (mMode == PM_MINIGAME) {
     RenderSlid(mTipsMiniGameLabel, 1 - mInventoryAlpha);
     // A refused skip shakes its button for a moment.
-    const float shaken = kSkipRefusalTime - mSkipRefusal;
-    const float shake = mSkipRefusal > 0 && shaken < kSkipShakeTime ? 6 * std::sin(shaken * 50) : 0.0f;
+    const float shake = mSkipRefusal > 0 ? Shake(kSkipRefusalTime - mSkipRefusal) : 0.0f;
     for (qivgame::CStaticObject3D* o : {mSkipDisabled.get(), mSkipRecharge.get()}) {
       if (o) o->AddPositionX3D(shake);
     }

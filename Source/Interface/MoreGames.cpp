@@ -73,6 +73,7 @@ qivgame::HRESULT CMoreGames::LoadProperty(TiXmlElement* element, int flags, DWOR
     }
   }
   mAnimState = 0;
+  LoadDim();  // the main menu waits darkened under the banner: its buttons take no clicks meanwhile
   SetVisible(0);
   auto highlight = std::make_unique<qivgame::CStaticObject3D>(mGameCore);
   if (highlight->LoadModel(L"Moregames_window.qivm", L"baner", 11, 0) > 0) mHighlight = std::move(highlight);
@@ -126,7 +127,7 @@ qivgame::HRESULT CMoreGames::Update(float dt, qivgame::CMouseCursor* cursor) {
 
 qivgame::HRESULT CMoreGames::Render() {
   if (!GetVisible()) return 0;
-  (void)qivgame::CGUIForm::Render();
+  (void)CMenuForm::Render();
   if (!mHighlight) return 0;
   for (const SMoreGamesLink& link : mLinks) {
     if (!link.mHover) continue;

@@ -67,6 +67,7 @@ qivgame::HRESULT COptionsMenu::LoadProperty(TiXmlElement* element, int flags, DW
   mBtnLeft = GetChild(L"BLeft");
   mBtnRight = GetChild(L"BRight");
   mAnimState = 0;
+  LoadDim();  // the menu or the paused game waits darkened under the options
   gResolutionLabels.clear();
   for (const qivcore::SModeInfo& mode : gDisplayModeList)
     gResolutionLabels.push_back(std::to_wstring(mode.mWidth) + L" X " + std::to_wstring(mode.mHeight));
@@ -196,7 +197,7 @@ qivgame::HRESULT COptionsMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 qivgame::HRESULT COptionsMenu::Render() {
-  const HRESULT result = qivgame::CGUIForm::Render();
+  const HRESULT result = CMenuForm::Render();
   if (gBadWindowModeMenu && gBadWindowModeMenu->GetVisible()) (void)gBadWindowModeMenu->Render();
   return result;
 }

@@ -3,13 +3,18 @@
 
 #include "Interface/HintMenu.h"
 #include "Profiles/UserInfo.h"
+#include "Services.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
 #include "qivcore/Result.h"
 #include "qivgame/GUIForm.h"
+#include "qivgame/SoundSystem.h"
 #include "qivgame/StaticObject3D.h"
 
 namespace {
+
+// How long after the frame has opened what it opens is seen opening.
+constexpr float kOpeningDelay = 0.6f;
 
 const wchar_t* const kButtonForms[] = {
     L"Data\\MiniGame\\MGButtons_v_01.xml", L"Data\\MiniGame\\MGButtons_v_02.xml",
@@ -80,7 +85,7 @@ int CBaseMiniGame::Init(qivgame::DWORD /*options*/) {
 int CBaseMiniGame::LoadFrame(const std::wstring& formPath) {
   mResources.DeleteAll();
   mForm.reset();
-  mCloseButton = mSkipButton = mHintButton = nullptr;
+  mCloseButton = mSkipButton = mHintButton = mShut = mOpened = nullptr;
   auto* window = new qivgame::CStaticObject3D(GetGameCore());
   if (window->LoadModel(L"minigame_window.QIVM", L"Alpha_ekran", static_cast<qivgame::DWORD>(mModelFlags + 8), 0) <= 0) {
     delete window;
@@ -106,6 +111,8 @@ int CBaseMiniGame::LoadFrame(const std::wstring& formPath) {
   mCloseButton = mForm->GetChild(L"BClose");
   mSkipButton = mForm->GetChild(L"BSkip");
   mHintButton = mForm->GetChild(L"BHint");
+  mShut = mForm->GetChild(L"Shut");
+  mOpened = mForm->GetChild(L"Opened");
   return 0;
 }
 
@@ -144,6 +151,17 @@ void CBaseMiniGame::UpdateFrame(float dt, qivgame::CMouseCursor* cursor) {
     if ((flags & CHintMenu::kClosed) && (flags & CHintMenu::kByButton)) gUser.mTutorial = 0;
   }
   if (mHintButton && mHintEnabled && Clicked(mHintButton)) ShowRules();
+  ShowOpening(dt);
+}
+
+void CBaseMiniGame::ShowOpening(float dt) {
+  if (!mShut || !mOpened || mPhase != kSteady || mClosing) return;
+  const bool before = mSteadyTime < kOpeningDelay;
+  mSteadyTime += dt;
+  if (!before || mSteadyTime < kOpeningDelay) return;
+  mShut->SetVisible(0);
+  mOpened->SetVisible(1);
+  if (gSoundSys) (void)gSoundSys->Play(L"I_Klik", 0.0f, 1);
 }
 
 void CBaseMiniGame::CloseRules() {
@@ -158,6 +176,9 @@ int CBaseMiniGame::StartGame() {
   mScreenAlpha = 1;
   if (mWindow) mWindow->SetAlpha(mScreenAlpha);
   if (mForm) mForm->ClearState();
+  mSteadyTime = 0;
+  if (mShut) mShut->SetVisible(1);
+  if (mOpened) mOpened->SetVisible(0);
   return 0;
 }
 

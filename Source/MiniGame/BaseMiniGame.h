@@ -1,8 +1,9 @@
 // CBaseMiniGame: the frame around a mini-game that is not a scene of its own: a darkening window model
 // behind it, a buttons form (close, skip, hint), the rules text in the mini-game hint box, and an opening
 // and closing fade. A scene in its mini-game mode (and the story's mini-game step) loads, starts, updates
-// and draws it until it is finished, won or not. The plain frame is playable: it opens with its rules, and
-// its close and skip buttons end it; the puzzle classes build their games on it.
+// and draws it until it is finished, won or not. The plain frame is playable: it opens with its rules (its
+// hint button shows them again), shows what it opens opening, and its close and skip buttons end it; the
+// puzzle classes build their games on it.
 #pragma once
 #include <memory>
 #include <string>
@@ -98,4 +99,12 @@ class CBaseMiniGame : public qivgame::CBaseObject {
   qivgame::CGUIBaseObject* mCloseButton = nullptr;
   qivgame::CGUIBaseObject* mSkipButton = nullptr;
   qivgame::CGUIBaseObject* mHintButton = nullptr;
+
+ private:
+  // What a plain frame opens, when its form shows it: the picture "Shut" while the frame fades in, then, a
+  // moment after it has opened, "Opened" in its place (with a click), so that the player sees it open.
+  void ShowOpening(float dt);
+  qivgame::CGUIBaseObject* mShut = nullptr;
+  qivgame::CGUIBaseObject* mOpened = nullptr;
+  float mSteadyTime = 0;  // seconds since the frame opened
 };

@@ -276,7 +276,7 @@ TEST_F(DnevnikTest, ALanguageChangeGivesTheMapAndThePagesTheirNewTexts) {
   panel->ReLoadTexts();
   EXPECT_EQ(line(), L"Drei Lampen bewachen das Tor.");
   EXPECT_EQ(map.GetLocation(map.FindLocation(L"Back_Gate")).mTitle, L"Das Tor");
-  EXPECT_EQ(dynamic_cast<qivgame::CGUILabel*>(map.GetChild(L"L_counterText"))->GetText(), L"Geister");
+  EXPECT_EQ(dynamic_cast<qivgame::CGUILabel*>(map.GetChild(L"L_tekushayaLokaciya"))->GetText(), L"Sie sind hier");
 }
 
 }  // namespace

@@ -462,7 +462,9 @@ TEST(ExtrasScenario, TheGuideStopsAtTheMainStorysLastPageUntilTheStoryIsDone) {
                           "Guide_BtMenu"},
                          20);
     // Every line of a page starts with the marker, also the empty one after a closing line break.
-    EXPECT_GT(FirstFrameWith(r, "- Open the shed with the iron key.\\n- Find the lantern.\\n- \"", open), 0);
+    EXPECT_GT(FirstFrameWith(r, "- Through the open gate lies the shed.\\n- Search it for every object of the list.\\n- \"",
+                             open),
+              0);
     // The guide closes into the running game.
     const int shown = FirstFrameWith(r, "\"Guide_Back\"", open);
     int gone = shown;

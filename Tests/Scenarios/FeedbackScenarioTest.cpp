@@ -153,7 +153,7 @@ TEST(FeedbackScenario, TheRoadsScenesAndFormsPlaceTheirPartsAndAnswerThePlayer) 
     EXPECT_EQ(f.Cursor(), "");
     EXPECT_NE(f.Find("portal_arrow"), nullptr) << "no exit arrow over the path";
   }
-  EXPECT_EQ(at("over_lamp").Cursor(), "cur_click");
+  EXPECT_EQ(at("over_lamp").Cursor(), "cur_shesternya");  // the lamps are lit by using the lantern on them
   EXPECT_EQ(at("lake").Cursor(), "cur_def");
   {
     SCOPED_TRACE("the hint button recharging");

@@ -1,11 +1,14 @@
-// The road's hint button once a scene has nothing left to find: at the lake, with the rope and the lantern
-// taken, it shows the way on to the gate (the map, open since the lake's first visit, with the gate marked);
-// at the gate it shows what the lamps ask. And what stays still in the lake while the player looks for the
-// way: nothing but the scenery (the falling leaves all fall).
+// The road's hint button: pressed while it charges it says so and shakes; once a scene has nothing left to
+// find, at the lake, with the rope and the lantern taken, it shows the way on to the gate (the map, open since
+// the lake's first visit, with the gate marked); at the gate it shows the lamp to light and says what the
+// lamps ask. And what stays still in the lake while the player looks for the way: nothing but the scenery
+// (the falling leaves all fall).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "FeedbackTrace.h"
 #include "RoadScript.h"
 #include "RoadTrace.h"
 #include "WindowShots.h"
@@ -35,11 +38,14 @@ TEST(RoadHintScenario, WithBothFindsTakenTheHintShowsTheWayToTheGateAndTheGatesL
   const road::SPlaces& p = road::Places();
   road::CScript s;
   road::NewGame(s);
+  // The hint pressed while it charges.
+  s.Move(p.mHint).Wait(10).Mark("press").Click(p.mHint).Wait(60).Mark("refused").Move({0, 0}).Wait(10);
   // The rope (its close-up closes by itself once it is taken) and the lantern, before the hint has charged.
   s.Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(100).Click(p.mLantern).Wait(30).Mark("found");
   s.Move(p.mHint).Wait(road::kCasualHintCharge).Mark("ready").Click(p.mHint).Wait(150).Mark("way");
-  // The map's gate; at the gate the hint is ready again two seconds after showing the way.
-  s.Click(p.mMapGate).Wait(180).Mark("gate").Move(p.mHint).Wait(150).Click(p.mHint).Wait(150).Mark("lamps");
+  // The map's gate; at the gate the hint is ready again two seconds after showing the way; its stars fly to
+  // the lantern in the strip and to the lamp to light.
+  s.Click(p.mMapGate).Wait(180).Mark("gate").Move(p.mHint).Wait(150).Click(p.mHint).Wait(300).Mark("lamps");
   s.Close();
   const SScenarioResult r = road::Play(MakeTempFolder("road_hint"), s.Text());
   ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
@@ -47,20 +53,32 @@ TEST(RoadHintScenario, WithBothFindsTakenTheHintShowsTheWayToTheGateAndTheGatesL
   const std::vector<road::SEvent> events = road::Events(r);
   auto at = [&](const char* stage) { return s.MarkOf(stage); };
 
+  // A press while it charges: the Tips say that it charges, and its button shakes for a moment.
+  bool said = false;
+  for (int f = at("press"); f <= at("refused") && !said; ++f) said = road::WroteStarting(r, f, "The hint is still charging");
+  EXPECT_TRUE(said) << "a press on the charging hint gives no sign";
+  const feedback::SItem* still = feedback::FrameOf(r, at("refused")).Find("Alpha_hint");
+  ASSERT_NE(still, nullptr) << "the hint's cover is not drawn while it charges";
+  double shaken = 0;
+  for (int f = at("press"); f < at("press") + 30; ++f) {
+    if (const feedback::SItem* cover = feedback::FrameOf(r, f).Find("Alpha_hint"))
+      shaken = std::max(shaken, std::abs(cover->mRect.left - still->mRect.left));
+  }
+  EXPECT_GT(shaken, 2) << "the charging hint's button does not shake";
+
   ASSERT_TRUE(road::Drew(r, at("found"), "F_lantern", "lantern.qivm")) << "the lantern in the strip";
   ASSERT_TRUE(road::Drew(r, at("found"), "rope", "rope.qivm")) << "the rope in the strip";
   // The hint shows the way: the map opens and its stars circle the gate.
   EXPECT_NE(road::First(events, "sound_start", "I_Poyavlenie_podskazki_1", at("ready")), nullptr) << "no hint shown";
   EXPECT_TRUE(road::Drew(r, at("way"), "map_gate")) << "the map with the gate";
   EXPECT_TRUE(StarsAround(r, at("way"), p.mMapGate)) << road::FrameLine(r, at("way"));
-  // At the gate the hint points at the gate and says what its lamps ask.
+  // At the gate the hint points at the first lamp, which the lantern lights, and says what the lamps ask.
   ASSERT_TRUE(road::Drew(r, at("gate"), "fon", "Back_Gate.qivm"));
-  bool said = false;
+  said = false;
   for (int f = at("gate"); f <= at("lamps") && !said; ++f)
     said = road::WroteStarting(r, f, "Light the three lamps");
   EXPECT_TRUE(said) << "the gate's hint says nothing";
-  EXPECT_TRUE(StarsAround(r, at("lamps"), road::ZoneCentre("Data/Level/Back_Gate.qivm", "gate")))
-      << road::FrameLine(r, at("lamps"));
+  EXPECT_TRUE(StarsAround(r, at("lamps"), p.mLamps[0])) << road::FrameLine(r, at("lamps"));
 
   // While the lake waited, nothing but its scenery stood still: every falling leaf drawn in one frame had
   // moved half a second later.

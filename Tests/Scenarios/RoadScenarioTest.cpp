@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "FeedbackTrace.h"
 #include "RoadScript.h"
 #include "RoadTrace.h"
 
@@ -77,6 +78,18 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("handle"), "B1Ruchka", "Back_1.qivm")) << "the handle is found";
   EXPECT_FALSE(Drew(r, at("handle"), "hm_back")) << "the first box has faded out";
   EXPECT_TRUE(road::WroteStarting(r, at("hint_region"), "Sparkles mark a place to"));
+  {
+    // The sofa's room: its box's arrow ends on the sofa, well inside its picture (not at a corner of it).
+    const feedback::SFrame f = feedback::FrameOf(r, at("sofa_room"));
+    const feedback::SItem* arrow = f.Find("hm_arrow_anim");
+    const feedback::SItem* sofa = f.Find("B2HogDivan");
+    ASSERT_TRUE(arrow && sofa) << "no arrow or no sofa in the sofa's room";
+    ASSERT_TRUE(road::WroteStarting(r, at("sofa_room"), "Click the sofa"));
+    const double across = (arrow->mRect.left - sofa->mRect.left) / sofa->mRect.Width();
+    const double down = (arrow->mRect.bottom - sofa->mRect.top) / sofa->mRect.Height();
+    EXPECT_TRUE(across > 0.35 && across < 0.65 && down > 0.35 && down < 0.65)
+        << "the arrow ends at " << across << ", " << down << " of the sofa's picture";
+  }
 
   // The lake with its kinds, its particles and its ambience.
   const int lake = at("lake");
@@ -123,6 +136,8 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   // faded out: the lake fades out, the gate in.
   EXPECT_TRUE(Drew(r, at("map"), "map_gate"));
   EXPECT_TRUE(Drew(r, at("map"), "map_lake_nogiBack")) << "the player's feet on the lake";
+  EXPECT_FALSE(road::WroteStarting(r, at("map"), "Ghosts")) << "a ghost counter, and no ghost on the road";
+  EXPECT_FALSE(Wrote(r, at("map"), "0/40"));
   const road::SEvent* mapClosing = First(events, "episod_mode", "map_close", at("map"));
   ASSERT_NE(mapClosing, nullptr);
   const road::SEvent* travel = First(events, "episod_mode", "back_fade_out", mapClosing->mFrame);
@@ -130,14 +145,24 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_NEAR(travel->mFrame - mapClosing->mFrame, 30, 3);
   EXPECT_NE(First(events, "sound_start", "I_Perehod_na_bek", at("map")), nullptr);
 
-  // The gate, the rope still carried; the lamps lit in order, the lock's frame, its close; the shed.
+  // The gate, the lantern and the rope carried; the lantern lights the lamps in order and, used up, leaves the
+  // strip; the lock's frame, its close; the rope ties the gate back: it leaves the strip and is seen tied,
+  // the gate seen open; the shed.
   EXPECT_TRUE(Drew(r, at("gate"), "fon", "Back_Gate.qivm"));
   EXPECT_TRUE(Drew(r, at("gate"), "rope", "rope.qivm"));
+  EXPECT_TRUE(Drew(r, at("gate"), "F_lantern", "lantern.qivm"));
   EXPECT_FALSE(Drew(r, at("gate"), "lamp_1"));
   for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
   EXPECT_TRUE(Drew(r, at("frame"), "mg_close")) << "the mini-game frame with its buttons";
   EXPECT_TRUE(road::WroteStarting(r, at("frame"), "The lamps opened the lock")) << "the frame says what it asks";
   EXPECT_TRUE(Wrote(r, at("frame"), "Close")) << "and names its cross";
+  EXPECT_FALSE(Drew(r, at("gate_again"), "F_lantern", "lantern.qivm")) << "the lantern lit the lamps: it is used up";
+  EXPECT_TRUE(Drew(r, at("gate_again"), "gate", "Back_Gate.qivm")) << "the gate still shut once the lock is open";
+  EXPECT_FALSE(Drew(r, at("gate_open"), "rope", "rope.qivm")) << "the rope left the strip";
+  EXPECT_TRUE(Drew(r, at("gate_open"), "rope", "Back_Gate.qivm")) << "the rope is seen tying the gate back";
+  EXPECT_TRUE(Drew(r, at("gate_open"), "gate_open", "Back_Gate.qivm")) << "the gate is seen open";
+  EXPECT_FALSE(Drew(r, at("gate_open"), "gate", "Back_Gate.qivm"));
+  EXPECT_TRUE(road::WroteStarting(r, at("gate_open"), "The gate stands open")) << "the line fits the step";
   EXPECT_TRUE(Drew(r, at("shed"), "fon", "Back_Shed_Hog.qivm"));
   EXPECT_FALSE(Drew(r, at("shed"), "rope", "rope.qivm")) << "the rope was used at the gate";
   bool listed = false;  // the hidden-object list types itself in while the search goes on
@@ -170,6 +195,14 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   }
   EXPECT_EQ(begun, 1) << "the closing words' first line";
   EXPECT_TRUE(Drew(r, closing, "fon", "Back_Shed_Hog.qivm")) << "said in the shed";
+  EXPECT_TRUE(Drew(r, closing, "letter", "Back_Shed_Hog.qivm")) << "the letter just read pinned to its wall";
+  // From the letter's film's end to the chapter's end the search is over: its list and count are not drawn.
+  const road::SEvent* filmEnd = First(events, "video_stop", "v_letter", letter->mFrame);
+  ASSERT_NE(filmEnd, nullptr);
+  int searchShown = 0;
+  for (int f = filmEnd->mFrame; f <= end->mFrame; ++f)
+    searchShown += Drew(r, f, "panel_hog") || road::WroteStarting(r, f, "Objects left") ? 1 : 0;
+  EXPECT_EQ(searchShown, 0) << "frames showing the shed's search after the letter";
   EXPECT_NE(First(events, "game_state", "0", end->mFrame), nullptr);
   // The play menu shows the bonus chapter open.
   EXPECT_TRUE(Wrote(r, at("bonus_open"), DemoText("DataLoc/Text/Menus.xml", "t_bonus_on")));
@@ -194,6 +227,14 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_EQ(atGate->mPage, 1);
   EXPECT_EQ(atGate->mMapOpened, 1);
   EXPECT_EQ(atGate->mDifficulty, 1);
+  // The gate used both the lantern and the rope: from the shed to the chapter's end neither is carried.
+  int inShed = 0;
+  for (const SUserInfo& u : saved) {
+    if (u.mEpisodeState.mBackName != L"Back_Shed_Hog.xml") continue;
+    ++inShed;
+    for (const SUserPredmet& item : u.mPredmets) ADD_FAILURE() << qivcore::ToUtf8(item.mName) << " carried in the shed";
+  }
+  EXPECT_GT(inShed, 0) << "no profile written in the shed";
 }
 
 // Where a saved profile stands on the road: the tutorial's rooms come after its first.

@@ -99,8 +99,11 @@ inline SPoint ControlPlace(const std::string& file, const std::string& name, SPo
   return {};
 }
 // The first slot of the panel's inventory strip once the strip has slid open under the cursor, on a screen
-// whose 2D space is 768 units high.
+// whose 2D space is 768 units high; the slots follow each other 79 units apart. On the road the rope, taken
+// first, lies in the first slot and the lantern in the second.
 inline constexpr SPoint kFirstSlot{-236, -341};
+inline constexpr float kSlotStep = 79;
+inline SPoint Slot(int n) { return {kFirstSlot.x + kSlotStep * static_cast<float>(n - 1), kFirstSlot.z}; }
 // A 2D space taller than 768 (16:10, 4:3, 5:4, a 16:9 screen of 900 lines) sets the panel's bottom edge on the
 // screen's: its strip and buttons stand lower by half the height beyond 768, up to 960.
 inline float PanelDown(float height2D) { return (std::min(std::max(height2D, 768.0f), 960.0f) - 768) / 2; }
@@ -122,12 +125,16 @@ struct SPlaces {
   SPoint mLantern = ZoneCentre("Data/Level/Back_Lake.qivt", "T_lantern");
   SPoint mJetty = ZoneCentre("Data/Level/Back_Lake.qivt", "T_jetty");
   SPoint mPath = ZoneCentre("Data/Level/Back_Lake.qivt", "T_path");
+  SPoint mSign = ZoneCentre("Data/Level/Back_Lake.qivt", "T_sign");
   SPoint mKnot = Lifted(ZoneCentre("Data/Regions/Back_Lake_reg_1.qivt", "T_knot"));
   SPoint mRegionClose = FormControl("Data/Regions/FormRegion.xml", "B_Close");
-  SPoint mLamps[3] = {ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_1"),
-                      ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_2"),
-                      ZoneCentre("Data/Level/Back_Gate.qivt", "T_lamp_3")};
+  SPoint mLamps[3] = {ZoneCentre("Data/Level/Back_Gate.qivt", "TP_lamp_1"),
+                      ZoneCentre("Data/Level/Back_Gate.qivt", "TP_lamp_2"),
+                      ZoneCentre("Data/Level/Back_Gate.qivt", "TP_lamp_3")};
+  SPoint mHook = ZoneCentre("Data/Level/Back_Gate.qivt", "T_rope");  // where the rope ties the gate back
+  SPoint mGateWay = ZoneCentre("Data/Level/Back_Gate.qivt", "T_way");
   SPoint mFrameClose = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BClose");
+  SPoint mFrameHint = FormControl("Data/MiniGame/MGButtons_v_01.xml", "BHint");
   SPoint mHallExit = ZoneCentre("Data/Level/Back_Hall.qivt", "T_Door_exit");  // the bonus chapter's way out
   SPoint mCasual = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BCasual", kFormRest);
   SPoint mExpert = FormControl("Data/Interface/SelectDifficultyMenu.xml", "BExpert", kFormRest);
@@ -293,10 +300,10 @@ inline void Intro(CScript& s) { s.Wait(345).Mark("intro"); }
 
 enum class EDifficulty { Casual = 1, Expert = 2 };
 
-// An item of the panel's strip (its first slot, `down` units below its place at 768) to the cursor, then
+// An item of the panel's strip (its slot `n`, `down` units below its place at 768) to the cursor, then
 // moved to its place and used there.
-inline void UseFromStrip(CScript& s, SPoint place, const std::string& taken, float down = 0) {
-  const SPoint slot{kFirstSlot.x, kFirstSlot.z - down};
+inline void UseFromStrip(CScript& s, SPoint place, const std::string& taken, float down = 0, int n = 1) {
+  const SPoint slot{Slot(n).x, Slot(n).z - down};
   s.Move(slot).Wait(kStripOpen).Click(slot).Mark(taken).Wait(5).Move(place).Wait(5).Click(place);
 }
 
@@ -384,12 +391,19 @@ inline void MapToGate(CScript& s) {
   s.Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Mark("map").Click(p.mMapGate).Wait(180).Mark("gate");
 }
 
-// The gate: the lamps in order, the lock's frame opens (its fades, then its rules) and its cross closes it;
-// the gate opens, the shed fades in and its list fills.
+// The gate: the lantern, taken from the strip, lights the lamps in order and is used up at the third; the
+// lock's frame opens (its fades, then its rules; its padlock springs open) and its cross closes it. Back at
+// the gate the rope, taken from the strip, ties the gate back to the hook: it stays tied there, the gate
+// stands open, and a moment later the shed fades in and its list fills.
+inline constexpr int kGateTied = 60;        // the gate seen open, the rope tied, before the way leads on
+inline constexpr int kGateToShed = 120 + 160;  // the moment at the open gate, the fades into the shed
 inline void Gate(CScript& s) {
   const SPlaces& p = Places();
-  for (int i = 0; i < 3; ++i) s.Click(p.mLamps[i]).Wait(i < 2 ? 20 : 5);
-  s.Mark("lamps").Wait(145).Mark("frame").Click(p.mFrameClose).Wait(280).Mark("shed");
+  UseFromStrip(s, p.mLamps[0], "lantern_taken", 0, 2);
+  s.Wait(20).Click(p.mLamps[1]).Wait(20).Click(p.mLamps[2]).Wait(5);
+  s.Mark("lamps").Wait(145).Mark("frame").Click(p.mFrameClose).Wait(90).Mark("gate_again");
+  UseFromStrip(s, p.mHook, "rope_taken");
+  s.Mark("rope_used").Wait(kGateTied).Mark("gate_open").Wait(kGateToShed - kGateTied).Mark("shed");
 }
 
 // The letter and its fades; the closing words in the shed after it (8.4 s).

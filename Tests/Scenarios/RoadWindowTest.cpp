@@ -57,6 +57,7 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   const std::string folder = shots::ShotFolder("road");
   const std::string menu = folder + "/menu.png", lake = folder + "/lake.png", region = folder + "/region.png";
   const std::string gate = folder + "/gate.png", lock = folder + "/lock.png", shed = folder + "/shed.png";
+  const std::string open = folder + "/gate_open.png";
   const std::string closing = folder + "/closing.png";
   const road::SPlaces& p = road::Places();
   road::CScript s;
@@ -73,13 +74,19 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   shoot(lake);
   s.Click(p.mJetty).Wait(150);
   shoot(region);
-  // On along the road: the rope, the lantern, the path to the gate, its lamps and the lock's frame, the shed.
+  // On along the road: the rope, the lantern, the path to the gate, its lamps lit by the lantern and the lock's
+  // frame, the rope tying the gate back, the shed.
   s.Click(p.mKnot).Wait(30).Click(p.mRegionClose).Wait(90).Click(p.mLantern).Wait(30).Click(p.mPath).Wait(150);
-  s.Click(p.mLamps[0]).Wait(20).Click(p.mLamps[1]).Wait(20);
+  road::UseFromStrip(s, p.mLamps[0], "lantern", 0, 2);
+  s.Wait(20).Click(p.mLamps[1]).Wait(20);
   shoot(gate);  // two lamps lit, the third still dark
   s.Click(p.mLamps[2]).Wait(20).Wait(130);
   shoot(lock);
-  s.Click(p.mFrameClose).Wait(280);
+  s.Click(p.mFrameClose).Wait(90);
+  road::UseFromStrip(s, p.mHook, "rope");
+  s.Wait(40);
+  shoot(open);  // the gate tied back, open
+  s.Wait(road::kGateToShed - 40);
   shoot(shed);
   // The search, the letter, and the story's first closing words over the shed.
   for (int n = 1; n <= road::kShedPieces; ++n) s.Click(road::ShedPiece(n)).Wait(8);
@@ -120,8 +127,10 @@ TEST(RoadWindow, EveryStageOfTheRoadInTheRealWindowIsPaintedForThePlayer) {
   // What a player sees of each stage.
   EXPECT_GT(shots::ExpectScenePainted("Back_Lake", lake, r, at[lake]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Lake_reg_1", region, r, at[region]), 0);
-  EXPECT_GT(shots::ExpectScenePainted("Back_Gate", gate, r, at[gate]), 0);
+  // The gate's lamps are lit where their click zones are (the lantern is used there): the lit ones stand out.
+  EXPECT_GT(shots::ExpectPainted("Data\\Level\\Back_Gate.qivm", {"lamp_1", "lamp_2", "gate"}, gate, r, at[gate]), 0);
   EXPECT_GT(shots::ExpectPainted("MGButtons.qivm", {"mg_lock", "mg_close", "mg_skip", "mg_hint"}, lock, r, at[lock]), 0);
+  EXPECT_GT(shots::ExpectScenePainted("Back_Gate", open, r, at[open]), 0);
   EXPECT_GT(shots::ExpectScenePainted("Back_Shed_Hog", shed, r, at[shed]), 0);
   // After the letter the story is not over yet: the shed is drawn again and says its closing words (the
   // clip's own length sets when, so they are looked for from the search on).

@@ -126,6 +126,9 @@ def gate_place(c):
     c.polygon([(-60, -40), (0, 20), (60, -40)], (120, 50, 40, 255))
     c.rect(-45, -70, 45, -40, (110, 80, 50, 255))
     c.rect(-512, -384, 512, -300, (90, 80, 60, 255))
+    # The iron hook on the right wall that the gate can be tied back to.
+    c.ellipse(306, -50, 326, -30, None, outline=(35, 35, 38, 255), width=4)
+    c.rect(312, -34, 320, -22, (45, 45, 48, 255))
     for n, x in enumerate((-275, 0, 275)):
         c.rect(x - 8, 200, x + 8, 250, (50, 45, 40, 255))
         c.rect(x - 20, 250, x + 20, 300, (60, 60, 70, 255), outline=(30, 30, 30, 255), width=3, radius=6)
@@ -336,6 +339,81 @@ def gate_leaves(w, h):
     return done(im, w, h)
 
 
+def gate_open(w, h):
+    """The gate swung open toward the viewer, a leaf against each wall seen edgewise, the right leaf's ring
+    tied to the hook on the wall (the rope is drawn on its own). Drawn over the place (-250, -340, 250, 240)."""
+    im, d, k = big(w, h, 2)
+    W, H = w * k, h * k
+
+    def at(x, z):  # a scene point of the place, in the picture's pixels
+        return ((x + 250) / 500 * W, (240 - z) / 580 * H)
+
+    for side in (-1, 1):
+        hinge, edge = 150 * side, 240 * side
+        # The leaf's boards, narrowing toward the hinge; its top and foot lean out toward the viewer.
+        for b in range(5):
+            x0, x1 = hinge + (edge - hinge) * b / 5, hinge + (edge - hinge) * (b + 1) / 5
+            t0, t1 = b / 5, (b + 1) / 5
+            tone = 100 + (b * 17 % 30)
+            d.polygon([at(x0, 200 + 35 * t0), at(x1, 200 + 35 * t1), at(x1, -300 - 35 * t1), at(x0, -300 - 35 * t0)],
+                      fill=(tone, int(tone * 0.68), 40, 255), outline=(50, 32, 18, 255))
+        for z in (110, -170):  # the iron bands
+            d.polygon([at(hinge, z + 12), at(edge, z + 12 + 20), at(edge, z - 12 + 20), at(hinge, z - 12)],
+                      fill=(60, 60, 65, 255))
+    ring = at(222, -42)
+    r = 9 / 500 * W
+    d.ellipse((ring[0] - r, ring[1] - r, ring[0] + r, ring[1] + r), outline=(40, 40, 45, 255), width=2 * k)
+    return done(im, w, h)
+
+
+def tied_rope(w, h):
+    """The rope tying the gate back: from the leaf's ring on the left, sagging, to the hook on the right, a
+    knot at each end."""
+    im, d, k = big(w, h, 3)
+    W, H = w * k, h * k
+    pts = [(W * 0.16, H * 0.5)]
+    for i in range(1, 20):
+        t = i / 20
+        pts.append((W * (0.16 + 0.68 * t), H * (0.5 + 0.28 * math.sin(math.pi * t))))
+    pts.append((W * 0.88, H * 0.5))
+    d.line(pts, fill=(95, 70, 40, 255), width=int(9 * k), joint="curve")
+    d.line(pts, fill=(196, 160, 104, 255), width=int(6 * k), joint="curve")
+    for x in (0.16, 0.88):
+        d.ellipse((W * x - 8 * k, H * 0.5 - 9 * k, W * x + 8 * k, H * 0.5 + 9 * k), fill=(170, 134, 84, 255),
+                  outline=(95, 70, 40, 255), width=k)
+    return done(im, w, h)
+
+
+def couch(w, h):
+    """The tutorial's blue sofa, filling its picture: a high back, two cushions, round arms, short legs (no
+    lamp beside it: the tutorial's arrow points at the sofa's back)."""
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    dark, blue, light = (30, 70, 140, 255), (50, 120, 210, 255), (110, 170, 240, 255)
+    d.rounded_rectangle((W * 0.05, H * 0.05, W * 0.95, H * 0.62), W * 0.08, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.14, 0.52):  # the back's two cushions
+        d.rounded_rectangle((W * x0, H * 0.12, W * (x0 + 0.34), H * 0.55), W * 0.05, fill=light, outline=dark, width=k)
+    d.rounded_rectangle((W * 0.1, H * 0.5, W * 0.9, H * 0.78), W * 0.05, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.0, 0.82):  # the arms
+        d.rounded_rectangle((W * x0, H * 0.32, W * (x0 + 0.18), H * 0.82), W * 0.07, fill=blue, outline=dark, width=2 * k)
+    for x0 in (0.14, 0.8):  # the legs
+        d.rectangle((W * x0, H * 0.82, W * (x0 + 0.06), H * 0.95), fill=(70, 45, 25, 255))
+    return done(im, w, h)
+
+
+def pinned_letter(w, h):
+    """The letter pinned to the shed's wall once it is read: a sheet with lines of writing and a red pin."""
+    im, d, k = big(w, h)
+    W, H = w * k, h * k
+    d.polygon([(W * 0.08, H * 0.1), (W * 0.92, H * 0.06), (W * 0.95, H * 0.94), (W * 0.05, H * 0.96)],
+              fill=(238, 228, 200, 255), outline=(120, 100, 70, 255))
+    for i in range(6):
+        y = H * (0.26 + 0.11 * i)
+        d.line([(W * 0.2, y), (W * (0.8 if i < 5 else 0.5), y - H * 0.01)], fill=(70, 70, 110, 255), width=max(1, k))
+    d.ellipse((W * 0.43, H * 0.03, W * 0.57, H * 0.15), fill=(200, 40, 40, 255), outline=(90, 20, 20, 255))
+    return done(im, w, h)
+
+
 def lamp_lit(w, h):
     """A lit lamp: its glass bright with a halo."""
     im, d, k = big(w, h)
@@ -407,7 +485,8 @@ def board(w, h, fill):
 
 def lock_closeup():
     """The gate's lock seen near, in the frame that opens once the lamps are lit: the boards of the gate, its
-    iron hasp and the padlock hanging open, the lamps' light falling on it from above."""
+    iron hasp with the staple the padlock hangs on (the padlock, shut and then open, is drawn over it), the
+    lamps' light falling on it from above."""
     c = Canvas(paint.BACK_SIZE, (1024, 768), seed=seed_of("lock_closeup"))
     c.fill([(0, (60, 44, 30)), (1, (30, 22, 16))])
     paint.planks(c, -512, -384, 512, 384, (105, 72, 44), 9, vertical=True, seed=23)
@@ -415,10 +494,11 @@ def lock_closeup():
         c.rect(-512, z - 26, 512, z + 26, (62, 60, 62, 255), shadow=(8, 120, (4, 8)))
         for x in range(-480, 512, 120):
             c.ellipse(x - 7, z - 7, x + 7, z + 7, (120, 116, 110, 255), outline=(30, 30, 30, 255))
-    c.rect(-230, -70, 230, 70, (80, 78, 80, 255), outline=(30, 30, 32, 255), width=4, radius=16,
-           shadow=(12, 140, (8, 12)))  # the hasp's plate
-    c.rect(-40, -40, 40, 40, (40, 38, 40, 255), radius=10)  # the staple the padlock hung on
-    c.paste(paint.emoji("\U0001F513", 300), 150, -110)  # the padlock, open
+    # The hasp's plate and the staple the padlock hangs on, right of the middle, where the frame's rules box
+    # leaves them in view.
+    c.rect(190, -70, 480, 70, (80, 78, 80, 255), outline=(30, 30, 32, 255), width=4, radius=16,
+           shadow=(12, 140, (8, 12)))
+    c.rect(295, -40, 375, 40, (40, 38, 40, 255), radius=10)
     for x in (-300, 0, 300):
         c.light(x, 384, 220, (255, 210, 120), 0.45)
     image = c.image.filter(ImageFilter.GaussianBlur(0.6))

@@ -150,6 +150,11 @@ def place_glint(item):
             'MinAlpha="0.1"/' % item)
 
 
+# The sofa of back 2, drawn about where its hint's arrow ends: the arrow stands above and right of the
+# hint's point (-300, 0), which the sofa still holds.
+SOFA = square(-280, 20, 75)
+
+
 def tutorial_scenes(game):
     HINTS.update(TUTORIAL_HINTS)
     # Back 1: two things to find, the close-up's spot.
@@ -161,10 +166,11 @@ def tutorial_scenes(game):
                                                                "B1R1": "TR_B1R1"}),
          info={"find": [("B1Ruchka", 2), ("B1Svecha", 3)], "region": [("B1R1", 4)]})
     episode(game, "Back_1", actions=["a_hint_Find"])
-    # Back 2: the sofa to search, the woman to talk to, the door (a place the story answers, in no group).
-    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("B2HogDivan", square(-300, 0, 60), "centred"),
+    # Back 2: the sofa to search (SOFA), the woman to talk to, the door (a place the story answers, in no
+    # group).
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("B2HogDivan", SOFA, "centred"),
                ("B2Tovanna", square(-140, 100, 40), "centred"), ("B2Dver", square(300, 0, 60), "centred")]
-    zones = [("TH_B2HogDivan", square(-300, 0, 60), 0, 0.0, "centred"), ("TM_B2Tovanna", square(-140, 100, 40), 0, 0.0,
+    zones = [("TH_B2HogDivan", SOFA, 0, 0.0, "centred"), ("TM_B2Tovanna", square(-140, 100, 40), 0, 0.0,
              "centred"), ("TM_B2Dver", square(300, 0, 60), 0, 0.0, "centred")]
     back(game, "Back_2", sprites, zones, records_of(sprites, {"B2HogDivan": "TH_B2HogDivan", "B2Tovanna": "TM_B2Tovanna",
                                                                "B2Dver": "TM_B2Dver"}),

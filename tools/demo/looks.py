@@ -489,7 +489,8 @@ SCENES = {
     "Back_1": [(r"^B1Ruchka$", lambda n, r, s: drawn("handle", r, backs.handle)), (r"^B1Svecha$", obj("candle")),
                (r"^B1R1$", obj("sparkles"))],
     "Back_1_reg_1": [(r"^B1Ruchka(In)?$", lambda n, r, s: drawn("handle", r, backs.handle)), (r"^B1Zamok$", obj("lock"))],
-    "Back_2": [(r"^B2HogDivan$", obj("sofa")), (r"^B2Tovanna$", obj("woman")), (r"^B2Dver$", obj("door"))],
+    "Back_2": [(r"^B2HogDivan$", lambda n, r, s: drawn("couch", r, backs.couch)), (r"^B2Tovanna$", obj("woman")),
+               (r"^B2Dver$", obj("door"))],
     "Back_2_Hog": [(r"^Magnit_05$", obj("magnet")), (r"^H2Car(Place)?$", obj("car")),
                    (r"^H2CarSocket$", lambda n, r, s: place_look("car", r)), (r"^H2CarGlint$", lambda n, r, s: place_glow_look(r))],
     "Back_4_Hog": [(r"^H4R$", obj("sparkles")), (r"^H4BantPlace$", obj("bow")),
@@ -581,6 +582,8 @@ SCENES = {
                    (r"^S_B52Cel_\d+$", obj("lock"))],
     "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (176, 186, 200), "panel"))],  # a pale slate under the items
     "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
+                  (r"^gate_open$", lambda n, r, s: drawn("gate_open", r, backs.gate_open)),
+                  (r"^rope$", lambda n, r, s: drawn("tied_rope", r, backs.tied_rope)),
                   (r"^lamp_\d$", lambda n, r, s: drawn("lamp_lit", r, backs.lamp_lit))],
     "Back_Demo": [(r"^door$", obj("door")), (r"^key$", obj("key")), (r"^vase_\d$", obj("vase")),
                   (r"^lamp$", obj("bulb")), (r"^mover$", obj("snail")),
@@ -635,7 +638,8 @@ def shed_look():
     import story_data
     covers = {n: word for n, word, _, _ in story_data.SHED_COVERS}
     return [(r"^HK_shed_(\d+)$", lambda n, r, s: toned_thing(story_data.HOG_NAMES[number(n) - 1][1], r)),
-            (r"^S_cover_(\d+)$", lambda n, r, s: thing(covers[number(n)], r, outline=(60, 48, 36)))]
+            (r"^S_cover_(\d+)$", lambda n, r, s: thing(covers[number(n)], r, outline=(60, 48, 36))),
+            (r"^letter$", lambda n, r, s: drawn("pinned_letter", r, backs.pinned_letter))]
 
 
 SCENES["Back_Shed_Hog"] = shed_look
@@ -643,6 +647,9 @@ SCENES["Back_Shed_Hog"] = shed_look
 SCENES["FormRegion"] = [(r"^region_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716"))]
 # The plain mini-game frame (the gate's lock): the lock seen near, the close, skip and hint buttons.
 SCENES["MGButtons"] = [(r"^mg_lock$", lambda n, r, s: tex(picture("lock_closeup", backs.lock_closeup, ".jpg"))),
+                       (r"^mg_padlock_(shut|open)$", lambda n, r, s: tex(picture(
+                           n[3:], lambda: paint.emoji("\U0001F512" if n.endswith("shut") else "\U0001F513", 260,
+                                                      outline=(30, 28, 26))))),
                        (r"^mg_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716")),
                        (r"^mg_skip$", lambda n, r, s: symbol_look(r, (60, 90, 140), "\u00bb")),
                        (r"^mg_hint$", lambda n, r, s: symbol_look(r, (60, 120, 60), "?"))]

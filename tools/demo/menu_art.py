@@ -129,25 +129,35 @@ def cover(w, h, kind, seed):
     return c.image
 
 
+# The banner's top rows are left clear (units of its 600), so that the main menu's title and its line above
+# stay whole.
+BANNER_CLEAR_TOP = 76
+
+
 def banner(path):
     """The more-games banner: its top half the studio's games (the first link), its bottom half the news (the
-    second)."""
+    second), and at its foot the place of the way back. Its top rows are clear (BANNER_CLEAR_TOP)."""
     w, h = 720, 540  # 800 x 600 units at the size the menu shows them
     c = Canvas((w, h), (800, 600), seed=41)
     c.fill([(0, (50, 70, 110)), (0.5, (30, 40, 70)), (0.501, (110, 70, 40)), (1, (70, 44, 26))])
     c.light(0, 200, 300, (255, 230, 180), 0.35)
-    c.text(0, 240, "More games", 44, fill=GOLD)
+    c.text(0, 192, "More games", 44, fill=GOLD)
     for i in range(3):
         tile = cover(150, 100, i, 50 + i).convert("RGBA")
-        c.paste(tile, -240 + 240 * i, 120)
-    c.text(0, 30, "from the makers of Varrowmere", 22, fill=(230, 230, 240))
+        c.paste(tile, -240 + 240 * i, 98)
+    c.text(0, 26, "from the makers of Varrowmere", 22, fill=(230, 230, 240))
     c.line([(-380, 0), (380, 0)], (20, 16, 12, 255), 4)
-    c.text(0, -60, "News", 40, fill=GOLD)
-    paper = paint.emoji("\U0001F4F0", 120)
-    c.paste(paper, -250, -180)
+    c.text(0, -50, "News", 40, fill=GOLD)
+    paper = paint.emoji("\U0001F4F0", 110)
+    c.paste(paper, -250, -160)
     for k, line in enumerate(("A new chapter is on its way", "Letters from the lake", "Read all about it")):
-        c.text(80, -130 - 44 * k, line, 22, fill=(245, 235, 215))
+        c.text(80, -115 - 40 * k, line, 22, fill=(245, 235, 215))
     c.finish(path, grain_strength=2, vignette_strength=0.3, blur=0.5)
+    from PIL import Image
+    image = Image.open(path).convert("RGBA")
+    clear = round(h * BANNER_CLEAR_TOP / 600)
+    image.paste((0, 0, 0, 0), (0, 0, w, clear))
+    paint.save(image, path)
 
 
 def tree(path):

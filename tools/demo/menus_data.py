@@ -144,9 +144,13 @@ TEXTS = {
                          "Bring sie durch die Tuer und binde sie im gruenen Zimmer an ihren Platz."),
                         ("Walk to the lake.\nTake the lantern; the rope lies on the jetty.",
                          "Geh zum See.\nNimm die Laterne; das Seil liegt auf dem Steg."),
-                        ("Take the oar from the reeds.", "Nimm das Ruder aus dem Schilf."),
-                        ("Open the shed with the iron key.\nFind the lantern.\n", "Öffne den Schuppen.\nFinde die Laterne.\n"),
-                        ("Search the shelves for every tool.", "Durchsuche die Regale."),
+                        ("At the gate, light the three lamps with the lantern, from left to right.\n"
+                         "Close the lock's frame, then tie the gate back to the hook with the rope.",
+                         "Zünde am Tor die drei Lampen mit der Laterne an, von links nach rechts.\n"
+                         "Schließ den Rahmen des Schlosses, dann binde das Tor mit dem Seil am Haken fest."),
+                        ("Through the open gate lies the shed.\nSearch it for every object of the list.\n",
+                         "Hinter dem offenen Tor liegt der Schuppen.\nDurchsuche ihn nach allem auf der Liste.\n"),
+                        ("The last object found, the letter is read.", "Ist das Letzte gefunden, wird der Brief gelesen."),
                         ("At night the boat waits at the lake.", "Nachts wartet das Boot am See."),
                         ("Row out and read the letter.", "Rudere hinaus und lies den Brief."),
                     ], start=1)]),
@@ -536,18 +540,20 @@ EXTRA_FORMS = {
         btn("GameMsgWnd_BClose", 0, -80, "t_ok", "GameMsgWnd_CloseWnd"),
     ], comment="The message window of the gallery and the guide."),
     "GuideWnd.xml": guide_form(),
+    # The way back stands at the banner's foot, below its links, clear of the main menu's buttons.
     "MoreGames.xml": form("k_more_games", [
-        '<Model Name="baner" Model="mg_banner"/>', btn("BOk", 0, -330, "t_ok"),
+        '<Model Name="baner" Model="mg_banner"/>', btn("BOk", 0, -266, "t_ok"),
     ], comment="The more-games screen: the banner of kvx.xml with its links, and the way back."),
 }
 
-# The list of the more-games screen: an 800 x 600 banner, two links (the top half and the bottom half).
+# The list of the more-games screen: an 800 x 600 banner, two links (the top half below its clear rows, and
+# the bottom half above the way back).
 KVX = """<?xml version="1.0" encoding="utf-8"?>
 <BrenvikMoreGames>
   <image>mg_banner.png</image>
   <links>
-    <URL x="0" y="0" width="800" height="300">https://varrowmere.example.org/games</URL>
-    <URL x="0" y="300" width="800" height="300">https://varrowmere.example.org/news</URL>
+    <URL x="0" y="76" width="800" height="224">https://varrowmere.example.org/games</URL>
+    <URL x="0" y="300" width="800" height="224">https://varrowmere.example.org/news</URL>
   </links>
 </BrenvikMoreGames>
 """

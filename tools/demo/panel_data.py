@@ -168,6 +168,7 @@ HINT_MENU = """<?xml version="1.0" encoding="utf-8"?>
   <Text Name="HintCandle" Title="Items" Value="Take the candle and light the dark corner."/>
   <Text Name="HintKrestik" Value="Close the close-up with the cross."/>
   <Text Name="MG_Lamps_Hint_01" Title="The lamps" Value="Light the lamps in the right order." ButtonOk="Play"/>
+  <Text Name="MG_Plain_Hint_01" Title="The lock" Value="The lamps' light works the old padlock: watch it spring open, then close the frame with its cross."/>
   <Arrow Width="110">
     <Animation3D FileAnim="Data\\Animation\\hint_arrow.xml" NameAnim="hint_arrow_pulse"/>
     <Move Delta="12" Speed="1.5"/>
@@ -353,11 +354,11 @@ MAP_TEXTS = {
     "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed by the lake"),
            ("Back_Lake_Night", "The lake at night"), ("t_current", "You are here"), ("t_actions", "Something to do"),
            ("t_morf", "Something changes"), ("t_show_actions", "Show tasks"), ("t_show_morf", "Show changes"),
-           ("t_ghosts", "Ghosts"), ("b_close", "Close")],
+           ("b_close", "Close")],
     "de": [("Back_Lake", "Der See"), ("Back_Gate", "Das Tor"), ("Back_Shed_Hog", "Der alte Schuppen am See"),
            ("Back_Lake_Night", "Der See bei Nacht"), ("t_current", "Sie sind hier"), ("t_actions", "Etwas zu tun"),
            ("t_morf", "Etwas veraendert sich"), ("t_show_actions", "Aufgaben zeigen"),
-           ("t_show_morf", "Veraenderungen zeigen"), ("t_ghosts", "Geister"), ("b_close", "Schliessen")],
+           ("t_show_morf", "Veraenderungen zeigen"), ("b_close", "Schliessen")],
 }
 
 
@@ -390,8 +391,8 @@ def map_xml():
             label("L_tekushayaLokaciyaCE", (-440, -140, -220, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_current"') +
             label("L_LokaciyaDeistviyaCE", (-440, -165, -220, -185), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_actions"') +
             label("L_PokazivatDeystviyaCE", (260, -140, 470, -160), "", "0xff2a1a0a", 14, 4).replace(' Text=""', ' Key="t_show_actions"') +
-            label("L_counterText", (-470, 345, -390, 325), "", "0xffe0e0ff", 14).replace(' Text=""', ' Key="t_ghosts"') +
-            label("L_counterCifra", (-380, 345, -310, 325), "0/40", "0xffe0e0ff", 14) +
+            # No ghost counter: the demo's story has no ghosts to collect (the attic's two are the bonus
+            # chapter's, whose map shows no counter).
             '  </Controls>\n' + levels + '</Form>\n')
 
 
@@ -449,8 +450,8 @@ def map_art(mdl):
     placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
     placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
     placed(g, "Galka_deystviya", (250, -150), (8, 8), (0.2, 0.5, 0.2, 1), 5)
-    # The ghosts' counter box, inside the parchment's left edge (-490), behind its two labels.
-    placed(g, "Counter", (-390, 335), (90, 20), (0.15, 0.15, 0.3, 0.9), 5)
+    # The ghosts' counter box, which the story's map draws, is left clear: the demo's road has no ghosts.
+    placed(g, "Counter", (-390, 335), (90, 20), (1, 1, 1, 1), 5, "map_clear.png")
     placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
     placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
     placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
@@ -599,6 +600,7 @@ def map_diary_pictures(textures):
     map_pictures(textures)
     png(os.path.join(textures, "map_frame.png"), 128, 128, frame)
     png(os.path.join(textures, "dnevnik_glint.png"), 16, 16, glint)
+    png(os.path.join(textures, "map_clear.png"), 4, 4, lambda x, y: (0, 0, 0, 0))
     diary_pictures(textures)
 
 

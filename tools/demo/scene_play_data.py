@@ -83,6 +83,10 @@ def region(game):
           '  </Controls>\n</Form>\n')
 
 
+# Where the lock's padlock hangs from the hasp's staple in the frame's picture (right of the rules box).
+PADLOCK = (215, -290, 455, 10)
+
+
 def mini_games(game):
     folder = os.path.join(game, "Data", "MiniGame")
     add_entries(os.path.join(folder, "MiniGames.xml"), "</MiniGame>", ['<Game Name="MG_Plain"/>'],
@@ -95,9 +99,13 @@ def mini_games(game):
     window.add_mesh_node("Alpha_ekran", [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0, 0, 0, 1)}])
     window.write(os.path.join(game, "Data", "Models", "minigame_window.qivm"))
     buttons = assets.Gltf()
-    # The frame's picture: the gate's lock seen near (the plain frame is the lock the lamps open).
+    # The frame's picture: the gate's lock seen near (the plain frame is the lock the lamps open), its padlock
+    # drawn shut as the frame opens and open a moment later.
     pos, uvs, idx = assets.quad(-512, -384, 512, 384, y=1.0)
     buttons.add_mesh_node("mg_lock", [{"positions": pos, "uvs": uvs, "indices": idx}])
+    for name in ("mg_padlock_shut", "mg_padlock_open"):
+        pos, uvs, idx = assets.quad(*PADLOCK, y=1.5)
+        buttons.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx}])
     for i, name in enumerate(["mg_close", "mg_skip", "mg_hint"]):
         pos, uvs, idx = assets.quad(300 + 60 * i, -380, 350 + 60 * i, -340, y=2.0)
         buttons.add_mesh_node(name, [{"positions": pos, "uvs": uvs, "indices": idx, "color": (0.8, 0.7, 0.5, 1)}])
@@ -107,6 +115,8 @@ def mini_games(game):
     write(os.path.join(folder, "MGButtons_v_01.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Form Name="MGButtons" FileModel="MGButtons.qivm" DefaultKeyText="k_minigame">\n  <Controls>\n'
           '    <Model Name="Lock" Model="mg_lock"/>\n'
+          '    <Model Name="Shut" Model="mg_padlock_shut"/>\n'
+          '    <Model Name="Opened" Model="mg_padlock_open" Visible="0"/>\n'
           '    <Label Name="L_Goal" Rect="-490 -335 190 -385" Key="MG_Plain" Align="4" FontHeight="24" '
           'Color="0xfffff4dc" Effect="Outline"/>\n'
           '    <Label Name="L_Close" Rect="195 -340 294 -380" Key="MG_Plain_close" Align="6" FontHeight="24" '

@@ -38,12 +38,19 @@ SHED_COVERS = [(1, "wood", 1, -1), (5, "package", -1, -1), (9, "basket", 1, -1),
                (11, "bottle", -1, -1), (12, "yarn", 1, -1), (17, "book_green", -1, -1)]
 
 
+# Where the letter, once read, hangs pinned to the shed's wall while the story's closing words are said.
+SHED_LETTER = (116, 112, 172, 186)
+
+
 def shed_cover_place(piece, sx, sz):
     x, z, h = SHED_SPOTS[piece - 1]
     cx, cz, half = x + sx * 0.85 * h, z + sz * 0.75 * h, 0.6 * h
     return (cx - half, cz - half, cx + half, cz + half)
 
 
+
+# Where the rope ties the open gate back: from the ring of its right leaf to the hook on the wall beside it.
+GATE_ROPE = (196, -76, 330, -6)
 
 # name, colour of its background, models (name, rectangle), click zones (name, rectangle). A zone without a
 # model of its name gets a record of its own (a place to click). The lake is the road's busiest scene: its
@@ -60,15 +67,20 @@ SCENES = {
                                   ("glint", (190, -60, 250, 30)), ("R_jetty", (110, -290, 190, -210))],
                   [("T_boat", (-300, -200, -100, -100)), ("T_lantern", (200, -50, 240, 20)),
                    ("T_jetty", (50, -300, 250, -200)), ("T_path", (400, -100, 500, 100)),
+                   ("T_sign", (290, -4, 442, 66)),
                    ("T_R_jetty", (110, -290, 190, -210))]),
+    # The gate: its lamps (each lit by the lantern at its click zone), the gate closed and, tied back by the
+    # rope to the hook on the wall, open; through it the way to the shed.
     "Back_Gate": ((90, 70, 50), [("fon", (-512, -384, 512, 384)), ("gate", (-150, -300, 150, 200)),
+                                 ("gate_open", (-250, -340, 250, 240)), ("rope", GATE_ROPE),
                                  ("lamp_1", (-300, 250, -250, 300)), ("lamp_2", (-25, 250, 25, 300)),
                                  ("lamp_3", (250, 250, 300, 300))],
-                  [("T_lamp_1", (-300, 250, -250, 300)), ("T_lamp_2", (-25, 250, 25, 300)),
-                   ("T_lamp_3", (250, 250, 300, 300))]),
+                  [("TP_lamp_1", (-300, 250, -250, 300)), ("TP_lamp_2", (-25, 250, 25, 300)),
+                   ("TP_lamp_3", (250, 250, 300, 300)), ("T_rope", GATE_ROPE), ("T_way", (-130, -300, 130, 60))]),
     "Back_Shed_Hog": ((70, 60, 50), [("fon", (-512, -384, 512, 384))] +
                       [("HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)] +
-                      [("S_cover_%02d" % n, shed_cover_place(n, sx, sz)) for n, _, sx, sz in SHED_COVERS],
+                      [("S_cover_%02d" % n, shed_cover_place(n, sx, sz)) for n, _, sx, sz in SHED_COVERS] +
+                      [("letter", SHED_LETTER)],
                       [("T_HK_shed_%02d" % (i + 1), place) for i, place in enumerate(SHED_PLACES)]),
 }
 REGION = ("Back_Lake_reg_1", (60, 110, 160), [("fon", (-300, -200, 300, 200)), ("knot", (-40, -40, 40, 40))],
@@ -128,9 +140,10 @@ def scene_info(name, records):
         return ('    <find>\n      <Object Name="lantern" ind="%d"/>\n    </find>\n'
                 '    <region>\n      <Object Name="R_jetty" ind="%d"/>\n    </region>\n' % (at["lantern"], at["R_jetty"]))
     if name == "Back_Gate":
-        # While the lamps wait, the gate is what the hint shows (its text says what to do): the gate has
-        # something to do, so the lake's hint finds the way there.
-        return '    <mouse>\n      <Object Name="gate" ind="%d"/>\n    </mouse>\n' % at["gate"]
+        # The lantern is used on the three lamps in turn (a piece each), the rope on the hook by the gate.
+        lamps = "".join('        <Kusok ind="%d" num="%d"/>\n' % (at["TP_lamp_%d" % i], i) for i in (1, 2, 3))
+        return ('    <push>\n      <Object Name="lantern">\n' + lamps + '      </Object>\n'
+                '      <Object Name="rope" ind="%d"/>\n    </push>\n' % at["rope"])
     if name == "Back_Lake_reg_1":
         return '    <find>\n      <Object Name="rope" ind="%d"/>\n    </find>\n' % at["knot"]
     if name == "Back_Shed_Hog":
@@ -230,7 +243,7 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Open Type="Sadanie_simple" par1="region" par2="R_jetty"/>
       <Open Type="Sadanie_simple" par1="push" par2="gate"/>
       <Open Type="Sadanie_simple" par1="push" par2="shed"/>
-      <Open Type="Sadanie_simple" par1="mouse" par2="gate" key_tips="t_gate_lamps"/>
+      <Open Type="Sadanie_complex" par1="push" par2="lantern" key_tips="t_gate_lamps"/>
     </Action>
     <Action Name="a_episod_start">
       <if Ret="1">
@@ -264,8 +277,6 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Open Type="Sadanie_simple" par1="push" par2="gate"/>
         <Actions>
           <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
-          <Delete Type="Sadanie_simple" par1="mouse" par2="gate"/>
-          <Delete Type="Predmet" par1="rope"/>
           <Run Type="End" par1="Episode"/>
           <Open Type="Sadanie_complex" par1="hog" par2="shed"/>
           <Open Type="Level" par1="Back_Shed_Hog.xml" par2="hog"/>
@@ -304,8 +315,15 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Visible Type="GamePanel" par1="push"/>
         <Run Type="Action" par1="lake_tips"/>
       </Action>
-      <!-- The Tips strip says what the lake still asks: its two finds, then the way on. -->
+      <!-- The Tips strip says what the lake still asks: its two finds, then the way on, and once the gate
+           stands open, the shed beyond it. -->
       <Action Name="lake_tips">
+        <if Ret="1">
+          <Delete Type="Sadanie_simple" par1="push" par2="gate"/>
+          <Actions>
+            <Visible Type="TopText" par1="t_lake_done"/>
+          </Actions>
+        </if>
         <if Ret="1">
           <Open Type="Sadanie_simple" par1="find" par2="lantern"/>
           <Actions>
@@ -344,7 +362,12 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="mc_T_path">
         <Run Type="Action" par1="e_to_gate"/>
       </Action>
-      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path the exit arrow. -->
+      <!-- The signpost at the path's foot points the way: it leads on as the path does. -->
+      <Action Name="mc_T_sign">
+        <Run Type="Action" par1="e_to_gate"/>
+      </Action>
+      <!-- The cursor over the jetty is the magnifier (a close-up opens there), over the path and its signpost
+           the exit arrow. -->
 %(lake_cursors)s      <!-- The lantern goes to the strip, and its glow and glint go with it. -->
       <Action Name="del_find_lantern">
         <Visible Type="Obj" par1="lamp_glow" par_i1="0"/>
@@ -363,58 +386,139 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Actions>
       <Action Name="a_back_start">
         <Visible Type="GamePanel" par1="push"/>
+        <Run Type="Action" par1="gate_state"/>
+        <Run Type="Pause" par1="gate_tips" par_i1="1000"/>
+      </Action>
+      <!-- The gate as the story has left it: its lamps to light with the lantern (a visit before they all
+           burn starts them afresh), then the gate to tie back with the rope, then the way through it. -->
+      <Action Name="gate_state">
+        <if Ret="1">
+          <Open Type="Sadanie_complex" par1="push" par2="lantern"/>
+          <Actions>
+            <Run Type="Action" par1="lamps_out"/>
+            <Visible Type="Obj" par1="gate_open" par_i1="0"/>
+            <Visible Type="ObjTri" par1="T_way" par_i1="0"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="push" par2="rope"/>
+          <Actions>
+            <Visible Type="Obj" par1="gate_open" par_i1="0"/>
+            <Visible Type="ObjTri" par1="T_way" par_i1="0"/>
+          </Actions>
+        </if>
+        <Visible Type="Obj" par1="gate" par_i1="0"/>
+        <Visible Type="Obj" par1="gate_open" par_i1="1"/>
+        <Visible Type="ObjTri" par1="T_way" par_i1="1"/>
+        <Run Type="Action" par1="gate_goes_on"/>
+      </Action>
+      <Action Name="gate_goes_on">
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="push" par2="gate"/>
+          <Actions>
+            <Run Type="Pause" par1="gate_through" par_i1="2000"/>
+          </Actions>
+        </if>
+      </Action>
+      <!-- The Tips strip says what the gate asks now (also when the hint is pressed). -->
+      <Action Name="gate_tips">
+        <if Ret="1">
+          <Open Type="Sadanie_complex" par1="push" par2="lantern"/>
+          <Actions>
+            <Visible Type="TopText" par1="t_gate_lamps"/>
+          </Actions>
+        </if>
+        <if Ret="1">
+          <Open Type="Sadanie_simple" par1="push" par2="rope"/>
+          <Actions>
+            <Visible Type="TopText" par1="t_gate_rope"/>
+          </Actions>
+        </if>
+        <Visible Type="TopText" par1="t_gate_open"/>
+      </Action>
+      <Action Name="a_click_hint">
+        <Run Type="Action" par1="gate_tips"/>
+      </Action>
+      <!-- The lamps all out, and every one of them waiting for the lantern again. -->
+      <Action Name="lamps_out">
         <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
         <Visible Type="Obj" par1="lamp_3" par_i1="0"/>
+        <Open Type="Sadanie_complex" par1="push" par2="lantern" key_tips="t_gate_lamps"/>
       </Action>
-%(gate_cursors)s      <Action Name="mc_T_lamp_1">
+      <!-- The lantern lights a lamp when the lamp on its left burns already; a lamp out of turn puts them all
+           out again (and is not lit). -->
+      <Action Name="del_TP_lamp_1">
         <Visible Type="Obj" par1="lamp_1" par_i1="1"/>
       </Action>
-      <Action Name="mc_T_lamp_2">
+      <Action Name="del_TP_lamp_2" Ret="0">
         <if Ret="1">
           <Visible Type="Obj" par1="lamp_1"/>
           <Actions>
             <Visible Type="Obj" par1="lamp_2" par_i1="1"/>
           </Actions>
         </if>
-        <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
+        <Run Type="Action" par1="lamps_out"/>
       </Action>
-      <Action Name="mc_T_lamp_3">
+      <Action Name="del_TP_lamp_3" Ret="0">
         <if Ret="1">
           <Visible Type="Obj" par1="lamp_2"/>
           <Actions>
             <Visible Type="Obj" par1="lamp_3" par_i1="1"/>
-            <Visible Type="Obj" par1="gate" par_i1="0"/>
-            <Open Type="MapLevel" par1="Back_Shed_Hog"/>
-            <Open Type="Page" par1="page_gate" par_i1="1"/>
-            <Run Type="MiniGame" par1="MG_Plain"/>
           </Actions>
         </if>
-        <Visible Type="Obj" par1="lamp_1" par_i1="0"/>
-        <Visible Type="Obj" par1="lamp_2" par_i1="0"/>
+        <Run Type="Action" par1="lamps_out"/>
+      </Action>
+      <!-- The third lamp lit: the lantern is used up, and the lamps' light opens the lock. -->
+      <Action Name="del_push_lantern">
+        <Delete Type="Predmet" par1="lantern"/>
+        <Open Type="Sadanie_simple" par1="push" par2="rope" key_tips="t_gate_rope"/>
+        <Open Type="MapLevel" par1="Back_Shed_Hog"/>
+        <Open Type="Page" par1="page_gate" par_i1="1"/>
+        <Run Type="MiniGame" par1="MG_Plain"/>
       </Action>
       <Action Name="close_mini_MG_Plain">
+        <Run Type="Action" par1="gate_tips"/>
+      </Action>
+      <!-- The rope on the gate's ring ties the gate back: the rope leaves the inventory and stays tied, the
+           gate stands open, and a moment later the way leads on to the shed. -->
+      <Action Name="del_push_rope">
+        <Delete Type="Predmet" par1="rope"/>
+        <Visible Type="Obj" par1="gate" par_i1="0"/>
+        <Visible Type="Obj" par1="gate_open" par_i1="1"/>
+        <Visible Type="ObjTri" par1="T_way" par_i1="1"/>
+        <Visible Type="TopText" par1="t_gate_open"/>
+        <Run Type="Pause" par1="gate_through" par_i1="2000"/>
+      </Action>
+      <Action Name="gate_through">
         <Run Type="Action" par1="e_gate_open"/>
       </Action>
-    </Actions>
+      <Action Name="mc_T_way">
+        <Run Type="Action" par1="e_gate_open"/>
+      </Action>
+%(gate_cursors)s    </Actions>
   </Back>
   <Back Name="Back_Shed_Hog.xml">
     <End Value="0"/>
     <Actions>
       <Action Name="a_back_start">
-        <Visible Type="GamePanel" par1="hog"/>
         <Run Type="Action" par1="shed_resume"/>
       </Action>
       <!-- The search done, the shed is entered again after the letter (or by a game left during the
-           closing words): the words follow. They start here alone: started also at the letter's end, they
-           began twice, their first line cut off a moment in. -->
+           closing words): the words follow, the panel in its dialog mode from the first frame (the search's
+           list is over), the letter just read pinned to the wall. They start here alone: started also at the letter's end, they began twice, their
+           first line cut off a moment in. -->
       <Action Name="shed_resume">
         <if Ret="1">
           <Delete Type="Sadanie_simple" par1="push" par2="shed"/>
           <Actions>
+            <Visible Type="GamePanel" par1="dialog"/>
+            <Visible Type="Obj" par1="letter" par_i1="1"/>
             <Run Type="Pause" par1="shed_words" par_i1="500"/>
           </Actions>
         </if>
+        <Visible Type="GamePanel" par1="hog"/>
+        <Visible Type="Obj" par1="letter" par_i1="0"/>
       </Action>
       <!-- After the letter the story closes in the shed: a few words, the bonus chapter open and where it is;
            then the main menu. -->
@@ -456,8 +560,8 @@ ENDING_WORDS = [("d_end_1", ("The letter was the lake's last secret.", "Der Brie
                 ("d_end_3", ("The bonus chapter is open: in the main menu, Play, then Bonus chapter.",
                              "Das Bonuskapitel ist offen: im Hauptmenü Spielen, dann Bonuskapitel."))]
 
-CHAPTER1 = CHAPTER1.replace("%(ending)s", ENDING_FILE).replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "portal")])).replace(
-    "%(gate_cursors)s", hover_cursors([("T_lamp_%d" % i, "click") for i in (1, 2, 3)]))
+CHAPTER1 = CHAPTER1.replace("%(ending)s", ENDING_FILE).replace("%(lake_cursors)s", hover_cursors([("T_jetty", "lupa"), ("T_path", "portal"), ("T_sign", "portal")])).replace(
+    "%(gate_cursors)s", hover_cursors([("T_way", "portal")]))
 
 
 # The tutorial, where the first chapter starts. The first room: a new player chooses the difficulty; the first
@@ -714,7 +818,7 @@ PREDMETS = """<?xml version="1.0" encoding="utf-8"?>
     <push Name="oar" Model="Data\\Logic\\oar.qivm" TextPanel="oar" TextLevelHint="Hoar" Count="2"/>
     <free Name="pebble" Model="Data\\Logic\\pebble.qivm"/>
     <find Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" count="1"/>
-    <push Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" Count="1"/>
+    <push Name="lantern" Model="Data\\Logic\\lantern.qivm" TextPanel="lantern" TextLevelHint="h_lantern" KeyTextTips="t_gate_lamps" Count="1"/>
     <find Name="net" Model="Data\\Logic\\net.qivm" TextPanel="net"/>
     <replace Name="long_rope">
       <push Name="rope"/>
@@ -767,7 +871,8 @@ TEXTS_EN = {
               ("letter_1", "A letter, pinned inside the shed door."),
               ("letter_2", "\"The lanterns are lit again. Thank you, whoever reads this.\" - F.")],
     "Predmets": [("rope", "Rope"), ("oar", "Oar"), ("lantern", "Lantern"), ("net", "Net")],
-    "PredmetsHint": [("h_rope", "A coil of wet rope.")],
+    "PredmetsHint": [("h_rope", "The gate swings shut: tie it back to the hook with the rope from the inventory."),
+                     ("h_lantern", "The lamps need a flame: take the lantern from the inventory and click them with it.")],
     "HogPredmets": [(k, en) for _, k, en, _ in HOG_NAMES],
 }
 TEXTS_DE = {
@@ -775,7 +880,8 @@ TEXTS_DE = {
               ("letter_1", "Ein Brief, an die Schuppentür geheftet."),
               ("letter_2", "\"Die Laternen brennen wieder. Danke, wer immer dies liest.\" - F.")],
     "Predmets": [("rope", "Seil"), ("oar", "Ruder"), ("lantern", "Laterne"), ("net", "Netz")],
-    "PredmetsHint": [("h_rope", "Ein Bündel nasses Seil.")],
+    "PredmetsHint": [("h_rope", "Das Tor fällt zu: binde es mit dem Seil aus dem Inventar am Haken fest."),
+                     ("h_lantern", "Die Lampen brauchen eine Flamme: nimm die Laterne aus dem Inventar und klick sie damit an.")],
     "HogPredmets": [(k, de) for _, k, _, de in HOG_NAMES],
 }
 
@@ -822,8 +928,16 @@ LAKE_WORDS = [("t_lake_goal", ("Take the lantern, and the rope on the jetty's pl
                                "Nimm die Laterne und das Seil auf den Planken des Stegs.")),
               ("t_lake_path", ("The path on the right leads on to the gate.",
                                "Der Weg rechts führt weiter zum Tor.")),
-              ("t_gate_lamps", ("Light the three lamps above the gate, from left to right.",
-                                "Zünde die drei Lampen über dem Tor an, von links nach rechts.")),
+              ("t_lake_done", ("The gate stands open: the shed beyond it waits to be searched.",
+                               "Das Tor steht offen: der Schuppen dahinter wartet darauf, durchsucht zu werden.")),
+              ("t_gate_lamps", ("Light the three lamps above the gate with the lantern, from left to right.",
+                                "Zünde die drei Lampen über dem Tor mit der Laterne an, von links nach rechts.")),
+              ("t_gate_rope", ("The lock is open, but the gate swings shut: tie it back to the hook with the rope.",
+                               "Das Schloss ist offen, doch das Tor fällt zu: binde es mit dem Seil am Haken fest.")),
+              ("t_gate_open", ("The gate stands open, tied back: the way leads on to the shed.",
+                               "Das Tor steht offen und festgebunden: der Weg führt weiter zum Schuppen.")),
+              ("t_hint_charging", ("The hint is still charging: it is ready when the cover has left its button.",
+                                   "Der Hinweis lädt noch: er ist bereit, wenn die Abdeckung den Knopf freigibt.")),
               ("t_lock_open", ("The handle turned: the lock is open, on to the next room.",
                                "Der Griff drehte sich: das Schloss ist offen, weiter ins nächste Zimmer."))]
 

@@ -1,0 +1,99 @@
+// The road's gate as a player meets it, on the headless device: the lake's signpost leads there as its path
+// does; a lamp clicked with nothing in hand says that it wants the lantern's flame; the lantern, carried,
+// lights the lamps from the left and a lamp out of turn puts them out; the lock's frame shows its rules and
+// its padlock springing open, and its "?" shows the rules again, on the road and behind the hall's door;
+// and once the gate stands open the lake's Tips speak of the shed, not of the way to the gate.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FeedbackTrace.h"
+#include "HallScenario.h"
+#include "RoadScript.h"
+#include "RoadTrace.h"
+
+namespace {
+
+using road::Drew;
+
+// The frame's rules, and its padlock, shut as the frame fades in and open a moment after it has opened.
+constexpr const char* kRules = "The lamps' light works";
+
+// The first frame from `from` on whose line holds the text's start; -1 when none.
+int FirstWriting(const SScenarioResult& r, const std::string& start, int from, int to) {
+  for (int f = from; f <= to && f < static_cast<int>(r.mTrace.size()); ++f)
+    if (road::WroteStarting(r, f, start)) return f;
+  return -1;
+}
+
+TEST(RoadGateScenario, TheLanternLightsTheLampsTheLockIsSeenOpeningAndTheLakeSpeaksOfTheShedAfter) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  road::NewGame(s);
+  // The rope (its close-up closes by itself once it is taken) and the lantern; the signpost leads on.
+  s.Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(100).Click(p.mLantern).Wait(30).Mark("found");
+  s.Click(p.mSign).Wait(150).Mark("gate");
+  // A lamp clicked with nothing in hand; then the lantern from the strip on the first lamp and, out of turn,
+  // on the third: they go out again; then in order.
+  s.Click(p.mLamps[0]).Wait(30).Mark("bare");
+  road::UseFromStrip(s, p.mLamps[0], "lantern_taken", 0, 2);
+  s.Wait(20).Mark("one").Click(p.mLamps[2]).Wait(20).Mark("wrong");
+  s.Click(p.mLamps[0]).Wait(20).Click(p.mLamps[1]).Wait(20).Click(p.mLamps[2]).Wait(5).Mark("lamps");
+  s.Wait(40).Mark("frame_open").Wait(110).Mark("frame_steady").Click(p.mFrameClose).Wait(90).Mark("gate_again");
+  road::UseFromStrip(s, p.mHook, "rope_taken");
+  s.Wait(road::kGateToShed).Mark("shed");
+  // Back to the lake by the map.
+  const road::SPoint mapLake = road::ZoneCentre("Data/Models/Zelquax_map.QIVT", "map_lake_T");
+  s.Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Click(mapLake).Wait(180).Mark("lake_again").Wait(200).Close();
+  const SScenarioResult r = road::Play(MakeTempFolder("road_gate"), s.Text());
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << "the run ended early";
+  auto at = [&](const char* stage) { return s.MarkOf(stage); };
+
+  EXPECT_TRUE(Drew(r, at("gate"), "fon", "Back_Gate.qivm")) << "the signpost does not lead on";
+  EXPECT_GT(FirstWriting(r, "Light the three lamps", at("found"), at("bare")), 0) << "the gate says nothing of its lamps";
+  EXPECT_GT(FirstWriting(r, "The lamps need a flame", at("gate"), at("bare")), 0) << "a bare click says nothing";
+  EXPECT_FALSE(Drew(r, at("bare"), "lamp_1")) << "a lamp lit without the lantern";
+  EXPECT_TRUE(Drew(r, at("one"), "lamp_1"));
+  EXPECT_FALSE(Drew(r, at("wrong"), "lamp_1")) << "a lamp out of turn puts the lamps out";
+  EXPECT_FALSE(Drew(r, at("wrong"), "lamp_3"));
+  EXPECT_TRUE(Drew(r, at("wrong"), "F_lantern", "lantern.qivm")) << "the lantern is still to be used";
+  for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
+
+  // The lock's frame: its rules, its padlock shut as it opens, then open.
+  EXPECT_TRUE(Drew(r, at("frame_open"), "mg_padlock_shut")) << "the lock opens already open";
+  EXPECT_FALSE(Drew(r, at("frame_open"), "mg_padlock_open"));
+  EXPECT_TRUE(Drew(r, at("frame_steady"), "mg_padlock_open")) << "the lock is never seen open";
+  EXPECT_FALSE(Drew(r, at("frame_steady"), "mg_padlock_shut"));
+  EXPECT_GT(FirstWriting(r, kRules, at("lamps"), at("frame_steady")), 0) << "the frame shows no rules";
+
+  // The lake after the gate: its Tips speak of the shed beyond the open gate, no more of the way to it.
+  ASSERT_TRUE(Drew(r, at("lake_again"), "fon", "Back_Lake.qivm"));
+  EXPECT_GT(FirstWriting(r, "The gate stands open: the shed", at("shed"), s.Frame()), 0);
+  EXPECT_EQ(FirstWriting(r, "The path on the right leads on", at("shed"), s.Frame()), -1);
+}
+
+// Behind the hall's door the lock's frame is seen opening too, and once its rules are closed its "?" shows
+// them again. The rules' OK is found where the box stands in a first visit.
+TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShowsTheRulesAgain) {
+  const std::string in = hall::ToScene("MG_Plain");
+  const int entered = hall::kInScene;  // the frame has faded in; its padlock opens a moment later
+  const SScenarioResult first = hall::Play(in + "wait 60\nclose\n");
+  double x = 0, y = 0;
+  ASSERT_TRUE(hall::MeshCentre(road::FrameLine(first, entered + 40), "hm_button", x, y)) << "no rules box";
+  // The rules' OK, from back-buffer pixels of the headless 1920 x 1080 screen to scene units (the scene
+  // fills its height).
+  const double okX = (x - 960) * 768 / 1080, okZ = (540 - y) * 768 / 1080;
+  const road::SPoint hint = road::Places().mFrameHint;
+  const SScenarioResult r = hall::Play(in + "wait 90\n" + hall::Click(okX, okZ, 60) + hall::Click(hint.x, hint.z, 60) +
+                                       "close\n");
+  EXPECT_TRUE(Drew(r, entered, "mg_padlock_shut")) << "the hall's lock opens already open";
+  EXPECT_FALSE(Drew(r, entered, "mg_padlock_open"));
+  EXPECT_TRUE(Drew(r, entered + 90, "mg_padlock_open")) << "the hall's lock is never seen open";
+  const int closed = entered + 90 + 2 + 60, again = closed + 2 + 60;
+  EXPECT_FALSE(road::WroteStarting(r, closed, kRules)) << "the rules' OK closes them";
+  EXPECT_TRUE(road::WroteStarting(r, again, kRules)) << "the \"?\" shows nothing";
+}
+
+}  // namespace
