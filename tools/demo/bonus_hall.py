@@ -11,6 +11,7 @@ import re
 import xml.etree.ElementTree as ET
 
 import assets
+import panel_room_data
 import scenes
 from writers import add_entries, read, write
 
@@ -60,6 +61,17 @@ BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this l
 TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
 TO_HALL_RECT = (-505, 326, -365, 378)
 TO_HALL_TITLE = "Back to the hall"
+# The hall's page of the diary, written on its first visit: its lines in English and German.
+HALL_PAGE = "page_hall"
+HALL_PAGE_LINES = (["Each door of the hall opens a puzzle.", "A solved door wears a tick, a skipped one ».",
+                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay."],
+                   ["Jede Tür der Halle öffnet ein Rätsel.",
+                    "Gelöst trägt sie ein Häkchen, übersprungen ».",
+                    "Der Tipp zeigt auf eine Tür, die noch offen ist.",
+                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben."])
+# What the hint says over a door still to solve (its text key of the section "k_game_text").
+HINT_KEY = "t_hall_door"
+HINT_TEXT = ("A puzzle still waits behind this door.", "Hinter dieser Tür wartet noch ein Rätsel.")
 # The chapter whose scenes the hall opens too: there the plaque is hidden.
 STORY_EPISODE = "Chapter1.xml"
 # What each door's plaque says: the place or the puzzle behind it.
@@ -90,6 +102,12 @@ def door_title(door):
 
 def done_mark(door):
     return "S_Done_%s" % door
+
+
+def hint_spot(door):
+    """The record the hall's hint points at for a door still to solve: a model at the door's middle that is
+    never drawn (the group "region" keeps it hidden), in the hall's group of doors."""
+    return "S_Hint_%s" % door
 
 
 def skip_mark(door):
@@ -438,12 +456,16 @@ def plain_part(back, file, game):
 
 
 def hall_part(game, backs):
-    """The hall's own part: a door a scene, the mini-game frame's door and the exit that ends the chapter."""
+    """The hall's own part: a door a scene, the mini-game frame's door and the exit back to the main menu. On
+    entry the chapter's map (the hall, the attic and the kinds room) is on and the diary has the hall's page,
+    so that the panel looks alike in every scene of the chapter."""
     b = ET.Element("Back", {"Name": HALL + ".xml"})
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
     doors = list(backs) + [MINI_GAME] + own_backs(game)
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push"),
+                          *[step("Open", "MapLevel", par1=place[0]) for place in panel_room_data.MAP_PLACES],
+                          step("Run", "Action", par1="a_OpenMap"), step("Open", "Page", par1=HALL_PAGE, par_i1=1),
                           *[step("Run", "Action", par1="a_show_done_%s" % d) for d in doors]))
     for door in doors:
         # A solved door shows its tick, a skipped one its skip mark (a solve wins over an earlier skip), an
@@ -467,7 +489,7 @@ def hall_part(game, backs):
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
     for back in own_backs(game):
         actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
-    actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_leave_hall")))
     # Over a door the cursor is the exit arrow: a click there leads into another scene.
     for door in doors + ["exit"]:
         actions.append(action("mm_T_Door_%s" % door, step("Cursor", "SetType", par1="portal")))
@@ -552,9 +574,11 @@ def episode(game, backs):
         actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
-    actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
-                          step("Run", "End")))
-    root.append(hall_part(game, backs))
+    # The exit leaves for the main menu as the Esc menu's does, the chapter kept with its marks: Play and
+    # Bonus chapter go on in the hall.
+    actions.append(action("e_leave_hall", step("Run", "BackMainMenu")))
+    hall = hall_part(game, backs)
+    root.append(hall)
     concrete = set(concrete_backs(game))
     for back in backs:
         if back in hall_regions(game):
@@ -567,8 +591,37 @@ def episode(game, backs):
         for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
             own_way_back(b)
             root.append(b)
+    hint_unsolved_doors(root, hall)
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
+
+
+def hint_unsolved_doors(root, hall):
+    """Every door that a win can tick (an action of the episode records its win) has an open task of the group
+    "region" while it is neither solved nor skipped, with the hint's words over it: the hall's hint points at
+    one of them. The hall shows the marks on entry, so that is where each task is opened or closed."""
+    winnable = {s.get("par1")[len("a_mark_won_"):] for s in root.iter("Run")
+                if s.get("Type") == "Action" and s.get("par1", "").startswith("a_mark_won_")}
+    for door in sorted(winnable):
+        show = find_action(hall.find("Actions"), "a_show_done_%s" % door)
+        if show is None:
+            continue
+        for branch in show.findall("if"):
+            branch.find("Actions").append(step("Delete", "Sadanie_simple", par1="region", par2=door))
+        show.append(ET.Element("Open", {"Type": "Sadanie_simple", "par1": "region", "par2": door,
+                                        "key_tips": HINT_KEY}))
+
+
+def add_lists(game):
+    """The hall's page of the diary (its form and its lines) and the hint's words, in both text files."""
+    import panel_data
+    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"),
+          panel_data.page_form(HALL_PAGE, HALL_PAGE_LINES[0]))
+    for i, language in enumerate(("en", "de")):
+        path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
+        panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
+                                                     for n, line in enumerate(HALL_PAGE_LINES[i])])
+        panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])])
 
 
 def hall_files(game, backs):
@@ -590,14 +643,20 @@ def hall_files(game, backs):
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
               ("S_Key_skipped", (lx + 6, lz - 11, lx + 28, lz + 11), "centred"),
               ("S_Key_skipped_text", (lx + 32, lz - 14, lx + 112, lz + 14), "centred")]
-    scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks)
+    spots = [(hint_spot(name), (x - 10, z - 10, x + 10, z + 10), "centred") for name, (x, z) in zip(doors, places)]
+    scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks + spots)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']
     records += ['    <Object NameModel="%s" TriangleModel="%s"/>' % (s[0], z[0]) for s, z in zip(sprites[1:], zones)]
     records += ['    <Object NameModel="%s"/>' % m[0] for m in marks]
+    first_spot = len(records)
+    records += ['    <Object NameModel="%s"/>' % m[0] for m in spots]
+    # The doors as the hint reads them: a door whose task of the group "region" is open is still to solve.
+    group = "".join('      <Object Name="%s" ind="%d"/>\n' % (name, first_spot + i) for i, name in enumerate(doors))
     write(os.path.join(level, HALL + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n  <RenderObject>\n%s\n'
-          '  </RenderObject>\n</Level>\n' % (HALL, HALL, "\n".join(records)))
+          '  </RenderObject>\n  <Info>\n    <region>\n%s    </region>\n  </Info>\n</Level>\n'
+          % (HALL, HALL, "\n".join(records), group))
     write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
 
 
