@@ -204,7 +204,7 @@ TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
   EXPECT_NE(*circled.begin(), "exit");
   bool said = false;
   for (int f = s.MarkOf("ready"); f <= s.MarkOf("pointed") && !said; ++f) {
-    said = r.mTrace[static_cast<size_t>(f)].find("{\"text\":\"A puzzle still waits behind") != std::string::npos;
+    said = r.mTrace[static_cast<size_t>(f)].find("{\"text\":\"A puzzle waits behind this") != std::string::npos;
   }
   EXPECT_TRUE(said) << "the hint says nothing";
 }

@@ -71,7 +71,7 @@ HALL_PAGE_LINES = (["Each door of the hall opens a puzzle.", "A solved door wear
                     "Der rote Ausgang führt ins Menü; die Häkchen bleiben."])
 # What the hint says over a door still to solve (its text key of the section "k_game_text").
 HINT_KEY = "t_hall_door"
-HINT_TEXT = ("A puzzle still waits behind this door.", "Hinter dieser Tür wartet noch ein Rätsel.")
+HINT_TEXT = ("A puzzle waits behind this door.", "Hinter dieser Tür wartet ein Rätsel.")
 # The chapter whose scenes the hall opens too: there the plaque is hidden.
 STORY_EPISODE = "Chapter1.xml"
 # What each door's plaque says: the place or the puzzle behind it.
@@ -416,6 +416,135 @@ def concrete_part(game, back, region=False):
     return out
 
 
+# The doors whose visit opens only these tasks (kind, group, name), not every object's of its scene, and the
+# level's second parameter: the adventure's glowing key, its bell and its close-up with a coin (its vase,
+# gear and wheels wait for items a visit never hands over), the magnet search's list (the car's tasks open once the
+# magnet is found, as in the story) and the bow room's place for the bow.
+ENTRY_TASKS = {
+    "Back_Demo": [("Sadanie_simple", "find", "key"), ("Sadanie_simple", "mouse", "bell"),
+                  ("Sadanie_simple", "region", "closeup"), ("Sadanie_simple", "find", "coin")],
+    "Back_2_Hog": [("Sadanie_complex", "hog", "Magnit")],
+    "Back_4_Hog": [("Sadanie_simple", "hpush", "H4Bant")],
+}
+ENTRY_LEVEL_PARAMS = {}
+# The tutorial's rooms whose goal needs an item from the inventory strip: the panel serves them in its normal
+# mode, as the story does, and their goal (the Tips strip's line of the other rooms) is said in the tips box.
+STRIP_ROOMS = ("Back_1", "Back_4_Hog")
+# What a visit says on entry, in the tips box, where the panel has no Tips strip (its normal and its list
+# modes): the goal, or what there is to see. Text keys of the section "k_game_text" and their texts.
+ENTRY_TIPS = {
+    "Back_Kinds": ("t_hall_kinds", "Everything here moves by itself: watch. A click on nothing leads back.",
+                   "Hier bewegt sich alles von selbst: schau zu. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
+    "Back_Kinds2": ("t_hall_kinds2", "Fire, rain, clouds and glints play here. A click on nothing leads back.",
+                    "Hier spielen Feuer, Regen, Wolken und Glanz. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
+    "Back_Demo": ("t_hall_demo", "Take the key and open the door; the sparkles hide a coin.",
+                  "Nimm den Schl\u00fcssel und \u00f6ffne die T\u00fcr; im Funkeln liegt eine M\u00fcnze."),
+}
+DEMO_DOOR_LOCKED = ("t_hall_demo_locked", "The door is locked: its key lies in the grass.",
+                    "Die T\u00fcr ist verschlossen: ihr Schl\u00fcssel liegt im Gras.")
+
+
+def if_(conditions, *then, ret="1"):
+    """A branch of an action: its conditions (steps) and the steps it runs when they all hold."""
+    b = ET.Element("if", {"Ret": ret})
+    b.extend(conditions)
+    ET.SubElement(b, "Actions").extend(then)
+    return b
+
+
+def ensure_action(actions, name):
+    a = find_action(actions, name)
+    if a is None:
+        a = action(name)
+        actions.append(a)
+    return a
+
+
+def won(back):
+    """The steps of a tutorial room's win: its tick, its sound and, a moment later, the way back."""
+    return [step("Run", "Action", par1="a_mark_won_%s" % back),
+            step("Play", "Sound", par1=back + "_win", par_i1=100, par_i3=1)]
+
+
+def tutorial_visit(b):
+    """The tutorial's rooms behind their doors play as the story has them, each won by its own goal: the
+    tutorial room by the handle found and turned in its lock's close-up, the sofa room by taking the woman's bow
+    through its door (its sofa is searched in the magnet search), the magnet search by the car put in its frame
+    and the bow room by the bow tied in its place. A room entered from the hall gets what the story would
+    have handed over before it (the bow). Other parts come back as they are."""
+    name = b.get("Name", "")[:-len(".xml")]
+    actions = b.find("Actions")
+    start = find_action(actions, "a_back_start")
+    if name == "Back_1":
+        start.append(step("Delete", "Sadanie_simple", par1="push", par2="lock_open"))
+        actions.append(action("del_find_B1Ruchka", step("Add", "Predmet", par1="B1Ruchka", par2="B1Ruchka"),
+                              step("Open", "Sadanie_simple", par1="push", par2="B1Ruchka")))
+        actions.append(action("mc_region_B1R1", step("Run", "Region", par1="Back_1_reg_1.xml", par2="B1R1")))
+        # The lock opened: its close-up closes a moment later and the room is won.
+        actions.append(action("close_region_Back_1_reg_1.xml",
+                              if_([step("Open", "Sadanie_simple", par1="push", par2="lock_open")],
+                                  step("Delete", "Sadanie_simple", par1="push", par2="lock_open"), *won(name),
+                                  step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS))))
+        region = ET.SubElement(b, "Region", {"Name": "Back_1_reg_1.xml"})
+        region.append(ET.Element("End", {"Value": "1"}))
+        region_actions = ET.SubElement(region, "Actions")
+        region_actions.append(action("a_back_start", if_([step("Open", "Sadanie_simple", par1="push",
+                                                               par2="B1Ruchka")],
+                                                         step("Visible", "Obj", par1="B1Zamok", par_i1=1))))
+        region_actions.append(action("del_push_B1Ruchka", step("Visible", "Obj", par1="B1Zamok", par_i1=0),
+                                     step("Delete", "Predmet", par1="B1Ruchka"),
+                                     step("Open", "Sadanie_simple", par1="push", par2="lock_open"),
+                                     step("Run", "Pause", par1="a_lock_opened", par_i1=1200)))
+        region_actions.append(action("a_lock_opened", step("Close", "Region", par_i1=1)))
+    elif name == "Back_2":
+        actions.append(action("del_hog_B2HogDivan", step("Open", "Sadanie_simple", par1="push", par2="from_sofa"),
+                              step("Run", "Action", par1="a_open_E2_Back_2_Hog")))
+        actions.append(action("del_mouse_B2Tovanna", step("Visible", "TopText", par1="t_tutorial_bow"),
+                              step("Add", "Predmet", par1="H4Bant", par2="B2Tovanna"),
+                              step("Open", "Sadanie_simple", par1="hpush", par2="H4Bant"),
+                              step("Run", "Hint", par1="TM_B2Dver")))
+        actions.append(action("mm_TM_B2Dver", step("Cursor", "SetType", par1="portal")))
+        # Through the door with the bow: the room is won and the bow room follows.
+        actions.append(action("mc_TM_B2Dver",
+                              if_([step("Exist", "Predmet", par1="H4Bant")], *won(name),
+                                  step("Run", "Action", par1="a_open_E2_Back_4_Hog"))))
+    elif name == "Back_2_Hog":
+        start.extend([step("Visible", "Obj", par1="H2CarSocket", par_i1=1),
+                      step("Visible", "Obj", par1="H2CarGlint", par_i1=1)])
+        actions.append(action("del_hog_Magnit", step("Open", "Sadanie_simple", par1="sfind", par2="H2Car"),
+                              step("Open", "Sadanie_simple", par1="spush", par2="H2Car")))
+        actions.append(action("del_spush_H2Car", step("Visible", "Obj", par1="H2CarSocket", par_i1=0),
+                              step("Visible", "Obj", par1="H2CarGlint", par_i1=0), *won(name),
+                              step("Run", "Pause", par1="a_after_search", par_i1=BACK_TO_HALL_MS)))
+        # Back where the search began: the sofa room, or the hall.
+        actions.append(action("a_after_search",
+                              if_([step("Open", "Sadanie_simple", par1="push", par2="from_sofa")],
+                                  step("Delete", "Sadanie_simple", par1="push", par2="from_sofa"),
+                                  step("Run", "Action", par1="a_open_E2_Back_2")),
+                              step("Run", "Action", par1="e_to_hall")))
+    elif name == "Back_4_Hog":
+        start.extend([step("Visible", "Obj", par1="H4BantSocket", par_i1=1),
+                      step("Visible", "Obj", par1="H4BantGlint", par_i1=1),
+                      step("Run", "Action", par1="a_hand_over_bow")])
+        actions.append(action("a_hand_over_bow", if_([step("NoExist", "Predmet", par1="H4Bant")],
+                                                     step("Add", "Predmet", par1="H4Bant", par2="B2Tovanna"))))
+        actions.append(action("del_hpush_H4Bant", step("Visible", "Obj", par1="H4BantSocket", par_i1=0),
+                              step("Visible", "Obj", par1="H4BantGlint", par_i1=0),
+                              step("Delete", "Predmet", par1="H4Bant"), *won(name),
+                              step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    if name in STRIP_ROOMS:
+        # A click on the strip's items reaches the scene as a click on nothing: here that leads nowhere (the
+        # plaque in the corner leads back).
+        empty = find_action(actions, "mc_empty")
+        if empty is not None:
+            actions.remove(empty)
+        panel = start.find("Visible[@Type='GamePanel']")
+        panel.set("par1", "push")
+        del panel.attrib["par2"]
+        start.append(step("Visible", "TopText", par1=name, par2="k_minigame"))
+    return b
+
+
 def hog_part(back):
     """A hidden-object scene: the panel shows its list; the search is left through the Esc menu."""
     b = ET.Element("Back", {"Name": back + ".xml"})
@@ -424,6 +553,11 @@ def hog_part(back):
     start = action("a_back_start", step("Visible", "GamePanel", par1="hog"))
     actions.append(start)
     way_back(actions, start)
+    # The whole list found: the door's tick, the win's sound and, a moment later, the hall.
+    actions.append(action("del_hog_%s" % dict(HOG)[back], *won(back),
+                          step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+    won_marks(actions, back, start)
     return b
 
 
@@ -452,6 +586,20 @@ def plain_part(back, file, game):
         actions.append(empty)
     empty.append(step("Run", "Action", par1="e_to_hall"))
     way_back(actions, start)
+    if back == "Back_Demo":
+        # The door opens once its key is taken (the scene's own rule opened it before), and the close-up is
+        # drawn over it.
+        start.append(step("TopRender", "Obj", par1="door", par_i1=0))
+        door = find_action(actions, "mc_T_door")
+        for branch in door.findall("if"):
+            door.remove(branch)
+        for s in list(door):
+            door.remove(s)
+        door.append(if_([step("Delete", "Sadanie_simple", par1="find", par2="key")],
+                        step("Visible", "Obj", par1="door", par_i1=0), step("Visible", "ObjTri", par1="T_door", par_i1=0)))
+        door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+    if back in ENTRY_TIPS:
+        start.append(step("Visible", "TopText", par1=ENTRY_TIPS[back][0]))
     return b
 
 
@@ -564,6 +712,10 @@ def episode(game, backs):
             # The list is opened on every visit through the door.
             actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
+        elif back in ENTRY_TASKS:
+            actions.append(action("a_open_E2_%s" % back, *[step("Open", kind, par1=g, par2=n)
+                                                            for kind, g, n in ENTRY_TASKS[back]],
+                                  step("Open", "Level", par1=back + ".xml", **ENTRY_LEVEL_PARAMS.get(back, {}))))
         else:
             actions.append(action("a_open_E2_%s" % back, *info_tasks(game, back),
                                   step("Open", "Level", par1=back + ".xml")))
@@ -584,7 +736,7 @@ def episode(game, backs):
         if back in hall_regions(game):
             continue  # its part lives in the hall's
         if back in concrete:
-            root.extend(concrete_part(game, back))
+            root.extend(tutorial_visit(p) for p in concrete_part(game, back))
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     for back in own_backs(game):
@@ -621,7 +773,8 @@ def add_lists(game):
         path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
         panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
                                                      for n, line in enumerate(HALL_PAGE_LINES[i])])
-        panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])])
+        panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])] +
+                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED]])
 
 
 def hall_files(game, backs):
