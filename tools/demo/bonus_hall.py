@@ -430,6 +430,7 @@ ENTRY_LEVEL_PARAMS = {}
 # The tutorial's rooms whose goal needs an item from the inventory strip: the panel serves them in its normal
 # mode, as the story does, and their goal (the Tips strip's line of the other rooms) is said in the tips box.
 STRIP_ROOMS = ("Back_1", "Back_4_Hog")
+TUTORIAL_ROOMS = ("Back_1", "Back_2", "Back_2_Hog", "Back_4_Hog")
 # What a visit says on entry, in the tips box, where the panel has no Tips strip (its normal and its list
 # modes): the goal, or what there is to see. Text keys of the section "k_game_text" and their texts.
 ENTRY_TIPS = {
@@ -532,12 +533,13 @@ def tutorial_visit(b):
                               step("Visible", "Obj", par1="H4BantGlint", par_i1=0),
                               step("Delete", "Predmet", par1="H4Bant"), *won(name),
                               step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
-    if name in STRIP_ROOMS:
-        # A click on the strip's items reaches the scene as a click on nothing: here that leads nowhere (the
-        # plaque in the corner leads back).
+    if name in TUTORIAL_ROOMS:
+        # Each room has a goal now: a click on nothing (a carried thing let go, or a click on the strip's
+        # items, which reaches the scene as one) leads nowhere; the plaque in the corner leads back.
         empty = find_action(actions, "mc_empty")
         if empty is not None:
             actions.remove(empty)
+    if name in STRIP_ROOMS:
         panel = start.find("Visible[@Type='GamePanel']")
         panel.set("par1", "push")
         del panel.attrib["par2"]
