@@ -1,10 +1,12 @@
 // Every puzzle of the bonus chapter's hall says its goal: the hall opens each concrete scene (a scene whose
 // episode part is DataLoc/Episodes/Concrete_<back>.xml) with the panel in its mini-game mode, whose Tips strip
-// shows the scene's own line under its "Tips" title. One headless run walks through all those doors, each
-// time back to the main menu through the Esc menu and into the hall again by B, and reads the strip from the
-// trace.
+// shows the scene's own line under its "Tips" title; the two tutorial rooms whose goal needs the inventory
+// strip keep the panel's normal mode and say the same line in the tips box. One headless run walks through all
+// those doors, each time back to the main menu through the Esc menu and into the hall again by B, and reads
+// the strip (or the box) from the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -56,6 +58,26 @@ std::string TipsLine(const std::string& frame, bool& found) {
   return {};
 }
 
+// The rooms whose goal takes an item from the inventory strip, and the goal's line in the text file.
+bool StripRoom(const std::string& door) { return door == "Back_1" || door == "Back_4_Hog"; }
+std::string Goal(const std::string& door) {
+  const std::string text = ReadFileText(std::string(QIV_GAME_DIR) + "/DataLoc/Text/Texts_en.xml");
+  std::smatch m;
+  const std::regex key("<Text Key=\"" + door + "\">([^<]*)</Text>");
+  return std::regex_search(text, m, key) ? m[1].str() : std::string();
+}
+// Whether a text of the frame, its lines joined, says `words`.
+bool Says(const std::string& frame, const std::string& words) {
+  const nlohmann::json doc = nlohmann::json::parse(frame, nullptr, false);
+  if (doc.is_discarded()) return false;
+  for (const auto& t : doc.value("texts", nlohmann::json::array())) {
+    std::string text = t.value("text", "");
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text == words) return true;
+  }
+  return false;
+}
+
 TEST(HallScenario, EveryPuzzlesTipsStripSaysItsGoalInOneLine) {
   const std::vector<std::string> doors = ConcreteDoors();
   ASSERT_GT(doors.size(), 30u);
@@ -75,6 +97,14 @@ TEST(HallScenario, EveryPuzzlesTipsStripSaysItsGoalInOneLine) {
     SCOPED_TRACE(door);
     const int frame = s.MarkOf(door);
     ASSERT_LT(frame, static_cast<int>(r.mTrace.size())) << hall::Problems(r);
+    if (StripRoom(door)) {
+      const std::string goal = Goal(door);
+      ASSERT_FALSE(goal.empty());
+      bool said = false;
+      for (int f = frame - 60; f <= frame && !said; ++f) said = Says(r.mTrace[static_cast<size_t>(f)], goal);
+      EXPECT_TRUE(said) << "the tips box does not say " << goal;
+      continue;
+    }
     bool strip = false;
     const std::string line = TipsLine(r.mTrace[static_cast<size_t>(frame)], strip);
     EXPECT_TRUE(strip) << "no Tips strip";

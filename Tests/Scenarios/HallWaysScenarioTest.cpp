@@ -1,13 +1,19 @@
-// How the hall's ways read to a player, on the headless device: the exit arrow over its doors, and the
-// panel's skip refusing, where it is seen, a press before its meter is full.
+// How the hall's ways read to a player, on the headless device: the exit arrow over its doors, the panel's
+// skip refusing, where it is seen, a press before its meter is full, the marks kept through the hall's exit and
+// a new start of the chapter, and the hall's hint and diary page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
+#include "Profiles/UserList.h"
+#include "RoadScript.h"
+#include "WindowShots.h"
+#include "qivcore/Strings.h"
 
 namespace {
 
@@ -101,3 +107,116 @@ TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save folder with "Player 1", the current player, who finished the story and has not started the bonus
+// chapter yet, or, with a charged hint button, has just chosen it (P starts it with the button ready).
+std::string StoryDoneHome(const char* tag, bool hintCharged = false) {
+  const std::string home = MakeTempFolder(tag);
+  SUserInfo u;
+  u.mName = L"Player 1";
+  u.ResetProgress();
+  u.mStoryDone = 1;
+  u.mStoryDoneCount = 2;  // the play menu has told the first completion
+  u.mDifficulty = 1;
+  if (hintCharged) {
+    u.mGamePart = 2;
+    u.mStepName = L"Step_004";
+    u.mHintTimer = 100;
+  }
+  CUserList list(qivcore::FromUtf8(home + "/BrenvikEntertainment"));
+  EXPECT_TRUE(list.Store(u));
+  EXPECT_TRUE(WriteFileText(home + "/BrenvikEntertainment/game.ini", "[Game]\nPlayerName = Player 1\n"));
+  return home;
+}
+
+// The door of the hall as the script's click ("click X Z\n") gives it.
+road::SPoint DoorPoint(const std::string& back) {
+  road::SPoint p{};
+  EXPECT_EQ(std::sscanf(hall::Door(back).c_str(), "click %f %f", &p.x, &p.z), 2) << back;
+  return p;
+}
+
+// The code buttons' close-up: its six buttons in their order open it (a win a few seconds long).
+void SolveTheCodeButtons(road::CScript& s) {
+  s.Click(DoorPoint("Back_12_reg_2")).Wait(74);
+  for (int n : {6, 2, 4, 5, 1, 3}) s.Click({-200.0f + 80.0f * static_cast<float>(n - 1), 50}).Wait(20);
+  s.Wait(300);
+}
+
+}  // namespace
+
+// A player who finished the story solves a puzzle of the hall, leaves by the hall's red exit and, through the
+// menus, starts the bonus chapter again: the door still wears its tick, and the chapter is kept on disk.
+TEST(HallWays, ASolvedDoorKeepsItsTickThroughTheExitAndANewStartOfTheChapter) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  road::Menu(s);
+  road::PlayMain(s, true);  // Play, then Bonus chapter
+  s.Wait(150).Mark("hall");
+  SolveTheCodeButtons(s);
+  s.Mark("solved").Click(p.mHallExit).Wait(150).Mark("menu");
+  road::PlayMain(s, true);
+  s.Wait(150).Mark("again").Close();
+  const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome("hall_exit"));
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << hall::Problems(r);
+  const std::string done = "S_Done_Back_12_reg_2";
+  auto frame = [&](const char* mark) { return r.mTrace[static_cast<size_t>(s.MarkOf(mark))]; };
+  ASSERT_TRUE(hall::Drawn(frame("hall"), "S_Door_exit")) << "Bonus chapter did not open the hall";
+  EXPECT_FALSE(hall::Drawn(frame("hall"), done));
+  ASSERT_TRUE(hall::Drawn(frame("solved"), done)) << "the code was not solved";
+  EXPECT_FALSE(hall::Drawn(frame("menu"), "S_Door_exit")) << "the exit did not leave the hall";
+  ASSERT_TRUE(hall::Drawn(frame("again"), "S_Door_exit")) << "Bonus chapter did not open the hall again";
+  EXPECT_TRUE(hall::Drawn(frame("again"), done)) << "the solved door lost its tick";
+  EXPECT_FALSE(hall::Drawn(frame("again"), "S_Door_Back_12_reg_2") && hall::Drawn(frame("again"), "S_Skipped_Back_12_reg_2"));
+  const SUserInfo user = hall::Profile(r);
+  EXPECT_EQ(user.mGamePart, 2);
+  EXPECT_EQ(user.mEpisodeState.GetSadanieState(L"done", L"Back_12_reg_2"), 1);
+}
+
+// The hall has nothing to find: its hint points at a door whose puzzle is still to solve and says so.
+TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  s.Wait(400).Key("1").Wait(2).Key("p").Wait(150);
+  SolveTheCodeButtons(s);
+  s.Move(p.mHint).Wait(40).Mark("ready").Click(p.mHint).Wait(150).Mark("pointed").Close();
+  const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome("hall_hint", true));
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << hall::Problems(r);
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  ASSERT_GE(hall::FrameOf(events, "sound_start", "I_Poyavlenie_podskazki_1", s.MarkOf("ready")), 0) << "no hint shown";
+  // The stars circle one door, and only a door without a mark: never the solved one.
+  const std::string& line = r.mTrace[static_cast<size_t>(s.MarkOf("pointed"))];
+  std::set<std::string> circled;
+  for (const shots::SDrawn& stars : shots::Draws(line)) {
+    if (stars.mKind != "primitive" || stars.mName.find("star.tga") == std::string::npos) continue;
+    const double x = (stars.mRect.x0 + stars.mRect.x1) / 2, y = (stars.mRect.y0 + stars.mRect.y1) / 2;
+    for (const shots::SDrawn& door : shots::Draws(line)) {
+      const shots::SRect& b = door.mRect;
+      if (door.mKind == "mesh" && door.mName.rfind("S_Door_", 0) == 0 && b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1) {
+        circled.insert(door.mName.substr(7));
+      }
+    }
+  }
+  ASSERT_EQ(circled.size(), 1u) << line;
+  EXPECT_NE(*circled.begin(), "Back_12_reg_2") << "the hint points at the solved door";
+  EXPECT_NE(*circled.begin(), "exit");
+  bool said = false;
+  for (int f = s.MarkOf("ready"); f <= s.MarkOf("pointed") && !said; ++f) {
+    said = r.mTrace[static_cast<size_t>(f)].find("{\"text\":\"A puzzle waits behind this") != std::string::npos;
+  }
+  EXPECT_TRUE(said) << "the hint says nothing";
+}
+
+// The diary of the bonus chapter opens on the hall's page.
+TEST(HallWays, TheChaptersDiaryHasTheHallsPage) {
+  const road::SPlaces& p = road::Places();
+  road::CScript s;
+  s.Wait(400).Key("1").Wait(2).Key("b").Wait(250).Move(p.mDiary).Wait(40).Click(p.mDiary).Wait(90).Mark("diary").Close();
+  const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome("hall_diary"));
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << hall::Problems(r);
+  const std::string& line = r.mTrace[static_cast<size_t>(s.MarkOf("diary"))];
+  EXPECT_NE(line.find("{\"text\":\"Each door of the hall opens"), std::string::npos) << line;
+  EXPECT_EQ(hall::Profile(r).mPages, std::vector<std::wstring>{L"page_hall"});
+}

@@ -61,7 +61,9 @@ void CheckAt(const SSize& size) {
   const float down = road::PanelDown(size.mHeight2D);
   const road::SPoint diary{road::Places().mDiary.x, road::Places().mDiary.z + 33 - down};
   road::CScript s;
-  s.Wait(road::kLoaded + road::kStartClick).Click({0, 0}).Wait(100).Click({0, 0}).Wait(150).Key("b").Wait(200);
+  // The hall's first visit announces its diary page for five seconds (the button shows the book's pages
+  // turning); the panel is looked at once that is over.
+  s.Wait(road::kLoaded + road::kStartClick).Click({0, 0}).Wait(100).Click({0, 0}).Wait(150).Key("b").Wait(420);
   s.Move({200, -150}).Wait(60).Mark("closed").Command("screenshot " + closed);
   s.Move({200, -375}).Wait(60).Mark("open").Command("screenshot " + open);
   s.Move(diary).Wait(20).Mark("over").Command("screenshot " + over);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,12 @@ std::string ClickOn(const std::string& zone) { return Click(Centre(kAttic, zone)
 // A new player walks through the hall into the attic, where the keeper starts talking. The screen is 4:3 with
 // one pixel a unit, so the panel's buttons stand where its models put them. A game with more to load than
 // the demo's starts its walk `moreLoading` frames later.
-SScenarioResult Play(const std::string& script, const std::string& game = {}, int moreLoading = 0) {
+SScenarioResult Play(const std::string& script, const std::string& game = {}, int moreLoading = 0,
+                     const std::string& toAttic = hall::ToScene("Back_Attic")) {
   SScenario s;
   s.mTrace = true;
-  s.mScript = (moreLoading > 0 ? "wait " + std::to_string(moreLoading) + "\n" : std::string()) +
-              hall::ToScene("Back_Attic") + script + "close\n";
+  s.mScript = (moreLoading > 0 ? "wait " + std::to_string(moreLoading) + "\n" : std::string()) + toAttic + script +
+              "close\n";
   s.mWorkDir = game;
   s.mTestKeys = true;
   s.mEnv["QIV_DESKTOP"] = "1024x768";
@@ -344,8 +346,26 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
   EXPECT_TRUE(Draws(last, "Alpha_hint"));
 }
 
-TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayToTheAttic) {
-  // The lantern is left in the attic; the kinds room has nothing to do.
+// A visit to the attic leaves the panel as it found it: back in the hall it shows what it showed there before.
+TEST(PanelRoomScenario, BackInTheHallThePanelShowsWhatItShowedBeforeTheAttic) {
+  // The hall a while, its diary's new page announced, then the attic's door.
+  constexpr int kBefore = 800;
+  const std::string toAttic = "wait 400\nkey 1\nwait 2\nkey b\nwait 400\n" + hall::Door("Back_Attic") + "wait 74\n";
+  const SScenarioResult r = Play(SkipTheDialog() + ClickOn("T_exit") + "move 0 0\nwait 200\n", {}, 0, toAttic);
+  const int after = static_cast<int>(r.mTrace.size()) - 3;
+  ASSERT_GT(after, kBefore + 300) << hall::Problems(r);
+  ASSERT_TRUE(Draws(Frame(r, kBefore), "S_Door_exit"));
+  ASSERT_TRUE(Draws(Frame(r, after), "S_Door_exit")) << "not back in the hall";
+  const std::vector<std::string> before = hall::Meshes(Frame(r, kBefore)), again = hall::Meshes(Frame(r, after));
+  const std::set<std::string> was(before.begin(), before.end()), is(again.begin(), again.end());
+  std::string changed;
+  for (const std::string& m : was) changed += is.count(m) ? "" : " -" + m;
+  for (const std::string& m : is) changed += was.count(m) ? "" : " +" + m;
+  EXPECT_EQ(changed, "") << "what the hall draws changed after the attic";
+}
+
+TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayOnToTheHall) {
+  // The lantern is left in the attic, the hall's puzzles are all to solve; the kinds room has nothing to do.
   const SScenarioResult r = PlayCharged(SkipTheDialog() + ClickOn("T_exit") + "wait 100\n" + hall::Door("Back_Kinds") +
                                         "wait 100\n" + Click(Centre("Zelqua_GP.qivm", "b_hint")) + "wait 120\n");
   const std::vector<int> open = EventFrames(r, "episod_mode", "map_open");
@@ -353,12 +373,14 @@ TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayTo
   const std::vector<int> hint = EventFrames(r, "sound_start", "I_Poyavlenie_podskazki_1");
   ASSERT_EQ(hint.size(), 1u);
   EXPECT_GT(hint[0], open[0]);  // the way hint starts once the map is up
-  // The attic is marked as the place with something to do, the player's feet stand in the kinds room.
+  // The attic and the hall are marked as places with something to do, the player's feet stand in the kinds
+  // room, which is not.
   const std::string& map = Frame(r, hint[0] + 10);
   EXPECT_TRUE(Draws(map, "map_attic_vosklznak"));
+  EXPECT_TRUE(Draws(map, "map_hall_vosklznak"));
   EXPECT_TRUE(Draws(map, "map_kinds_nogiBack"));
-  EXPECT_FALSE(Draws(map, "map_hall_vosklznak"));
-  // The stars leave the hint button's corner heading for the attic, left and up.
+  EXPECT_FALSE(Draws(map, "map_kinds_vosklznak"));
+  // The stars leave the hint button's corner heading for the nearest of them, the hall, left and up.
   auto leftEdge = [&](int frame) {
     double x = 2000;
     const std::string& f = Frame(r, frame);

@@ -149,18 +149,20 @@ TEST(StoryScenario, AContinuedGameGoesOnInItsSceneAndTheStoryEndsIntoTheMenu) {
   EXPECT_TRUE(user.mBackSaveInfos.empty());
   EXPECT_EQ(user.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));
 
-  // The bonus chapter from the play menu's bonus button: the hall, its exit door, the end.
+  // The bonus chapter from the play menu's bonus button: the hall, its exit door, back in the main menu with
+  // the chapter kept for the next Bonus chapter.
   road::CScript bonusRun;
   road::Menu(bonusRun);
   road::PlayMain(bonusRun, true);
   bonusRun.Wait(200).Click(road::Places().mHallExit).Wait(300).Close();
   const SScenarioResult bonus = Play(home, bonusRun.Text());
   const std::vector<SEvent> b = Events(bonus);
-  EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005", "Step_006"}));
-  ASSERT_NE(First(b, "story_end"), nullptr);
-  EXPECT_EQ(First(b, "story_end")->mName, "Step_007");
+  EXPECT_EQ(Names(b, "story_step"), (std::vector<std::string>{"Step_004", "Step_005"}));
+  EXPECT_EQ(First(b, "story_end"), nullptr);
   const SUserInfo after = Profile(bonus, kFirst);
-  EXPECT_EQ(after.mStoryDoneCount, 3);
+  EXPECT_EQ(after.mGamePart, 2);
+  EXPECT_EQ(after.mStepName, L"Step_005");
+  EXPECT_EQ(after.mStoryDoneCount, 2);
   EXPECT_EQ(after.mSeenRoliki, (std::vector<std::wstring>{L"Intro", L"Letter"}));  // seen once each
 }
 

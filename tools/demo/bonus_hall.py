@@ -12,6 +12,7 @@ import re
 import xml.etree.ElementTree as ET
 
 import assets
+import panel_room_data
 import scenes
 from writers import add_entries, read, write
 
@@ -61,6 +62,17 @@ BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this l
 TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
 TO_HALL_RECT = (-505, 326, -365, 378)
 TO_HALL_TITLE = "Back to the hall"
+# The hall's page of the diary, written on its first visit: its lines in English and German.
+HALL_PAGE = "page_hall"
+HALL_PAGE_LINES = (["Each door of the hall opens a puzzle.", "A solved door wears a tick, a skipped one ».",
+                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay."],
+                   ["Jede Tür der Halle öffnet ein Rätsel.",
+                    "Gelöst trägt sie ein Häkchen, übersprungen ».",
+                    "Der Tipp zeigt auf eine Tür, die noch offen ist.",
+                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben."])
+# What the hint says over a door still to solve (its text key of the section "k_game_text").
+HINT_KEY = "t_hall_door"
+HINT_TEXT = ("A puzzle waits behind this door.", "Hinter dieser Tür wartet ein Rätsel.")
 # The chapter whose scenes the hall opens too: there the plaque is hidden.
 STORY_EPISODE = "Chapter1.xml"
 # What each door's plaque says: the place or the puzzle behind it.
@@ -91,6 +103,12 @@ def door_title(door):
 
 def done_mark(door):
     return "S_Done_%s" % door
+
+
+def hint_spot(door):
+    """The record the hall's hint points at for a door still to solve: a model at the door's middle that is
+    never drawn (the group "region" keeps it hidden), in the hall's group of doors."""
+    return "S_Hint_%s" % door
 
 
 def skip_mark(door):
@@ -399,6 +417,137 @@ def concrete_part(game, back, region=False):
     return out
 
 
+# The doors whose visit opens only these tasks (kind, group, name), not every object's of its scene, and the
+# level's second parameter: the adventure's glowing key, its bell and its close-up with a coin (its vase,
+# gear and wheels wait for items a visit never hands over), the magnet search's list (the car's tasks open once the
+# magnet is found, as in the story) and the bow room's place for the bow.
+ENTRY_TASKS = {
+    "Back_Demo": [("Sadanie_simple", "find", "key"), ("Sadanie_simple", "mouse", "bell"),
+                  ("Sadanie_simple", "region", "closeup"), ("Sadanie_simple", "find", "coin")],
+    "Back_2_Hog": [("Sadanie_complex", "hog", "Magnit")],
+    "Back_4_Hog": [("Sadanie_simple", "hpush", "H4Bant")],
+}
+ENTRY_LEVEL_PARAMS = {}
+# The tutorial's rooms whose goal needs an item from the inventory strip: the panel serves them in its normal
+# mode, as the story does, and their goal (the Tips strip's line of the other rooms) is said in the tips box.
+STRIP_ROOMS = ("Back_1", "Back_4_Hog")
+TUTORIAL_ROOMS = ("Back_1", "Back_2", "Back_2_Hog", "Back_4_Hog")
+# What a visit says on entry, in the tips box, where the panel has no Tips strip (its normal and its list
+# modes): the goal, or what there is to see. Text keys of the section "k_game_text" and their texts.
+ENTRY_TIPS = {
+    "Back_Kinds": ("t_hall_kinds", "Everything here moves by itself: watch. A click on nothing leads back.",
+                   "Hier bewegt sich alles von selbst: schau zu. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
+    "Back_Kinds2": ("t_hall_kinds2", "Fire, rain, clouds and glints play here. A click on nothing leads back.",
+                    "Hier spielen Feuer, Regen, Wolken und Glanz. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
+    "Back_Demo": ("t_hall_demo", "Take the key and open the door; the sparkles hide a coin.",
+                  "Nimm den Schl\u00fcssel und \u00f6ffne die T\u00fcr; im Funkeln liegt eine M\u00fcnze."),
+}
+DEMO_DOOR_LOCKED = ("t_hall_demo_locked", "The door is locked: its key lies in the grass.",
+                    "Die T\u00fcr ist verschlossen: ihr Schl\u00fcssel liegt im Gras.")
+
+
+def if_(conditions, *then, ret="1"):
+    """A branch of an action: its conditions (steps) and the steps it runs when they all hold."""
+    b = ET.Element("if", {"Ret": ret})
+    b.extend(conditions)
+    ET.SubElement(b, "Actions").extend(then)
+    return b
+
+
+def ensure_action(actions, name):
+    a = find_action(actions, name)
+    if a is None:
+        a = action(name)
+        actions.append(a)
+    return a
+
+
+def won(back):
+    """The steps of a tutorial room's win: its tick, its sound and, a moment later, the way back."""
+    return [step("Run", "Action", par1="a_mark_won_%s" % back),
+            step("Play", "Sound", par1=back + "_win", par_i1=100, par_i3=1)]
+
+
+def tutorial_visit(b):
+    """The tutorial's rooms behind their doors play as the story has them, each won by its own goal: the
+    tutorial room by the handle found and turned in its lock's close-up, the sofa room by taking the woman's bow
+    through its door (its sofa is searched in the magnet search), the magnet search by the car put in its frame
+    and the bow room by the bow tied in its place. A room entered from the hall gets what the story would
+    have handed over before it (the bow). Other parts come back as they are."""
+    name = b.get("Name", "")[:-len(".xml")]
+    actions = b.find("Actions")
+    start = find_action(actions, "a_back_start")
+    if name == "Back_1":
+        start.append(step("Delete", "Sadanie_simple", par1="push", par2="lock_open"))
+        actions.append(action("del_find_B1Ruchka", step("Add", "Predmet", par1="B1Ruchka", par2="B1Ruchka"),
+                              step("Open", "Sadanie_simple", par1="push", par2="B1Ruchka")))
+        actions.append(action("mc_region_B1R1", step("Run", "Region", par1="Back_1_reg_1.xml", par2="B1R1")))
+        # The lock opened: its close-up closes a moment later and the room is won.
+        actions.append(action("close_region_Back_1_reg_1.xml",
+                              if_([step("Open", "Sadanie_simple", par1="push", par2="lock_open")],
+                                  step("Delete", "Sadanie_simple", par1="push", par2="lock_open"), *won(name),
+                                  step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS))))
+        region = ET.SubElement(b, "Region", {"Name": "Back_1_reg_1.xml"})
+        region.append(ET.Element("End", {"Value": "1"}))
+        region_actions = ET.SubElement(region, "Actions")
+        region_actions.append(action("a_back_start", if_([step("Open", "Sadanie_simple", par1="push",
+                                                               par2="B1Ruchka")],
+                                                         step("Visible", "Obj", par1="B1Zamok", par_i1=1))))
+        region_actions.append(action("del_push_B1Ruchka", step("Visible", "Obj", par1="B1Zamok", par_i1=0),
+                                     step("Delete", "Predmet", par1="B1Ruchka"),
+                                     step("Open", "Sadanie_simple", par1="push", par2="lock_open"),
+                                     step("Run", "Pause", par1="a_lock_opened", par_i1=1200)))
+        region_actions.append(action("a_lock_opened", step("Close", "Region", par_i1=1)))
+    elif name == "Back_2":
+        actions.append(action("del_hog_B2HogDivan", step("Open", "Sadanie_simple", par1="push", par2="from_sofa"),
+                              step("Run", "Action", par1="a_open_E2_Back_2_Hog")))
+        actions.append(action("del_mouse_B2Tovanna", step("Visible", "TopText", par1="t_tutorial_bow"),
+                              step("Add", "Predmet", par1="H4Bant", par2="B2Tovanna"),
+                              step("Open", "Sadanie_simple", par1="hpush", par2="H4Bant"),
+                              step("Run", "Hint", par1="TM_B2Dver")))
+        actions.append(action("mm_TM_B2Dver", step("Cursor", "SetType", par1="portal")))
+        # Through the door with the bow: the room is won and the bow room follows.
+        actions.append(action("mc_TM_B2Dver",
+                              if_([step("Exist", "Predmet", par1="H4Bant")], *won(name),
+                                  step("Run", "Action", par1="a_open_E2_Back_4_Hog"))))
+    elif name == "Back_2_Hog":
+        start.extend([step("Visible", "Obj", par1="H2CarSocket", par_i1=1),
+                      step("Visible", "Obj", par1="H2CarGlint", par_i1=1)])
+        actions.append(action("del_hog_Magnit", step("Open", "Sadanie_simple", par1="sfind", par2="H2Car"),
+                              step("Open", "Sadanie_simple", par1="spush", par2="H2Car")))
+        actions.append(action("del_spush_H2Car", step("Visible", "Obj", par1="H2CarSocket", par_i1=0),
+                              step("Visible", "Obj", par1="H2CarGlint", par_i1=0), *won(name),
+                              step("Run", "Pause", par1="a_after_search", par_i1=BACK_TO_HALL_MS)))
+        # Back where the search began: the sofa room, or the hall.
+        actions.append(action("a_after_search",
+                              if_([step("Open", "Sadanie_simple", par1="push", par2="from_sofa")],
+                                  step("Delete", "Sadanie_simple", par1="push", par2="from_sofa"),
+                                  step("Run", "Action", par1="a_open_E2_Back_2")),
+                              step("Run", "Action", par1="e_to_hall")))
+    elif name == "Back_4_Hog":
+        start.extend([step("Visible", "Obj", par1="H4BantSocket", par_i1=1),
+                      step("Visible", "Obj", par1="H4BantGlint", par_i1=1),
+                      step("Run", "Action", par1="a_hand_over_bow")])
+        actions.append(action("a_hand_over_bow", if_([step("NoExist", "Predmet", par1="H4Bant")],
+                                                     step("Add", "Predmet", par1="H4Bant", par2="B2Tovanna"))))
+        actions.append(action("del_hpush_H4Bant", step("Visible", "Obj", par1="H4BantSocket", par_i1=0),
+                              step("Visible", "Obj", par1="H4BantGlint", par_i1=0),
+                              step("Delete", "Predmet", par1="H4Bant"), *won(name),
+                              step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    if name in TUTORIAL_ROOMS:
+        # Each room has a goal now: a click on nothing (a carried thing let go, or a click on the strip's
+        # items, which reaches the scene as one) leads nowhere; the plaque in the corner leads back.
+        empty = find_action(actions, "mc_empty")
+        if empty is not None:
+            actions.remove(empty)
+    if name in STRIP_ROOMS:
+        panel = start.find("Visible[@Type='GamePanel']")
+        panel.set("par1", "push")
+        del panel.attrib["par2"]
+        start.append(step("Visible", "TopText", par1=name, par2="k_minigame"))
+    return b
+
+
 def hog_part(back):
     """A hidden-object scene: the panel shows its list; the search is left through the Esc menu."""
     b = ET.Element("Back", {"Name": back + ".xml"})
@@ -407,6 +556,11 @@ def hog_part(back):
     start = action("a_back_start", step("Visible", "GamePanel", par1="hog"))
     actions.append(start)
     way_back(actions, start)
+    # The whole list found: the door's tick, the win's sound and, a moment later, the hall.
+    actions.append(action("del_hog_%s" % dict(HOG)[back], *won(back),
+                          step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+    won_marks(actions, back, start)
     return b
 
 
@@ -435,16 +589,34 @@ def plain_part(back, file, game):
         actions.append(empty)
     empty.append(step("Run", "Action", par1="e_to_hall"))
     way_back(actions, start)
+    if back == "Back_Demo":
+        # The door opens once its key is taken (the scene's own rule opened it before), and the close-up is
+        # drawn over it.
+        start.append(step("TopRender", "Obj", par1="door", par_i1=0))
+        door = find_action(actions, "mc_T_door")
+        for branch in door.findall("if"):
+            door.remove(branch)
+        for s in list(door):
+            door.remove(s)
+        door.append(if_([step("Delete", "Sadanie_simple", par1="find", par2="key")],
+                        step("Visible", "Obj", par1="door", par_i1=0), step("Visible", "ObjTri", par1="T_door", par_i1=0)))
+        door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+    if back in ENTRY_TIPS:
+        start.append(step("Visible", "TopText", par1=ENTRY_TIPS[back][0]))
     return b
 
 
 def hall_part(game, backs):
-    """The hall's own part: a door a scene, the mini-game frame's door and the exit that ends the chapter."""
+    """The hall's own part: a door a scene, the mini-game frame's door and the exit back to the main menu. On
+    entry the chapter's map (the hall, the attic and the kinds room) is on and the diary has the hall's page,
+    so that the panel looks alike in every scene of the chapter."""
     b = ET.Element("Back", {"Name": HALL + ".xml"})
     b.append(ET.Element("End", {"Value": "0"}))
     actions = ET.SubElement(b, "Actions")
     doors = list(backs) + [MINI_GAME] + own_backs(game)
     actions.append(action("a_back_start", step("Visible", "GamePanel", par1="push"),
+                          *[step("Open", "MapLevel", par1=place[0]) for place in panel_room_data.MAP_PLACES],
+                          step("Run", "Action", par1="a_OpenMap"), step("Open", "Page", par1=HALL_PAGE, par_i1=1),
                           *[step("Run", "Action", par1="a_show_done_%s" % d) for d in doors]))
     for door in doors:
         # A solved door shows its tick, a skipped one its skip mark (a solve wins over an earlier skip), an
@@ -468,7 +640,7 @@ def hall_part(game, backs):
     actions.append(action("mc_T_Door_%s" % MINI_GAME, step("Run", "Action", par1="e_mini_game")))
     for back in own_backs(game):
         actions.append(action("mc_T_Door_%s" % back, step("Run", "Action", par1="a_open_E2_%s" % back)))
-    actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_bonus_done")))
+    actions.append(action("mc_T_Door_exit", step("Run", "Action", par1="e_leave_hall")))
     # Over a door the cursor is the exit arrow: a click there leads into another scene.
     for door in doors + ["exit"]:
         actions.append(action("mm_T_Door_%s" % door, step("Cursor", "SetType", par1="portal")))
@@ -554,6 +726,10 @@ def episode(game, backs):
             # The list is opened on every visit through the door.
             actions.append(action("a_open_E2_%s" % back, step("Open", "Sadanie_complex", par1="hog", par2=hog),
                                   step("Open", "Level", par1=back + ".xml", par2="hog")))
+        elif back in ENTRY_TASKS:
+            actions.append(action("a_open_E2_%s" % back, *[step("Open", kind, par1=g, par2=n)
+                                                            for kind, g, n in ENTRY_TASKS[back]],
+                                  step("Open", "Level", par1=back + ".xml", **ENTRY_LEVEL_PARAMS.get(back, {}))))
         else:
             actions.append(action("a_open_E2_%s" % back, *info_tasks(game, back),
                                   step("Open", "Level", par1=back + ".xml")))
@@ -564,23 +740,55 @@ def episode(game, backs):
         actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
     actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
-    actions.append(action("e_bonus_done", step("Delete", "Sadanie_simple", par1="push", par2="hall"),
-                          step("Run", "End")))
-    root.append(hall_part(game, backs))
+    # The exit leaves for the main menu as the Esc menu's does, the chapter kept with its marks: Play and
+    # Bonus chapter go on in the hall.
+    actions.append(action("e_leave_hall", step("Run", "BackMainMenu")))
+    hall = hall_part(game, backs)
+    root.append(hall)
     concrete = set(concrete_backs(game))
     for back in backs:
         if back in hall_regions(game):
             continue  # its part lives in the hall's
         if back in concrete:
-            root.extend(concrete_part(game, back))
+            root.extend(tutorial_visit(p) for p in concrete_part(game, back))
         else:
             root.append(hog_part(back) if back in dict(HOG) else plain_part(back, dict(DEMO).get(back), game))
     for back in own_backs(game):
         for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
             own_way_back(b)
             root.append(b)
+    hint_unsolved_doors(root, hall)
     ET.indent(root, space="  ")
     return '<?xml version="1.0" encoding="utf-8"?>\n' + ET.tostring(root, encoding="unicode") + "\n"
+
+
+def hint_unsolved_doors(root, hall):
+    """Every door that a win can tick (an action of the episode records its win) has an open task of the group
+    "region" while it is neither solved nor skipped, with the hint's words over it: the hall's hint points at
+    one of them. The hall shows the marks on entry, so that is where each task is opened or closed."""
+    winnable = {s.get("par1")[len("a_mark_won_"):] for s in root.iter("Run")
+                if s.get("Type") == "Action" and s.get("par1", "").startswith("a_mark_won_")}
+    for door in sorted(winnable):
+        show = find_action(hall.find("Actions"), "a_show_done_%s" % door)
+        if show is None:
+            continue
+        for branch in show.findall("if"):
+            branch.find("Actions").append(step("Delete", "Sadanie_simple", par1="region", par2=door))
+        show.append(ET.Element("Open", {"Type": "Sadanie_simple", "par1": "region", "par2": door,
+                                        "key_tips": HINT_KEY}))
+
+
+def add_lists(game):
+    """The hall's page of the diary (its form and its lines) and the hint's words, in both text files."""
+    import panel_data
+    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"),
+          panel_data.page_form(HALL_PAGE, HALL_PAGE_LINES[0]))
+    for i, language in enumerate(("en", "de")):
+        path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
+        panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
+                                                     for n, line in enumerate(HALL_PAGE_LINES[i])])
+        panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])] +
+                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED]])
 
 
 def hall_files(game, backs):
@@ -602,14 +810,20 @@ def hall_files(game, backs):
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
               ("S_Key_skipped", (lx + 6, lz - 11, lx + 28, lz + 11), "centred"),
               ("S_Key_skipped_text", (lx + 32, lz - 14, lx + 112, lz + 14), "centred")]
-    scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks)
+    spots = [(hint_spot(name), (x - 10, z - 10, x + 10, z + 10), "centred") for name, (x, z) in zip(doors, places)]
+    scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks + spots)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']
     records += ['    <Object NameModel="%s" TriangleModel="%s"/>' % (s[0], z[0]) for s, z in zip(sprites[1:], zones)]
     records += ['    <Object NameModel="%s"/>' % m[0] for m in marks]
+    first_spot = len(records)
+    records += ['    <Object NameModel="%s"/>' % m[0] for m in spots]
+    # The doors as the hint reads them: a door whose task of the group "region" is open is still to solve.
+    group = "".join('      <Object Name="%s" ind="%d"/>\n' % (name, first_spot + i) for i, name in enumerate(doors))
     write(os.path.join(level, HALL + ".xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Level FileRender="Data\\Level\\%s.qivm" FileTriangle="Data\\Level\\%s.qivt">\n  <RenderObject>\n%s\n'
-          '  </RenderObject>\n</Level>\n' % (HALL, HALL, "\n".join(records)))
+          '  </RenderObject>\n  <Info>\n    <region>\n%s    </region>\n  </Info>\n</Level>\n'
+          % (HALL, HALL, "\n".join(records), group))
     write(os.path.join(level, HALL + "_anim.xml"), '<?xml version="1.0" encoding="utf-8"?>\n<Objects/>\n')
 
 

@@ -4,6 +4,7 @@ particle fire, rain, drifting clouds, glints on a point model and the 3D package
 the fire boxes, the palette, the flame strip, the spot and drop pictures, the cloud strip, the point model and
 an animation in both forms (XML and its binary twin) beside a broken twin that falls back to its XML file. The
 animation reader's fuzz corpus is written from the same builders."""
+import math
 import os
 import struct
 import sys
@@ -55,8 +56,9 @@ MODELS = [("fon", (-512, -384, 512, 384)), ("fire_box", (-440, -60, -340, 100)),
           ("glint_tmpl", (150, -300, 166, -284)), ("max_anim", (300, 0, 340, 40)), ("max_box", (300, 0, 340, 40)),
           ("max_anim_broken", (300, -100, 340, -60)), ("max_box_broken", (300, -100, 340, -60))]
 
-# The models the MAX_ANIM objects load and draw themselves (not records of the scene).
-ANIMATED_MODELS = ["max_box", "max_box_broken"]
+# The models the MAX_ANIM and FIRE_PART objects load and draw themselves (not records of the scene: a record
+# would draw its box over the flames).
+ANIMATED_MODELS = ["max_box", "max_box_broken", "fire_part_box"]
 
 OBJECTS = '''  <Object Type="FIRE" NameObj="fire_box">
     <Properties NameModel="fire_box" DeltaTime="0.05" TSizeX="32" TSizeY="32" KoefRand="0.5" KoefUgasanie="2"
@@ -64,7 +66,8 @@ OBJECTS = '''  <Object Type="FIRE" NameObj="fire_box">
   </Object>
   <Object Type="FIRE_PART" NameObj="fire_part">
     <Properties Scale="1">
-      <Fire NameModel="fire_part_box" DeltaTime="0.05"/>
+      <Fire NameModel="fire_part_box" DeltaTime="0.05" TSizeX="32" TSizeY="32" KoefRand="0.5" KoefUgasanie="3"
+            TexturePalitra="fire_palitra.tga"/>
       <FirePart>
         <F x="0" y="0" z="20" Ks="0.01"/>
         <Fire Texture="FX_part_fire_x32_2.tga" Dx="20" Dz="10" DVx="5" DVz="20" DTime="0.1"/>
@@ -105,11 +108,16 @@ OBJECTS = '''  <Object Type="FIRE" NameObj="fire_box">
 
 def textures(folder):
     os.makedirs(folder, exist_ok=True)
-    # 32 flame frames of 8 x 16 side by side; each frame a soft tongue.
-    assets.tga(os.path.join(folder, "FX_part_fire_x32_2.tga"), 256, 16,
-               lambda x, y: (255, 120 + 4 * (x % 8), 40, max(0, 255 - 16 * y - 20 * abs(x % 8 - 4))))
+    # 32 flame frames of 8 x 16 side by side; each frame a soft tongue, clear at its edges, so that a flame
+    # drawn on its quad shows no square.
+    def tongue(x, y):
+        edge = ((x % 8 - 3.5) / 4) ** 2 + ((y - 7.5) / 8) ** 2
+        heat = max(0.0, 1 - edge)
+        return (255, int(80 + 150 * heat), int(30 * heat), int(255 * heat ** 1.5))
+    assets.tga(os.path.join(folder, "FX_part_fire_x32_2.tga"), 256, 16, tongue)
+    # A round glow: its alpha falls off with the distance from its middle.
     assets.tga(os.path.join(folder, "spot_part.tga"), 16, 16,
-               lambda x, y: (255, 255, 255, max(0, 255 - 32 * max(abs(x - 8), abs(y - 8)))))
+               lambda x, y: (255, 255, 255, int(max(0.0, 255 - 36 * math.hypot(x - 7.5, y - 7.5)))))
     assets.tga(os.path.join(folder, "rain_drop.tga"), 4, 16, lambda x, y: (200, 210, 255, 40 + 12 * y))
     # 64 heat levels: cold transparent black to hot opaque yellow-white.
     assets.tga(os.path.join(folder, "fire_palitra.tga"), 64, 1,

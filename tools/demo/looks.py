@@ -546,7 +546,8 @@ SCENES = {
     "Back_Hall": [(r"^S_Done_|^S_Key_done$", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714")),
                   (r"^S_Skipped_|^S_Key_skipped$", lambda n, r, s: symbol_look(r, (200, 130, 30), "\u00bb")),
                   (r"^S_Key_done_text$", lambda n, r, s: plaque_look(r, "solved", (226, 206, 160), ink=(70, 40, 16))),
-                  (r"^S_Key_skipped_text$", lambda n, r, s: plaque_look(r, "skipped", (226, 206, 160), ink=(70, 40, 16)))],
+                  (r"^S_Key_skipped_text$", lambda n, r, s: plaque_look(r, "skipped", (226, 206, 160), ink=(70, 40, 16))),
+                  (r"^S_Hint_", lambda n, r, s: HIDDEN)],  # where the hint points at a door, never drawn
     "Back_12_reg_2": lambda: _code_looks("Back_12_reg_2"),
     "Back_9_reg_1": lambda: _code_looks("Back_9_reg_1"),
     "Back_24_reg_1": [(r"^S_Zapiska$", lambda n, r, s: drawn("brick_note", r, _brick_note)),

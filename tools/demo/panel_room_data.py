@@ -74,9 +74,9 @@ INFO = ('  <Info>\n'
         '  </Info>\n' % (record("ghost_1a"), record("ghost_2a"), record("lantern"), record("hook_lantern"),
                          record("hook_sel")))
 
-# The map's places of the bonus chapter around the attic (the panel's module draws them): the hall between the
-# attic and the kinds room. From the kinds room, with nothing to do there, the hint shows the way on to the
-# attic while something is left in it.
+# The map's places of the bonus chapter around the attic (the panel's module draws them, the hall opens them
+# and the map on its entry): the hall between the attic and the kinds room. From the kinds room, with nothing to
+# do there, the hint shows the way on to the nearest place with something left to do.
 MAP_PLACES = [(BACK, "map_attic", (-300, -60), "", [("Back_Hall", "T_exit")]),
               ("Back_Hall", "map_hall", (0, -60), "Hall", [(BACK, "T_Door_" + BACK), ("Back_Kinds", "T_Door_Back_Kinds")]),
               ("Back_Kinds", "map_kinds", (300, -60), "", [("Back_Hall", "")])]
@@ -100,14 +100,13 @@ def visible(obj, on, kind="Obj"):
 ACTIONS = [
     action("a_back_start", step("Visible", "GamePanel", par1="push"),
            *[visible(o, False) for o in ("keeper_talk", "box_frame")]),
-    # The first visit: the ghosts and the lantern wait, the map knows the places around, and the keeper talks.
+    # The first visit: the ghosts and the lantern wait, and the keeper talks (the hall has put the chapter's map
+    # with its places on).
     action("a_back_beg", visible("lamp_lit", False), visible("box_open", False),
            step("Open", "Sadanie_simple", par1="morph", par2="ghost1"),
            step("Open", "Sadanie_simple", par1="morph", par2="ghost2"),
            step("Open", "Sadanie_simple", par1="sfind", par2="lantern"),
            step("Open", "Sadanie_simple", par1="spush", par2="lantern"),
-           *[step("Open", "MapLevel", par1=p[0]) for p in MAP_PLACES],
-           step("Run", "Action", par1="a_OpenMap"),
            step("Visible", "GamePanel", par1="dialog"), step("Add", "Dialog", par1=DIALOG_FILE),
            step("Run", "Dialog")),
     action("a_dialog_start_talk", visible("keeper_talk", True)),

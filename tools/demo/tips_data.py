@@ -8,10 +8,10 @@ import panel_room_data
 
 # Scene -> (English, German). Each fits the strip's one line.
 GOALS = {
-    "Back_1": ("Find the handle; the sparkles open a close-up.",
-               "Finde den Griff; das Funkeln öffnet eine Nahsicht."),
-    "Back_2": ("Search the sofa or talk to the woman.",
-               "Durchsuche das Sofa oder sprich mit der Frau."),
+    "Back_1": ("Find the handle and turn it in the lock behind the sparkles.",
+               "Finde den Griff und dreh ihn im Schloss hinter dem Funkeln."),
+    "Back_2": ("Search the sofa; take the woman's bow through the door.",
+               "Durchsuch das Sofa; bring die Schleife der Frau durch die Tür."),
     "Back_2_Hog": ("Find the magnet; put the car in its wall frame.",
                    "Finde den Magneten; setz das Auto an seinen Platz."),
     "Back_4_Hog": ("Tie the bow in its frame on the wall.",
