@@ -188,7 +188,8 @@ def part_looks():
     def socket(n, r, s):
         label = looks.label_of(n)
         return looks.drawn("socket40_%s" % label, r, lambda w, h: socket_face(w, h, label))
-    return [(r"^K_[BF]_\d+$", part), (r"^S_Gnezdo_\d+$", socket)]
+    # A seated part of the first row's four is fixed with a bolt under it.
+    return [(r"^K_[BF]_\d+$", part), (r"^S_Gnezdo_\d+$", socket), (r"^S_Kusok_0[1-4]$", lambda n, r, s: looks.thing("bolt", r))]
 
 
 # ---- back 47: the clock face of the two rings ----
@@ -400,6 +401,24 @@ def statue_piece(w, h, column, number, home):
     return backs.done(im, w, h)
 
 
+def statue_done(w, h):
+    """The mark of the solved statue: the three columns standing whole on their homes, every piece in its place,
+    under the green ribbon of a won puzzle."""
+    import concrete4_data as c
+    x0, z0, x1, z1 = c.STATUE_DONE_55
+    sx, sz = w / float(x1 - x0), h / float(z1 - z0)
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    for column in range(1, 4):
+        for number in range(1, 4):
+            x, z = c.statue_place_55(column - 1, number - 1)
+            pw, ph = int(round(80 * sx)), int(round(80 * sz))
+            piece = statue_piece(pw, ph, column, number, False)
+            im.alpha_composite(piece, (int(round((x - 40 - x0) * sx)), int(round((z1 - z - 40) * sz))))
+    ribbon = paint.done_seal(int(240 * sx), int(32 * sz))
+    im.alpha_composite(ribbon, (int((w - ribbon.width) / 2), int(2 * sz)))
+    return im
+
+
 def statue_looks():
     import looks
 
@@ -412,7 +431,8 @@ def statue_looks():
         if column == 4:  # the post: a plain place
             return looks.chip(r, (176, 146, 86), None, "ring")
         return looks.drawn("statue55_home_%d_%d" % (column, number), r, lambda w, h: statue_piece(w, h, column, number, True))
-    return [(r"^S_KusokKol\d_\d+$", piece), (r"^S_Mesto\d_\d$", home)]
+    return [(r"^S_KusokKol\d_\d+$", piece), (r"^S_Mesto\d_\d$", home),
+            (r"^S_Statue_done$", lambda n, r, s: looks.drawn("statue55_done", r, statue_done))]
 
 
 # ---- the scenes without a puzzle: the table, the old furniture, the watching heads ----
@@ -457,7 +477,7 @@ def carved_head(w, h, eye):
     d.ellipse((ex - W * 0.42, ey - H * 0.3, ex + W * 0.12, ey + H * 0.2), fill=stone, outline=dark, width=2 * k)
     d.polygon([(ex + W * 0.08, ey - H * 0.12), (ex + W * 0.2, ey + H * 0.1), (ex + W * 0.08, ey + H * 0.14),
                (ex + W * 0.1, ey + H * 0.24), (ex + W * 0.02, ey + H * 0.36), (ex - W * 0.2, ey + H * 0.36),
-               (ex - W * 0.22, ey + H * 0.1)], fill=stone, outline=dark)
+               (ex - W * 0.22, ey + H * 0.1)], fill=stone)
     d.rectangle((ex - W * 0.26, ey + H * 0.34, ex + W * 0.04, ey + H * 0.46), fill=paint.shade(stone, 0.8), outline=dark)
     d.rectangle((ex - W * 0.34, ey + H * 0.46, ex + W * 0.12, ey + H * 0.56), fill=paint.shade(stone, 0.7), outline=dark)
     d.arc((ex - W * 0.4, ey - H * 0.34, ex + W * 0.1, ey - H * 0.05), 190, 330, fill=dark, width=2 * k)  # the hair line

@@ -368,9 +368,17 @@ def ball_maze(game):
 
 # ---- back 55: the statue ----
 
+STATUE_DONE_55 = (-300, -150, 300, 190)  # the solved statue's mark: the three columns whole, a ribbon above
+
+
+def statue_place_55(stack, index):
+    """Place `index` (0 the top) of stack `stack` (the three columns, then the post)."""
+    return ([-250, 0, 250, 430][stack], 100 - 100 * index)
+
+
 def statue(game):
     xs = [-250, 0, 250, 430]  # columns 1 to 3 and the post; index 0 of a stack is its top
-    place = lambda s, i: (xs[s], 100 - 100 * i)
+    place = statue_place_55
     marks, zones, pieces, own = [], [], [], []
     for s in range(4):
         for i in range(3):
@@ -386,7 +394,7 @@ def statue(game):
                    ("S_KusokKol%d_%02d" % (c, n), square(x, z, 40), "centred")]
     own = [p[0] for p in pieces]
     sprites = [("fon", FULL), ("A_PuhLetaet_01", square(0, -360, 4), "centred"),
-               ("S_Statue_done", (-250, 150, 250, 180), "centred")] + marks + pieces
+               ("S_Statue_done", STATUE_DONE_55, "centred")] + marks + pieces
     records = [("fon", None)] + [(m[0], z[0]) for m, z in zip(marks, zones)] + [(n, None) for n in own]
     records += [("A_PuhLetaet_01", None), ("S_Statue_done", None)]
     back(game, "Back_55_MG", sprites, zones, records)
