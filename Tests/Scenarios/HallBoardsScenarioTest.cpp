@@ -59,9 +59,18 @@ struct SFrame {
     return it == mAt.end() ? nullptr : &mAll[it->second];
   }
   // Scene units to the screen: the back "fon" spans the 4:3 picture, x -512 to 512, z -384 to 384.
-  double Px(double x) const { const SDraw* f = Mesh("fon"); return f ? f->mX0 + (x + 512) * (f->mX1 - f->mX0) / 1024 : 0; }
-  double Py(double z) const { const SDraw* f = Mesh("fon"); return f ? f->mY0 + (384 - z) * (f->mY1 - f->mY0) / 768 : 0; }
-  double Unit() const { const SDraw* f = Mesh("fon"); return f ? (f->mX1 - f->mX0) / 1024 : 1; }
+  double Px(double x) const {
+    const SDraw* f = Mesh("fon");
+    return f ? f->mX0 + (x + 512) * (f->mX1 - f->mX0) / 1024 : 0;
+  }
+  double Py(double z) const {
+    const SDraw* f = Mesh("fon");
+    return f ? f->mY0 + (384 - z) * (f->mY1 - f->mY0) / 768 : 0;
+  }
+  double Unit() const {
+    const SDraw* f = Mesh("fon");
+    return f ? (f->mX1 - f->mX0) / 1024 : 1;
+  }
 };
 
 // The centre (x, z) of a zone of a level's zone file, as the demo's generator placed it.
@@ -211,7 +220,10 @@ TEST_F(HallBoards, TheChipBoardDrawsEveryCellWithTheHubAndEachArmsColourAndAChip
   const SDraw* cell = after.Mesh("S_Pole_09");
   ASSERT_NE(cell, nullptr);
   int onHub = 0;
-  for (const SDraw& d : after.mAll) onHub += d.mKind == "mesh" && d.mName.rfind("S_Fis_", 0) == 0 && std::abs(d.X() - cell->X()) < 2 && std::abs(d.Y() - cell->Y()) < 2;
+  for (const SDraw& d : after.mAll) {
+    const bool chip = d.mKind == "mesh" && d.mName.rfind("S_Fis_", 0) == 0;
+    onHub += chip && std::abs(d.X() - cell->X()) < 2 && std::abs(d.Y() - cell->Y()) < 2;
+  }
   EXPECT_EQ(onHub, 1) << "no chip rests on the hub";
 }
 

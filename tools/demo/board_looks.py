@@ -127,8 +127,8 @@ def cube_looks():
 # ---- back 38: the chip board ----
 
 def board_cell(w, h, kind, colour):
-    """A cell of the cross: the hub a round brass plate with a star, a gate a plain square socket, a home cell a
-    socket in a dark shade of its arm's colour with a bright rim of it."""
+    """A cell of the cross: the hub a round brass plate with a star, a gate a plain pale stone square, a home cell
+    a socket in a dark shade of its arm's colour with a bright rim of it."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     m = 2 * k
@@ -142,7 +142,8 @@ def board_cell(w, h, kind, colour):
             points.append((cx + rr * math.cos(a), cy - rr * math.sin(a)))
         d.polygon(points, fill=(240, 220, 160, 255), outline=(90, 64, 30, 255))
     elif kind == "gate":
-        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=(86, 80, 74, 255), outline=(170, 160, 140, 255), width=3 * k)
+        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=(150, 142, 128, 255), outline=(222, 212, 190, 255),
+                            width=4 * k)
     else:
         d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=paint.shade(colour, 0.45) + (255,),
                             outline=paint.shade(colour, 1.3) + (255,), width=5 * k)

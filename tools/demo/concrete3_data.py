@@ -305,15 +305,16 @@ def parts_and_sockets(game):
     name = "Back_40_MG25"
     sprites = [FON, ("A_Murashka_01", square(200, -300, 6), "centred"), ("S_Mechanism", (40, -200, 460, 250), "centred"),
                done_mark(name)]
-    zones, records, hidden = [], [("fon", None), ("S_Mechanism", None)], []
+    # The empty sockets are drawn in the mechanism, under everything the scene draws there.
+    zones, hidden = [], []
+    records = [("fon", None), ("S_Mechanism", None)] + [("S_Gnezdo_%02d" % n, None) for n in PART_NUMBERS_40]
     for k, n in enumerate(PART_NUMBERS_40):
         home = (-420 + 90 * (k % 4), 180 - 110 * (k // 4))
         socket = (100 + 100 * (k % 4), 190 - 110 * (k // 4))
         sprites += [("K_B_%02d" % n, square(home[0], home[1], 28), "centred"),
                     ("K_Sel_%02d" % n, square(home[0], home[1], 32), "centred"),
                     ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred"),
-                    ("S_Gnezdo_%02d" % n, square(socket[0], socket[1], 32), "centred")]  # the empty socket
-        records.insert(2, ("S_Gnezdo_%02d" % n, None))
+                    ("S_Gnezdo_%02d" % n, square(socket[0], socket[1], 32), "centred")]
         zones += [zone("TK_B_%02d" % n, home[0], home[1], 28), zone("TK_F_%02d" % n, socket[0], socket[1], 30)]
         records += [("K_Sel_%02d" % n, None), ("K_B_%02d" % n, None), ("K_F_%02d" % n, None)]
         hidden += ["K_Sel_%02d" % n, "K_F_%02d" % n]
