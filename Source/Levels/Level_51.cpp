@@ -29,9 +29,11 @@ int CLevel_51::OnAction(const std::wstring& name, int call) {
 }
 
 qivmath::Vec3 CLevel_51::FollowPoint(const CROPlavaet& floating) {
+  // Where the floater is drawn: the place it took over from its model (the model's location, whose
+  // translation is where the scene file stands it) plus its own position and the current offset.
   qivmath::Vec3 offset{};
   floating.GetOffset(&offset);
-  return offset + floating.GetPosition3D();
+  return offset + floating.GetPosition3D() + floating.GetLocationMatrix3D().GetTranslation();
 }
 
 void CLevel_51::PlaceBeam(CROLuchi* beam, const qivmath::Vec3& point) {

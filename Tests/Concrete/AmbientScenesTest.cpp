@@ -20,13 +20,12 @@ namespace {
 class AmbientScenes : public ConcretePlay {
  protected:
   std::vector<std::string> Drawn(CBaseLevel& level) { return concretetest::Drawn(*mEngine.core, level); }
+  // Where a floater's model is drawn this frame: the middle of its box in the scene.
   static qivmath::Vec3 Follow(qivgame::CBaseObject* object) {
     auto* floating = dynamic_cast<CROPlavaet*>(object);
     EXPECT_NE(floating, nullptr);
-    qivmath::Vec3 offset{};
-    if (!floating) return offset;
-    floating->GetOffset(&offset);
-    return offset + floating->GetPosition3D();
+    if (!floating || !floating->GetModel()) return {};
+    return floating->GetModel()->GetAABBox(1).Center();
   }
   static void ExpectNear(const qivmath::Vec3& a, const qivmath::Vec3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
@@ -37,12 +36,20 @@ class AmbientScenes : public ConcretePlay {
 TEST_F(AmbientScenes, TheCachesGearAndTheStonesGlowRideOnTheirFloatersAndTheBackIsNeverDrawn) {
   CLevel_51 level;
   Enter(level, L"Back_51");
-  Frames(level, 7, 0.05f);
-  ExpectNear(level.GetStaticObject(L"S_Shesterenka")->GetPosition3D(),
-             Follow(level.GetObject(L"S_TainikOtkrit2")) + qivmath::Vec3{-6, 0, -8});
+  // The demo's cache stands at (-100, 0) and floats 6 along x and 4 along z; the stone at (200, -100) likewise:
+  // the gear rides on the cache, the glow on the stone, wherever the two have floated to.
+  for (int frame = 0; frame < 40; ++frame) {
+    Frames(level, 1, 0.05f);
+    const qivmath::Vec3 gear = level.GetStaticObject(L"S_Shesterenka")->GetPosition3D();
+    ExpectNear(gear, Follow(level.GetObject(L"S_TainikOtkrit2")) + qivmath::Vec3{-6, 0, -8});
+    EXPECT_NEAR(gear.x, -106, 6.5);
+    EXPECT_NEAR(gear.z, -8, 4.5);
+  }
   auto* stoneGlow = dynamic_cast<CROLuchi*>(level.GetObject(L"A_Svechenie2"));
   ASSERT_NE(stoneGlow, nullptr);
   ExpectNear(stoneGlow->GetModel()->GetPosition3D(), Follow(level.GetObject(L"A_Kamen_27")) + qivmath::Vec3{-4, 0, 3});
+  EXPECT_NEAR(stoneGlow->GetModel()->GetPosition3D().x, 196, 6.5);
+  EXPECT_NEAR(stoneGlow->GetModel()->GetPosition3D().z, -97, 4.5);
   // The cache's glow follows only while the scene fades in.
   auto* cacheGlow = dynamic_cast<CROLuchi*>(level.GetObject(L"A_ZasvetTainik2"));
   ASSERT_NE(cacheGlow, nullptr);
@@ -84,19 +91,30 @@ TEST_F(AmbientScenes, TheFlyersStartWithTheThirdLineAloneAndCrossAgainAfterARand
   EXPECT_GE(level.Delay(1), 5);
   EXPECT_LE(level.Delay(1), 35);
   EXPECT_EQ(level.Delay(2), 0);
+  // The demo's lines run from x -760 to 760, beyond the widest screen's edges (x 683 at 16:9), where the
+  // flyers wait unseen.
   const qivmath::Vec3 first = level.Line(0).GetPosition();
-  EXPECT_FLOAT_EQ(first.x, -700);  // line 1 waits at its start, lines 2 and 3 at their ends
-  EXPECT_FLOAT_EQ(level.Line(2).GetPosition().x, 700);
+  EXPECT_FLOAT_EQ(first.x, -760);  // line 1 waits at its start, lines 2 and 3 at their ends
+  EXPECT_FLOAT_EQ(level.Line(2).GetPosition().x, 760);
   Frames(level, 2, 0.05f);
-  EXPECT_FLOAT_EQ(level.Line(0).GetPosition().x, -700);
-  EXPECT_LT(level.Line(2).GetPosition().x, 700);
-  EXPECT_LT(level.Flyer(2)->GetPosition3D().x, 700);  // the flyer goes where its line was a frame ago
-  // Line 3 runs its two segments in about a tenth of a second, passes the left limit and pauses again.
-  Frames(level, 6, 0.05f);
+  EXPECT_FLOAT_EQ(level.Line(0).GetPosition().x, -760);
+  EXPECT_LT(level.Line(2).GetPosition().x, 760);
+  EXPECT_LT(level.Flyer(2)->GetPosition3D().x, 760);  // the flyer goes where its line was a frame ago
+  // Line 3 crosses the picture (x -512 to 512) slowly enough to be seen, for five seconds or more, then passes
+  // the left limit and pauses again, out of sight.
+  float inPicture = 0;
+  int frames = 0;
+  while (level.Delay(2) <= 0 && frames < 600) {
+    Frames(level, 1, 0.05f);
+    ++frames;
+    if (std::fabs(level.Flyer(2)->GetPosition3D().x) < 512) inPicture += 0.05f;
+  }
+  EXPECT_GE(inPicture, 5.0f);
+  EXPECT_LE(inPicture, 12.0f);
   EXPECT_GE(level.Delay(2), 4.5f);
   EXPECT_LE(level.Delay(2), 35);
   const qivmath::Vec3 parked = level.Line(2).GetPosition();
-  EXPECT_FLOAT_EQ(std::fabs(parked.x), 700);
+  EXPECT_FLOAT_EQ(std::fabs(parked.x), 760);
   Frames(level, 4, 0.05f);
   ExpectNear(level.Line(2).GetPosition(), parked);
   // The anchor record draws the flyers in its place, never its own placeholder.
@@ -106,7 +124,7 @@ TEST_F(AmbientScenes, TheFlyersStartWithTheThirdLineAloneAndCrossAgainAfterARand
   const float delay = level.Delay(0);
   Frames(level, 2, 0.05f);
   EXPECT_NEAR(level.Delay(0), delay - 0.1f, 1e-4f);
-  EXPECT_FLOAT_EQ(level.Line(0).GetPosition().x, -700);
+  EXPECT_FLOAT_EQ(level.Line(0).GetPosition().x, -760);
 }
 
 TEST_F(AmbientScenes, ThePupilTheHeadChoosesFollowsTheCursorFromItsRestPlace) {

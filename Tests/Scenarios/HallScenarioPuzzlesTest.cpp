@@ -669,7 +669,7 @@ TEST(HallScenes, TheScenesWithoutAPuzzleDrawAndMoveTheirOwnAndAClickOnNothingLea
       EXPECT_LT(Spread(r, "S_Zrachok_01", in, out), 0.5);
     }
     if (name == "Back_56") {  // the flyers cross the scene; the anchor's placeholder is never drawn
-      EXPECT_GT(Spread(r, "Data\\\\Particles\\\\Textures\\\\bird_strip.tga", in, out, "primitive"), 20);
+      EXPECT_GT(Spread(r, "Data\\\\Particles\\\\Textures\\\\fish_strip.tga", in, out, "primitive"), 20);
       for (int f = in; f < out; ++f) {
         ASSERT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(f)], "A_EffectLetuchayaFishka")) << f;
       }

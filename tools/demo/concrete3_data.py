@@ -70,7 +70,10 @@ def chip_sorting(game):
     name = "Back_38_MG22"
     cells = cross_board((0, 70), 68, 4)  # its lowest cell above the game panel, which covers the bottom
     zones = [zone("T_Pole_%02d" % CELL_ZONES_38[c], x, z, 34) for c, (x, z) in enumerate(cells)]
-    sprites, records = [FON, done_mark(name)], [("fon", None)] + [(None, z[0]) for z in zones]
+    # Each cell drawn on its zone (named by it): the hub, the gate of each arm and its three home cells in the
+    # colour of the chips that belong there.
+    places = [("S_Pole_%02d" % CELL_ZONES_38[c], square(x, z, 34), "centred") for c, (x, z) in enumerate(cells)]
+    sprites, records = [FON, done_mark(name)] + places, [("fon", None)] + [(p[0], z[0]) for p, z in zip(places, zones)]
     for i, cell in enumerate(START_CELLS_38):
         chip = "Fis_%s_%02d" % (CHIP_COLOURS_38[i // 3], i % 3 + 1)
         x, z = cells[cell]
@@ -106,6 +109,12 @@ def point_file(game, file, name, points):
     g.write(path)
 
 
+# The points of the spot that no item may cover (the scene's own), the first and the last; the key lies along
+# them.
+KEY_LINE_38 = ((58, 105), (250, 133))
+KEY_RECT_38 = (20, 70, 272, 165)
+
+
 def raking(game):
     name = "Back_38_MG"
     # The bottom edge runs left to right, so the bounce's normal points into the field.
@@ -113,8 +122,10 @@ def raking(game):
                                                                    (-480, 360)], 20))
     spots = [(46 + 30 * (k % 8), 45 + 30 * (k // 8)) for k in range(48)]
     items, item_zones = series("S_Predmet%d", "T_Predmet%d", spots, 13)
-    sprites = [FON, ("S_Spot", square(155, 120, 110), "centred"), done_mark(name)] + items
-    records = [("fon", None), ("S_Spot", None)] + [(i[0], z[0]) for i, z in zip(items, item_zones)]
+    # Under the items lies what the spot hides: a key along the six points the scene tests.
+    key = ("S_Klyuch", KEY_RECT_38, "centred")
+    sprites = [FON, ("S_Spot", square(155, 120, 110), "centred"), key, done_mark(name)] + items
+    records = [("fon", None), ("S_Spot", None), (key[0], None)] + [(i[0], z[0]) for i, z in zip(items, item_zones)]
     back(game, name, sprites, item_zones, records + [(done_mark(name)[0], None)])
     episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_b38_can_not_find", None),
                                               ("a_b38_can_find", True)],
@@ -134,8 +145,12 @@ def pool(game):
     chips, chip_zones = series("S_Fishka_%02d", "T_Fishka_%02d",
                                [(-315 + 70 * gap, 250 - 50 * row) for gap, row in POOL_CHIPS_36], 12)
     water = zone("T_PuziriGranica", -2, 125, 395)
-    sprites = [FON, ("A_PuhLetaet_01", square(0, -300, 4), "centred"), done_mark(name)] + chips + items
-    records = [("fon", None), (None, water[0])] + [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
+    # The pool round the field the items bounce in, and the dish beside it that the clicked chips fly to.
+    pool_sprite = ("S_Bassein", (-418, -58, 414, 308), "centred")
+    tray = ("S_Lotok", square(-460, 16, 36), "centred")
+    sprites = [FON, pool_sprite, tray, ("A_PuhLetaet_01", square(0, -300, 4), "centred"), done_mark(name)] + chips + items
+    records = [("fon", None), (pool_sprite[0], None), (tray[0], None), (None, water[0])]
+    records += [(c[0], z[0]) for c, z in zip(chips, chip_zones)]
     records += [(i[0], z[0]) for i, z in zip(items, item_zones)] + [("A_PuhLetaet_01", None), (done_mark(name)[0], None)]
     back(game, name, sprites, [water] + chip_zones + item_zones, records)
     episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_del_fihki_b36", None),
@@ -145,25 +160,44 @@ def pool(game):
 
 # ---- back 47: two rings of twelve segments ----
 
-def polar_ring(model, zone, centre, radius, half, count=12):
-    """A ring of numbered segments round the centre, segment n at the polar angle (n - 1) x 360 / count,
-    sprite and zone on one pivot at the segment's place."""
-    points = [(round(centre[0] + radius * math.cos(2 * math.pi * k / count), 3),
-               round(centre[1] + radius * math.sin(2 * math.pi * k / count), 3)) for k in range(count)]
-    return series(model, zone, points, half)
+# The clock face the two rings make when every segment is home: a ring's segment n stands (n - 1) twelfths of a
+# turn round the centre (counter-clockwise from the right). A segment keeps its face upright wherever it goes:
+# the outer ones are round tokens carrying the hours, the inner ones tokens in the colour wheel's colour of their
+# place, the same colour as the outer one beside them.
+RING_CENTRE_47 = (-16, 64)
+RINGS_47 = {"Big": (234, 38, 30), "Small": (164, 30, 26)}  # radius, half of the token, half of its zone
+
+
+def ring_place_47(radius, n):
+    a = 2 * math.pi * (n - 1) / 12
+    return (round(RING_CENTRE_47[0] + radius * math.cos(a), 3), round(RING_CENTRE_47[1] + radius * math.sin(a), 3))
+
+
+def hour_47(n):
+    """The hour an outer segment carries: the one its place shows on a clock face."""
+    return (3 - (n - 1)) % 12 or 12
 
 
 def segment_rings(game):
     name = "Back_47_MG"
     # The rings' ends on the line through the centre and the parking places beyond them: on the left the
     # outer end at x -250, the inner at -180, parking at -325 and -395; on the right 218, 148, 293 and 363.
-    big, big_zones = polar_ring("S_SegBig_%02d", "T_SegBig_%02d", (-16, 64), 234, 30)
-    small, small_zones = polar_ring("S_SegSmall_%02d", "T_SegSmall_%02d", (-16, 64), 164, 26)
-    parking = [("S_Stoyanka_%d" % (i + 1), square(x, 64, 32), "centred") for i, x in enumerate([-395, -325, 293, 363])]
-    sprites = [FON, ("A_PuhLetaet_01", square(-16, 64, 60), "centred"), done_mark(name)] + parking + big + small
-    records = [("fon", None)] + [(p[0], None) for p in parking] + [("A_PuhLetaet_01", None)]
-    records += [(s[0], z[0]) for s, z in zip(big + small, big_zones + small_zones)] + [(done_mark(name)[0], None)]
-    back(game, name, sprites, big_zones + small_zones, records)
+    segments, zones = {}, {}
+    for ring, (radius, half, zone_half) in RINGS_47.items():
+        places = [ring_place_47(radius, n) for n in range(1, 13)]
+        segments[ring], _ = series("S_Seg%s_%%02d" % ring, None, places, half)
+        _, zones[ring] = series("S_Seg%s_%%02d" % ring, "T_Seg%s_%%02d" % ring, places, zone_half)
+    big, small = segments["Big"], segments["Small"]
+    # The parking places: two bays of a groove on each side of the face, level with the centre.
+    parking = [("S_Stoyanka_%d" % (i + 1), (x - 40, 64 - 45, x + 40, 64 + 45), "centred")
+               for i, x in enumerate([-395, -325, 293, 363])]
+    cx, cz = RING_CENTRE_47
+    face = ("S_Ciferblat", square(cx, cz, 280), "centred")  # the face the rings turn on
+    centre = ("A_PuhLetaet_01", square(cx, cz, 120), "centred")
+    sprites = [FON, face, centre, done_mark(name)] + parking + big + small
+    records = [("fon", None), (face[0], None)] + [(p[0], None) for p in parking] + [("A_PuhLetaet_01", None)]
+    records += [(s[0], z[0]) for s, z in zip(big + small, zones["Big"] + zones["Small"])] + [(done_mark(name)[0], None)]
+    back(game, name, sprites, zones["Big"] + zones["Small"], records)
     episode(game, name, done_mark(name)[0], [("a_skip", None), ("a_Back_47_MG_complete", True)],
             ["47_Sdvigaem_1", "47_Sdvigaem_2", "47_Otpuskaem_disk"])
 
@@ -199,18 +233,33 @@ def symbol_region(game):
 
 # ---- back 39: cube blocks ----
 
+# The cubes' three colours, by value, each with a sign of its own: cube n has the value (n - 1) mod 3, and the
+# cube in column c of the grid must have the value c mod 3.
+CUBE_COLOURS_39 = [((200, 45, 40), "\u25CF"), ((45, 90, 205), "\u25B2"), ((230, 190, 40), "\u25A0")]
+CUBE_STRIP_39 = (-250, 250, -82, -42)  # x0, x1, z0, z1 of the strip that shows each column's colour
+
+
+def cube_slot_39(s):
+    return (-200 + 80 * (s % 6), 160 - 80 * (s // 6))  # three rows of six, the first on top
+
+
+def cube_target_39(column):
+    return column % 3
+
+
 def cube_grid(game):
     name = "Back_39_MG24"
-    slot = lambda s: (-200 + 80 * (s % 6), 160 - 80 * (s // 6))  # three rows of six, the first on top
+    slot = cube_slot_39
     cubes, _ = series("S_Kubik_%02d", None, [slot(s) for s in range(18)], 30)
-    sprites = [FON, ("S_Kusok_01", (-250, -60, 250, -40), "centred"), ("A_Zasvet", square(0, 80, 250), "centred"),
+    x0, x1, z0, z1 = CUBE_STRIP_39
+    sprites = [FON, ("S_Kusok_01", (x0, z0, x1, z1), "centred"), ("A_Zasvet", square(0, 80, 250), "centred"),
                done_mark(name)] + cubes
     zones, buttons = [], []
     for b in range(10):
         corner = b if b < 5 else b + 1  # the block's first slot
         x, z = slot(corner)[0] + 40, slot(corner)[1] - 40
-        zones.append(zone("T_Knopka_%02d" % (b + 1), x, z, 10))
-        buttons += [("%s_%02d" % (kind, 10 - b), square(x, z, 10), "centred")
+        zones.append(zone("T_Knopka_%02d" % (b + 1), x, z, 15))
+        buttons += [("%s_%02d" % (kind, 10 - b), square(x, z, 15), "centred")
                     for kind in ("S_Knopka", "S_PushKnopka", "S_SelKnopka")]
     records = [("fon", None)] + [(c[0], None) for c in cubes] + [("A_Zasvet", None)] + [(b[0], None) for b in buttons]
     records += [(None, z[0]) for z in zones] + [("S_Kusok_01", None), (done_mark(name)[0], None)]
@@ -258,13 +307,16 @@ def parts_and_sockets(game):
     name = "Back_40_MG25"
     sprites = [FON, ("A_Murashka_01", square(200, -300, 6), "centred"), ("S_Mechanism", (40, -200, 460, 250), "centred"),
                done_mark(name)]
-    zones, records, hidden = [], [("fon", None), ("S_Mechanism", None)], []
+    # The empty sockets are drawn in the mechanism, under everything the scene draws there.
+    zones, hidden = [], []
+    records = [("fon", None), ("S_Mechanism", None)] + [("S_Gnezdo_%02d" % n, None) for n in PART_NUMBERS_40]
     for k, n in enumerate(PART_NUMBERS_40):
         home = (-420 + 90 * (k % 4), 180 - 110 * (k // 4))
         socket = (100 + 100 * (k % 4), 190 - 110 * (k // 4))
         sprites += [("K_B_%02d" % n, square(home[0], home[1], 28), "centred"),
                     ("K_Sel_%02d" % n, square(home[0], home[1], 32), "centred"),
-                    ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred")]
+                    ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred"),
+                    ("S_Gnezdo_%02d" % n, square(socket[0], socket[1], 32), "centred")]
         zones += [zone("TK_B_%02d" % n, home[0], home[1], 28), zone("TK_F_%02d" % n, socket[0], socket[1], 30)]
         records += [("K_Sel_%02d" % n, None), ("K_B_%02d" % n, None), ("K_F_%02d" % n, None)]
         hidden += ["K_Sel_%02d" % n, "K_F_%02d" % n]

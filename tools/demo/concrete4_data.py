@@ -87,17 +87,24 @@ def floating_cache(game):
 
 
 def plain_hooks(game):
-    sprites = [("fon", FULL), ("S_Mebeliskra", square(0, -100, 80), "centred")]
+    sprites = [("fon", FULL), ("S_Mebeliskra", (-120, -240, 120, 60), "centred")]  # an old chest of drawers
     back(game, "Back_37", sprites, [], records_of(sprites))
     episode(game, "Back_37")
-    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("S_Stol", square(0, -50, 90), "centred")]
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("S_Stol", (-170, -200, 170, 60), "centred")]
     back(game, "Back_10MG3", sprites, [], records_of(sprites))
     episode(game, "Back_10MG3")
 
 
-FISH_LINES = {"Line01": [(-700, 0, 150), (0, 0, 220), (700, 0, 150)],
-              "Line02": [(-700, 0, 0), (0, 0, 60), (700, 0, 0)],
-              "Line03": [(-700, 0, -150), (0, 0, -90), (700, 0, -150)]}
+def fish_arc(z_end, z_top, reach=760, step=9):
+    """A flyer's line: a gentle arc over the scene from x -reach to reach, a point every `step` units or so. The
+    scene moves its flyer 15 to 20 points a second, so the points' spacing sets the flight's speed (about 150
+    units a second); the ends lie beyond the widest screen's edge, where a flyer waits unseen between crossings."""
+    count = int(round(2 * reach / step))
+    return [(round(-reach + 2 * reach * i / count, 2), 0, round(z_end + (z_top - z_end) * (1 - (2 * i / count - 1) ** 2), 2))
+            for i in range(count + 1)]
+
+
+FISH_LINES = {"Line01": fish_arc(150, 220), "Line02": fish_arc(0, 60), "Line03": fish_arc(-150, -90)}
 
 
 def fish_lines(game):
@@ -112,9 +119,23 @@ def fish_lines(game):
     episode(game, "Back_56")
 
 
+# Two carved heads in profile, each with one eye where its pupil stands: the head up on the wall has the pupil
+# that follows the cursor in the hall (the story's head up), the head below the other.
+PUPILS_33 = {"S_Zrachok_01": (-210, -40), "S_Zrachok_02": (150, 150)}
+HEADS_33 = {"S_Golova_Down": PUPILS_33["S_Zrachok_01"], "S_Golova_Up": PUPILS_33["S_Zrachok_02"]}
+HEAD_EYE_33, HEAD_SIZE_33 = (0.62, 0.38), (180, 200)  # the eye's place in the head's picture, and its size
+
+
+def head_rect_33(eye):
+    (fx, fz), (w, h) = HEAD_EYE_33, HEAD_SIZE_33
+    x0, z1 = eye[0] - fx * w, eye[1] + fz * h
+    return (x0, z1 - h, x0 + w, z1)
+
+
 def pupils(game):
-    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("S_Zrachok_01", square(-60, 80, 10), "centred"),
-               ("S_Zrachok_02", square(60, 80, 10), "centred")]
+    heads = [(name, head_rect_33(eye), "centred") for name, eye in sorted(HEADS_33.items())]
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred")] + heads + \
+        [(name, square(x, z, 5), "centred") for name, (x, z) in sorted(PUPILS_33.items())]
     back(game, "Back_33", sprites, [], records_of(sprites))
     episode(game, "Back_33", actions=["a_golova_be_up_b33"])
 
@@ -229,19 +250,28 @@ CHIP_CELLS_50 = [(1, c) for c in range(1, 6)] + [(2, c) for c in range(1, 6)] + 
                 [(4, c) for c in range(1, 6)] + [(5, c) for c in range(1, 6)]
 
 
+# Each chip's arrow code, by chip number, and the arrow each code shows: the codes follow one another 0, 1, 2,
+# 3, 0... along the chain, and so do the arrows, a quarter turn clockwise each.
+CHIP_CODES_50 = [2, 3, 2, 1, 0, 1, 0, 3, 2, 3, 2, 3, 1, 0, 1, 0, 1, 2, 3, 0, 3, 2, 1, 0]
+CODE_ARROWS_50 = ["\u2191", "\u2192", "\u2193", "\u2190"]
+NEXT_50 = (410, 170)  # where the arrow wanted next is shown, under its plaque
+
+
 def arrow_chain(game):
     points = [(-240 + 120 * (c - 1), 230 - 110 * (r - 1)) for r, c in CHIP_CELLS_50]
     pushed, zones = series("S_Push_%02d", "T_Knopka_%02d", points, 40)
     selected, _ = series("S_Sel_%02d", None, points, 44)
-    markers, _ = series("S_StrelkaUp_%02d", None, [(400, 200 - 60 * k) for k in range(4)], 20)
+    # The four markers, one a code, share one place: the one of the code wanted next is the one shown.
+    markers, _ = series("S_StrelkaUp_%02d", None, [NEXT_50] * 4, 34)
     x1, z1 = points[0]
-    arrows = [("S_Strelka_01", square(x1 + 55, z1, 10), "centred"), ("S_Strelka_02", square(x1 - 55, z1, 10), "centred"),
-              ("S_Strelka_03", square(x1, z1 - 55, 10), "centred"), ("S_Strelka_04", square(x1, z1 + 55, 10), "centred")]
+    arrows = [("S_Strelka_01", square(x1 + 56, z1, 13), "centred"), ("S_Strelka_02", square(x1 - 56, z1, 13), "centred"),
+              ("S_Strelka_03", square(x1, z1 - 54, 13), "centred"), ("S_Strelka_04", square(x1, z1 + 54, 13), "centred")]
     plain, _ = series("S_Fishka_%02d", None, points, 38)  # the chips' arrows, drawn by the back
-    sprites = [("fon", FULL), ("S_Chain_done", (-60, 330, 60, 360), "centred")] + plain + pushed + selected + \
+    plaque = ("S_NextPlaque", (NEXT_50[0] - 62, NEXT_50[1] - 70, NEXT_50[0] + 62, NEXT_50[1] + 100), "centred")
+    sprites = [("fon", FULL), ("S_Chain_done", (-60, 330, 60, 360), "centred"), plaque] + plain + pushed + selected + \
         markers + arrows + [("A_PuhLetaet_01", square(0, -360, 4), "centred")]
     # The zones sit on the chips the back draws, so the sprites the scene draws can be hidden records.
-    records = [("fon", None)] + [(p[0], z[0]) for p, z in zip(plain, zones)]
+    records = [("fon", None), (plaque[0], None)] + [(p[0], z[0]) for p, z in zip(plain, zones)]
     own = [s[0] for s in pushed + selected + markers + arrows]
     records += [(n, None) for n in own] + [("A_PuhLetaet_01", None), ("S_Chain_done", None)]
     back(game, "Back_50_MG", sprites, zones, records)
@@ -311,23 +341,25 @@ def ball_maze(game):
              for k, (a, b) in enumerate(zip(CORRIDOR_36, CORRIDOR_36[1:]))]
     start = CORRIDOR_36[0]
     ball = [(n, square(start[0], start[1], h), "centred") for n, h in
-            [("S_SvetShara", 14), ("S_Shar", 8), ("S_SvetSharaRed", 14), ("S_SharRed", 8)]]
+            [("S_SvetShara", 18), ("S_Shar", 11), ("S_SvetSharaRed", 18), ("S_SharRed", 11)]]
     buttons = [(380, 120), (440, 60), (380, 0), (320, 60)]
     plates, button_zones = series("S_ButtonFon_%02d", "T_ButtonPush_%02d", buttons, 26)
     sel, _ = series("S_ButtonSel_%02d", None, buttons, 28)
     normal, _ = series("S_ButtonDef_%02d", None, buttons, 24)
     down, _ = series("S_ButtonDown_%02d", None, buttons, 22)
-    slot_points = [(-450 + 90 * k, 320) for k in range(10)]
+    slot_points = [(-330 + 75 * k, 320) for k in range(10)]  # right of the way back to the hall
     slots = [("S_Slot%02d" % (k + 1), square(x, z, 30), "centred") for k, (x, z) in enumerate(slot_points)]
     slot_zones = [("T_Orientir%02d" % (k + 1), square(x, z, 30), 0, 0.0, "centred") for k, (x, z) in enumerate(slot_points)]
     indicators, _ = series("S_Idikator1_%02d", None, [(460, -200)] * 4, 20)
     failures, _ = series("S_Idikator2_%02d", None, [(460, -260)] * 4, 20)
     bolts, _ = series("S_Molniya_%02d", None, [(-400 + 150 * k, 250) for k in range(6)], 30)
+    finish = ("S_Finish", square(CORRIDOR_36[-1][0], CORRIDOR_36[-1][1], 26), "centred")  # where the ball must go
     sprites = [("fon", FULL), ("WS_Back36_MG", square(0, -360, 4), "centred"), ("S_OverlayZasvet", FULL),
-               ("S_Maze_done", (-60, -380, 60, -350), "centred")]
+               ("S_Maze_done", (320, 200, 440, 230), "centred"), finish]
     sprites += lines + plates + slots + ball + sel + normal + down + indicators + failures + bolts
     own = [x[0] for x in ball + sel + normal + down + indicators + failures + bolts] + ["S_OverlayZasvet"]
-    records = [("fon", None)] + [(l[0], None) for l in lines] + [(p[0], z[0]) for p, z in zip(plates, button_zones)]
+    records = [("fon", None)] + [(l[0], None) for l in lines] + [(finish[0], None)]
+    records += [(p[0], z[0]) for p, z in zip(plates, button_zones)]
     records += [(sl[0], z[0]) for sl, z in zip(slots, slot_zones)] + [(n, None) for n in own]
     records += [("WS_Back36_MG", None), ("S_Maze_done", None)]
     back(game, "Back_36_MG", sprites, button_zones + slot_zones, records)
@@ -342,9 +374,17 @@ def ball_maze(game):
 
 # ---- back 55: the statue ----
 
+STATUE_DONE_55 = (-300, -150, 300, 190)  # the solved statue's mark: the three columns whole, a ribbon above
+
+
+def statue_place_55(stack, index):
+    """Place `index` (0 the top) of stack `stack` (the three columns, then the post)."""
+    return ([-250, 0, 250, 430][stack], 100 - 100 * index)
+
+
 def statue(game):
     xs = [-250, 0, 250, 430]  # columns 1 to 3 and the post; index 0 of a stack is its top
-    place = lambda s, i: (xs[s], 100 - 100 * i)
+    place = statue_place_55
     marks, zones, pieces, own = [], [], [], []
     for s in range(4):
         for i in range(3):
@@ -360,7 +400,7 @@ def statue(game):
                    ("S_KusokKol%d_%02d" % (c, n), square(x, z, 40), "centred")]
     own = [p[0] for p in pieces]
     sprites = [("fon", FULL), ("A_PuhLetaet_01", square(0, -360, 4), "centred"),
-               ("S_Statue_done", (-250, 150, 250, 180), "centred")] + marks + pieces
+               ("S_Statue_done", STATUE_DONE_55, "centred")] + marks + pieces
     records = [("fon", None)] + [(m[0], z[0]) for m, z in zip(marks, zones)] + [(n, None) for n in own]
     records += [("A_PuhLetaet_01", None), ("S_Statue_done", None)]
     back(game, "Back_55_MG", sprites, zones, records)

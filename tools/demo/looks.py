@@ -10,6 +10,7 @@ import os
 import re
 
 import backs
+import board_looks
 import goal_marks
 import paint
 
@@ -520,10 +521,10 @@ SCENES = {
     "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", lambda n, r, s: _candlestick(r)),
                     (r"^A_B23MGOverNiza_\d+$", lambda n, r, s: drawn("flame23", r, goal_marks.flame)),
                     (r"^O_OgonSvechi", lambda n, r, s: glow_look(r, (255, 170, 60)))],
-    "Back_33": [(r"Zrachok", lambda n, r, s: drawn("pupil", r, backs.pupil))],
+    "Back_33": board_looks.plain_scene_looks,
     "Back_51": [(r"^S_TainikOtkrit2$", obj("chest")), (r"^A_Kamen_27$", obj("crystal")),
                 (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
-    "Back_55_MG": [(r"KusokKol", lambda n, r, s: _numbered(n, r, s, "round"))],
+    "Back_55_MG": board_looks.statue_looks,
     "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
     "Back_Lake": [(r"^R_jetty$", obj("sparkles")), (r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
                   (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
@@ -581,7 +582,11 @@ SCENES = {
                    (r"^S_OsKontur_\d+$", lambda n, r, s: _gear_outline(n, r)),
                    (r"^S_B52Ruchka_mark$", lambda n, r, s: drawn("crank", r, backs.crank)),
                    (r"^S_B52Cel_\d+$", obj("lock"))],
-    "Back_38_MG": [(r"^S_Spot$", lambda n, r, s: board_look(r, (176, 186, 200), "panel"))],  # a pale slate under the items
+    "Back_50_MG": board_looks.chain_looks, "Back_39_MG24": board_looks.cube_looks,
+    "Back_38_MG22": board_looks.chip_board_looks, "Back_40_MG25": board_looks.part_looks,
+    "Back_47_MG": board_looks.clock_rings_looks, "Back_36_Hog": board_looks.pool_looks,
+    "Back_38_MG": board_looks.raking_looks, "Back_36_MG": board_looks.maze_looks,
+    "Back_10MG3": board_looks.plain_scene_looks, "Back_37": board_looks.plain_scene_looks,
     "Back_Gate": [(r"^gate$", lambda n, r, s: drawn("gate", r, backs.gate_leaves)),
                   (r"^gate_open$", lambda n, r, s: drawn("gate_open", r, backs.gate_open)),
                   (r"^rope$", lambda n, r, s: drawn("tied_rope", r, backs.tied_rope)),

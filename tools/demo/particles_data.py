@@ -55,6 +55,36 @@ def bird_strip(frames, size):
     return pixel
 
 
+def fish_strip(frames, width, height):
+    """A flying fish seen from above, in frames side by side, its head at the top of each frame (a particle turned
+    along its flight has its picture's top ahead): a silver-blue body with a dark outline, a forked tail and the two
+    wing fins spread, beating from frame to frame (the same left and right, so that it reads the same whichever
+    way it flies)."""
+    from PIL import Image, ImageDraw
+    k = 4
+    strip = Image.new("RGBA", (frames * width * k, height * k), (0, 0, 0, 0))
+    d = ImageDraw.Draw(strip)
+    W, H = width * k, height * k
+    for f in range(frames):
+        cx = f * W + W / 2
+        beat = 0.5 + 0.5 * math.cos(2 * math.pi * f / frames)  # 1 spread wide, 0 folded
+        reach = W * (0.16 + 0.32 * beat)
+        at = lambda across, along: (cx + across * W, along * H)  # along: 0 the head's end, 1 the tail's
+        for sign in (-1, 1):  # the wing fins, drawn under the body
+            d.polygon([at(0, 0.38), at(sign * reach / W, 0.64), at(sign * reach / W * 0.8, 0.7), at(0, 0.6)],
+                      fill=(210, 236, 252, 230), outline=(40, 60, 90, 255))
+        d.polygon([at(0, 0.8), at(-0.3, 0.97), at(0, 0.9), at(0.3, 0.97)], fill=(44, 74, 124, 255),
+                  outline=(30, 45, 70, 255))
+        d.ellipse((cx - W * 0.15, H * 0.03, cx + W * 0.15, H * 0.86), fill=(110, 165, 215, 255),
+                  outline=(30, 45, 70, 255), width=k)
+        d.ellipse((cx - W * 0.05, H * 0.1, cx + W * 0.05, H * 0.7), fill=(190, 225, 245, 255))
+        for side in (-1, 1):
+            d.ellipse((cx + side * W * 0.07 - W * 0.035, H * 0.1, cx + side * W * 0.07 + W * 0.035, H * 0.15),
+                      fill=(20, 24, 40, 255))
+    small = strip.resize((frames * width, height), Image.LANCZOS).load()
+    return lambda x, y: small[x, y]
+
+
 def cloud(width, height):
     def pixel(x, y):
         a = 0.0
@@ -141,11 +171,16 @@ def main():
     assets.tga(os.path.join(tex, "dust.tga"), 8, 8, radial(8, (230, 210, 170), 1.0))
     assets.tga(os.path.join(tex, "cloud.tga"), 64, 32, cloud(64, 32))
     assets.tga(os.path.join(tex, "bird_strip.tga"), 8 * 16, 16, bird_strip(8, 16))
+    assets.tga(os.path.join(tex, "fish_strip.tga"), 8 * 48, 64, fish_strip(8, 48, 64))
     # A gentle arc of points for the spline emitters and a small ring model for the model particles.
     arc = [(-300 + 100 * i, 0, 250 + 40 * math.sin(i * 0.9)) for i in range(7)]
     path = assets.Gltf()
     path.add_points_node("clouds_path", arc)
     path.write(os.path.join(tex, "clouds_path.QIVP"))
+    # The flying fish's wake: a short line of points just behind the fish, for its spline emitter.
+    wake = assets.Gltf()
+    wake.add_points_node("fish_wake", [(-10 * i, 0, 3 * math.sin(i)) for i in range(5)])
+    wake.write(os.path.join(tex, "fish_wake.QIVP"))
     ring = [(math.cos(a) * r, 0, math.sin(a) * r) for a in [i * math.pi / 4 for i in range(8)] for r in (6, 10)]
     uvs = [(0.5 + p[0] / 20, 0.5 - p[2] / 20) for p in ring]
     idx = []
@@ -289,20 +324,25 @@ def main():
                                              value("TicksPerSecond", 4), speed(20), modifiers=[
         fade, modifier("ScaleModifierType", value("InitialScale", 0.5), value("UltimateScale", 2))])])
 
-    # The flying thing of scene 56: four emitters of every kind (point, line, spline and a frame strip).
-    effect("Zelqua_3_B56_Letuchayashtuka", "Flying thing", [
-        emitter("P", 100, *texture_keys("Core", "Textures\\glow.tga", life=(0.6, 0.1), ticks=40,
-                                        a=key("ReleaseRotation", Value=0, Variation=3, Steps=0.5)),
+    # The flying fish of scene 56: four emitters of every kind (point, line, spline and a frame strip), all close
+    # about the flyer: the fish itself (each of its frames lives a tenth of a second, moving on with the flyer
+    # and turned along its flight, so that one fish beats its fins along the line), a glow and sparks behind
+    # it and the dust of its wake.
+    wake = [value("SplineFileName", DATA + "Textures\\fish_wake.QIVP"), value("SplineName", "fish_wake")]
+    effect("Zelqua_3_B56_Letuchayashtuka", "Flying fish", [
+        emitter("P", 40, *texture_keys("Core", "Textures\\glow.tga", life=(0.35, 0.05), ticks=30,
+                                       a=key("ReleaseRotation", Value=0, Variation=3, Steps=0.5)),
                 modifiers=[fade, modifier("ScaleModifierType", value("InitialScale", 1), value("UltimateScale", 0.2))]),
-        emitter("L", 100, *texture_keys("Trail", "Textures\\spark.tga", life=(0.8, 0.2), ticks=40,
-                                        a=value("Length", 40), b=value("Angle", 1.5708), c=speed(30, 3.1416, 10)),
+        emitter("L", 40, *texture_keys("Trail", "Textures\\spark.tga", life=(0.5, 0.1), ticks=30,
+                                       a=value("Length", 16), b=value("Angle", 1.5708), c=speed(12, 3.1416, 4)),
                 modifiers=[fade, modifier("LinearGravityModifierType", key("Gravity", X=0, Y=0, Z=-20))]),
-        emitter("S", 60, *spline, value("FromPoints", "false"),
-                *texture_keys("Path", "Textures\\dust.tga", life=(1.0, 0.2), ticks=20), modifiers=[fade]),
-        emitter("P", 20, *texture_keys("Wings", "Textures\\bird_strip.tga", life=(1.0, 0), ticks=8,
-                                       a=value("TextureCadr", 8), b=speed(50, 0.5, 0, 1)),
-                modifiers=[modifier("CadrAnimModifierType", value("DeltaTimeCadr", 0.1), value("BLoop", "false"),
-                                    value("BReverse", "true"), value("MaxCadr", 8))])])
+        emitter("S", 30, *wake, value("FromPoints", "false"),
+                *texture_keys("Wake", "Textures\\dust.tga", life=(0.5, 0.1), ticks=20), modifiers=[fade]),
+        emitter("P", 4, *texture_keys("Fish", "Textures\\fish_strip.tga", life=(0.1, 0), ticks=12,
+                                      a=value("TextureCadr", 8), b=key("ParticleCadr", Value=0, Variation=8),
+                                      c=value("SpeedDirection", "true"), d=value("ParticleInertionPercent", 100)),
+                modifiers=[modifier("CadrAnimModifierType", value("DeltaTimeCadr", 0.05), value("BLoop", "true"),
+                                    value("BReverse", "false"), value("MaxCadr", 8))])])
 
     every = {"ColorModifierType", "ColorMergeModifierType", "ColorInterpolatorModifierType", "ColorSplineModifierType",
              "OpacityModifierType", "OpacityInterpolatorModifierType", "OpacityOscillatorModifierType",
