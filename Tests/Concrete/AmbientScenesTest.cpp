@@ -120,11 +120,13 @@ TEST_F(AmbientScenes, TheFlyersStartWithTheThirdLineAloneAndCrossAgainAfterARand
   // The anchor record draws the flyers in its place, never its own placeholder.
   EXPECT_FALSE(Has(Drawn(level), "A_EffectLetuchayaFishka"));
   // A flyer that failed to load takes its line out of the update; the others go on.
+  // (Line 1 may have set out by now: its pause is random.)
   level.DropFlyer(0);
   const float delay = level.Delay(0);
+  const qivmath::Vec3 dropped = level.Line(0).GetPosition();
   Frames(level, 2, 0.05f);
   EXPECT_NEAR(level.Delay(0), delay - 0.1f, 1e-4f);
-  EXPECT_FLOAT_EQ(level.Line(0).GetPosition().x, -760);
+  ExpectNear(level.Line(0).GetPosition(), dropped);
 }
 
 TEST_F(AmbientScenes, ThePupilTheHeadChoosesFollowsTheCursorFromItsRestPlace) {
