@@ -489,22 +489,6 @@ def clock_face(w, h):
     return done(im, w, h)
 
 
-def clock_hand(w, h, char):
-    """A clock hand as long as its model, centred on the pivot: a bar with its sign (the angel or the heart) at
-    its tip, to the right, and a small weight at its tail."""
-    im, d, k = big(w, h, 2)
-    W, H = w * k, h * k
-    tip = min(H * 2, W * 0.3)
-    d.rounded_rectangle((W * 0.1, H * 0.3, W - tip * 0.8, H * 0.7), H * 0.2, fill=(40, 30, 24, 255))
-    d.ellipse((0, H * 0.15, W * 0.12, H * 0.85), fill=(40, 30, 24, 255))
-    sign = paint.emoji(char, int(tip))
-    sign = sign.resize((int(tip), int(tip)), Image.LANCZOS)
-    box = Image.new("RGBA", im.size, (0, 0, 0, 0))
-    box.paste(sign, (int(W - tip), int(H / 2 - tip / 2)), sign)
-    im.alpha_composite(box)
-    return done(im, w, h)
-
-
 def bobber(size):
     """A fishing float: red above, white below, with a dark rim."""
     im, d, k = big(size, size, 3)

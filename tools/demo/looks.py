@@ -10,6 +10,7 @@ import os
 import re
 
 import backs
+import concrete2_art
 import goal_marks
 import paint
 
@@ -390,6 +391,17 @@ def _code_looks(scene):
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
 
 
+def _dial_win_16():
+    import concrete2_data as c
+    return c.DIAL_WIN_16
+
+
+def _hand_pivot_1(name):
+    import concrete2_data as c
+    tail, tip, _ = c.CLOCK_HANDS_1[name]
+    return -tail / (tip - tail)
+
+
 def _rope_5(name):
     import concrete2_data as c
     return c.ROPES_5.index(name[-2:])
@@ -453,22 +465,37 @@ SCENES = {
                       (r"_left$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25C0")),
                       (r"_right$", lambda n, r, s: symbol_look(r, (90, 60, 30), "\u25B6"))],
     "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
-                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
-                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"]))),
+                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: concrete2_art.clock_hand(
+                     w, h, EMOJI["angel"], _hand_pivot_1(n)))),
+                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: concrete2_art.clock_hand(
+                     w, h, EMOJI["heart"], _hand_pivot_1(n)))),
                  (r"^S_B1_1Goal$", lambda n, r, s: drawn("clock_goal", r, lambda w, h: goal_marks.clock_goal(
                      w, h, EMOJI["angel"], EMOJI["heart"])))],
     "Back_11_MG": goal_marks.disc_looks, "Back_22MG11": goal_marks.ring_looks, "Back_25_MG13": goal_marks.plate_looks,
     "Back_1_MG": goal_marks.chip_looks, "Back_10_MG": goal_marks.graph_looks, "Back_14_MG": goal_marks.notes_looks,
-    "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
-                (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
-                (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
+    "Back_16": [(r"PolKopja", lambda n, r, s: drawn("spear", r, concrete2_art.spear)),
+                (r"^S_Strelka[LR]_\d+$", lambda n, r, s: drawn("dial_hand_%d" % number(n), r,
+                                                                lambda w, h: concrete2_art.dial_hand(w, h, number(n)))),
+                (r"^S_B16Dial[LR]$", lambda n, r, s: drawn("dial_face", r, concrete2_art.dial_face)),
+                (r"^S_B16Porog$", lambda n, r, s: drawn("spear_sill", r, concrete2_art.stone_sill)),
+                (r"^S_B16Goal$", lambda n, r, s: drawn("dial_card", r, lambda w, h: concrete2_art.dial_card(w, h, _dial_win_16())))],
     "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", obj("candle")),
                     (r"^O_OgonSvechi", lambda n, r, s: glow_look(r, (255, 170, 60)))],
     "Back_33": [(r"Zrachok", lambda n, r, s: drawn("pupil", r, backs.pupil))],
     "Back_51": [(r"^S_TainikOtkrit2$", obj("chest")), (r"^A_Kamen_27$", obj("crystal")),
                 (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
     "Back_55_MG": [(r"KusokKol", lambda n, r, s: _numbered(n, r, s, "round"))],
-    "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
+    "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: drawn("bone_%d" % number(n), r, lambda w, h: concrete2_art.bone(w, h, number(n)))),
+                     (r"^S_KostDom_", lambda n, r, s: drawn("bone_home_%d" % number(n), r,
+                                                            lambda w, h: concrete2_art.bone_home(w, h, number(n)))),
+                     (r"^S_Kusok_01$", lambda n, r, s: HIDDEN)],  # the scene draws the bones at its entry
+    "Back_32_MG21": [(r"^S_Klyuch\d+P1$", lambda n, r, s: drawn("lever_up", r, lambda w, h: concrete2_art.lever(w, h, True))),
+                     (r"^S_Klyuch\d+P5$", lambda n, r, s: drawn("lever_down", r, lambda w, h: concrete2_art.lever(w, h, False))),
+                     (r"^S_Sopla_", lambda n, r, s: drawn("jet_nozzle", r, concrete2_art.nozzle)),
+                     (r"^S_Strua_", lambda n, r, s: drawn("jet_water", r, concrete2_art.jet))],
+    "Back_27_MG14": [(r"^S_PlastinaPaz_", lambda n, r, s: drawn("slat_groove", r, concrete2_art.slat_groove)),
+                     (r"^S_PlastinaDom_", lambda n, r, s: drawn("slat_home_%d" % number(n), r,
+                                                                lambda w, h: concrete2_art.slat_home(w, h, number(n))))],
     "Back_Lake": [(r"^R_jetty$", obj("sparkles")), (r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
                   (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
                   (r"^water$", lambda n, r, s: tex(picture("lake_water", lambda: backs.water_tile()), "MT_STRUYA")),
@@ -510,12 +537,20 @@ SCENES = {
                    (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
     "Back_29_MG18": [(r"^S_B29Goal_\d+$", lambda n, r, s: bar_look(r, (236, 196, 84))),  # the level to reach
                      (r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
-                     (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
+                     (r"^S_Kran_\d+$", lambda n, r, s: drawn("tap_shut", r, lambda w, h: concrete2_art.tap(w, h, False))),
+                     (r"^S_KranOtkryt_\d+$", lambda n, r, s: drawn("tap_open", r, lambda w, h: concrete2_art.tap(w, h, True))),
+                     (r"^S_Struya_\d+$", lambda n, r, s: drawn("tap_stream", r, concrete2_art.stream)),
+                     # the reset button: the turning arrow on red, brighter under the cursor, dark while pressed
+                     (r"^S_(Knopka|SelKnopka|PushKnopka)$", lambda n, r, s: symbol_look(
+                         r, {"S_Knopka": (180, 50, 40), "S_SelKnopka": (230, 90, 66), "S_PushKnopka": (110, 30, 24)}[n],
+                         "\u21BA"))],
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
                       (r"^S_But_\d+$", lambda n, r, s: symbol_look(r, (70, 96, 120), _symbol_40(n))),
                       (r"^S_Zapiska$", lambda n, r, s: drawn("code_note_Back_40_reg_1", r, lambda w, h: backs.code_note(
                           w, h, [_symbol_40(k) for k in _code_40()])))],
     "Back_30_MG20": [(r"^S_Zmeya_Kontur$", lambda n, r, s: drawn("snake_outline", r, _snake_outline)),
+                     # a belly cell's red piece is the one of its name without a colour word
+                     (r"^S_Puzo_1_\d+$", lambda n, r, s: chip(r, COLOURS["red"], None, "round")),
                      # the restart button: a turning arrow, lit under the cursor, dark while pressed
                      (r"^S_B30MG20Button(Disable|Sel|Down)$", lambda n, r, s: symbol_look(
                          r, {"Disable": (120, 110, 100), "Sel": (190, 160, 80), "Down": (70, 64, 58)}[n[len("S_B30MG20Button"):]], "\u21BB"))],
