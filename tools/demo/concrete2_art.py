@@ -259,3 +259,41 @@ def stone_sill(w, h):
             d.rectangle((x0 + k, y0 + k, x0 + W / 5 - k, y1 - k), fill=(126 - 6 * (c % 2), 120, 110, 255))
     d.rectangle((0, 0, W - 1, 3 * k), fill=(170, 164, 150, 255))
     return _done(im, w, h)
+
+
+# ---- the snake ring: the curved snake along its curve, the places' numbers ----
+
+def bezier(p0, c, p2, t):
+    return tuple((1 - t) ** 2 * a + 2 * (1 - t) * t * b + t * t * e for a, b, e in zip(p0, c, p2))
+
+
+def curved_body(w, h, rect, curve, kind):
+    """The curved snake's picture over `rect` (scene units, Z up) along the quadratic curve `curve` (three
+    points in the same units): its underlay (a pale band), its shadow or its body, a green snake with a light
+    stripe, the ends a little short of the curve's ends where the chips lie."""
+    im, d, k = _canvas(w, h, 2)
+    x0, z0, x1, z1 = rect
+    sx, sz = w * k / (x1 - x0), h * k / (z1 - z0)
+    pts = [bezier(*curve, 0.12 + 0.76 * i / 40) for i in range(41)]
+    px = [((x - x0) * sx, (z1 - z) * sz) for x, z in pts]
+    width = {"underlay": 34, "shadow": 26, "body": 24}[kind] * sx
+    colour = {"underlay": (190, 170, 120, 200), "shadow": (0, 0, 0, 110), "body": (150, 125, 50, 255)}[kind]
+    d.line(px, fill=colour, width=int(width), joint="curve")
+    for x, y in (px[0], px[-1]):
+        d.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=colour)
+    if kind == "body":
+        d.line(px[2:-2], fill=(220, 200, 120, 255), width=int(width * 0.2), joint="curve")
+        x, y = px[-1]  # its head's eyes, at the curve's far end
+        for dy in (-0.2, 0.2):
+            d.ellipse((x - width * 0.1, y + width * dy - width * 0.1, x + width * 0.1, y + width * dy + width * 0.1),
+                      fill=(20, 16, 12, 255))
+    return _done(im, w, h)
+
+
+def place_number(w, h, number):
+    """The number of the chip a place of the ring wants, on a small brass plate outside the ring."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=BRASS + (255,), outline=(90, 70, 36, 255), width=2 * k)
+    d.text((W / 2, H / 2), str(number), font=_font(H * 0.5), fill=(50, 34, 16, 255), anchor="mm")
+    return _done(im, w, h)

@@ -8,6 +8,7 @@ import math
 import os
 
 import assets
+import concrete2_art
 from assets import wav
 from concrete_data import back, series, square
 from writers import add_entries, write
@@ -125,16 +126,19 @@ def button_row(names, points, half):
     return sprites, zones
 
 
-def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note):
-    """`note` is the rectangle of the code's note, drawn by the back beside the buttons."""
+def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note,
+                anchor_rect=(-280, 170, 280, 185), signs=()):
+    """`note` is the rectangle of the code's note, drawn by the back beside the buttons; the scene draws the
+    buttons after its `anchor`. `signs` are sprites the back draws over the buttons when the script shows
+    them (hidden on entry)."""
     buttons, zones = button_row(names, points, half)
-    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), ("S_Zapiska", note, "centred"),
-               mark("S_Code_done", 150)] + buttons
+    sprites = [REGION_FON, (anchor, anchor_rect, "centred"), ("S_Zapiska", note, "centred"),
+               mark("S_Code_done", 150)] + buttons + list(signs)
     records = [("fon", None), (anchor, None), ("S_Zapiska", None)] + [(None, z[0]) for z in zones]
-    records += [(b[0], None) for b in buttons] + [("S_Code_done", None)]
+    records += [(b[0], None) for b in buttons] + [(g[0], None) for g in signs] + [("S_Code_done", None)]
     back(game, name, sprites, zones, records, folder="Regions")
-    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons], items=items,
-           extra=extra, parent=parent, sounds=sounds)
+    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons] + [g[0] for g in signs],
+           items=items, extra=extra, parent=parent, sounds=sounds)
 
 
 # The symbols on the buttons of the two button close-ups, by button; their notes show the code in them.
@@ -148,7 +152,7 @@ BRICKS_IN_24 = [4, 5, 7, 8]  # the bricks pushed in, numbered row by row from th
 def code_regions(game):
     six = [(-200 + 80 * k, 0) for k in range(6)]
     code_region(game, "Back_12_reg_2", "Back_12", "A_Pil",
-                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
+                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "S_KnopkaWrong_%02d", "TM_Knopka%d"], six, 30,
                 ["a_run_minigame_b12_reg2"], "a_win_game_b12r2",
                 ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [],
                 ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80))
@@ -158,11 +162,15 @@ def code_regions(game):
                 ["a_run_minigame_b24r1"], "a_win_game_b24r1",
                 ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [],
                 ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"], (-90, -197, 90, -117))
+    # A wrong code runs the scene's text action: "Wrong order" shows over the buttons while they spring back.
+    wrong = [visible("S_Code_wrong", 1), visible("S_Code_wrong", 0).replace("/>", ' time="1.2"/>')]
     code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
                 ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
                 ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1"], "a_win_game_b9r1",
-                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"], [],
-                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"], (-110, -160, 110, -80))
+                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"],
+                [("a_dont_now_text1_b9r1", wrong), ("a_dont_now_text2_b9r1", wrong)],
+                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"], (-110, -160, 110, -80),
+                anchor_rect=(-250, -48, 250, 48), signs=[("S_Code_wrong", (-110, 60, 110, 100), "centred")])
 
 
 # ---- back 27: the sliding slats ----
@@ -504,6 +512,17 @@ def five_rings(game):
 
 CENTRE_3 = (16, 88)
 RING_3 = 150
+# The curved snake's curve about the centre at its angle 0, from place 9 (straight down) to place 5: a
+# quadratic curve through this control point, bending out towards place 7, clear of the centre.
+CURVE_CTRL_3 = (100.0, -60.0)
+
+
+def curve_3():
+    """The curved snake's curve in its model's own frame (a quarter turn back from the scene's at angle 0):
+    its three points."""
+    p9 = (0.0, -RING_3)
+    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
+    return [(z, -x) for x, z in (p9, CURVE_CTRL_3, p5)]
 
 
 def place_3(p):
@@ -520,17 +539,29 @@ def snake_ring(game):
         chips.append(("S_fishka_%02d" % (i + 1), square(x, z, 20), "centred"))
         places += [("S_tenFishki_%02d" % (i + 1), square(x + 4, z - 4, 22), "centred"),
                    ("S_stenkaFishki_%02d" % (i + 1), square(x, z, 24), "centred")]
+    # Outside the ring, each place's number: the chip that belongs there.
+    numbers = []
+    for i in range(12):
+        a = math.pi - i * math.pi / 6
+        x, z = cx + (RING_3 + 48) * math.cos(a), cz + (RING_3 + 48) * math.sin(a)
+        numbers.append(("S_NomerMesta_%02d" % (i + 1), square(round(x, 2), round(z, 2), 16), "centred"))
     # Drawn as the scene file has them, each snake lies at its base angle less a quarter turn: the straight
-    # one along x through the centre, the curved one's handle to the right.
-    straight, handle = (-115, -10, 115, 10), (40, -15, 140, 15)
+    # one along x through the centre, the curved one along its curve (its picture over the curve's box); the
+    # curved one is taken by the middle of its body.
+    straight = (-115, -10, 115, 10)
+    xs, zs = zip(*[concrete2_art.bezier(*curve_3(), t / 20) for t in range(21)])
+    curved = (min(xs) - 20, min(zs) - 20, max(xs) + 20, max(zs) + 20)
+    mx, mz = concrete2_art.bezier(*curve_3(), 0.5)
+    handle = (mx - 45, mz - 20, mx + 45, mz + 20)
     bodies = []
-    for n, rect in (("01", straight), ("02", handle)):
+    for n, rect in (("01", straight), ("02", curved)):
         for prefix in ("A_podlojka_", "A_tenZmeya_", "A_zmeya_"):
             x0, z0, x1, z1 = rect
             bodies.append((prefix + n, (cx + x0, cz + z0, cx + x1, cz + z1), (cx, cz)))
-    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + bodies + chips
+    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + numbers + \
+        bodies + chips
     zones = [("TM_MG3fishka%02d" % (i + 1), c[1], 0, 0.0, "centred") for i, c in enumerate(chips)]
-    records = [("fon", None)] + [(p[0], None) for p in places] + [(b[0], None) for b in bodies]
+    records = [("fon", None)] + [(p[0], None) for p in places + numbers] + [(b[0], None) for b in bodies]
     records += [(c[0], z[0]) for c, z in zip(chips, zones)]
     records += [(None, "TM_MG3zmeya1"), (None, "TM_MG3zmeya2"), ("WS_Back", None), ("S_Snakes_done", None)]
     back(game, "Back_3_MG3", sprites, zones + [("TM_MG3zmeya1", square(cx, cz, 10), 0, 0.0, "centred"),
@@ -552,16 +583,8 @@ def snake_ring(game):
     # curved one from place 9 round to place 5.
     models = os.path.join(game, "Data", "Models")
     os.makedirs(models, exist_ok=True)
-    p9 = (0.0, -RING_3)
-    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
     straight_points = [(0.0, 0.0, -RING_3 + 2 * RING_3 * t / 8) for t in range(9)]
-    ctrl = (-40.0, 10.0)
-    curved_points = []
-    for i in range(9):
-        t = i / 8
-        x = (1 - t) ** 2 * p9[0] + 2 * (1 - t) * t * ctrl[0] + t * t * p5[0]
-        z = (1 - t) ** 2 * p9[1] + 2 * (1 - t) * t * ctrl[1] + t * t * p5[1]
-        curved_points.append((x, 0.0, z))
+    curved_points = [(-z, 0.0, x) for x, z in (concrete2_art.bezier(*curve_3(), i / 8) for i in range(9))]
     for file, node, points in (("Back_3_MG3_zmeyaRovnaya.QIVP", "P_zmeyaRovnaya", straight_points),
                                ("Back_3_MG3_zmeyaKrivaya.QIVP", "P_zmeyaKrivaya", curved_points)):
         g = assets.Gltf()

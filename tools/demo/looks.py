@@ -387,6 +387,8 @@ def _code_looks(scene):
     return [(r"^S_Zapiska$", lambda n, r, s: drawn("code_note_" + scene, r,
                                                     lambda w, h: backs.code_note(w, h, [symbols[k - 1] for k in code]))),
             (r"Push", lambda n, r, s: symbol_look(r, (236, 184, 52), glyph(n))),
+            (r"^S_KnopkaWrong_", lambda n, r, s: symbol_look(r, (200, 50, 40), glyph(n))),  # a refused press
+            (r"^S_Code_wrong$", lambda n, r, s: plaque_look(r, "Wrong order", (170, 44, 34))),
             (r"^S_SelKnopka_", lambda n, r, s: symbol_look(r, (150, 120, 170), glyph(n))),
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
 
@@ -394,6 +396,15 @@ def _code_looks(scene):
 def _dial_win_16():
     import concrete2_data as c
     return c.DIAL_WIN_16
+
+
+def _curved_3(name, rect):
+    """The curved snake's underlay, shadow or body along its curve, the rectangle's centre its pivot."""
+    import concrete2_data as c
+    kind = {"podlojka": "underlay", "tenZmeya": "shadow", "zmeya": "body"}[name.split("_")[1]]
+    cx, cz = c.CENTRE_3
+    box = (rect[0] - cx, rect[1] - cz, rect[2] - cx, rect[3] - cz)
+    return drawn("curved_snake_" + kind, rect, lambda w, h: concrete2_art.curved_body(w, h, box, c.curve_3(), kind))
 
 
 def _hand_pivot_1(name):
@@ -493,6 +504,10 @@ SCENES = {
                      (r"^S_Klyuch\d+P5$", lambda n, r, s: drawn("lever_down", r, lambda w, h: concrete2_art.lever(w, h, False))),
                      (r"^S_Sopla_", lambda n, r, s: drawn("jet_nozzle", r, concrete2_art.nozzle)),
                      (r"^S_Strua_", lambda n, r, s: drawn("jet_water", r, concrete2_art.jet))],
+    "Back_3_MG3": [(r"^S_NomerMesta_", lambda n, r, s: drawn("place_number_%d" % number(n), r,
+                                                             lambda w, h: concrete2_art.place_number(w, h, number(n)))),
+                   (r"^A_(podlojka|tenZmeya|zmeya)_02$", lambda n, r, s: _curved_3(n, r)),
+                   (r"^WS_Back$", lambda n, r, s: HIDDEN)],  # the entry the scene's own drawing hangs on
     "Back_27_MG14": [(r"^S_PlastinaPaz_", lambda n, r, s: drawn("slat_groove", r, concrete2_art.slat_groove)),
                      (r"^S_PlastinaDom_", lambda n, r, s: drawn("slat_home_%d" % number(n), r,
                                                                 lambda w, h: concrete2_art.slat_home(w, h, number(n))))],
@@ -527,7 +542,10 @@ SCENES = {
     # the four snakes: each chip a ninth of its snake's picture, one colour a snake
     "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
                       "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
-                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1])))],
+                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1]))),
+                  # a button shows the way it exchanges its two corners' snakes
+                  (r"^B_[13]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C5")),
+                  (r"^B_[24]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C4"))],
     "Back_5": [(r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
                                                          lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
                (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
