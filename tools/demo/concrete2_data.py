@@ -267,18 +267,19 @@ def pivoted_zones(path, entries):
     g.write(path)
 
 
-def frame_zones(path, frames):
-    """Click zones shaped as square frames about a centre, so nested rings each take only their own band:
-    (name, centre, outer half, inner half)."""
+def ring_zones(path, rings, segments=64):
+    """Click zones shaped as the rings they take: (name, centre, outer radius, inner radius), each a band of
+    quads round the centre, so that nested rings each take only their own band all the way round."""
     g = assets.Gltf()
-    for name, (cx, cz), outer, inner in frames:
-        bands = [(-outer, inner, outer, outer), (-outer, -outer, outer, -inner), (-outer, -inner, -inner, inner),
-                 (inner, -inner, outer, inner)] if inner > 0 else [(-outer, -outer, outer, outer)]
-        parts = []
-        for x0, z0, x1, z1 in bands:
-            pos, _, idx = assets.quad(x0, z0, x1, z1)
-            parts.append({"positions": pos, "indices": idx})
-        g.add_mesh_node(name, parts, translation=(cx, 0, cz))
+    for name, (cx, cz), outer, inner in rings:
+        pos, idx = [], []
+        for i in range(segments + 1):
+            a = 2 * math.pi * i / segments
+            pos += [(outer * math.cos(a), 0.0, outer * math.sin(a)), (inner * math.cos(a), 0.0, inner * math.sin(a))]
+        for i in range(segments):
+            o0, i0, o1, i1 = 2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3
+            idx += [o0, o1, i1, o0, i1, i0]
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
     g.write(path)
 
 
@@ -478,7 +479,7 @@ def five_rings(game):
     rings = [("A_B22MG11Krug_%02d" % (k + 1), square(CENTRE_22[0], CENTRE_22[1], h), "centred")
              for k, h in enumerate(RING_HALVES_22)]
     frames = [("TM_B22MG11_%02d" % (k + 1), CENTRE_22, h, RING_HALVES_22[k + 1] if k + 1 < 5 else 0)
-              for k, h in enumerate(RING_HALVES_22)]
+              for k, h in enumerate(RING_HALVES_22)]  # each ring's band: its outer and inner radius
     zones = [(name, square(c[0], c[1], outer), 0, 0.0, "centred") for name, c, outer, _ in frames]
     # Over the rings, a column of sockets straight up from the centre: each ring's pip sits in its socket when
     # the ring stands at home, its orientation in the scene file.
@@ -487,14 +488,14 @@ def five_rings(game):
     # A locked ring's socket is filled with a padlock (the scene draws it while the ring is locked).
     locks = [("S_B22MG11Zamok_%02d" % (k + 1), square(CENTRE_22[0], round(CENTRE_22[1] + mid), RING_SOCKET_22),
               "centred") for k, mid in enumerate(ring_mids_22())]
-    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
+    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), ("S_Rings_done", (-440, 300, -320, 330), "centred")]
     sprites += rings + [home] + locks
     records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), (home[0], None)]
     records += [(l[0], None) for l in locks] + [("S_Rings_done", None)]
     back(game, "Back_22MG11", sprites, zones, records)
     shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
     pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)
-    frame_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
+    ring_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
     # Rings 02 to 05, the shadow and the locked rings' padlocks are drawn with ring 01 while the puzzle runs,
     # by the base once it is done (every ring locked then).
     own = [r[0] for r in rings[1:]] + ["S_Ten"] + [l[0] for l in locks]
@@ -618,7 +619,7 @@ def four_snakes(game):
         zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
     # Each corner framed in the colour of the snake that belongs there (the snake whose chips the file puts there).
     corners = [("S_Ugol_%d" % (k + 1), square(cx, cz, 112), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
-    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips + corners
+    sprites = [FON, ("S_Snakes9_done", (-440, 300, -320, 330), "centred")] + buttons + glows + chips + corners
     records = [("fon", None)] + [(c[0], None) for c in corners] + [(b[0], None) for b in buttons]
     records += [(None, z[0]) for z in zones]
     records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
