@@ -41,7 +41,8 @@ def episode(game, name, actions, parent=None):
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
 
 
-def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=()):
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=(),
+           won=()):
     """The scene's actions: the first visit hides `hidden` (drawn by the scene), shows `shown`, hides the mark
     `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the
     completion shows the mark and plays "<name>_win" (the bonus hall lists it in the sound table); `extra` adds
@@ -51,7 +52,8 @@ def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), pa
     first = [visible(h, 0) for h in hidden] + [visible(s, 1) for s in shown] + [visible(done, 0)]
     first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
     actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
-    actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
+    actions.append((complete, [visible(done, 1)] + list(won) +
+                    ['<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
     actions += list(extra)
     episode(game, name, actions, parent)
     SOUNDS.update(sounds)
@@ -127,10 +129,10 @@ def button_row(names, points, half):
 
 
 def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note,
-                anchor_rect=(-280, 170, 280, 185), signs=()):
+                anchor_rect=(-280, 170, 280, 185), signs=(), won=()):
     """`note` is the rectangle of the code's note, drawn by the back beside the buttons; the scene draws the
     buttons after its `anchor`. `signs` are sprites the back draws over the buttons when the script shows
-    them (hidden on entry)."""
+    them (hidden on entry); `won` more steps of the completion."""
     buttons, zones = button_row(names, points, half)
     sprites = [REGION_FON, (anchor, anchor_rect, "centred"), ("S_Zapiska", note, "centred"),
                mark("S_Code_done", 150)] + buttons + list(signs)
@@ -138,7 +140,7 @@ def code_region(game, name, parent, anchor, names, points, half, starts, complet
     records += [(b[0], None) for b in buttons] + [(g[0], None) for g in signs] + [("S_Code_done", None)]
     back(game, name, sprites, zones, records, folder="Regions")
     script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons] + [g[0] for g in signs],
-           items=items, extra=extra, parent=parent, sounds=sounds)
+           items=items, extra=extra, parent=parent, sounds=sounds, won=won)
 
 
 # The symbols on the buttons of the two button close-ups, by button; their notes show the code in them.
@@ -155,7 +157,9 @@ def code_regions(game):
                 ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "S_KnopkaWrong_%02d", "TM_Knopka%d"], six, 30,
                 ["a_run_minigame_b12_reg2"], "a_win_game_b12r2",
                 ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [],
-                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80))
+                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80),
+                # The scene draws its buttons only while the puzzle runs: once won, all six stand pressed in.
+                won=[visible("S_KnopkaPush_%02d" % (k + 1), 1) for k in range(6)])
     wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
     code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
                 ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
@@ -619,14 +623,17 @@ def four_snakes(game):
         zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
     # Each corner framed in the colour of the snake that belongs there (the snake whose chips the file puts there).
     corners = [("S_Ugol_%d" % (k + 1), square(cx, cz, 112), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
-    sprites = [FON, ("S_Snakes9_done", (-440, 300, -320, 330), "centred")] + buttons + glows + chips + corners
-    records = [("fon", None)] + [(c[0], None) for c in corners] + [(b[0], None) for b in buttons]
+    # The scene draws nothing of the puzzle once it is solved: each snake whole in its corner takes its place.
+    whole = [("S_ZmeyaCelaya_%d" % (k + 1), square(cx, cz, 100), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
+    sprites = [FON, ("S_Snakes9_done", (-440, 300, -320, 330), "centred")] + buttons + glows + chips + corners + whole
+    records = [("fon", None)] + [(c[0], None) for c in corners + whole] + [(b[0], None) for b in buttons]
     records += [(None, z[0]) for z in zones]
     records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
     back(game, "Back_9_MG", sprites, zones, records)
     # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".
     script(game, "Back_9_MG", ["b9_mg_start"], "B9_MG_final_effect", "S_Snakes9_done",
-           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]], items=["B9_MG_is_active"],
+           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]] + [w[0] for w in whole], items=["B9_MG_is_active"],
+           won=[visible(w[0], 1) for w in whole],
            sounds=["09_Vydelyaem_fishku", "09_Snimaetsya_vydelenie", "09_Fishki_zafiksirovalis",
                    "09_Fishki_menyayutsya", "09_Klikaem_po_knopke"])
 

@@ -543,6 +543,8 @@ SCENES = {
     "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
                       "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
                   (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1]))),
+                  (r"^S_ZmeyaCelaya_(\d)$", lambda n, r, s: tex(picture(
+                      "snake9_%s" % n[-1], lambda: backs.snake_tiles(240, _snake_colour_9(n[-1]))))),
                   # a button shows the way it exchanges its two corners' snakes
                   (r"^B_[13]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C5")),
                   (r"^B_[24]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C4"))],
