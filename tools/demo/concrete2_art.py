@@ -5,8 +5,9 @@ spears, the snake ring's curved snake and its place numbers. Each is drawn at `w
 rectangle the scene gives it (about a pixel a scene unit), drawn large and brought down."""
 import math
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
+import backs
 import paint
 from paint import shade
 
@@ -14,14 +15,8 @@ INK = (40, 28, 18, 255)
 GOLD = (236, 196, 84)
 BRASS = (176, 146, 86)
 
-
-def _canvas(w, h, k=3):
-    im = Image.new("RGBA", (w * k, h * k), (0, 0, 0, 0))
-    return im, ImageDraw.Draw(im), k
-
-
-def _done(im, w, h):
-    return im.resize((w, h), Image.LANCZOS)
+# A picture drawn k times larger, then brought down to its size (the backs' own pair).
+_canvas, _done = backs.big, backs.done
 
 
 def _font(size):
