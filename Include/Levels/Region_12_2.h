@@ -1,6 +1,8 @@
 // CRegion_12_2: the six-button close-up of back 12. The buttons must be pressed in a fixed order; a right press
 // stays down, a wrong one springs every button back after half a second. Only once the story has given the
 // code can it be won ("a_win_game_b12r2"); before that every press springs back and fires "a_dont_nowmgb12".
+// While the buttons wait to spring back, the pressed ones show their "S_KnopkaWrong_NN" look where the scene
+// has one: the player sees the attempt refused.
 #pragma once
 #include <array>
 #include <string>
@@ -32,6 +34,7 @@ class CRegion_12_2 : public CBaseRegion {
     qivgame::CStaticObject3D* mPushSprite = nullptr;
     qivgame::CStaticObject3D* mSprite = nullptr;
     qivgame::CStaticObject3D* mSelSprite = nullptr;
+    qivgame::CStaticObject3D* mWrongSprite = nullptr;  // optional: the pressed look of a refused attempt
     qivgame::CTriangleObject3D* mZone = nullptr;
     int mPressed = 0;
     int mHover = 0;

@@ -43,6 +43,7 @@ int CRegion_12_2::OnAction(const std::wstring& name, int call) {
       b.mPushSprite = GetStaticObject(fmt::format(L"S_KnopkaPush_{:02d}", i + 1));
       b.mSprite = GetStaticObject(fmt::format(L"S_Knopka_{:02d}", i + 1));
       b.mSelSprite = GetStaticObject(fmt::format(L"S_SelKnopka_{:02d}", i + 1));
+      b.mWrongSprite = GetObjectAs<qivgame::CStaticObject3D>(fmt::format(L"S_KnopkaWrong_{:02d}", i + 1));
       b.mZone = GetTriangleObject(fmt::format(L"TM_Knopka{}", i + 1));
     }
     SetObjectFlag(L"A_Pil", 1);
@@ -121,7 +122,7 @@ void CRegion_12_2::RenderObject(SBackObject& record) {
   for (const SCodeButton& b : mButtons) {
     if (!b.IsComplete()) continue;
     if (b.mPressed) {
-      b.mPushSprite->Render();
+      (mReturning && b.mWrongSprite ? b.mWrongSprite : b.mPushSprite)->Render();
     } else if (b.mHover) {
       // Nothing of a hovered button shows while the code is unknown: the plain button stands in then.
       (mCanWin ? b.mSelSprite : b.mSprite)->Render();

@@ -87,11 +87,14 @@ class LevelAndRegionPlay : public ConcretePlay {
       mButtons.mRight = false;
     }
   }
-  // Where a zone is seen (a region's through its window's matrix).
+  // Where a zone is seen: the middle of its shape (a region's through its window's matrix). A zone's position
+  // need not be its middle: some scenes read a zone's position as a point of their own.
   qivmath::Vec3 Seen(const CBaseBack& scene, const std::wstring& zone) const {
     const auto* z = scene.GetTriangleObject(zone);
     if (!z) return {};
-    return &scene == mRegion ? z->GetTempMatrix3D().GetTranslation() : z->GetPosition3D();
+    if (&scene == mRegion) return z->GetTempMatrix3D().GetTranslation();
+    const qivmath::Rect2 shape = z->GetRect3D(1);
+    return {(shape.left + shape.right) / 2, z->GetPosition3D().y, (shape.top + shape.bottom) / 2};
   }
   // The left button goes down over the point (after a frame of hover) and comes up in the next frame.
   void ClickAt(qivgame::CBaseObject& scene, const qivmath::Vec3& p) {

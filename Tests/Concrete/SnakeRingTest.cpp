@@ -27,12 +27,14 @@ class SnakeRing : public LevelAndRegionPlay {
     mLevel->RunAction(L"a_start_mg_b3mg", 0, nullptr, -1);
     Step(*mLevel);
   }
-  // Where a snake's body lies at radius 100: the straight one on the side away from the curved one's handle.
+  // Where a snake's body lies at radius 100: the straight one along its length on the side away from the
+  // curved one, the curved one at the middle of its body (a little more than half a sector clockwise of its
+  // angle; at angle 0 it bends from place 9 out to place 5).
   float GrabDirection(int snake) const {
+    const float curved = mLevel->Snake(1).GetRelative() - 0.534f;
+    if (snake == 1) return curved;
     const float mine = mLevel->Snake(snake).GetRelative() + kPi / 2;
-    if (snake == 1) return mine;
-    const float other = mLevel->Snake(1).GetRelative() + kPi / 2;
-    const float gap = std::fabs(std::remainder(mine - other, 2 * kPi));
+    const float gap = std::fabs(std::remainder(mine - curved, 2 * kPi));
     return gap < kPi / 2 ? mine + kPi : mine;
   }
   // Drags the snake round the centre by `turn` and waits out its snap.

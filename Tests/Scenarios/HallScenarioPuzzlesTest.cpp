@@ -217,16 +217,19 @@ std::string LayCell(int i) {
 }
 
 // Back 3: twelve places on a ring of 150 about (16, 88), place p at the angle pi - p pi / 6; a straight and a
-// curved snake lie across it, at the angles -pi/6 and 0 at the start. A snake is grabbed 100 out along its
-// body (the straight one on the side away from the curved one's handle) and turned; a snake at the angle
+// curved snake lie across it, at the angles -pi/6 and 0 at the start. A snake is grabbed 100 out from the
+// centre, the straight one along its body on the side away from the curved one, the curved one by the middle
+// of its body (a little more than half a step clockwise of its angle), and turned; a snake at the angle
 // -m pi / 6 has its first end on place 9 + m, and a click on the chip there carries both end chips along it.
 struct SSnakeRing {
   static constexpr double kStep = kPi / 6;
+  static constexpr double kCurvedMiddle = -0.534;  // the curved snake's middle from its angle 0 (straight right)
   std::array<double, 2> mAngle{-kPi / 6, 0};
   double Grab(int snake) const {
-    const double mine = mAngle[static_cast<size_t>(snake)] + kPi / 2;
-    if (snake == 1) return mine;
-    return std::fabs(std::remainder(mine - (mAngle[1] + kPi / 2), 2 * kPi)) < kPi / 2 ? mine + kPi : mine;
+    const double curved = mAngle[1] + kCurvedMiddle;
+    if (snake == 1) return curved;
+    const double mine = mAngle[0] + kPi / 2;
+    return std::fabs(std::remainder(mine - curved, 2 * kPi)) < kPi / 2 ? mine + kPi : mine;
   }
   // Turned by `steps` sixths of pi (and a little more, to show a release past a stop snaps back to it).
   std::string Turn(int snake, int steps, double more = 0) {

@@ -23,7 +23,7 @@ std::set<std::string> Texts(const std::string& frame) {
 }
 
 TEST(PanelScenario, ACloseUpsCrossGivesTheSceneItsOwnPanelBack) {
-  const std::string goal = "Press three of the six buttons in order.";
+  const std::string goal = "Press the three buttons in the note's order.";
   const std::string door = hall::Door("Back_9_reg_1");
   road::CScript s;
   // The hall, the panel slid closed under a still cursor; the close-up; its cross; the hall again.

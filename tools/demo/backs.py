@@ -569,22 +569,6 @@ def clock_face(w, h):
     return done(im, w, h)
 
 
-def clock_hand(w, h, char):
-    """A clock hand as long as its model, centred on the pivot: a bar with its sign (the angel or the heart) at
-    its tip, to the right, and a small weight at its tail."""
-    im, d, k = big(w, h, 2)
-    W, H = w * k, h * k
-    tip = min(H * 2, W * 0.3)
-    d.rounded_rectangle((W * 0.1, H * 0.3, W - tip * 0.8, H * 0.7), H * 0.2, fill=(40, 30, 24, 255))
-    d.ellipse((0, H * 0.15, W * 0.12, H * 0.85), fill=(40, 30, 24, 255))
-    sign = paint.emoji(char, int(tip))
-    sign = sign.resize((int(tip), int(tip)), Image.LANCZOS)
-    box = Image.new("RGBA", im.size, (0, 0, 0, 0))
-    box.paste(sign, (int(W - tip), int(H / 2 - tip / 2)), sign)
-    im.alpha_composite(box)
-    return done(im, w, h)
-
-
 def bobber(size):
     """A fishing float: red above, white below, with a dark rim."""
     im, d, k = big(size, size, 3)
@@ -838,22 +822,32 @@ def brick_note(w, h, columns, rows, pushed):
 
 def snake_tiles(size, colour):
     """A snake coiled over a square of three by three chips: from its tail at the top left along the top row,
-    back along the middle one and out along the bottom to its head at the bottom right, on a pale ground. Cut
-    into nine, each chip shows its part; the snake is whole only with every chip on its place."""
+    back along the middle one and out along the bottom to its head at the bottom right, on a pale ground. It
+    grows from a thin tail to a thick neck, so that no two chips show the same part. Cut into nine, each chip
+    shows its part; the snake is whole only with every chip on its place."""
     k = 3
     big = size * k
     im = Image.new("RGBA", (big, big), (236, 226, 196, 255))
     d = ImageDraw.Draw(im)
     t = big / 6
     path = [(t * 0.6, t), (t * 5, t), (t * 5, t * 3), (t, t * 3), (t, t * 5), (t * 4.8, t * 5)]
-    for width, fill in ((big * 0.15, shade(colour, 0.45)), (big * 0.12, colour)):
-        d.line(path, fill=fill + (255,), width=int(width), joint="curve")
-        for x, y in path[1:-1]:
-            d.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=fill + (255,))
-    for i in range(len(path) - 1):  # a light stripe along the back
-        (x0, y0), (x1, y1) = path[i], path[i + 1]
-        d.line(((x0 + (x1 - x0) * 0.1, y0 + (y1 - y0) * 0.1), (x0 + (x1 - x0) * 0.9, y0 + (y1 - y0) * 0.9)),
-               fill=shade(colour, 1.4) + (255,), width=int(big * 0.025))
+    # Points along the path every few pixels, each with its share of the whole length.
+    points = []
+    for (x0, y0), (x1, y1) in zip(path, path[1:]):
+        n = max(1, int(math.hypot(x1 - x0, y1 - y0) / 4))
+        points += [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(n)]
+    points.append(path[-1])
+    last = len(points) - 1
+
+    def half(i, grow=1.0):
+        return big * (0.025 + 0.05 * i / last) * grow
+    for grow, fill in ((1.25, shade(colour, 0.45)), (1.0, colour)):
+        for i, (x, y) in enumerate(points):
+            r = half(i, grow)
+            d.ellipse((x - r, y - r, x + r, y + r), fill=fill + (255,))
+    for i, (x, y) in enumerate(points[4:-8], 4):  # a light stripe along the back, as it grows
+        r = half(i, 0.22)
+        d.ellipse((x - r, y - r, x + r, y + r), fill=shade(colour, 1.4) + (255,))
     hx, hy = path[-1]  # the head, its eye and its tongue
     r = big * 0.1
     d.ellipse((hx - r, hy - r * 0.8, hx + r, hy + r * 0.8), fill=colour + (255,), outline=shade(colour, 0.45) + (255,),

@@ -8,6 +8,7 @@ import math
 import os
 
 import assets
+import concrete2_art
 from assets import wav
 from concrete_data import back, series, square
 from writers import add_entries, write
@@ -40,7 +41,8 @@ def episode(game, name, actions, parent=None):
           '<?xml version="1.0" encoding="utf-8"?>\n<Episode Name="Concrete">\n%s</Episode>\n' % inner)
 
 
-def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=()):
+def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), parent=None, sounds=(), shown=(),
+           won=()):
     """The scene's actions: the first visit hides `hidden` (drawn by the scene), shows `shown`, hides the mark
     `done` and opens the story items `items` of the group "find"; `starts` (and "a_skip") have no branches; the
     completion shows the mark and plays "<name>_win" (the bonus hall lists it in the sound table); `extra` adds
@@ -50,7 +52,8 @@ def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), pa
     first = [visible(h, 0) for h in hidden] + [visible(s, 1) for s in shown] + [visible(done, 0)]
     first += ['<Open Type="Sadanie_simple" par1="find" par2="%s"/>' % i for i in items]
     actions = [("a_back_start", first), ("a_skip", [])] + [(s, []) for s in starts]
-    actions.append((complete, [visible(done, 1), '<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
+    actions.append((complete, [visible(done, 1)] + list(won) +
+                    ['<Play Type="Sound" par1="%s_win" par_i1="100" par_i3="1"/>' % name]))
     actions += list(extra)
     episode(game, name, actions, parent)
     SOUNDS.update(sounds)
@@ -58,21 +61,31 @@ def script(game, name, starts, complete, done, hidden=(), items=(), extra=(), pa
 
 # ---- back 1: the clock hands ----
 
+CLOCK_CENTRE_1 = (0, 40)
+# Each hand from its tail behind the pivot out to its tip (scene units from the pivot along the hand), and its
+# height, which holds its sign whole.
+CLOCK_HANDS_1 = {"S_B1_1StrelkaAngel": (-28, 152, 44), "S_B1_1StrelkaSerdze": (-22, 108, 40)}
+
+
 def clock_hands(game):
-    # Both hands turn about the clock's centre; the angel hand reaches further out than the heart hand.
-    centre = (0, 40)
-    sprites = [FON, ("S_Back", square(centre[0], centre[1], 180), "centred"),
-               ("S_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 6, centre[0] + 130, centre[1] + 6), "centred"),
-               ("S_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 9, centre[0] + 70, centre[1] + 9), "centred"),
+    # Both hands turn about the clock's centre, where their pivots are; the angel hand reaches further out than
+    # the heart hand. At angle 0 a hand points to the right.
+    cx, cz = CLOCK_CENTRE_1
+
+    def hand(name):
+        tail, tip, height = CLOCK_HANDS_1[name]
+        return name, (cx + tail, cz - height / 2, cx + tip, cz + height / 2), (cx, cz)
+    angel, heart = hand("S_B1_1StrelkaAngel"), hand("S_B1_1StrelkaSerdze")
+    sprites = [FON, ("S_Back", square(cx, cz, 180), "centred"), angel, heart,
                ("S_B1_1Goal", (238, -64, 408, 142), "centred"), mark("S_Clock_done")]
-    zones = [("TM_B1_1StrelkaAngel", (centre[0] - 130, centre[1] - 8, centre[0] + 130, centre[1] + 8), 0, 0.0,
-              "centred"),
-             ("TM_B1_1StrelkaSerdze", (centre[0] - 70, centre[1] - 10, centre[0] + 70, centre[1] + 10), 0, 0.0,
-              "centred")]
+    zones = [("TM_B1_1StrelkaAngel", angel[1], 0, 0.0, "centred"), ("TM_B1_1StrelkaSerdze", heart[1], 0, 0.0, "centred")]
     # Beside the dial, a card shows the time the hands must show.
     records = [("fon", None), ("S_Back", None), ("S_B1_1Goal", None), ("S_B1_1StrelkaSerdze", "TM_B1_1StrelkaSerdze"),
                ("S_B1_1StrelkaAngel", "TM_B1_1StrelkaAngel"), ("S_Clock_done", None)]
     back(game, "Back_1_1", sprites, zones, records)
+    level = os.path.join(game, "Data", "Level")
+    pivoted_models(os.path.join(level, "Back_1_1.qivm"), sprites)
+    pivoted_zones(os.path.join(level, "Back_1_1.qivt"), [(z[0], z[1], (cx, cz)) for z in zones])
     script(game, "Back_1_1", ["a_can_rotate_arrows_b1_1", "a_can_win_arr_b1_1", "a_isAngelPlase_B1",
                               "a_isHeartPlase_B1"], "a_final_clock_minigame_b1_1", "S_Clock_done",
            items=["B1CanRotate", "B1CanWinArrows", "isAngelPlase_B1", "isHeartPlase_B1"],
@@ -115,16 +128,19 @@ def button_row(names, points, half):
     return sprites, zones
 
 
-def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note):
-    """`note` is the rectangle of the code's note, drawn by the back beside the buttons."""
+def code_region(game, name, parent, anchor, names, points, half, starts, complete, items, extra, sounds, note,
+                anchor_rect=(-280, 170, 280, 185), signs=(), won=()):
+    """`note` is the rectangle of the code's note, drawn by the back beside the buttons; the scene draws the
+    buttons after its `anchor`. `signs` are sprites the back draws over the buttons when the script shows
+    them (hidden on entry); `won` more steps of the completion."""
     buttons, zones = button_row(names, points, half)
-    sprites = [REGION_FON, (anchor, (-280, 170, 280, 185), "centred"), ("S_Zapiska", note, "centred"),
-               mark("S_Code_done", 150)] + buttons
+    sprites = [REGION_FON, (anchor, anchor_rect, "centred"), ("S_Zapiska", note, "centred"),
+               mark("S_Code_done", 150)] + buttons + list(signs)
     records = [("fon", None), (anchor, None), ("S_Zapiska", None)] + [(None, z[0]) for z in zones]
-    records += [(b[0], None) for b in buttons] + [("S_Code_done", None)]
+    records += [(b[0], None) for b in buttons] + [(g[0], None) for g in signs] + [("S_Code_done", None)]
     back(game, name, sprites, zones, records, folder="Regions")
-    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons], items=items,
-           extra=extra, parent=parent, sounds=sounds)
+    script(game, name, starts, complete, "S_Code_done", hidden=[b[0] for b in buttons] + [g[0] for g in signs],
+           items=items, extra=extra, parent=parent, sounds=sounds, won=won)
 
 
 # The symbols on the buttons of the two button close-ups, by button; their notes show the code in them.
@@ -138,21 +154,27 @@ BRICKS_IN_24 = [4, 5, 7, 8]  # the bricks pushed in, numbered row by row from th
 def code_regions(game):
     six = [(-200 + 80 * k, 0) for k in range(6)]
     code_region(game, "Back_12_reg_2", "Back_12", "A_Pil",
-                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "TM_Knopka%d"], six, 30,
+                ["S_KnopkaPush_%02d", "S_Knopka_%02d", "S_SelKnopka_%02d", "S_KnopkaWrong_%02d", "TM_Knopka%d"], six, 30,
                 ["a_run_minigame_b12_reg2"], "a_win_game_b12r2",
                 ["test_zapiska_mg_b12", "test_dont_win_game_b12r2"], [],
-                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80))
+                ["12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"], (-160, -160, 160, -80),
+                # The scene draws its buttons only while the puzzle runs: once won, all six stand pressed in.
+                won=[visible("S_KnopkaPush_%02d" % (k + 1), 1) for k in range(6)])
     wall = [(-180 + 120 * (k % 4), 60 - 120 * (k // 4)) for k in range(8)]
     code_region(game, "Back_24_reg_1", "Back_24", "A_pil_effect_12",
                 ["S_KirpichPush_%02d", "S_Kirpich_%02d", "T_Kirpich_%02d"], wall, 50,
                 ["a_run_minigame_b24r1"], "a_win_game_b24r1",
                 ["test_zapiska_mg_b24r1", "test_dont_win_game_b24r1"], [],
                 ["24_Nazhimaem_na_kirpich", "24_Kirpichi_vozvraschayutsya"], (-90, -197, 90, -117))
+    # A wrong code runs the scene's text action: "Wrong order" shows over the buttons while they spring back.
+    wrong = [visible("S_Code_wrong", 1), visible("S_Code_wrong", 0).replace("/>", ' time="1.2"/>')]
     code_region(game, "Back_9_reg_1", "Back_9", "S_Reg1",
                 ["S_PushKnopka_%02d", "S_Knopka_%02d", "T_Knopka_%02d"], six, 30,
                 ["a_run_minigame_b9_reg1", "a_run_minigame_scale_b9_reg1"], "a_win_game_b9r1",
-                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"], [],
-                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"], (-110, -160, 110, -80))
+                ["test_pudru_visipali_b9", "test_dont_win_game_b9r1"],
+                [("a_dont_now_text1_b9r1", wrong), ("a_dont_now_text2_b9r1", wrong)],
+                ["09_Nazhimaem_knopku", "09_Knopki_vozvratilis"], (-110, -160, 110, -80),
+                anchor_rect=(-250, -48, 250, 48), signs=[("S_Code_wrong", (-110, 60, 110, 100), "centred")])
 
 
 # ---- back 27: the sliding slats ----
@@ -161,16 +183,23 @@ def code_regions(game):
 SLAT_HOMES_27 = [95, -70, -37]
 
 
+SLAT_RANGE_27 = (-202, 194)  # the slats' centres slide between these
+
+
 def slats(game):
     points = [(x, 100 - 100 * i) for i, x in enumerate(SLAT_HOMES_27)]
-    sprites, zones = [], []
+    sprites, zones, grooves, homes = [], [], [], []
     for i, (x, z) in enumerate(points):
         sprites.append(("S_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), "centred"))
         zones.append(("T_Plastina_%02d" % (i + 1), (x - 75, z - 12, x + 75, z + 12), 0, 0.0, "centred"))
+        # Each slat's groove as long as it slides, and in it the slat's home, a little larger than the slat.
+        grooves.append(("S_PlastinaPaz_%02d" % (i + 1), (SLAT_RANGE_27[0] - 80, z - 16, SLAT_RANGE_27[1] + 80, z + 16),
+                        "centred"))
+        homes.append(("S_PlastinaDom_%02d" % (i + 1), (x - 79, z - 15, x + 79, z + 15), "centred"))
     sprites = [FON, ("Model_Name", (-20, -300, 20, -280), "centred"), mark("S_Slats_done")] + sprites
-    records = [("fon", None), ("Model_Name", None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
-    records += [("S_Slats_done", None)]
-    back(game, "Back_27_MG14", sprites, zones, records)
+    records = [("fon", None), ("Model_Name", None)] + [(g[0], None) for g in grooves + homes]
+    records += [(s[0], z[0]) for s, z in zip(sprites[3:], zones)] + [("S_Slats_done", None)]
+    back(game, "Back_27_MG14", sprites + grooves + homes, zones, records)
     script(game, "Back_27_MG14", ["a_starto_27_mg_14"], "a_Back_27_MG14_complete", "S_Slats_done",
            sounds=["27_Beremsya_za_reiku", "27_Otpuskaem_reiku"])
 
@@ -182,18 +211,22 @@ def levers(game):
     for i in range(14):
         n = i + 1
         x, z = -330 + 110 * (i % 7), 40 - 220 * (i // 7)
-        for pos, dz in (("P1", 30), ("P5", -30)):
-            sprites.append(("S_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), "centred"))
-            zones.append(("TM_Klyuch%d%s" % (n, pos), square(x, z + dz, 18), 0, 0.0, "centred"))
+        # The lever up (position 1) or pulled down (5), both over the whole slot; each position's zone on its
+        # knob, where the lever is taken.
+        for pos, dz in (("P1", 32), ("P5", -32)):
+            sprites.append(("S_Klyuch%d%s" % (n, pos), (x - 26, z - 60, x + 26, z + 60), "centred"))
+            zones.append(("TM_Klyuch%d%s" % (n, pos), square(x, z + dz, 22), 0, 0.0, "centred"))
             records.append(("S_Klyuch%d%s" % (n, pos), "TM_Klyuch%d%s" % (n, pos)))
         # Listed open before close, as a replay of every action in order leaves the tap at position 1.
         extra.append(("a_kranik%d_open" % n, [visible("S_Klyuch%dP1" % n, 0), visible("S_Klyuch%dP5" % n, 1)]))
         extra.append(("a_kranik%d_close" % n, [visible("S_Klyuch%dP1" % n, 1), visible("S_Klyuch%dP5" % n, 0)]))
     for k in range(1, 10):
         x = -360 + 90 * (k - 1)
-        sprites += [("S_Strua_%02d" % k, (x - 6, 150, x + 6, 250), "centred"),
+        # Each jet rises from its nozzle, which stays when the jet is shut.
+        sprites += [("S_Sopla_%02d" % k, (x - 16, 128, x + 16, 152), "centred"),
+                    ("S_Strua_%02d" % k, (x - 14, 150, x + 14, 270), "centred"),
                     ("A_dim_effect_%02d" % k, square(x, 270, 10), "centred")]
-        records += [("S_Strua_%02d" % k, None), ("A_dim_effect_%02d" % k, None)]
+        records += [("S_Sopla_%02d" % k, None), ("S_Strua_%02d" % k, None), ("A_dim_effect_%02d" % k, None)]
         extra.append(("a_strua%d_close" % k, [visible("S_Strua_%02d" % k, 0)]))
         extra.append(("a_strua%d_open" % k, [visible("S_Strua_%02d" % k, 1)]))
     records = [("fon", None), ("Model_Name", None)] + records + [("S_Jets_done", None)]
@@ -227,34 +260,59 @@ def pivoted_models(path, entries, colours=None):
     g.write(path)
 
 
-def frame_zones(path, frames):
-    """Click zones shaped as square frames about a centre, so nested rings each take only their own band:
-    (name, centre, outer half, inner half)."""
+def pivoted_zones(path, entries):
+    """Click zones (name, rect, pivot): a zone's position is its pivot (its rectangle's centre when None), its
+    shape where the rectangle has it."""
     g = assets.Gltf()
-    for name, (cx, cz), outer, inner in frames:
-        bands = [(-outer, inner, outer, outer), (-outer, -outer, outer, -inner), (-outer, -inner, -inner, inner),
-                 (inner, -inner, outer, inner)] if inner > 0 else [(-outer, -outer, outer, outer)]
-        parts = []
-        for x0, z0, x1, z1 in bands:
-            pos, _, idx = assets.quad(x0, z0, x1, z1)
-            parts.append({"positions": pos, "indices": idx})
-        g.add_mesh_node(name, parts, translation=(cx, 0, cz))
+    for name, (x0, z0, x1, z1), pivot in entries:
+        px, pz = pivot or ((x0 + x1) / 2, (z0 + z1) / 2)
+        pos, _, idx = assets.quad(x0 - px, z0 - pz, x1 - px, z1 - pz)
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(px, 0, pz))
     g.write(path)
+
+
+def ring_zones(path, rings, segments=64):
+    """Click zones shaped as the rings they take: (name, centre, outer radius, inner radius), each a band of
+    quads round the centre, so that nested rings each take only their own band all the way round."""
+    g = assets.Gltf()
+    for name, (cx, cz), outer, inner in rings:
+        pos, idx = [], []
+        for i in range(segments + 1):
+            a = 2 * math.pi * i / segments
+            pos += [(outer * math.cos(a), 0.0, outer * math.sin(a)), (inner * math.cos(a), 0.0, inner * math.sin(a))]
+        for i in range(segments):
+            o0, i0, o1, i1 = 2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3
+            idx += [o0, o1, i1, o0, i1, i0]
+        g.add_mesh_node(name, [{"positions": pos, "indices": idx}], translation=(cx, 0, cz))
+    g.write(path)
+
+
+def tap_29(i):
+    """Where tank i's tap stands: over the tank's top, pouring into it."""
+    return -320 + 160 * i, BOTTOM_29 + 10 * TANKS_29[i] + 40
 
 
 def tanks(game):
     sprites, zones, records, glass, goals = [FON, ("A_final_effect", (-20, 300, 20, 320), "centred"),
                                              mark("S_Tanks_done")], [], [], [], []
+    taps, extra = [], []
     for i, (capacity, start) in enumerate(zip(TANKS_29, START_29)):
         x = -320 + 160 * i
         sprites += [("S_Voda_%02d" % (i + 1), (x - 40, BOTTOM_29, x + 40, BOTTOM_29 + 10 * capacity), (x, BOTTOM_29)),
                     ("S_Uroven_%02d" % (i + 1), (x - 48, BOTTOM_29 + 10 * start - 2, x + 48, BOTTOM_29 + 10 * start + 2),
                      "centred")]
-        zones.append(("TM_B29MG18Kran%d" % (i + 1), square(x, BOTTOM_29 - 30, 18), 0, 0.0, "centred"))
+        tx, tz = tap_29(i)
+        zones.append(("TM_B29MG18Kran%d" % (i + 1), square(tx, tz, 24), 0, 0.0, "centred"))
         # The tank's glass as high as it holds, drawn by the back under the water, and its tap on the zone.
         glass.append(("S_Bak_%02d" % (i + 1), (x - 44, BOTTOM_29 - 4, x + 44, BOTTOM_29 + 10 * capacity + 4), "centred"))
-        glass.append(("S_Kran_%02d" % (i + 1), square(x, BOTTOM_29 - 30, 18), "centred"))
+        glass.append(("S_Kran_%02d" % (i + 1), square(tx, tz, 32), "centred"))
         records += [(glass[-1][0], zones[-1][0])]
+        # While a tap pours (the scene's second of filling), it shows open and its stream runs down into the
+        # tank, under the water.
+        taps += [("S_KranOtkryt_%02d" % (i + 1), square(tx, tz, 32), "centred"),
+                 ("S_Struya_%02d" % (i + 1), (x - 9, BOTTOM_29, x + 9, tz - 18), "centred")]
+        extra.append(("a_Kran%d_mg29" % (i + 1), [visible(t[0], 1) for t in taps[-2:]] +
+                      [visible(t[0], 0).replace("/>", ' time="1"/>') for t in taps[-2:]]))
         # The level to reach: a gold mark across the glass, which the moving water mark must meet.
         level = BOTTOM_29 + 10 * TARGET_29[i]
         goals.append(("S_B29Goal_%02d" % (i + 1), (x - 56, level - 3, x + 56, level + 3), "centred"))
@@ -262,32 +320,41 @@ def tanks(game):
     sprites += [("S_PushKnopka", button, "centred"), ("S_Knopka", button, "centred"), ("S_SelKnopka", button, "centred")]
     zones.append(("TM_B29MG18Knopka", button, 0, 0.0, "centred"))
     records = [("fon", None)] + [(g[0], None) for g in glass if g[0].startswith("S_Bak_")] + [(g[0], None) for g in goals] + records
-    records += [(None, "TM_B29MG18Knopka")]
+    records += [(t[0], None) for t in taps] + [(None, "TM_B29MG18Knopka")]
     records += [(s[0], None) for s in sprites[3:]] + [("A_final_effect", None), ("S_Tanks_done", None)]
-    back(game, "Back_29_MG18", sprites + glass + goals, zones, records)
-    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites + glass + goals)
-    script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done", hidden=[s[0] for s in sprites[3:]],
+    back(game, "Back_29_MG18", sprites + glass + taps + goals, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_29_MG18.qivm"), sprites + glass + taps + goals)
+    script(game, "Back_29_MG18", ["a_start_mg29"], "a_mg29_win", "S_Tanks_done",
+           hidden=[s[0] for s in sprites[3:]] + [t[0] for t in taps], extra=extra,
            sounds=["29_Klikaem_po_kraniku", "29_Nazhimaem_na_knopku_sbrosa"])
 
 
 # ---- back 16: the two dials and the spear ----
 
+DIALS_16 = {"L": (-330, -150), "R": (330, -150)}  # the dials' centres
+DIAL_WIN_16 = (4, 7)  # the places of the left and right hands that lower the spears (counts 3 and 6)
+SPEAR_HOME_16 = 20  # where the spears stand, their lower ends just over the sill; lowered to -250 they are under it
+
+
 def spear(game):
+    # Ten spears side by side; a wrong turn makes them jump, the right one lowers them into the sill in front.
     pieces = []
     for i in range(10):
-        x, z = -40 + 80 * (i // 5), 200 - 60 * (i % 5)
-        pieces.append(("S_PolKopja%d_%02d" % (i // 5 + 1, i % 5 + 1), (x - 30, z - 25, x + 30, z + 25), "centred"))
-    arrows = []
-    for side, cx in (("L", -300), ("R", 300)):
-        for n in range(8):
-            a = math.pi / 2 - n * math.pi / 4
-            x, z = cx + 50 * math.cos(a), -150 + 50 * math.sin(a)
-            arrows.append(("S_Strelka%s_%02d" % (side, n + 1), square(round(x), round(z), 10), "centred"))
-    zones = [("TM_B16LClick", square(-300, -150, 70), 0, 0.0, "centred"),
-             ("TM_B16RClick", square(300, -150, 70), 0, 0.0, "centred")]
-    sprites = [FON, mark("S_Spear_done")] + pieces + arrows
-    records = [("fon", None), (None, "TM_B16LClick"), (None, "TM_B16RClick")] + [(p[0], None) for p in pieces + arrows]
-    records += [("S_Spear_done", None)]
+        x = -216 + 48 * i
+        pieces.append(("S_PolKopja%d_%02d" % (i // 5 + 1, i % 5 + 1), (x - 17, SPEAR_HOME_16 - 100, x + 17, SPEAR_HOME_16 + 100),
+                       "centred"))
+    sill = ("S_B16Porog", (-250, -300, 250, SPEAR_HOME_16 - 102), "centred")
+    # Each dial's face under its eight hands, one shown at a time.
+    dials, arrows = [], []
+    for side, (cx, cz) in DIALS_16.items():
+        dials.append(("S_B16Dial%s" % side, square(cx, cz, 72), "centred"))
+        arrows += [("S_Strelka%s_%02d" % (side, n + 1), square(cx, cz, 72), "centred") for n in range(8)]
+    card = ("S_B16Goal", (265, 20, 445, 200), "centred")
+    zones = [("TM_B16LClick", square(DIALS_16["L"][0], DIALS_16["L"][1], 70), 0, 0.0, "centred"),
+             ("TM_B16RClick", square(DIALS_16["R"][0], DIALS_16["R"][1], 70), 0, 0.0, "centred")]
+    sprites = [FON, mark("S_Spear_done")] + pieces + [sill, card] + dials + arrows
+    records = [("fon", None), (None, "TM_B16LClick"), (None, "TM_B16RClick")] + [(p[0], None) for p in pieces]
+    records += [(o[0], None) for o in [sill, card] + dials + arrows] + [("S_Spear_done", None)]
     back(game, "Back_16", sprites, zones, records)
     script(game, "Back_16", ["a_activate_rotate_b16"], "a_Back_16_complete", "S_Spear_done",
            hidden=[a[0] for a in arrows if not a[0].endswith("_01")], shown=["S_StrelkaL_01", "S_StrelkaR_01"],
@@ -298,15 +365,17 @@ def spear(game):
 
 def bones(game):
     homes = [(-280 + 140 * (k % 5), 120 - 200 * (k // 5)) for k in range(10)]
-    sprites, zones = [], []
+    sprites, zones, places = [], [], []
     for k, (x, z) in enumerate(homes):
         sprites += [("S_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), "centred"),
                     ("S_SelKost_%02d" % (k + 1), (x - 54, z - 24, x + 54, z + 24), "centred")]
         zones.append(("T_Kost_%02d" % (k + 1), (x - 50, z - 20, x + 50, z + 20), 0, 0.0, "centred"))
+        # Bone k's home: a hollow under where it lies, its number on a plate below it.
+        places.append(("S_KostDom_%02d" % (k + 1), (x - 56, z - 52, x + 56, z + 24), "centred"))
     sprites = [FON, ("S_Kusok_01", (-330, -260, 330, -240), "centred"), mark("S_Bones_done")] + sprites
-    records = [("fon", None)] + [(None, z[0]) for z in zones] + [(s[0], None) for s in sprites[3:]]
-    records += [("S_Kusok_01", None), ("S_Bones_done", None)]
-    back(game, "Back_27_MG17", sprites, zones, records)
+    records = [("fon", None)] + [(p[0], None) for p in places] + [(None, z[0]) for z in zones]
+    records += [(s[0], None) for s in sprites[3:]] + [("S_Kusok_01", None), ("S_Bones_done", None)]
+    back(game, "Back_27_MG17", sprites + places, zones, records)
     script(game, "Back_27_MG17", ["a_start_render_ex_b27mg17"], "a_Back_27_MG17_complete",
            "S_Bones_done", hidden=[s[0] for s in sprites[3:]], items=["B27MG17IsActiveNow"],
            sounds=["27_Vydelyaem_pervuyu_kost", "27_Vydelyaem_vtoruyu_kost", "27_Fiksatciya"])
@@ -333,6 +402,7 @@ SNAKE_30 = ["..V..............",
 SNAKE_LETTERS_30 = "VBRYO"  # by part, as PARTS_30
 SNAKE_COLOURS_9 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (130, 60, 180)]  # the four snakes, by number
 SNAKE_COLOURS_30 = [(130, 60, 180), (45, 90, 205), (200, 45, 40), (230, 190, 40), (235, 125, 30)]  # the colours due
+HELD_OFFSET_30 = (50, -50)  # where the scene keeps a held piece from the cursor's point
 CELL_30 = 48  # cell pitch; the cells are squares of 44
 SNAKE_ORIGIN_30 = (-384, 280)  # the top left cell's centre
 
@@ -368,7 +438,9 @@ def mosaic(game):
         x = -300 + 150 * c
         piles += [("S_Kucha_%s_%02d" % (word, n), square(x, -250 + 10 * (4 - n), 30), "centred") for n in (4, 3, 2, 1)]
         zones.append(("T_%s_OnCursor" % word, square(x, -235, 40), 0, 0.0, "centred"))
-        held.append(("S_%s_OnCursor" % word, square(x, -235, 20), "centred"))
+        # The scene keeps a held piece at the cursor's point plus HELD_OFFSET_30: its picture lies that much
+        # back from its position, so that it is drawn on the point where it is laid.
+        held.append(("S_%s_OnCursor" % word, square(x, -235, 20), (x + HELD_OFFSET_30[0], -235 + HELD_OFFSET_30[1])))
         effects.append(("A_EffectZmiy%s" % word, square(-420 + 40 * c, 330, 6), "centred"))
     button = square(400, -250, 35)
     buttons = [(n, button, "centred") for n in ("S_B30MG20ButtonDown", "S_B30MG20ButtonDisable", "S_B30MG20ButtonSel")]
@@ -381,6 +453,14 @@ def mosaic(game):
     records = [("fon", None), (outline[0], None)] + [(None, z[0]) for z in zones] + [(e[0], None) for e in effects]
     records += [(o[0], None) for o in own] + [("S_PodlojkaB", None), ("S_Mosaic_done", None)]
     back(game, "Back_30_MG20", sprites, zones, records)
+    level = os.path.join(game, "Data", "Level")
+    pivoted_models(os.path.join(level, "Back_30_MG20.qivm"), sprites)
+    # A piece sent back flies from the held piece's position to its pile zone's: each pile zone stands as far
+    # from its pile as a held piece from its picture, so the flight ends on the pile.
+    def pile(r):
+        return (r[0] + r[2]) / 2 + HELD_OFFSET_30[0], (r[1] + r[3]) / 2 + HELD_OFFSET_30[1]
+    pivoted_zones(os.path.join(level, "Back_30_MG20.qivt"),
+                  [(n, r, pile(r) if n.endswith("_OnCursor") else None) for n, r, *_ in zones])
     script(game, "Back_30_MG20", ["a_hide_all_b30mg20"], "a_Back_30_MG20_complete", "S_Mosaic_done",
            hidden=[o[0] for o in own], items=["B30MGActiveNow"],
            sounds=["30_Berem_mozaiku", "30_Vstavlyaem_mozaiku", "12_Utaplivaem_knopku", "12_Knopki_vozvraschayutsya"])
@@ -403,7 +483,7 @@ def five_rings(game):
     rings = [("A_B22MG11Krug_%02d" % (k + 1), square(CENTRE_22[0], CENTRE_22[1], h), "centred")
              for k, h in enumerate(RING_HALVES_22)]
     frames = [("TM_B22MG11_%02d" % (k + 1), CENTRE_22, h, RING_HALVES_22[k + 1] if k + 1 < 5 else 0)
-              for k, h in enumerate(RING_HALVES_22)]
+              for k, h in enumerate(RING_HALVES_22)]  # each ring's band: its outer and inner radius
     zones = [(name, square(c[0], c[1], outer), 0, 0.0, "centred") for name, c, outer, _ in frames]
     # Over the rings, a column of sockets straight up from the centre: each ring's pip sits in its socket when
     # the ring stands at home, its orientation in the scene file.
@@ -412,14 +492,14 @@ def five_rings(game):
     # A locked ring's socket is filled with a padlock (the scene draws it while the ring is locked).
     locks = [("S_B22MG11Zamok_%02d" % (k + 1), square(CENTRE_22[0], round(CENTRE_22[1] + mid), RING_SOCKET_22),
               "centred") for k, mid in enumerate(ring_mids_22())]
-    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), mark("S_Rings_done", -360)]
+    sprites = [FON, ("S_Ten", square(CENTRE_22[0] + 8, CENTRE_22[1] - 8, 20), "centred"), ("S_Rings_done", (-440, 300, -320, 330), "centred")]
     sprites += rings + [home] + locks
     records = [("fon", None)] + [(r[0], z[0]) for r, z in zip(rings, zones)] + [("S_Ten", None), (home[0], None)]
     records += [(l[0], None) for l in locks] + [("S_Rings_done", None)]
     back(game, "Back_22MG11", sprites, zones, records)
     shades = {r[0]: (0.35 + 0.13 * k, 0.3 + 0.1 * k, 0.25, 1) for k, r in enumerate(rings)}
     pivoted_models(os.path.join(game, "Data", "Level", "Back_22MG11.qivm"), sprites, shades)
-    frame_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
+    ring_zones(os.path.join(game, "Data", "Level", "Back_22MG11.qivt"), frames)
     # Rings 02 to 05, the shadow and the locked rings' padlocks are drawn with ring 01 while the puzzle runs,
     # by the base once it is done (every ring locked then).
     own = [r[0] for r in rings[1:]] + ["S_Ten"] + [l[0] for l in locks]
@@ -437,6 +517,17 @@ def five_rings(game):
 
 CENTRE_3 = (16, 88)
 RING_3 = 150
+# The curved snake's curve about the centre at its angle 0, from place 9 (straight down) to place 5: a
+# quadratic curve through this control point, bending out towards place 7, clear of the centre.
+CURVE_CTRL_3 = (100.0, -60.0)
+
+
+def curve_3():
+    """The curved snake's curve in its model's own frame (a quarter turn back from the scene's at angle 0):
+    its three points."""
+    p9 = (0.0, -RING_3)
+    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
+    return [(z, -x) for x, z in (p9, CURVE_CTRL_3, p5)]
 
 
 def place_3(p):
@@ -453,17 +544,29 @@ def snake_ring(game):
         chips.append(("S_fishka_%02d" % (i + 1), square(x, z, 20), "centred"))
         places += [("S_tenFishki_%02d" % (i + 1), square(x + 4, z - 4, 22), "centred"),
                    ("S_stenkaFishki_%02d" % (i + 1), square(x, z, 24), "centred")]
+    # Outside the ring, each place's number: the chip that belongs there.
+    numbers = []
+    for i in range(12):
+        a = math.pi - i * math.pi / 6
+        x, z = cx + (RING_3 + 48) * math.cos(a), cz + (RING_3 + 48) * math.sin(a)
+        numbers.append(("S_NomerMesta_%02d" % (i + 1), square(round(x, 2), round(z, 2), 16), "centred"))
     # Drawn as the scene file has them, each snake lies at its base angle less a quarter turn: the straight
-    # one along x through the centre, the curved one's handle to the right.
-    straight, handle = (-115, -10, 115, 10), (40, -15, 140, 15)
+    # one along x through the centre, the curved one along its curve (its picture over the curve's box); the
+    # curved one is taken by the middle of its body.
+    straight = (-115, -10, 115, 10)
+    xs, zs = zip(*[concrete2_art.bezier(*curve_3(), t / 20) for t in range(21)])
+    curved = (min(xs) - 20, min(zs) - 20, max(xs) + 20, max(zs) + 20)
+    mx, mz = concrete2_art.bezier(*curve_3(), 0.5)
+    handle = (mx - 45, mz - 20, mx + 45, mz + 20)
     bodies = []
-    for n, rect in (("01", straight), ("02", handle)):
+    for n, rect in (("01", straight), ("02", curved)):
         for prefix in ("A_podlojka_", "A_tenZmeya_", "A_zmeya_"):
             x0, z0, x1, z1 = rect
             bodies.append((prefix + n, (cx + x0, cz + z0, cx + x1, cz + z1), (cx, cz)))
-    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + bodies + chips
+    sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + numbers + \
+        bodies + chips
     zones = [("TM_MG3fishka%02d" % (i + 1), c[1], 0, 0.0, "centred") for i, c in enumerate(chips)]
-    records = [("fon", None)] + [(p[0], None) for p in places] + [(b[0], None) for b in bodies]
+    records = [("fon", None)] + [(p[0], None) for p in places + numbers] + [(b[0], None) for b in bodies]
     records += [(c[0], z[0]) for c, z in zip(chips, zones)]
     records += [(None, "TM_MG3zmeya1"), (None, "TM_MG3zmeya2"), ("WS_Back", None), ("S_Snakes_done", None)]
     back(game, "Back_3_MG3", sprites, zones + [("TM_MG3zmeya1", square(cx, cz, 10), 0, 0.0, "centred"),
@@ -485,16 +588,8 @@ def snake_ring(game):
     # curved one from place 9 round to place 5.
     models = os.path.join(game, "Data", "Models")
     os.makedirs(models, exist_ok=True)
-    p9 = (0.0, -RING_3)
-    p5 = (RING_3 * math.cos(math.pi / 6), RING_3 * math.sin(math.pi / 6))
     straight_points = [(0.0, 0.0, -RING_3 + 2 * RING_3 * t / 8) for t in range(9)]
-    ctrl = (-40.0, 10.0)
-    curved_points = []
-    for i in range(9):
-        t = i / 8
-        x = (1 - t) ** 2 * p9[0] + 2 * (1 - t) * t * ctrl[0] + t * t * p5[0]
-        z = (1 - t) ** 2 * p9[1] + 2 * (1 - t) * t * ctrl[1] + t * t * p5[1]
-        curved_points.append((x, 0.0, z))
+    curved_points = [(-z, 0.0, x) for x, z in (concrete2_art.bezier(*curve_3(), i / 8) for i in range(9))]
     for file, node, points in (("Back_3_MG3_zmeyaRovnaya.QIVP", "P_zmeyaRovnaya", straight_points),
                                ("Back_3_MG3_zmeyaKrivaya.QIVP", "P_zmeyaKrivaya", curved_points)):
         g = assets.Gltf()
@@ -528,14 +623,17 @@ def four_snakes(game):
         zones.append(("B_%d_T" % (b + 1), square(x, z, 18), 0, 0.0, "centred"))
     # Each corner framed in the colour of the snake that belongs there (the snake whose chips the file puts there).
     corners = [("S_Ugol_%d" % (k + 1), square(cx, cz, 112), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
-    sprites = [FON, mark("S_Snakes9_done", -330)] + buttons + glows + chips + corners
-    records = [("fon", None)] + [(c[0], None) for c in corners] + [(b[0], None) for b in buttons]
+    # The scene draws nothing of the puzzle once it is solved: each snake whole in its corner takes its place.
+    whole = [("S_ZmeyaCelaya_%d" % (k + 1), square(cx, cz, 100), "centred") for k, (cx, cz) in enumerate(CORNERS_9)]
+    sprites = [FON, ("S_Snakes9_done", (-440, 300, -320, 330), "centred")] + buttons + glows + chips + corners + whole
+    records = [("fon", None)] + [(c[0], None) for c in corners + whole] + [(b[0], None) for b in buttons]
     records += [(None, z[0]) for z in zones]
     records += [(c[0], None) for c in chips] + [(g[0], None) for g in glows] + [("S_Snakes9_done", None)]
     back(game, "Back_9_MG", sprites, zones, records)
     # The chips and the glows are drawn in the entry of the last glow, "B_4_sel".
     script(game, "Back_9_MG", ["b9_mg_start"], "B9_MG_final_effect", "S_Snakes9_done",
-           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]], items=["B9_MG_is_active"],
+           hidden=[c[0] for c in chips] + [g[0] for g in glows[:3]] + [w[0] for w in whole], items=["B9_MG_is_active"],
+           won=[visible(w[0], 1) for w in whole],
            sounds=["09_Vydelyaem_fishku", "09_Snimaetsya_vydelenie", "09_Fishki_zafiksirovalis",
                    "09_Fishki_menyayutsya", "09_Klikaem_po_knopke"])
 

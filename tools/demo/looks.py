@@ -11,6 +11,7 @@ import re
 
 import backs
 import board_looks
+import concrete2_art
 import goal_marks
 import paint
 
@@ -387,8 +388,30 @@ def _code_looks(scene):
     return [(r"^S_Zapiska$", lambda n, r, s: drawn("code_note_" + scene, r,
                                                     lambda w, h: backs.code_note(w, h, [symbols[k - 1] for k in code]))),
             (r"Push", lambda n, r, s: symbol_look(r, (236, 184, 52), glyph(n))),
+            (r"^S_KnopkaWrong_", lambda n, r, s: symbol_look(r, (200, 50, 40), glyph(n))),  # a refused press
+            (r"^S_Code_wrong$", lambda n, r, s: plaque_look(r, "Wrong order", (170, 44, 34))),
             (r"^S_SelKnopka_", lambda n, r, s: symbol_look(r, (150, 120, 170), glyph(n))),
             (r"^S_Knopka_", lambda n, r, s: symbol_look(r, (100, 76, 120), glyph(n)))]
+
+
+def _dial_win_16():
+    import concrete2_data as c
+    return c.DIAL_WIN_16
+
+
+def _curved_3(name, rect):
+    """The curved snake's underlay, shadow or body along its curve, the rectangle's centre its pivot."""
+    import concrete2_data as c
+    kind = {"podlojka": "underlay", "tenZmeya": "shadow", "zmeya": "body"}[name.split("_")[1]]
+    cx, cz = c.CENTRE_3
+    box = (rect[0] - cx, rect[1] - cz, rect[2] - cx, rect[3] - cz)
+    return drawn("curved_snake_" + kind, rect, lambda w, h: concrete2_art.curved_body(w, h, box, c.curve_3(), kind))
+
+
+def _hand_pivot_1(name):
+    import concrete2_data as c
+    tail, tip, _ = c.CLOCK_HANDS_1[name]
+    return -tail / (tip - tail)
 
 
 def _rope_5(name):
@@ -508,15 +531,20 @@ SCENES = {
     "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+(_left|_right)?$", lambda n, r, s: _board_piece(n, r)),
                       (r"^S_B10Home_\d+$", lambda n, r, s: _board_home(n, r))],
     "Back_1_1": [(r"^S_Back$", lambda n, r, s: drawn("clock_face", r, backs.clock_face)),
-                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: backs.clock_hand(w, h, EMOJI["angel"]))),
-                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: backs.clock_hand(w, h, EMOJI["heart"]))),
+                 (r"StrelkaAngel", lambda n, r, s: drawn("hand_angel", r, lambda w, h: concrete2_art.clock_hand(
+                     w, h, EMOJI["angel"], _hand_pivot_1(n)))),
+                 (r"StrelkaSerdze", lambda n, r, s: drawn("hand_heart", r, lambda w, h: concrete2_art.clock_hand(
+                     w, h, EMOJI["heart"], _hand_pivot_1(n)))),
                  (r"^S_B1_1Goal$", lambda n, r, s: drawn("clock_goal", r, lambda w, h: goal_marks.clock_goal(
                      w, h, EMOJI["angel"], EMOJI["heart"])))],
     "Back_11_MG": goal_marks.disc_looks, "Back_22MG11": goal_marks.ring_looks, "Back_25_MG13": goal_marks.plate_looks,
     "Back_1_MG": goal_marks.chip_looks, "Back_10_MG": goal_marks.graph_looks, "Back_14_MG": goal_marks.notes_looks,
-    "Back_16": [(r"PolKopja", lambda n, r, s: _numbered(n, r, s, "round")),
-                (r"StrelkaL", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25C0")),
-                (r"StrelkaR", lambda n, r, s: symbol_look(r, (70, 60, 50), "\u25B6"))],
+    "Back_16": [(r"PolKopja", lambda n, r, s: drawn("spear", r, concrete2_art.spear)),
+                (r"^S_Strelka[LR]_\d+$", lambda n, r, s: drawn("dial_hand_%d" % number(n), r,
+                                                                lambda w, h: concrete2_art.dial_hand(w, h, number(n)))),
+                (r"^S_B16Dial[LR]$", lambda n, r, s: drawn("dial_face", r, concrete2_art.dial_face)),
+                (r"^S_B16Porog$", lambda n, r, s: drawn("spear_sill", r, concrete2_art.stone_sill)),
+                (r"^S_B16Goal$", lambda n, r, s: drawn("dial_card", r, lambda w, h: concrete2_art.dial_card(w, h, _dial_win_16())))],
     # the candlestick drawn about its flame, which is the point that lights; a lit candle's glow is its flame
     "Back_23MG16": [(r"^S_B23MGSvechPod$|^S_B23PodsvechnikNaKursor$", lambda n, r, s: _candlestick(r)),
                     (r"^A_B23MGOverNiza_\d+$", lambda n, r, s: drawn("flame23", r, goal_marks.flame)),
@@ -525,7 +553,21 @@ SCENES = {
     "Back_51": [(r"^S_TainikOtkrit2$", obj("chest")), (r"^A_Kamen_27$", obj("crystal")),
                 (r"^A_ZasvetTainik2$|^A_Svechenie2$", lambda n, r, s: glow_look(r, GOLD))],
     "Back_55_MG": board_looks.statue_looks,
-    "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: chip(r, (235, 225, 200), label_of(n), "round"))],
+    "Back_27_MG17": [(r"^S_Kost_", lambda n, r, s: drawn("bone_%d" % number(n), r, lambda w, h: concrete2_art.bone(w, h, number(n)))),
+                     (r"^S_KostDom_", lambda n, r, s: drawn("bone_home_%d" % number(n), r,
+                                                            lambda w, h: concrete2_art.bone_home(w, h, number(n)))),
+                     (r"^S_Kusok_01$", lambda n, r, s: HIDDEN)],  # the scene draws the bones at its entry
+    "Back_32_MG21": [(r"^S_Klyuch\d+P1$", lambda n, r, s: drawn("lever_up", r, lambda w, h: concrete2_art.lever(w, h, True))),
+                     (r"^S_Klyuch\d+P5$", lambda n, r, s: drawn("lever_down", r, lambda w, h: concrete2_art.lever(w, h, False))),
+                     (r"^S_Sopla_", lambda n, r, s: drawn("jet_nozzle", r, concrete2_art.nozzle)),
+                     (r"^S_Strua_", lambda n, r, s: drawn("jet_water", r, concrete2_art.jet))],
+    "Back_3_MG3": [(r"^S_NomerMesta_", lambda n, r, s: drawn("place_number_%d" % number(n), r,
+                                                             lambda w, h: concrete2_art.place_number(w, h, number(n)))),
+                   (r"^A_(podlojka|tenZmeya|zmeya)_02$", lambda n, r, s: _curved_3(n, r)),
+                   (r"^WS_Back$", lambda n, r, s: HIDDEN)],  # the entry the scene's own drawing hangs on
+    "Back_27_MG14": [(r"^S_PlastinaPaz_", lambda n, r, s: drawn("slat_groove", r, concrete2_art.slat_groove)),
+                     (r"^S_PlastinaDom_", lambda n, r, s: drawn("slat_home_%d" % number(n), r,
+                                                                lambda w, h: concrete2_art.slat_home(w, h, number(n))))],
     "Back_Lake": [(r"^R_jetty$", obj("sparkles")), (r"^lantern$", obj("lantern")), (r"^rope$", obj("rope")), (r"^boat$", lambda n, r, s: drawn("rowboat", r, backs.rowboat)),
                   (r"^leaf_a$", obj("leaf_a")), (r"^leaf_b$", obj("leaf_b")),
                   (r"^water$", lambda n, r, s: tex(picture("lake_water", lambda: backs.water_tile()), "MT_STRUYA")),
@@ -558,7 +600,12 @@ SCENES = {
     # the four snakes: each chip a ninth of its snake's picture, one colour a snake
     "Back_9_MG": [(r"^S_Zmey(\d)_0\d$", lambda n, r, s: tex(picture(
                       "snake9_%s" % n[6], lambda: backs.snake_tiles(240, _snake_colour_9(n[6]))))),
-                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1])))],
+                  (r"^S_Ugol_\d$", lambda n, r, s: _thin_frame(r, _snake_colour_9(n[-1]))),
+                  (r"^S_ZmeyaCelaya_(\d)$", lambda n, r, s: tex(picture(
+                      "snake9_%s" % n[-1], lambda: backs.snake_tiles(240, _snake_colour_9(n[-1]))))),
+                  # a button shows the way it exchanges its two corners' snakes
+                  (r"^B_[13]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C5")),
+                  (r"^B_[24]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C4"))],
     "Back_5": [(r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
                                                          lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
                (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
@@ -568,12 +615,20 @@ SCENES = {
                    (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
     "Back_29_MG18": [(r"^S_B29Goal_\d+$", lambda n, r, s: bar_look(r, (236, 196, 84))),  # the level to reach
                      (r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
-                     (r"^S_Kran_\d+$", lambda n, r, s: chip(r, (190, 60, 40), None, "ring"))],  # its tap's wheel
+                     (r"^S_Kran_\d+$", lambda n, r, s: drawn("tap_shut", r, lambda w, h: concrete2_art.tap(w, h, False))),
+                     (r"^S_KranOtkryt_\d+$", lambda n, r, s: drawn("tap_open", r, lambda w, h: concrete2_art.tap(w, h, True))),
+                     (r"^S_Struya_\d+$", lambda n, r, s: drawn("tap_stream", r, concrete2_art.stream)),
+                     # the reset button: the turning arrow on red, brighter under the cursor, dark while pressed
+                     (r"^S_(Knopka|SelKnopka|PushKnopka)$", lambda n, r, s: symbol_look(
+                         r, {"S_Knopka": (180, 50, 40), "S_SelKnopka": (230, 90, 66), "S_PushKnopka": (110, 30, 24)}[n],
+                         "\u21BA"))],
     "Back_40_reg_1": [(r"^S_Mebel$", lambda n, r, s: _thin_frame(r, (170, 120, 60))),  # drawn over the buttons
                       (r"^S_But_\d+$", lambda n, r, s: symbol_look(r, (70, 96, 120), _symbol_40(n))),
                       (r"^S_Zapiska$", lambda n, r, s: drawn("code_note_Back_40_reg_1", r, lambda w, h: backs.code_note(
                           w, h, [_symbol_40(k) for k in _code_40()])))],
     "Back_30_MG20": [(r"^S_Zmeya_Kontur$", lambda n, r, s: drawn("snake_outline", r, _snake_outline)),
+                     # a belly cell's red piece is the one of its name without a colour word
+                     (r"^S_Puzo_1_\d+$", lambda n, r, s: chip(r, COLOURS["red"], None, "round")),
                      # the restart button: a turning arrow, lit under the cursor, dark while pressed
                      (r"^S_B30MG20Button(Disable|Sel|Down)$", lambda n, r, s: symbol_look(
                          r, {"Disable": (120, 110, 100), "Sel": (190, 160, 80), "Down": (70, 64, 58)}[n[len("S_B30MG20Button"):]], "\u21BB"))],
