@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
 
@@ -53,8 +54,9 @@ TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  // Loading ends near frame 365; a click starts the intro, a second one (there is a player) skips it.
-  s.mScript = "wait 370\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
+  // Past the loading (which grows with the scenes), the start screen: a click starts the intro, a second one
+  // (there is a player) skips it.
+  s.mScript = "wait " + std::to_string(road::kLoaded) + "\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
               "\nwait 1\nkey b\nwait 90\nkey esc\nwait 5\nkey x\nwait 150\nscreenshot " + back + "\nwait 2\nclose\n";
   s.mTimeoutSeconds = 900;  // a loaded machine draws the software window slowly
   const SScenarioResult r = RunScenario(s);
