@@ -46,6 +46,8 @@ TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(InOrder(r.LogMessages(), kStartupLines)) << r.mLog;
   EXPECT_GE(r.mTrace.size(), 120u);
+  // The terminal has one line of it: that it started, and where its log is.
+  EXPECT_EQ(r.mStdErr, "[info] Varrowmere started; its log: " + r.mSaveFolder + "/log.html\n");
 }
 
 // The scripts of the tests press their first key at road::kLoaded (or "wait 400"), taking the start screen
