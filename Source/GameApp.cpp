@@ -2,6 +2,7 @@
 #include "GameApp.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "AppConfig.h"
 #include "AppSetting.h"
@@ -17,6 +18,7 @@
 #include "qivcore/InputSystem.h"
 #include "qivcore/Log.h"
 #include "qivcore/RenderSystem.h"
+#include "qivcore/Strings.h"
 #include "qivcore/WindowSystem.h"
 #include "qivfile/FileSystem.h"
 #include "qivgame/Camera.h"
@@ -236,6 +238,10 @@ int CGameApp::InitInput() {
 
 int CGameApp::InitSound() {
   if (!gSoundSys || gSoundSys->Init(4) < 0) QIV_ERROR(L"Init sound.");
+  // Heard as nothing at all by a player at the terminal that started the game: said there once, with why.
+  if (gSoundSys && gSoundSys->IsNoSound())
+    std::fprintf(stderr, "[warning] the sound device did not open (%s): the game plays silent\n",
+                 gSoundSys->GetOpenError().c_str());
   if (gSoundSys)
     for (int group = 0; group < 4; ++group) gSoundSys->SetGroupVolume(group, 1.0f);
   QIV_INFO(L"Init sound [OK].");
@@ -280,6 +286,11 @@ bool CGameApp::Run() {
   }
   QIV_INFO(L"Start game [OK].");
   gStartingUp = 0;
+  // The one line of a start that succeeded, for a player at the terminal: only the game knows where its log
+  // went (the save folder may be a fallback in the temporary folder). A failed start says its cause instead.
+  const std::string log = qivcore::ToUtf8(qivcore::GetLogPath());
+  std::fprintf(stderr, "[info] %s started; its log: %s\n", qivcore::ToUtf8(gDefaultAppName).c_str(),
+               log.empty() ? "none could be written" : log.c_str());
 
   bool exitLoop = false;
   while (!exitLoop) {

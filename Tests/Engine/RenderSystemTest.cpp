@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "RenderTestSupport.h"
 #include "qivcore/Hooks.h"
@@ -54,6 +56,31 @@ TEST(RenderSystem, WideFactorsKeepPixelsSquare) {
     EXPECT_NEAR(py, 0, 0.01);
     const qivmath::Vec2 back = render->ScreenTo2D(px, py);
     EXPECT_NEAR(back.x, c.w2D * render->GetWideKoefX() / 2, 0.01);
+  }
+}
+
+// A scripted point (x, z) goes where the picture shows that point of the 2D space, whatever projection the
+// last draw left set: read back through the mapping the game's clicks use, it is (x, z) again. Here the view
+// and projection are a camera's made for another display's space, as a draw may leave them.
+TEST(RenderSystem, AScriptedPointIsTheScenePointTheGameReadsBackAtEverySize) {
+  struct Case {
+    int width, height;
+    float w2D, h2D;
+  };
+  const Case cases[] = {{1280, 800, 1280, 800}, {1600, 900, 1600, 900}, {1920, 1080, 1365, 768}, {1024, 768, 1024, 768}};
+  for (const Case& c : cases) {
+    auto render = rendertest::MakeRender(c.width, c.height, c.w2D, c.h2D);
+    ASSERT_TRUE(render);
+    const float fovY = 2 * std::atan(768.0f * 0.5f / CRenderSystem::kCameraHeight);
+    render->SetTransform(D3DTS_VIEW, Mat4::LookAtLH({0, CRenderSystem::kCameraHeight, 0}, {0, 0, 0}, {0, 0, 1}));
+    render->SetTransform(D3DTS_PROJECTION, Mat4::PerspectiveFovLH(fovY, 1229.0f / 768.0f, 0.1f, 1110.0f));
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{300.0f, 200.0f}, std::pair{-512.0f, -384.0f}}) {
+      float px = 0, py = 0;
+      ASSERT_TRUE(SceneToScreen({x, 0, z}, px, py));
+      const qivmath::Vec2 back = render->ScreenTo2D(px, py);
+      EXPECT_NEAR(back.x, x, 0.01) << c.width << "x" << c.height << " at " << x << "," << z;
+      EXPECT_NEAR(back.y, z, 0.01) << c.width << "x" << c.height << " at " << x << "," << z;
+    }
   }
 }
 

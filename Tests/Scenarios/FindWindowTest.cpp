@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FeedbackTrace.h"
+#include "HallScenario.h"
 #include "RoadScript.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
@@ -74,7 +75,8 @@ TEST(FindRealWindow, TheKnobFollowsTheDragTheBurstCoversTheFindAndThePanelStaysR
   s.Command("up " + std::to_string(knob.x - 100) + " " + std::to_string(knob.z)).Wait(5);
   s.Command("screenshot " + shot("dragged")).Mark("dragged").Click(cancel).Wait(road::kFormClosed + 10);
   // The bonus chapter's hall, its door to the shed; the cursor rests in the scene, away from the panel.
-  s.Key("b").Wait(120).Click({-60, -50}).Wait(74).Move({0, 100}).Wait(60);
+  const std::string shed = hall::Door("Back_Shed_Hog");  // its place moves as doors are added
+  s.Key("b").Wait(120).Command(shed.substr(0, shed.size() - 1), 2).Wait(74).Move({0, 100}).Wait(60);
   s.Command("screenshot " + shot("shed")).Mark("shed");
   // The first piece found: its burst a few frames on, the panel once its name has landed.
   s.Click(road::ShedPiece(1)).Wait(4).Command("screenshot " + shot("burst")).Mark("burst");

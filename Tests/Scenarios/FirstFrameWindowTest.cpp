@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
 
@@ -59,7 +60,10 @@ TEST(RealWindow, ASceneEnteredForTheFirstTimeShowsItsPicturesInItsFirstFrame) {
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
   // The menu fades to black after the key, the hall fades in from black: every frame of the change is kept.
   constexpr int kFrames = 45;
-  std::string script = "wait 370\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nkey b\n";
+  // Past the loading (which grows with the scenes), the start screen: a click starts the intro, a second one
+  // (there is a player) skips it.
+  std::string script = "wait " + std::to_string(road::kLoaded) + "\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\n" +
+                       "wait 60\nkey b\n";
   for (int i = 0; i < kFrames; ++i) script += "screenshot " + folder + "/f" + std::to_string(i) + ".png\nwait 1\n";
   script += "wait 150\nscreenshot " + folder + "/settled.png\nwait 2\nclose\n";
   s.mScript = script;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HallScenario.h"
 #include "RoadScript.h"
 #include "RoadTrace.h"
 #include "ScenarioRunner.h"
@@ -132,7 +133,8 @@ TEST_P(LayoutScenario, EveryTextStaysInsideTheScreenAndItsBoxWithItsWordsWhole) 
   s.Key("escape").Wait(road::kFormOpen).Key("x").Wait(road::kFormClosed + 130);
   s.Click({0, 0}).Wait(100).Click({0, 0}).Wait(120).Mark("menu");
   // The bonus chapter's hall and its door to the shed: the list of the hidden objects.
-  s.Key("b").Wait(120).Click({-60, -50}).Wait(74).Move({0, 100}).Wait(60).Mark("shed").Close();
+  const std::string shed = hall::Door("Back_Shed_Hog");  // its place moves as doors are added
+  s.Key("b").Wait(120).Command(shed.substr(0, shed.size() - 1), 2).Wait(74).Move({0, 100}).Wait(60).Mark("shed").Close();
 
   SScenario run;
   run.mScript = s.Text();

@@ -74,6 +74,9 @@ TEST(SaveFolderScenario, WithoutAHomeTheSecondStartFindsTheFirstOnesPlayerPastAn
   const SScenarioResult first = RunScenario(made);
   ASSERT_EQ(first.mExitCode, 0) << first.mStdErr;
   EXPECT_TRUE(fs::exists(own + "-1/BrenvikEntertainment/Users/Player 1.dat")) << first.mStdErr;
+  // The terminal names the log where it is, in the folder taken.
+  EXPECT_NE(first.mStdErr.find("started; its log: " + own + "-1/BrenvikEntertainment/log.html\n"), std::string::npos)
+      << first.mStdErr;
 
   road::CScript script;
   road::Menu(script);

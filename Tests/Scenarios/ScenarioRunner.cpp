@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,7 +36,10 @@ bool WriteFileText(const std::string& path, const std::string& text) {
 }
 
 namespace {
-// Every save folder a test made, removed when the test program ends (QIV_KEEP_SCENARIO keeps them to look at).
+// Every folder a test made (save folders, scripts, logs, traces, screenshots), removed when the test program
+// ends. They lie in the shared memory folder, which a failed test must not fill: when a test failed they are
+// moved into the test program's own temporary folder, which is kept and named then (QIV_KEEP_SCENARIO=1
+// keeps them all where they are, and names them).
 struct STempFolders {
   std::mutex mLock;
   std::vector<std::string> mPaths;
@@ -46,6 +50,49 @@ struct STempFolders {
   }
 };
 STempFolders gTempFolders;
+
+// Runs once every test has run, before the program's temporary folder is judged at its exit.
+class CKeepFailedRuns : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    std::lock_guard<std::mutex> hold(gTempFolders.mLock);
+    if (gTempFolders.mPaths.empty()) return;
+    const fs::path first = gTempFolders.mPaths.front();
+    if (std::getenv("QIV_KEEP_SCENARIO")) {
+      std::fprintf(stderr, "QIV_KEEP_SCENARIO: the scenarios' folders are kept in %s (%s*)\n",
+                   first.parent_path().c_str(), ScenarioPrefix().c_str());
+      return;
+    }
+    if (::testing::UnitTest::GetInstance()->Passed()) return;
+    const char* own = std::getenv("TEST_TMPDIR");
+    if (!own || !*own || first.parent_path() == fs::path(own)) return;
+    std::vector<std::string> left;
+    for (const std::string& path : gTempFolders.mPaths) {
+      std::error_code error;
+      if (!fs::exists(fs::symlink_status(path, error))) continue;
+      const fs::path target = fs::path(own) / fs::path(path).filename();
+      fs::rename(path, target, error);
+      if (error) {  // another file system: copied (links as links), then removed
+        error.clear();
+        fs::copy(path, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+        if (error) {
+          left.push_back(path);
+          continue;
+        }
+        fs::remove_all(path, error);
+      }
+    }
+    gTempFolders.mPaths = left;
+    if (!left.empty())
+      std::fprintf(stderr, "%zu scenario folders could not be moved; they are kept in %s (%s*)\n", left.size(),
+                   first.parent_path().c_str(), ScenarioPrefix().c_str());
+  }
+
+  static std::string ScenarioPrefix() { return "qivscenario-" + std::to_string(::getpid()) + "-"; }
+};
+[[maybe_unused]] ::testing::Environment* const gKeepFailedRuns =
+    ::testing::AddGlobalTestEnvironment(new CKeepFailedRuns);
 }  // namespace
 
 namespace {
@@ -81,7 +128,7 @@ const std::string& CTraceLines::operator[](size_t frame) const {
 std::string MakeTempFolder(const std::string& tag) {
   static std::atomic<int> counter{0};
   const std::string& root = TempRoot();
-  std::string path = root + "/qivscenario-" + std::to_string(::getpid()) + "-" + tag + "-" + std::to_string(counter++);
+  std::string path = root + "/" + CKeepFailedRuns::ScenarioPrefix() + tag + "-" + std::to_string(counter++);
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
   std::filesystem::create_directories(path, ignored);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "MenuScript.h"
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 
 namespace {
@@ -44,6 +46,24 @@ TEST(Startup, RunsAndQuitsCleanlyWithTheMilestonesInOrder) {
   EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
   EXPECT_TRUE(InOrder(r.LogMessages(), kStartupLines)) << r.mLog;
   EXPECT_GE(r.mTrace.size(), 120u);
+  // The terminal has one line of it: that it started, and where its log is.
+  EXPECT_EQ(r.mStdErr, "[info] Varrowmere started; its log: " + r.mSaveFolder + "/log.html\n");
+}
+
+// The scripts of the tests press their first key at road::kLoaded (or "wait 400"), taking the start screen
+// to be there; the loading grows with the scenes (two frames each). Past that frame every such test fails in
+// its own way; this one says what to change.
+TEST(Startup, TheStartScreenComesBeforeTheFrameTheTestScriptsWaitFor) {
+  SScenario s;
+  s.mScript = "wait 600\nclose\n";
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const int loaded = FirstFrameOfState(r, 16);
+  ASSERT_GE(loaded, 0) << "no start screen";
+  EXPECT_LT(loaded, road::kLoaded) << "the loading ends at frame " << loaded
+                                   << ": raise road::kLoaded (RoadScript.h) and the scripts' \"wait 400\" before "
+                                      "their first key";
 }
 
 TEST(Startup, ChangesToItsOwnFolderWhenTheDataIsNotReachable) {

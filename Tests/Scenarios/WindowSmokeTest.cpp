@@ -1,10 +1,11 @@
 // The real window: the program runs on the OpenGL device under a virtual X display, takes a screenshot
 // through its script and shuts down cleanly; the picture shows what the frame drew. The main menu shows its
-// pictures again after a return from play.
+// pictures again after a return from play. A sound device that does not open is said on the terminal.
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "RoadScript.h"
 #include "ScenarioRunner.h"
 #include "Screenshot.h"
 
@@ -53,8 +54,9 @@ TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
   s.mWrapper = {"xvfb-run", "-a", "-s", "-screen 0 1600x900x24"};
   s.mEnv["SDL_AUDIODRIVER"] = "dummy";
   s.mEnv["LIBGL_ALWAYS_SOFTWARE"] = "1";
-  // Loading ends near frame 365; a click starts the intro, a second one (there is a player) skips it.
-  s.mScript = "wait 370\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
+  // Past the loading (which grows with the scenes), the start screen: a click starts the intro, a second one
+  // (there is a player) skips it.
+  s.mScript = "wait " + std::to_string(road::kLoaded) + "\nkey 1\nwait 34\nclick 0 0\nwait 69\nclick 0 0\nwait 60\nscreenshot " + fresh +
               "\nwait 1\nkey b\nwait 90\nkey esc\nwait 5\nkey x\nwait 150\nscreenshot " + back + "\nwait 2\nclose\n";
   s.mTimeoutSeconds = 900;  // a loaded machine draws the software window slowly
   const SScenarioResult r = RunScenario(s);
@@ -77,4 +79,23 @@ TEST(RealWindow, TheMainMenuShowsItsPicturesAgainAfterAReturnFromPlay) {
     EXPECT_LT(is[0] + is[1] + is[2], 600) << "the picture after play is " << colour;
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(is[c], was[c], 30) << colour;
   }
+}
+
+// A player who started the game from a terminal and hears nothing is told why there, once, before the line
+// that says it started; the game plays on (its menu shows its no-sound notice).
+TEST(RealWindow, ASoundDeviceThatDoesNotOpenIsSaidOnTheTerminal) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  SScenario s = RealWindowScenario("wait " + std::to_string(road::kLoaded) + "\nclose\n", "");
+  s.mEnv["SDL_AUDIODRIVER"] = "qiv-no-such-driver";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr << r.mLog;
+  const std::string silent =
+      "[warning] the sound device did not open (Audio target 'qiv-no-such-driver' not available): the game plays "
+      "silent\n";
+  const size_t said = r.mStdErr.find(silent);
+  EXPECT_NE(said, std::string::npos) << r.mStdErr;
+  EXPECT_EQ(r.mStdErr.find(silent, said + 1), std::string::npos) << "said once: " << r.mStdErr;
+  EXPECT_LT(said, r.mStdErr.find("[info] Varrowmere started; its log: " + r.mSaveFolder + "/log.html\n"))
+      << r.mStdErr;
 }

@@ -2,7 +2,8 @@
 // ctest runs one program several times at once (each case in a process, and the whole program shuffled at two
 // seeds), so a file a test names in the shared temporary folder would be written by two runs at a time.
 // GoogleTest's TempDir() follows TEST_TMPDIR; the folder is removed at the end of a run whose tests all
-// passed, and kept (its path said) when one failed, for its logs and traces.
+// passed, and kept (its path said) when one failed and left files in it, for its logs and traces (the scenario
+// runner moves a failed run's save folders, traces and screenshots there).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -26,12 +27,13 @@ struct SProcessTemp {
   }
   ~SProcessTemp() {
     if (folder.empty()) return;
-    if (!::testing::UnitTest::GetInstance()->Passed()) {
+    std::error_code error;
+    const bool empty = std::filesystem::is_empty(folder, error) && !error;
+    if (!::testing::UnitTest::GetInstance()->Passed() && !empty) {
       std::fprintf(stderr, "the failed run's temporary files are kept in %s\n", folder.c_str());
       return;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(folder, error);
   }
 } gProcessTemp;
 

@@ -8,8 +8,8 @@
 
 namespace qivcore {
 
-// A point in scene space to back-buffer pixels through the current view and projection. False when there is
-// no render system.
+// A point of the scene's ground plane (x, z) to back-buffer pixels as the picture is drawn: the inverse of the
+// mapping the game reads its clicks with, at every back-buffer size. False when there is no render system.
 using SceneToScreenFn = bool (*)(const qivmath::Vec3& scenePoint, float& pixelX, float& pixelY);
 // Saves the current back buffer as a PNG file. False when the device cannot (headless) or on failure.
 using ScreenshotFn = bool (*)(const std::string& pngFile);

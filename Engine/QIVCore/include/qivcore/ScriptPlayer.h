@@ -4,7 +4,8 @@
 //   wait N | move X Z | click X Z | down X Z | up X Z | rclick X Z | key K | text STRING | altenter
 //   activate 0|1 | minimize | restore | close | screenshot FILE
 // X and Z are scene units (X right, Z up, the origin at the screen's centre), turned into the window's pixels
-// through the render system's projection (SceneToPixel). K is a key code (decimal or 0x hex) or a name such
+// as the picture is drawn (SceneToPixel): the point the game reads back from the click is (X, Z) at every
+// window size. K is a key code (decimal or 0x hex) or a name such
 // as "esc", "enter", "space", "f1" or a single letter or digit. A # at the start of a line or after a space
 // starts a comment that runs to the end of the line ("wait 30 # settle"); bad lines are reported once when
 // the script loads (in the log and on standard error) and skipped. When the script ends, a player set to
@@ -39,8 +40,8 @@ EScriptParse ParseScriptLine(std::string_view line, SScriptCommand& out, std::st
 // A key name or code as the "key" command takes it; 0 when it names no key.
 int ParseKeyName(std::string_view name);
 
-// Scene units to pixels of a backW x backH back buffer: the render system's projection when one is
-// installed, otherwise a 1280 x 960-unit scene spread over the whole back buffer. Clamped into it.
+// Scene units to pixels of a backW x backH back buffer: the render system's 2D space as the picture shows it
+// when one is installed, otherwise a 1280 x 960-unit scene spread over the whole back buffer. Clamped into it.
 void SceneToPixel(float x, float z, int backW, int backH, int& pixelX, int& pixelY);
 
 class CScriptPlayer {

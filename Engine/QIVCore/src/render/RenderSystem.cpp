@@ -39,7 +39,11 @@ constexpr const wchar_t* kDefaultFontFile = L"/usr/share/fonts/truetype/dejavu/D
 constexpr int kMaxFontHeight = 512;
 constexpr float kNear = 0.1f, kFar = 1110.0f;
 
-bool SceneToScreenHook(const Vec3& p, float& x, float& y) { return gCurrent && gCurrent->ProjectToScreen(p, x, y); }
+// The scripted player's point (x, z) is where the picture shows that point of the 2D space, the inverse of the
+// pixel-to-scene mapping the game's clicks read; not whatever projection the last draw left set.
+bool SceneToScreenHook(const Vec3& p, float& x, float& y) {
+  return gCurrent && gCurrent->Project2DToScreen(p.x, p.z, x, y);
+}
 bool ScreenshotHook(const std::string& file) { return gCurrent && gCurrent->SaveScreenshot(file); }
 
 uint32_t ListVertexCount(int type, uint32_t count) {

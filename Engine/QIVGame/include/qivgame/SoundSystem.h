@@ -43,6 +43,8 @@ public:
   qivcore::HRESULT Init(int channelsPerGroup);
   // True when the device could not give sound output.
   bool IsNoSound() const { return mNoSound; }
+  // Why the device could not be opened (the sound library's words), while IsNoSound; empty otherwise.
+  const std::string& GetOpenError() const { return mOpenError; }
 
   // Adds the sounds of a table; a name already known takes the new entry. False (logged) when the file is
   // missing or broken or the progress callback stopped the load; entries read before stay.
@@ -112,6 +114,7 @@ private:
   std::unique_ptr<qivsound::ISoundDevice> mDevice;
   bool mOpen = false;
   bool mNoSound = false;
+  std::string mOpenError;
   bool mAllPaused = false;
   float mGroupVolume[kGroupCount] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::map<std::wstring, std::unique_ptr<SSound>, qivcore::LessNoCase> mSounds;

@@ -28,6 +28,7 @@ qivcore::HRESULT CGameSoundSystem::Init(int channelsPerGroup) {
   if (mDevice->Open(channels)) {
     mOpen = true;
     mNoSound = false;
+    mOpenError.clear();
     // Sounds played before the device was open get their samples at their next start.
     for (auto& [name, sound] : mSounds)
       if (!sound->mBroken && !sound->mSample) sound->mPrepared = false;
@@ -36,6 +37,8 @@ qivcore::HRESULT CGameSoundSystem::Init(int channelsPerGroup) {
   }
   // Without output the game goes on silently; timing stays as it would be with sound.
   QIV_SOUND_ERROR(L"Sound device %s cannot be opened; playing without sound.", qivcore::FromUtf8(mDevice->GetName()));
+  mOpenError = mDevice->GetOpenError();
+  if (mOpenError.empty()) mOpenError = "no reason given";
   mDevice = qivsound::CreateNullSoundDevice();
   mOpen = mDevice->Open(channels);
   mNoSound = true;

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <map>
+#include <string>
 
 #include "qivcore/Strings.h"
 #include "qivsound/Sound.h"
@@ -25,13 +26,16 @@ public:
 
   bool Open(int channels) override {
     if (mOpen) return true;
+    mOpenError.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      QIV_SOUND_ERROR(L"SDL audio: %s", qivcore::FromUtf8(SDL_GetError()));
+      mOpenError = SDL_GetError();
+      QIV_SOUND_ERROR(L"SDL audio: %s", qivcore::FromUtf8(mOpenError));
       return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      QIV_SOUND_ERROR(L"Mix_OpenAudio: %s", qivcore::FromUtf8(Mix_GetError()));
+      mOpenError = Mix_GetError();
+      QIV_SOUND_ERROR(L"Mix_OpenAudio: %s", qivcore::FromUtf8(mOpenError));
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
@@ -40,6 +44,8 @@ public:
     mOpen = true;
     return true;
   }
+
+  std::string GetOpenError() const override { return mOpenError; }
 
   void Close() override {
     if (!mOpen) return;
@@ -132,6 +138,7 @@ private:
   }
 
   bool mOpen = false;
+  std::string mOpenError;
   int mLastSample = 0;
   int mLastVoice = 0;
   std::map<int, Mix_Chunk*> mSamples;

@@ -30,6 +30,8 @@ public:
   virtual const char* GetName() const = 0;
   // Opens the output with room for `channels` sounds at once. False when there is no sound output.
   [[nodiscard]] virtual bool Open(int channels) = 0;
+  // Why the last Open failed, in the sound library's words; empty when it did not.
+  virtual std::string GetOpenError() const { return {}; }
   virtual void Close() = 0;
   // Prepares a sample from the bytes of a sound file. Returns an id above 0, or 0 when it cannot.
   virtual int LoadSample(const std::vector<uint8_t>& data) = 0;
