@@ -160,6 +160,24 @@ TEST(HostileStory, ASavedPlaceThatIsGoneGoesOnInTheChapter) {
 
 // Nine episode files, each including the next forty times, once meant 40^8 reads and gigabytes of log: each
 // file is read once, and a repeated log line is one line with its count.
+// One story action repeated a hundred thousand times: each repeat queues a mode in the shed, and leaving or
+// saving there ends them all at once. They end in a loop at the cost of one each: a nested call per mode
+// overflowed the stack (in the sanitizer build from 2,000 of them), and taking each from the front of the
+// queue froze the game for seconds. The road plays through the shed and its letter and ends by its close.
+TEST(HostileStory, AStoryActionRepeatedAHundredThousandTimesLetsTheRoadPlayOn) {
+  const std::string line = "        <Run Type=\"Action\" par1=\"shed_resume\"/>\n";
+  std::string repeated;
+  for (int i = 0; i < 100000; ++i) repeated += line;
+  const std::string chapter = Replaced(GameText("DataLoc/Episodes/Chapter1.xml"), line, repeated);
+  const SScenarioResult r = road::Play(MakeTempFolder("repeated_home"), road::WholeRoadScript(),
+                                       GameCopyWith("repeated", {{"DataLoc/Episodes/Chapter1.xml", chapter}}));
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::vector<road::SEvent> events = road::Events(r);
+  EXPECT_NE(road::First(events, "rolik_seen", "Letter"), nullptr) << "the road did not get through the shed";
+  EXPECT_NE(road::First(events, "game_state", "9"), nullptr) << "it did not quit by its script";
+}
+
 TEST(HostileStory, AnIncludeFanOutLoadsAtOnceWithAShortLog) {
   std::map<std::string, std::string> files;
   std::string fan;
