@@ -366,6 +366,67 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   EXPECT_TRUE(IsFileOfItsOwn(save + "/Varrowmere.lock"));
 }
 
+// A lock file the player's account may not write: read-only, or another account's (a run under sudo leaves one,
+// readable or not). The check stays on: of two copies started on the save folder the second gives way, and the
+// first one's log is whole. The superuser may write any file: as the superuser the game runs as nobody.
+TEST(Hostile, ALockFileTheAccountMayNotWriteKeepsTheSecondInstanceOut) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool others;  // the superuser's file, the game running as nobody
+  } cases[] = {
+      {"read-only", 0444, false},
+      {"another account's, readable", 0644, true},
+      {"another account's, unreadable", 0600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.others && !root) {
+      std::printf("%s skipped: another account's file needs the superuser\n", c.what);
+      continue;
+    }
+    SScenario first;
+    first.mDataHome = MakeTempFolder("lockro");
+    first.mEnv["HOME"] = MakeTempFolder("lockro_home");
+    const std::string save = first.mDataHome + "/BrenvikEntertainment";
+    const std::string lock = save + "/Varrowmere.lock";
+    fs::create_directories(save);
+    ASSERT_TRUE(WriteFileText(lock, "1\n"));  // no process id of a game
+    if (root) {
+      first.mWrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      for (const std::string& folder : {first.mDataHome, save, first.mEnv["HOME"]}) {
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+      }
+      if (!c.others) {
+        ASSERT_EQ(::chown(lock.c_str(), kNobody, kNobody), 0);
+      }
+    }
+    ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+
+    first.mScript = "wait 10000000\n";
+    SScenarioResult firstResult;
+    const int pid = StartRunning(first, firstResult);
+    ASSERT_GT(pid, 0) << "the first instance never reached its main loop: " << firstResult.mStdErr;
+    SScenario second = first;
+    second.mScript = "wait 5\nclose\n";
+    const SScenarioResult r = RunScenario(second);
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
+    ::kill(pid, SIGTERM);
+    WaitScenario(pid, first, firstResult);
+    EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
+    const std::vector<std::string> messages = firstResult.LogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
+    EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+    // The file at the name is the first copy's own now, with its process id.
+    EXPECT_TRUE(IsFileOfItsOwn(lock));
+    EXPECT_EQ(ReadFileText(lock), std::to_string(pid) + "\n");
+  }
+}
+
 TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoesOn) {
   const struct {
     const char* file;
