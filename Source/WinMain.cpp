@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,7 +221,9 @@ int WinMain() {
   // by every thread it starts: the renderer's, the sound's and the frame limiter's would all share the first
   // processor with it, and every copy of the game on the machine (a test suite runs a dozen) the same one.
 
-  // 2.
+  // 2. A file-size limit (ulimit -f) must not kill the game as its log or a save reaches it: with the signal
+  // ignored the write fails (EFBIG) as on a full disk, and each writer says so and goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   gDefaultAppName = L"Varrowmere";
   gStartingUp = 1;
   ResetShellGlobals();

@@ -352,3 +352,30 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
     }
   }
 }
+
+// Under a file-size limit (ulimit -f) the log and the saves reach it at once: the game neither dies of the
+// signal the limit sends nor stops. The log stops growing, said once on standard error; the profile that cannot
+// be written is told to the player as on a full disk; the game plays on and ends with its own exit code. The
+// trace goes out through a pipe, to which the limit does not apply.
+TEST(HostileStory, AFileSizeLimitStopsTheLogButNotTheGame) {
+  SScenario s;
+  s.mTrace = true;
+  s.mDataHome = MakeTempFolder("fsize");
+  s.mWrapper = {"bash", "-c",
+                "set -o pipefail; trace=$QIV_TRACE; "
+                "(ulimit -f 1 && QIV_TRACE=/dev/fd/3 exec \"$@\" 3>&1 >&2) | cat > \"$trace\"",
+                "bash"};
+  s.mScript = NewGameClosingTheNotice();
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string stopped = "/log.html cannot be written (File too large); it stops here";
+  const size_t at = r.mStdErr.find(stopped);
+  EXPECT_NE(at, std::string::npos) << r.mStdErr;
+  EXPECT_EQ(r.mStdErr.find(stopped, at + 1), std::string::npos) << "said more than once:\n" << r.mStdErr;
+  EXPECT_LE(fs::file_size(r.mSaveFolder + "/log.html"), 1024u);
+  const std::vector<road::SEvent> events = road::Events(r);
+  EXPECT_EQ(road::Names(events, "notice"), std::vector<std::string>{"save_failed"});
+  const std::vector<std::string> steps = road::Names(events, "story_step");
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "Step_003"), steps.end()) << "the tutorial was not reached";
+}
