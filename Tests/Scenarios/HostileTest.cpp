@@ -533,3 +533,26 @@ TEST(Hostile, ASettingsFileThatIsNoneIsLoggedAndAVolumeThatIsNoNumberIsTheDefaul
     EXPECT_LT(ini.size(), 1000u);
   }
 }
+
+// A settings file the game rewrites is one it reads again: 880 KB of empty sections came back as more than the
+// 1 MB the reader takes, and the next start lost the volumes.
+TEST(Hostile, AGameIniTheGameRewroteKeepsItsVolumesAtTheNextStart) {
+  std::string ini = "[Game]\nSoundVolume=0.3\nMusikVolume=0.2\n";
+  for (int i = 0; ini.size() < 880 * 1024; ++i) ini += "[s" + std::to_string(i) + "]\n";
+  SScenario s;
+  s.mDataHome = MakeTempFolder("ini_empty");
+  const std::string save = s.mDataHome + "/BrenvikEntertainment";
+  fs::create_directories(save);
+  ASSERT_TRUE(WriteFileText(save + "/game.ini", ini));
+  s.mScript = "wait 900\nclose\n";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "the start that rewrites the file" : "the next start");
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    const std::string text = ReadFileText(save + "/game.ini");
+    EXPECT_LE(text.size(), 1u << 20);
+    for (const char* line : {"SoundVolume = 0.300000", "MusikVolume = 0.200000"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text.substr(0, 400);
+  }
+}
