@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <thread>
 
 #include "ScenarioRunner.h"
 
@@ -555,4 +559,54 @@ TEST(Hostile, AGameIniTheGameRewroteKeepsItsVolumesAtTheNextStart) {
     for (const char* line : {"SoundVolume = 0.300000", "MusikVolume = 0.200000"})
       EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text.substr(0, 400);
   }
+}
+
+// An account with no home to save in, with TMPDIR a folder that others may write in and that has no sticky
+// bit: another account could swap a link to its own folder in for the game's folder there after the game checked
+// it, and take the saves. The game saves below /tmp instead (here a /tmp of the run's own, in a mount namespace)
+// and leaves TMPDIR alone, while the other account swaps a link in for every folder that appears there. As the
+// superuser the game runs as nobody and the test is the other account; otherwise the two are one account.
+TEST(Hostile, ATemporaryFolderOthersMayChangeIsNotWhereTheGameSaves) {
+  const bool root = ::geteuid() == 0;
+  const std::string mountTmp = "mount -t tmpfs -o mode=1777 none /tmp || exit 97; ";
+  const std::string probe = root ? "unshare -m sh -c '" + mountTmp + "true'" : "unshare -rm sh -c '" + mountTmp + "true'";
+  if (std::system((probe + " > /dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no mount namespace for a /tmp of its own";
+  const std::string open = MakeTempFolder("opentmp");
+  const std::string decoy = MakeTempFolder("opentmp_decoy");
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(decoy.c_str(), 0777), 0);  // the other account lets the game write there
+  SScenario s;
+  s.mEnv["XDG_DATA_HOME"] = "";
+  s.mEnv["HOME"] = "/nonexistent";
+  s.mEnv["TMPDIR"] = open;
+  if (root) {
+    s.mWrapper = {"unshare", "-m", "sh", "-c",
+                  mountTmp + "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$@\"", "sh"};
+  } else {
+    s.mWrapper = {"unshare", "-rm", "sh", "-c", mountTmp + "exec \"$@\"", "sh"};
+  }
+  s.mScript = "wait 600\nclose\n";
+  std::atomic<bool> done{false};
+  int swapped = 0;
+  std::thread other([&] {
+    while (!done) {
+      for (const auto& entry : fs::directory_iterator(open)) {
+        std::error_code ignored;
+        if (fs::is_symlink(entry.symlink_status(ignored))) continue;
+        fs::rename(entry.path(), decoy + "/taken-" + std::to_string(swapped), ignored);
+        fs::create_directory_symlink(decoy, entry.path(), ignored);
+        ++swapped;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const SScenarioResult r = RunScenario(s);
+  done = true;
+  other.join();
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(r.mStdErr.find("the temporary folder " + open + " is not used to save in"), std::string::npos) << r.mStdErr;
+  EXPECT_EQ(swapped, 0) << "the game made something in TMPDIR";
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_TRUE(fs::is_empty(decoy));
 }
