@@ -56,7 +56,11 @@ void CUserList::LoadAll() {
     CProfileReader in(bytes);
     const bool ok = read == CProfileFolder::EReadResult::Ok && ReadUser(entry.mUser, in);
     if (ok && !entry.mUser.mName.empty()) {
-      Append(entry.mUser).mFile = file;
+      SEntry& loaded = Append(entry.mUser);
+      loaded.mFile = file;
+      // What the file holds counts as written: a profile that did not change is not written again.
+      loaded.mLastWrite = std::move(bytes);
+      loaded.mWriteTried = loaded.mWriteOk = true;
       continue;
     }
     // Keep the player's data on disk, out of the way of new profiles and of the next start.
@@ -199,7 +203,7 @@ std::string CUserList::ChooseFileName(std::wstring_view name) const {
 std::wstring CUserList::GetFirstBadFile() const { return mBadFiles.empty() ? std::wstring() : mBadFiles.front(); }
 
 void CUserList::DeleteFirstBadFile() {
-  if (!mBadFiles.empty()) mBadFiles.erase(mBadFiles.begin());
+  if (!mBadFiles.empty()) mBadFiles.pop_front();
 }
 
 bool CUserList::SelectPlayer(std::wstring_view savedName, SUserInfo& out) const {

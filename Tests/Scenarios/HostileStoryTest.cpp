@@ -3,6 +3,7 @@
 // fan-out loads at once with a short log, a scene's huge count is cut, a save that fails is told to the player
 // once, profile volumes come back in range, and the temporaries a kill left are removed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -378,4 +379,30 @@ TEST(HostileStory, AFileSizeLimitStopsTheLogButNotTheGame) {
   EXPECT_EQ(road::Names(events, "notice"), std::vector<std::string>{"save_failed"});
   const std::vector<std::string> steps = road::Names(events, "story_step");
   EXPECT_NE(std::find(steps.begin(), steps.end(), "Step_003"), steps.end()) << "the tutorial was not reached";
+}
+
+// A quit writes the profiles that changed and no other: of three players, only the one who played. (Every quit
+// rewrote every profile: a thousand cost two thousand syncs, five thousand froze the quit for 20 s.)
+TEST(HostileStory, AQuitWritesOnlyTheProfilesThatChanged) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("quit_writes");
+  s.mTestKeys = true;
+  s.mScript = "wait 400\nkey 1\nwait 5\nkey 2\nwait 5\nkey 3\nwait 5\nclose\n";
+  const SScenarioResult made = RunScenario(s);
+  ASSERT_EQ(made.mExitCode, 0) << made.mStdErr;
+  auto inode = [&](int player) {
+    struct stat st {};
+    const std::string file = made.mSaveFolder + "/Users/Player " + std::to_string(player) + ".dat";
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st.st_ino;  // a write puts a new file in place
+  };
+  const ino_t before[] = {inode(1), inode(2), inode(3)};
+  // Player 3, the current one, gives way to Player 1, who starts the story; the window closes.
+  s.mScript = "wait 400\nkey 1\nwait 5\nkey P\nwait 120\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(inode(1), before[0]) << "the player who played was not saved";
+  EXPECT_EQ(inode(2), before[1]);
+  EXPECT_EQ(inode(3), before[2]);
 }
