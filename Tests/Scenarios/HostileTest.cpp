@@ -460,6 +460,25 @@ TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
   const size_t at = r.mLog.find(refused);
   EXPECT_NE(at, std::string::npos) << r.mLog;
   EXPECT_EQ(r.mLog.find(refused, at + 1), std::string::npos) << "said more than once";
+  // The picture's own line says what is wrong with it: it is there, and too large, not missing.
+  EXPECT_NE(r.mLog.find("mm_back.jpg: the file has 209715200 bytes, more than the 134217728 a file read whole may have"),
+            std::string::npos)
+      << r.mLog;
+  EXPECT_EQ(r.mLog.find("mm_back.jpg: file not found"), std::string::npos) << r.mLog;
+}
+
+// A scene file that is there but broken is said to be broken, with the parser's reason; only a missing one is
+// "No find xml file".
+TEST(Hostile, ABrokenSceneFileIsSaidToBeBrokenNotMissing) {
+  const SScenarioResult r = RunOnCopy("brokenlevel", {{"Data/Level/Back_1.xml", "<Level FileRender=\"Back_1.qivm\""}});
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_NE(r.mExitCode, -1) << r.mStdErr;
+  std::string line;
+  for (const std::string& m : r.LogMessages())
+    if (m.find("Back_1.xml") != std::string::npos && line.empty()) line = m;
+  EXPECT_EQ(line.rfind("Level file ", 0), 0u) << line << "\n" << r.mLog;
+  EXPECT_NE(line.find("Back_1.xml cannot be read: "), std::string::npos) << line;
+  EXPECT_EQ(r.mLog.find("No find xml file"), std::string::npos) << r.mLog;
 }
 
 TEST(Hostile, AClipOfAHundredGigabytesIsStreamedAndPlays) {
