@@ -30,6 +30,7 @@ std::vector<CDelayedSteps::SEntry> CDelayedSteps::TakeDue(float dt) {
     }
   }
   mSteps.resize(kept);
+  if (!due.empty()) ++mReorders;
   std::stable_sort(due.begin(), due.end(),
                    [](const SEntry& a, const SEntry& b) { return a.mStep.mDelay < b.mStep.mDelay; });
   return due;
@@ -65,8 +66,8 @@ bool CDelayedSteps::TakeSoonest(SActionStep& step) {
   return true;
 }
 
-void CDelayedSteps::KeepHeap(size_t left, unsigned clears) {
-  if (clears != mClears || mSteps.size() < left) {
+void CDelayedSteps::KeepHeap(size_t left, unsigned reorders) {
+  if (reorders != mReorders || mSteps.size() < left) {
     MakeHeap();
     return;
   }

@@ -55,7 +55,7 @@ public:
   size_t size() const { return mSteps.size(); }
   void clear() {
     mSteps.clear();
-    ++mClears;
+    ++mReorders;
   }
   // In the order of queuing, but during a flush.
   const std::vector<SEntry>& Entries() const { return mSteps; }
@@ -68,14 +68,14 @@ private:
   // A flush takes the steps from a heap, the soonest on top (of steps due at once, the first queued), so
   // that a queue of any length is flushed in n log n. MakeHeap orders the queue so; TakeSoonest takes the top
   // step unless it waits for ever (false); KeepHeap takes in what a run queued, or orders the queue again when
-  // the run emptied or changed it (`left` and `clears`: its size and clear count before the run).
+  // the run emptied or changed it (`left` and `reorders`: its size and mReorders before the run).
   void MakeHeap();
   bool TakeSoonest(SActionStep& step);
-  void KeepHeap(size_t left, unsigned clears);
+  void KeepHeap(size_t left, unsigned reorders);
 
   std::vector<SEntry> mSteps;
   unsigned mNextSerial = 1;
-  unsigned mClears = 0;
+  unsigned mReorders = 0;  // counts what empties or reorders the queue: clear(), and due steps taken out
 };
 
 template <class Run>
@@ -100,9 +100,9 @@ void CDelayedSteps::Flush(Run&& run) {
       if (!seen.insert(step.mPar1).second) call = AC_FLUSH_AGAIN;
     }
     const size_t left = mSteps.size();
-    const unsigned clears = mClears;
+    const unsigned reorders = mReorders;
     run(step, call);
-    KeepHeap(left, clears);
+    KeepHeap(left, reorders);
   }
   mSteps.clear();
 }

@@ -1,6 +1,8 @@
 // The profile list: loading the Users folder, lookups, stores and deletes with their files.
 #include "Profiles/UserList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <span>
 
@@ -58,9 +60,14 @@ void CUserList::LoadAll() {
     if (ok && !entry.mUser.mName.empty()) {
       SEntry& loaded = Append(entry.mUser);
       loaded.mFile = file;
-      // What the file holds counts as written: a profile that did not change is not written again.
-      loaded.mLastWrite = std::move(bytes);
-      loaded.mWriteTried = loaded.mWriteOk = true;
+      // What the file holds counts as written: a profile that did not change is not written again. A file read
+      // through a link (symbolic, or a name another file shares) is not one of its own: it is written, and so
+      // replaced by one, at the next store.
+      struct stat st {};
+      if (::lstat((mFolder.GetPath() / file).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        loaded.mLastWrite = std::move(bytes);
+        loaded.mWriteTried = loaded.mWriteOk = true;
+      }
       continue;
     }
     // Keep the player's data on disk, out of the way of new profiles and of the next start.
