@@ -1,8 +1,9 @@
-// game.ini in the save folder, read and written with the desktop's private-profile rules: every call opens
-// the file anew, a missing or empty value gives the default, one pair of enclosing quotes is not part of a
-// value, integers read their leading number (0 when there is none), floats are written with "%f". A write
-// replaces the file atomically, so a crash never leaves half a settings file, and only when it changes a
-// value, so that settings written again as they were leave the file untouched.
+// game.ini in the save folder, read and written with the desktop's private-profile rules: a missing or empty
+// value gives the default, one pair of enclosing quotes is not part of a value, integers read their leading
+// number (0 when there is none), floats are written with "%f". The file is kept parsed: read once, and again
+// only when another program changed it. A write replaces the file atomically, so a crash never leaves half a
+// settings file, and only when it changes a value, so that settings written again as they were leave the file
+// untouched; what it writes is always a file the reader takes (no larger than it reads).
 #pragma once
 #include <string>
 #include <utility>

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,22 @@ bool IsOwnPrivateFolder(const std::string& path) {
          (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The first of `path` and the folders above it that another account may change: one it may write in (a bit
+// for the group or for others) without the sticky bit that keeps it from renaming or removing what is ours in
+// it. Such an account could swap a link in for our folder after we checked it. Empty when there is none.
+std::string FolderOthersMayChange(const std::string& path) {
+  char real[PATH_MAX];
+  if (!::realpath(path.c_str(), real)) return {};
+  for (std::string folder = real;;) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+      return folder;
+    if (folder == "/") return {};
+    const size_t slash = folder.rfind('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+}
+
 // A home below which the application-data folder is or can be made: the deepest of the home, its ".local"
 // and its ".local/share" that exists is a folder the account may write in. Accounts of services often name a
 // home that does not exist ("nobody" has /nonexistent) or that they may not write in.
@@ -122,8 +139,11 @@ bool IsWritableHome(const std::string& home) {
 }
 }  // namespace
 
-std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
-                           const std::string& tempFolder, bool* lasting) {
+namespace {
+// AppDataFolder, but empty when the temporary folder is needed and other accounts may change it (said on
+// standard error).
+std::wstring AppDataFolderOrNone(const char* xdgDataHome, const char* home, const char* accountHome,
+                                 const std::string& tempFolder, bool* lasting) {
   if (lasting) *lasting = true;
   if (xdgDataHome && xdgDataHome[0] == '/') return qivcore::FromUtf8(xdgDataHome);
   // Without a usable HOME, the account's home from the password database: never a folder other users share.
@@ -139,6 +159,11 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
   // another account's, that others may write in, or that is a link (its target is never touched) is passed
   // over; the first that is ours, or that we can make, is taken.
   const std::string own = tempFolder + "/BrenvikEntertainment-" + std::to_string(::getuid());
+  if (const std::string open = FolderOthersMayChange(tempFolder); !open.empty()) {
+    std::fprintf(stderr, "[warning] the temporary folder %s is not used to save in: other accounts may change %s "
+                 "(it has no sticky bit)\n", tempFolder.c_str(), open.c_str());
+    return {};
+  }
   for (int i = 0; i < kTempFolderNames; ++i) {
     const std::string candidate = i == 0 ? own : own + "-" + std::to_string(i);
     const bool made = ::mkdir(candidate.c_str(), 0700) == 0;
@@ -164,6 +189,15 @@ std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char
                tempFolder.c_str());
   return L"/dev/null";  // no folder can be made below it
 }
+}  // namespace
+
+std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
+                           const std::string& tempFolder, bool* lasting) {
+  const std::wstring folder = AppDataFolderOrNone(xdgDataHome, home, accountHome, tempFolder, lasting);
+  if (!folder.empty()) return folder;
+  if (lasting) *lasting = false;
+  return L"/dev/null";
+}
 
 std::wstring GetAppDataFolder(bool* lasting) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -173,7 +207,13 @@ std::wstring GetAppDataFolder(bool* lasting) {
     if (const passwd* pw = ::getpwuid(::getuid())) accountHome = pw->pw_dir;
   }
   const char* temp = std::getenv("TMPDIR");
-  return AppDataFolder(xdg, home, accountHome, temp && temp[0] == '/' ? temp : "/tmp", lasting);
+  const std::string tempFolder = temp && temp[0] == '/' ? temp : "/tmp";
+  const std::wstring folder = AppDataFolderOrNone(xdg, home, accountHome, tempFolder, lasting);
+  if (!folder.empty()) return folder;
+  // A temporary folder that other accounts may change is no place for saves: /tmp (sticky) is tried instead.
+  if (tempFolder != "/tmp") return AppDataFolder(xdg, home, accountHome, "/tmp", lasting);
+  if (lasting) *lasting = false;
+  return L"/dev/null";
 }
 
 std::wstring BuildSavePath(const std::wstring& appDataFolder, const std::wstring& saveDir) {
@@ -220,7 +260,9 @@ int WinMain() {
   // by every thread it starts: the renderer's, the sound's and the frame limiter's would all share the first
   // processor with it, and every copy of the game on the machine (a test suite runs a dozen) the same one.
 
-  // 2.
+  // 2. A file-size limit (ulimit -f) must not kill the game as its log or a save reaches it: with the signal
+  // ignored the write fails (EFBIG) as on a full disk, and each writer says so and goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   gDefaultAppName = L"Varrowmere";
   gStartingUp = 1;
   ResetShellGlobals();

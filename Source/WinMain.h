@@ -21,10 +21,12 @@ ESaveDirUse ChooseSavePath(const std::wstring& appDataFolder, const std::wstring
 // home at all, or one that cannot be written in, a folder of the account's own in `tempFolder` (made for it,
 // not a link, no other account may write in it), the first of a fixed row of names that is ours or can be made
 // ours, so that every start finds the same one; when others hold all of them, a folder of a random name for
-// this run alone, and with none at all a folder that cannot be made, so that the game plays without saves.
+// this run alone, and with none at all a folder that cannot be made, so that the game plays without saves. A
+// temporary folder that other accounts may change (it, or a folder above it, may be written by others and has
+// no sticky bit) has no folder of the account's own either.
 // `lasting` (when given) is false in those two cases: what is saved there is not found by a later start.
 std::wstring AppDataFolder(const char* xdgDataHome, const char* home, const char* accountHome,
                            const std::string& tempFolder, bool* lasting = nullptr);
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share; the temporary
-// folder is $TMPDIR when absolute, else /tmp.
+// folder is $TMPDIR when absolute, else /tmp, and /tmp also when other accounts may change $TMPDIR.
 std::wstring GetAppDataFolder(bool* lasting = nullptr);

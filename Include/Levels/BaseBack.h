@@ -7,6 +7,7 @@
 // Levels and regions (CBaseLevel, CBaseRegion) and the concrete scenes change behaviour by overriding single
 // virtual operations.
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -465,7 +466,7 @@ class CBaseBack : public qivgame::CBaseObject {
   const std::vector<SPathObject>& GetPathObjects() const { return mPathObjects; }
   const CDelayedSteps& GetDelayedSteps() const { return mDelayedSteps; }
   const std::vector<SRunningPath>& GetRunningPaths() const { return mRunningPaths; }
-  const std::vector<SWait>& GetWaits() const { return mWaits; }
+  const std::deque<SWait>& GetWaits() const { return mWaits; }
   int GetBusyCount() const { return mBusyCount; }
   int GetInputBlockCount() const { return mInputBlockCount; }
   float GetPortalShift() const { return mPortalShift; }
@@ -545,7 +546,9 @@ class CBaseBack : public qivgame::CBaseObject {
 
   CBaseEpisod* mEpisod = nullptr;  // not owned
   CBaseBack* mParent = nullptr;    // not owned
-  std::vector<int> mModes;
+  // Deques, as are the queues of waits, item pop-ups, camera moves and path requests below: each is emptied
+  // from its front one entry at a time, at the same cost however many entries a story queued.
+  std::deque<int> mModes;
   std::vector<SBackObject> mObjects;
   std::map<std::wstring, int> mModelIndex;
   std::map<std::wstring, int> mTriangleIndex;
@@ -579,15 +582,15 @@ class CBaseBack : public qivgame::CBaseObject {
   int mBlendOff = 0;
   int mWrongPredmet = 0;
   int mMorfEffectOn = 0;
-  std::vector<SWait> mWaits;
-  std::vector<std::wstring> mPredmetMenus;
-  std::vector<SCameraMove> mCameraMoves;
+  std::deque<SWait> mWaits;
+  std::deque<std::wstring> mPredmetMenus;
+  std::deque<SCameraMove> mCameraMoves;
   std::vector<SAlphaFade> mAlphaFades;
   std::vector<SRandomSound> mRandomSounds;
   std::vector<SNamedFloat> mNamedFloats;
   std::vector<SAppear> mAppears;
   std::vector<SRunningPath> mRunningPaths;
-  std::vector<SPathRequest> mPathRequests;
+  std::deque<SPathRequest> mPathRequests;
   std::wstring mHintName;
   std::wstring mProbeRegion;
   CHintMenu* mHintMenu = nullptr;            // not owned
@@ -614,9 +617,14 @@ class CBaseBack : public qivgame::CBaseObject {
   CDelayedSteps& mDelayedSteps = mActions.DelayedSteps();
   // One id per queued mode, parallel to mModes: a pop removes its entry only while that entry is still the
   // front, and the generation tells it when the ending mode emptied the queue meanwhile.
-  std::vector<unsigned> mModeIds;
+  std::deque<unsigned> mModeIds;
   unsigned mNextModeId = 1;
   unsigned mModeGeneration = 0;
+  // While a mode starts, the pops it asks for (a mode that cannot start, or one cancelled as it comes to the
+  // front) are kept here and done by PopMode's loop once the start returns: the queue unwinds in a loop, not
+  // one nested call per mode.
+  bool mStartingMode = false;
+  std::vector<int> mPopsAskedInStart;
   void ClearModes();
   void QueueDelayedStep(const SActionStep& step);
 

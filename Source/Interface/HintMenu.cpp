@@ -322,7 +322,7 @@ int CHintMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
   SHintShow& head = mQueue.front();
   if (head.mState == -1) {
     if (!ApplyText(head) || !PlaceBox(head)) {
-      mQueue.erase(mQueue.begin());
+      mQueue.pop_front();
       return 0;
     }
     PlaySound(head.mSoundOpen);
@@ -342,7 +342,7 @@ int CHintMenu::Update(float dt, qivgame::CMouseCursor* cursor) {
     head.mAlpha -= dt * head.mFadeSpeed;
     if (head.mAlpha <= 0) {
       SetAlphas(0);
-      mQueue.erase(mQueue.begin());
+      mQueue.pop_front();
       return 0;
     }
     SetAlphas(head.mAlpha);
@@ -391,7 +391,7 @@ void CHintMenu::Close(bool immediately, float fadeSpeed) {
     mQueue.front().mFadeSpeed = fadeSpeed;
   } else {
     // No fade: the head leaves the queue at once, as an immediate close does.
-    mQueue.erase(mQueue.begin());
+    mQueue.pop_front();
     if (mBox) mBox->CloseBox();
   }
   mPlaced = 0;

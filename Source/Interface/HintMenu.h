@@ -3,6 +3,7 @@
 // defined once by name in its file; callers select a text and show it at a point. Shown texts wait in a
 // queue whose head is on screen, fading in and out. The three boxes may be null, and every caller tests them.
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,7 +115,7 @@ class CHintMenu {
   int mArrowShown = 0;
   int mPlaced = 0;
   SHintShow mCurrent;
-  std::vector<SHintShow> mQueue;
+  std::deque<SHintShow> mQueue;  // emptied from its front, at the same cost however long a story made it
   float mArrowWidth = 0;
 };
 

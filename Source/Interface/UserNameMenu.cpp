@@ -46,7 +46,10 @@ qivgame::HRESULT CUserNameMenu::LoadProperty(TiXmlElement* element, int flags, D
   mBtnOkName = GetChild(L"BOk");
   mBtnCancel = GetChild(L"BCancel");
   mRefused = GetChild(L"Refused");
+  mRefusedBlank = GetChild(L"RefusedBlank");
+  mFolderRefused = GetChild(L"FolderRefused");
   ShowRefused(false);
+  if (mFolderRefused) mFolderRefused->SetVisible(0);
   mAnimState = 0;
   SetVisible(0);
   return result;
@@ -60,6 +63,10 @@ void CUserNameMenu::ShowRefused(bool shown) {
 void CUserNameMenu::Show() {
   ClearState();
   ShowRefused(false);
+  mBlankAsked = false;
+  if (mRefusedBlank) mRefusedBlank->SetVisible(0);
+  // Said before the player types a name, not at the first save that fails.
+  if (mFolderRefused) mFolderRefused->SetVisible(gUserList && gUserList->IsFolderRefused() ? 1 : 0);
   if (mEdit) {
     mEdit->SetText(L"");
     mEdit->SetFocus(1);
@@ -78,8 +85,14 @@ qivgame::HRESULT CUserNameMenu::Update(float dt, qivgame::CMouseCursor* cursor) 
   const HRESULT result = qivgame::CGUIForm::Update(dt, cursor);
   if (mEdit && !mRefusedName.empty() && mEdit->GetText() != mRefusedName) ShowRefused(false);
   if (mEdit && mBtnOkName) {
-    const int enable = IsBlank(mEdit->GetText()) ? 0 : 1;
+    const std::wstring text = mEdit->GetText();
+    const bool blank = IsBlank(text);
+    const int enable = blank ? 0 : 1;
     if (mBtnOkName->GetEnable() != enable) mBtnOkName->SetEnable(enable);
+    // OK does nothing for a name of blanks alone: the entry says why.
+    if (!blank) mBlankAsked = false;
+    const int said = blank && (!text.empty() || mBlankAsked) ? 1 : 0;
+    if (mRefusedBlank && mRefusedBlank->GetVisible() != said) mRefusedBlank->SetVisible(said);
   }
   if (mAnimState == 0 && gGameState == GS_USER_NAME_FROM_LIST && KeyPressed(qivcore::VK_ESCAPE)) OnCancel(nullptr);
   return result;
@@ -90,6 +103,7 @@ void CUserNameMenu::OnOk(qivgame::CGUIBaseObject*) {
   if (!self || !self->mEdit || self->mAnimState != 0 || !gUserList) return;
   const std::wstring name = self->mEdit->GetText();
   if (!IsUsableName(name)) {
+    if (IsBlank(name)) self->mBlankAsked = true;
     if (!IsBlank(name)) {
       QIV_INFO(L"Player name refused: it cannot be used as a file name.");
       // The entry stays open with the name in it: the player reads why, and a changed name hides it again.

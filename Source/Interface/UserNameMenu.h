@@ -36,6 +36,11 @@ private:
   qivgame::CGUIBaseObject* mRefused = nullptr;
   std::wstring mRefusedName;
   void ShowRefused(bool shown);
+  // Says that a name of blanks alone is none: shown while the entry holds one, or after OK on an empty entry.
+  qivgame::CGUIBaseObject* mRefusedBlank = nullptr;
+  bool mBlankAsked = false;
+  // Says that the players' folder is refused (a link, or it cannot be made): the new player is not saved.
+  qivgame::CGUIBaseObject* mFolderRefused = nullptr;
 };
 
 extern CUserNameMenu* gUserNameMenu;

@@ -49,7 +49,9 @@ int CBaseBack::LoadLevel(const std::wstring& xmlPath) {
   mTriangleIndex.clear();
   TiXmlDocument doc;
   if (!qivxml::LoadDocument(doc, xmlPath)) {
-    QIV_ERROR(L"No find xml file %s.", xmlPath);
+    // A file that is there but cannot be read or is no XML is not a missing one: its reason is said.
+    if (qivcore::GameFileExists(xmlPath)) QIV_ERROR(L"Level file %s cannot be read: %s.", xmlPath, qivxml::LastError());
+    else QIV_ERROR(L"No find xml file %s.", xmlPath);
     return 0;
   }
   const TiXmlElement* level = qivxml::FirstChild(&doc, L"Level");

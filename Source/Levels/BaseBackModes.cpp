@@ -64,15 +64,30 @@ void CBaseBack::PushMode(int mode, int param) {
 }
 
 void CBaseBack::PopMode(int param) {
-  if (mModes.empty()) return;
-  const unsigned id = mModeIds.front();
-  const unsigned generation = mModeGeneration;
-  OnModeEnd(param);
-  // The ending mode may have popped itself (its end action ran a step that ended it) or emptied the queue.
-  if (mModeGeneration != generation || mModeIds.empty() || mModeIds.front() != id) return;
-  mModes.erase(mModes.begin());
-  mModeIds.erase(mModeIds.begin());
-  OnModeStart(param);
+  if (mStartingMode) {
+    mPopsAskedInStart.push_back(param);
+    return;
+  }
+  // The pops still to do, the next one last: those a starting mode asks for come before the ones asked
+  // earlier, in the order a nested call per pop would have done them.
+  std::vector<int> pops{param};
+  while (!pops.empty()) {
+    const int p = pops.back();
+    pops.pop_back();
+    if (mModes.empty()) continue;
+    const unsigned id = mModeIds.front();
+    const unsigned generation = mModeGeneration;
+    OnModeEnd(p);
+    // The ending mode may have popped itself (its end action ran a step that ended it) or emptied the queue.
+    if (mModeGeneration != generation || mModeIds.empty() || mModeIds.front() != id) continue;
+    mModes.pop_front();
+    mModeIds.pop_front();
+    mStartingMode = true;
+    OnModeStart(p);
+    mStartingMode = false;
+    pops.insert(pops.end(), mPopsAskedInStart.rbegin(), mPopsAskedInStart.rend());
+    mPopsAskedInStart.clear();
+  }
 }
 
 void CBaseBack::OnModeStart(int param) {
@@ -123,7 +138,7 @@ void CBaseBack::OnModeStart(int param) {
       const bool running = std::any_of(mRunningPaths.begin(), mRunningPaths.end(),
                                        [&](const SRunningPath& r) { return r.mIndex == request.mIndex; });
       if (running || request.mIndex < 0 || request.mIndex >= static_cast<int>(mPathObjects.size())) {
-        mPathRequests.erase(mPathRequests.begin());
+        mPathRequests.pop_front();
         return PopMode(param);
       }
       SPathObject& path = mPathObjects[request.mIndex];
@@ -155,17 +170,17 @@ void CBaseBack::OnModeEnd(int param) {
     case BM_CAMERA_MOVE:
       if (!mCameraMoves.empty()) {
         const SCameraMove move = mCameraMoves.front();
-        mCameraMoves.erase(mCameraMoves.begin());
+        mCameraMoves.pop_front();
         if (!move.mEndAction.empty()) RunAction(move.mEndAction, param ? AC_FLUSH : AC_RUN);
       }
       break;
     case BM_WAIT:
-      if (!mWaits.empty()) mWaits.erase(mWaits.begin());
+      if (!mWaits.empty()) mWaits.pop_front();
       break;
     case BM_PREDMET_MENU:
       if (!mPredmetMenus.empty()) {
         const std::wstring item = mPredmetMenus.front();
-        mPredmetMenus.erase(mPredmetMenus.begin());
+        mPredmetMenus.pop_front();
         if (mEpisod) {
           mEpisod->RunAction(L"a_close_pmenu_" + item, AC_RUN, nullptr, -1);
           mEpisod->RunAction(L"a_add_predmet_" + item, AC_RUN, nullptr, -1);
@@ -491,7 +506,7 @@ void CBaseBack::UpdatePaths(float dt) {
     ApplyPathSettings(*path, true);
     mRunningPaths.erase(mRunningPaths.begin() + static_cast<long>(i));
     if (running.mWaiting) {
-      if (!mPathRequests.empty()) mPathRequests.erase(mPathRequests.begin());
+      if (!mPathRequests.empty()) mPathRequests.pop_front();
       PopMode(0);
     }
   }

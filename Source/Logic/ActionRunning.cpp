@@ -19,39 +19,57 @@ bool CheckRefCondition(const SActionCondition& c, const SAction& action) {
 
 std::vector<CDelayedSteps::SEntry> CDelayedSteps::TakeDue(float dt) {
   std::vector<SEntry> due;
-  for (size_t i = 0; i < mSteps.size();) {
-    mSteps[i].mStep.mDelay -= dt;
-    if (mSteps[i].mStep.mDelay <= 0) {
-      due.push_back(std::move(mSteps[i]));
-      mSteps.erase(mSteps.begin() + static_cast<long>(i));
+  size_t kept = 0;
+  for (SEntry& entry : mSteps) {
+    entry.mStep.mDelay -= dt;
+    if (entry.mStep.mDelay <= 0) {
+      due.push_back(std::move(entry));
     } else {
-      ++i;
+      if (&mSteps[kept] != &entry) mSteps[kept] = std::move(entry);
+      ++kept;
     }
   }
+  mSteps.resize(kept);
+  if (!due.empty()) ++mReorders;
   std::stable_sort(due.begin(), due.end(),
                    [](const SEntry& a, const SEntry& b) { return a.mStep.mDelay < b.mStep.mDelay; });
   return due;
 }
 
 bool CDelayedSteps::CarryOverdue(unsigned firstNew, float overdue) {
-  // The serials find what a step queued even when it flushed or emptied the queue meanwhile.
+  // The serials find what a step queued even when it flushed or emptied the queue meanwhile; it was appended,
+  // so it is the end of the queue.
   bool any = false;
-  for (SEntry& q : mSteps) {
-    if (q.mSerial >= firstNew) {
-      q.mStep.mDelay += overdue;
-      any = true;
-    }
+  for (auto it = mSteps.rbegin(); it != mSteps.rend() && it->mSerial >= firstNew; ++it) {
+    it->mStep.mDelay += overdue;
+    any = true;
   }
   return any;
 }
 
+namespace {
+// The heap's order: a is taken after b.
+bool TakenAfter(const CDelayedSteps::SEntry& a, const CDelayedSteps::SEntry& b) {
+  if (a.mStep.mDelay != b.mStep.mDelay) return a.mStep.mDelay > b.mStep.mDelay;
+  return a.mSerial > b.mSerial;
+}
+}  // namespace
+
+void CDelayedSteps::MakeHeap() { std::make_heap(mSteps.begin(), mSteps.end(), TakenAfter); }
+
 bool CDelayedSteps::TakeSoonest(SActionStep& step) {
-  if (mSteps.empty()) return false;
-  auto next = std::min_element(mSteps.begin(), mSteps.end(),
-                               [](const SEntry& a, const SEntry& b) { return a.mStep.mDelay < b.mStep.mDelay; });
-  if (next->mStep.mDelay >= 10000) return false;
-  step = std::move(next->mStep);
-  mSteps.erase(next);
+  if (mSteps.empty() || mSteps.front().mStep.mDelay >= 10000) return false;
+  std::pop_heap(mSteps.begin(), mSteps.end(), TakenAfter);
+  step = std::move(mSteps.back().mStep);
+  mSteps.pop_back();
   step.mDelay = step.mTime = step.mTimeRange = 0;
   return true;
+}
+
+void CDelayedSteps::KeepHeap(size_t left, unsigned reorders) {
+  if (reorders != mReorders || mSteps.size() < left) {
+    MakeHeap();
+    return;
+  }
+  for (size_t n = left + 1; n <= mSteps.size(); ++n) std::push_heap(mSteps.begin(), mSteps.begin() + n, TakenAfter);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Logic/Action.h"
@@ -31,7 +32,8 @@ private:
   std::vector<std::wstring>& mList;
 };
 
-// CDelayedSteps: the steps waiting for their delay, in the order they were queued.
+// CDelayedSteps: the steps waiting for their delay, in the order they were queued. Every operation costs the
+// same per step however many steps a story queued.
 class CDelayedSteps {
 public:
   struct SEntry {
@@ -51,7 +53,11 @@ public:
 
   bool empty() const { return mSteps.empty(); }
   size_t size() const { return mSteps.size(); }
-  void clear() { mSteps.clear(); }
+  void clear() {
+    mSteps.clear();
+    ++mReorders;
+  }
+  // In the order of queuing, but during a flush.
   const std::vector<SEntry>& Entries() const { return mSteps; }
 
 private:
@@ -59,11 +65,17 @@ private:
   std::vector<SEntry> TakeDue(float dt);
   // Adds `overdue` to the delay of every step queued from serial `firstNew` on; true when there was one.
   bool CarryOverdue(unsigned firstNew, float overdue);
-  // The soonest step that does not wait for ever, taken out of the queue; false when none is left.
+  // A flush takes the steps from a heap, the soonest on top (of steps due at once, the first queued), so
+  // that a queue of any length is flushed in n log n. MakeHeap orders the queue so; TakeSoonest takes the top
+  // step unless it waits for ever (false); KeepHeap takes in what a run queued, or orders the queue again when
+  // the run emptied or changed it (`left` and `reorders`: its size and mReorders before the run).
+  void MakeHeap();
   bool TakeSoonest(SActionStep& step);
+  void KeepHeap(size_t left, unsigned reorders);
 
   std::vector<SEntry> mSteps;
   unsigned mNextSerial = 1;
+  unsigned mReorders = 0;  // counts what empties or reorders the queue: clear(), and due steps taken out
 };
 
 template <class Run>
@@ -79,15 +91,18 @@ void CDelayedSteps::Update(float dt, Run&& run) {
 
 template <class Run>
 void CDelayedSteps::Flush(Run&& run) {
-  std::vector<std::wstring> seen;
+  std::unordered_set<std::wstring> seen;
   SActionStep step;
+  MakeHeap();
   while (TakeSoonest(step)) {
     int call = AC_FLUSH;
     if (step.mName == AN_RUN && (step.mType == AT_ACTION || step.mType == AT_ACTION_E)) {
-      if (std::find(seen.begin(), seen.end(), step.mPar1) != seen.end()) call = AC_FLUSH_AGAIN;
-      else seen.push_back(step.mPar1);
+      if (!seen.insert(step.mPar1).second) call = AC_FLUSH_AGAIN;
     }
+    const size_t left = mSteps.size();
+    const unsigned reorders = mReorders;
     run(step, call);
+    KeepHeap(left, reorders);
   }
   mSteps.clear();
 }

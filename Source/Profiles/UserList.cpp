@@ -1,6 +1,8 @@
 // The profile list: loading the Users folder, lookups, stores and deletes with their files.
 #include "Profiles/UserList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <span>
 
@@ -56,7 +58,16 @@ void CUserList::LoadAll() {
     CProfileReader in(bytes);
     const bool ok = read == CProfileFolder::EReadResult::Ok && ReadUser(entry.mUser, in);
     if (ok && !entry.mUser.mName.empty()) {
-      Append(entry.mUser).mFile = file;
+      SEntry& loaded = Append(entry.mUser);
+      loaded.mFile = file;
+      // What the file holds counts as written: a profile that did not change is not written again. A file read
+      // through a link (symbolic, or a name another file shares) is not one of its own: it is written, and so
+      // replaced by one, at the next store.
+      struct stat st {};
+      if (::lstat((mFolder.GetPath() / file).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        loaded.mLastWrite = std::move(bytes);
+        loaded.mWriteTried = loaded.mWriteOk = true;
+      }
       continue;
     }
     // Keep the player's data on disk, out of the way of new profiles and of the next start.
@@ -199,7 +210,7 @@ std::string CUserList::ChooseFileName(std::wstring_view name) const {
 std::wstring CUserList::GetFirstBadFile() const { return mBadFiles.empty() ? std::wstring() : mBadFiles.front(); }
 
 void CUserList::DeleteFirstBadFile() {
-  if (!mBadFiles.empty()) mBadFiles.erase(mBadFiles.begin());
+  if (!mBadFiles.empty()) mBadFiles.pop_front();
 }
 
 bool CUserList::SelectPlayer(std::wstring_view savedName, SUserInfo& out) const {

@@ -13,6 +13,7 @@
 //   saves:    (void)gUserList->Store(gUser);   (failures are logged; the profile stays in the list)
 //   release:  if (!gUser.mName.empty()) (void)gUserList->Store(gUser); delete gUserList; gUserList = nullptr;
 #pragma once
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ public:
   CUserList();
   // The list of the "Users" folder below `saveFolder`.
   explicit CUserList(const std::wstring& saveFolder);
-  // Writes every profile's file once more (those whose content this run has written already are left as they are).
+  // Writes every profile's file that changed (those whose content the file holds already are left as they are).
   ~CUserList();
   CUserList(const CUserList&) = delete;
   CUserList& operator=(const CUserList&) = delete;
@@ -64,7 +65,7 @@ public:
   int IsNameUsed(const wchar_t* name) const;
   // Writes the file of the listed profile of that name; false when it is not listed or the write failed.
   [[nodiscard]] bool WriteFile(const SUserInfo& user);
-  // Writes every named profile's file; false when any write failed.
+  // Writes every named profile's file whose content changed; false when any write failed.
   [[nodiscard]] bool WriteAll();
 
   // True once a profile write of this run has failed (why is logged where it failed).
@@ -105,8 +106,9 @@ private:
     SUserInfo mUser;
     std::string mFile;  // inside the folder, as the directory spells it; empty until first written
     uint32_t mId = 0;   // also in mUser.mListId
-    // The bytes of the last write of this run and whether it succeeded: the same bytes are not written (or a
-    // failure logged) again, so the several stores of an exit write the profile once.
+    // The bytes of the last write of this run (or, for a profile read at the start, of its file) and whether
+    // it succeeded: the same bytes are not written (or a failure logged) again, so the several stores of an exit
+    // write the profile once, and a profile that did not change not at all.
     std::vector<uint8_t> mLastWrite;
     bool mWriteTried = false;
     bool mWriteOk = false;
@@ -122,7 +124,7 @@ private:
   std::string ChooseFileName(std::wstring_view name) const;
 
   std::vector<SEntry> mUsers;
-  std::vector<std::wstring> mBadFiles;
+  std::deque<std::wstring> mBadFiles;  // emptied from its front, one closed notice at a time
   CProfileFolder mFolder;
   bool mWriteFailed = false;
   bool mFolderRefused = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "ProfileSamples.h"
@@ -227,6 +228,34 @@ TEST_F(UserListTest, ReleaseWritesEveryProfileAndLeavesNoTemporaries) {
   }
   EXPECT_EQ(FilesIn(mTemp.Users()), (std::set<std::string>{"Anna.dat", "Bob.dat"}));
   EXPECT_EQ(ReadAll(mTemp.Users() / "Anna.dat"), ToBytes(MakeFullProfile(L"Anna")));
+}
+
+// A quit (the list's release) writes only the profiles whose content changed: a thousand players cost two
+// thousand syncs at every quit, and five thousand froze it for seconds.
+TEST_F(UserListTest, ReleaseWritesOnlyTheProfilesThatChanged) {
+  const std::vector<std::wstring> names = {L"Anna", L"Bob", L"Cleo"};
+  for (const std::wstring& name : names) Put(qivcore::ToUtf8(name) + ".dat", ToBytes(MakeFullProfile(name)));
+  auto inode = [&](const std::wstring& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat((mTemp.Users() / (qivcore::ToUtf8(name) + ".dat")).c_str(), &st), 0);
+    return st.st_ino;  // a write puts a new file in place
+  };
+  std::map<std::wstring, ino_t> before;
+  for (const std::wstring& name : names) before[name] = inode(name);
+  SUserInfo changed = MakeFullProfile(L"Bob");
+  changed.mSeenRoliki.push_back(L"Rolik_new");
+  {
+    CUserList list(mTemp.Wide());
+    list.Load();
+    SUserInfo anna;
+    ASSERT_GE(list.Find(L"Anna", anna), 0);
+    ASSERT_TRUE(list.Store(anna));  // stored as it was read: nothing to write
+    ASSERT_TRUE(list.Store(changed));
+  }
+  EXPECT_EQ(inode(L"Anna"), before[L"Anna"]);
+  EXPECT_EQ(inode(L"Cleo"), before[L"Cleo"]);
+  EXPECT_NE(inode(L"Bob"), before[L"Bob"]);
+  EXPECT_EQ(ReadAll(mTemp.Users() / "Bob.dat"), ToBytes(changed));
 }
 
 TEST_F(UserListTest, AFailedWriteKeepsTheOldFileAndIsReported) {

@@ -3,6 +3,7 @@
 // fan-out loads at once with a short log, a scene's huge count is cut, a save that fails is told to the player
 // once, profile volumes come back in range, and the temporaries a kill left are removed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -160,6 +161,24 @@ TEST(HostileStory, ASavedPlaceThatIsGoneGoesOnInTheChapter) {
 
 // Nine episode files, each including the next forty times, once meant 40^8 reads and gigabytes of log: each
 // file is read once, and a repeated log line is one line with its count.
+// One story action repeated a hundred thousand times: each repeat queues a mode in the shed, and leaving or
+// saving there ends them all at once. They end in a loop at the cost of one each: a nested call per mode
+// overflowed the stack (in the sanitizer build from 2,000 of them), and taking each from the front of the
+// queue froze the game for seconds. The road plays through the shed and its letter and ends by its close.
+TEST(HostileStory, AStoryActionRepeatedAHundredThousandTimesLetsTheRoadPlayOn) {
+  const std::string line = "        <Run Type=\"Action\" par1=\"shed_resume\"/>\n";
+  std::string repeated;
+  for (int i = 0; i < 100000; ++i) repeated += line;
+  const std::string chapter = Replaced(GameText("DataLoc/Episodes/Chapter1.xml"), line, repeated);
+  const SScenarioResult r = road::Play(MakeTempFolder("repeated_home"), road::WholeRoadScript(),
+                                       GameCopyWith("repeated", {{"DataLoc/Episodes/Chapter1.xml", chapter}}));
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::vector<road::SEvent> events = road::Events(r);
+  EXPECT_NE(road::First(events, "rolik_seen", "Letter"), nullptr) << "the road did not get through the shed";
+  EXPECT_NE(road::First(events, "game_state", "9"), nullptr) << "it did not quit by its script";
+}
+
 TEST(HostileStory, AnIncludeFanOutLoadsAtOnceWithAShortLog) {
   std::map<std::string, std::string> files;
   std::string fan;
@@ -333,4 +352,57 @@ TEST(HostileStory, ASaveThatFailsIsToldToThePlayerOnce) {
       EXPECT_EQ(road::Profile(kept, L"Player").mName, L"Player");
     }
   }
+}
+
+// Under a file-size limit (ulimit -f) the log and the saves reach it at once: the game neither dies of the
+// signal the limit sends nor stops. The log stops growing, said once on standard error; the profile that cannot
+// be written is told to the player as on a full disk; the game plays on and ends with its own exit code. The
+// trace goes out through a pipe, to which the limit does not apply.
+TEST(HostileStory, AFileSizeLimitStopsTheLogButNotTheGame) {
+  SScenario s;
+  s.mTrace = true;
+  s.mDataHome = MakeTempFolder("fsize");
+  s.mWrapper = {"bash", "-c",
+                "set -o pipefail; trace=$QIV_TRACE; "
+                "(ulimit -f 1 && QIV_TRACE=/dev/fd/3 exec \"$@\" 3>&1 >&2) | cat > \"$trace\"",
+                "bash"};
+  s.mScript = NewGameClosingTheNotice();
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  const std::string stopped = "/log.html cannot be written (File too large); it stops here";
+  const size_t at = r.mStdErr.find(stopped);
+  EXPECT_NE(at, std::string::npos) << r.mStdErr;
+  EXPECT_EQ(r.mStdErr.find(stopped, at + 1), std::string::npos) << "said more than once:\n" << r.mStdErr;
+  EXPECT_LE(fs::file_size(r.mSaveFolder + "/log.html"), 1024u);
+  const std::vector<road::SEvent> events = road::Events(r);
+  EXPECT_EQ(road::Names(events, "notice"), std::vector<std::string>{"save_failed"});
+  const std::vector<std::string> steps = road::Names(events, "story_step");
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "Step_003"), steps.end()) << "the tutorial was not reached";
+}
+
+// A quit writes the profiles that changed and no other: of three players, only the one who played. (Every quit
+// rewrote every profile: a thousand cost two thousand syncs, five thousand froze the quit for 20 s.)
+TEST(HostileStory, AQuitWritesOnlyTheProfilesThatChanged) {
+  SScenario s;
+  s.mDataHome = MakeTempFolder("quit_writes");
+  s.mTestKeys = true;
+  s.mScript = "wait 400\nkey 1\nwait 5\nkey 2\nwait 5\nkey 3\nwait 5\nclose\n";
+  const SScenarioResult made = RunScenario(s);
+  ASSERT_EQ(made.mExitCode, 0) << made.mStdErr;
+  auto inode = [&](int player) {
+    struct stat st {};
+    const std::string file = made.mSaveFolder + "/Users/Player " + std::to_string(player) + ".dat";
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st.st_ino;  // a write puts a new file in place
+  };
+  const ino_t before[] = {inode(1), inode(2), inode(3)};
+  // Player 3, the current one, gives way to Player 1, who starts the story; the window closes.
+  s.mScript = "wait 400\nkey 1\nwait 5\nkey P\nwait 120\nclose\n";
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(inode(1), before[0]) << "the player who played was not saved";
+  EXPECT_EQ(inode(2), before[1]);
+  EXPECT_EQ(inode(3), before[2]);
 }

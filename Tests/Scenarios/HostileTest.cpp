@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <thread>
 
 #include "ScenarioRunner.h"
 
@@ -366,6 +370,67 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   EXPECT_TRUE(IsFileOfItsOwn(save + "/Varrowmere.lock"));
 }
 
+// A lock file the player's account may not write: read-only, or another account's (a run under sudo leaves one,
+// readable or not). The check stays on: of two copies started on the save folder the second gives way, and the
+// first one's log is whole. The superuser may write any file: as the superuser the game runs as nobody.
+TEST(Hostile, ALockFileTheAccountMayNotWriteKeepsTheSecondInstanceOut) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    const char* what;
+    mode_t mode;
+    bool others;  // the superuser's file, the game running as nobody
+  } cases[] = {
+      {"read-only", 0444, false},
+      {"another account's, readable", 0644, true},
+      {"another account's, unreadable", 0600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.others && !root) {
+      std::printf("%s skipped: another account's file needs the superuser\n", c.what);
+      continue;
+    }
+    SScenario first;
+    first.mDataHome = MakeTempFolder("lockro");
+    first.mEnv["HOME"] = MakeTempFolder("lockro_home");
+    const std::string save = first.mDataHome + "/BrenvikEntertainment";
+    const std::string lock = save + "/Varrowmere.lock";
+    fs::create_directories(save);
+    ASSERT_TRUE(WriteFileText(lock, "1\n"));  // no process id of a game
+    if (root) {
+      first.mWrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      for (const std::string& folder : {first.mDataHome, save, first.mEnv["HOME"]}) {
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+      }
+      if (!c.others) {
+        ASSERT_EQ(::chown(lock.c_str(), kNobody, kNobody), 0);
+      }
+    }
+    ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+
+    first.mScript = "wait 10000000\n";
+    SScenarioResult firstResult;
+    const int pid = StartRunning(first, firstResult);
+    ASSERT_GT(pid, 0) << "the first instance never reached its main loop: " << firstResult.mStdErr;
+    SScenario second = first;
+    second.mScript = "wait 5\nclose\n";
+    const SScenarioResult r = RunScenario(second);
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
+    ::kill(pid, SIGTERM);
+    WaitScenario(pid, first, firstResult);
+    EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
+    const std::vector<std::string> messages = firstResult.LogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
+    EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+    // The file at the name is the first copy's own now, with its process id.
+    EXPECT_TRUE(IsFileOfItsOwn(lock));
+    EXPECT_EQ(ReadFileText(lock), std::to_string(pid) + "\n");
+  }
+}
+
 TEST(Hostile, PicturesThatDeclareHugeSizesAreRefusedFromTheirHeaderAndTheGameGoesOn) {
   const struct {
     const char* file;
@@ -395,6 +460,25 @@ TEST(Hostile, FilesTooLargeToReadWholeAreRefusedUnread) {
   const size_t at = r.mLog.find(refused);
   EXPECT_NE(at, std::string::npos) << r.mLog;
   EXPECT_EQ(r.mLog.find(refused, at + 1), std::string::npos) << "said more than once";
+  // The picture's own line says what is wrong with it: it is there, and too large, not missing.
+  EXPECT_NE(r.mLog.find("mm_back.jpg: the file has 209715200 bytes, more than the 134217728 a file read whole may have"),
+            std::string::npos)
+      << r.mLog;
+  EXPECT_EQ(r.mLog.find("mm_back.jpg: file not found"), std::string::npos) << r.mLog;
+}
+
+// A scene file that is there but broken is said to be broken, with the parser's reason; only a missing one is
+// "No find xml file".
+TEST(Hostile, ABrokenSceneFileIsSaidToBeBrokenNotMissing) {
+  const SScenarioResult r = RunOnCopy("brokenlevel", {{"Data/Level/Back_1.xml", "<Level FileRender=\"Back_1.qivm\""}});
+  ASSERT_FALSE(r.mTimedOut);
+  EXPECT_NE(r.mExitCode, -1) << r.mStdErr;
+  std::string line;
+  for (const std::string& m : r.LogMessages())
+    if (m.find("Back_1.xml") != std::string::npos && line.empty()) line = m;
+  EXPECT_EQ(line.rfind("Level file ", 0), 0u) << line << "\n" << r.mLog;
+  EXPECT_NE(line.find("Back_1.xml cannot be read: "), std::string::npos) << line;
+  EXPECT_EQ(r.mLog.find("No find xml file"), std::string::npos) << r.mLog;
 }
 
 TEST(Hostile, AClipOfAHundredGigabytesIsStreamedAndPlays) {
@@ -471,4 +555,77 @@ TEST(Hostile, ASettingsFileThatIsNoneIsLoggedAndAVolumeThatIsNoNumberIsTheDefaul
     EXPECT_NE(ini.find("SoundVolume = 1.000000"), std::string::npos) << ini.substr(0, 400);
     EXPECT_LT(ini.size(), 1000u);
   }
+}
+
+// A settings file the game rewrites is one it reads again: 880 KB of empty sections came back as more than the
+// 1 MB the reader takes, and the next start lost the volumes.
+TEST(Hostile, AGameIniTheGameRewroteKeepsItsVolumesAtTheNextStart) {
+  std::string ini = "[Game]\nSoundVolume=0.3\nMusikVolume=0.2\n";
+  for (int i = 0; ini.size() < 880 * 1024; ++i) ini += "[s" + std::to_string(i) + "]\n";
+  SScenario s;
+  s.mDataHome = MakeTempFolder("ini_empty");
+  const std::string save = s.mDataHome + "/BrenvikEntertainment";
+  fs::create_directories(save);
+  ASSERT_TRUE(WriteFileText(save + "/game.ini", ini));
+  s.mScript = "wait 900\nclose\n";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "the start that rewrites the file" : "the next start");
+    const SScenarioResult r = RunScenario(s);
+    ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+    const std::string text = ReadFileText(save + "/game.ini");
+    EXPECT_LE(text.size(), 1u << 20);
+    for (const char* line : {"SoundVolume = 0.300000", "MusikVolume = 0.200000"})
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text.substr(0, 400);
+  }
+}
+
+// An account with no home to save in, with TMPDIR a folder that others may write in and that has no sticky
+// bit: another account could swap a link to its own folder in for the game's folder there after the game checked
+// it, and take the saves. The game saves below /tmp instead (here a /tmp of the run's own, in a mount namespace)
+// and leaves TMPDIR alone, while the other account swaps a link in for every folder that appears there. As the
+// superuser the game runs as nobody and the test is the other account; otherwise the two are one account.
+TEST(Hostile, ATemporaryFolderOthersMayChangeIsNotWhereTheGameSaves) {
+  const bool root = ::geteuid() == 0;
+  const std::string mountTmp = "mount -t tmpfs -o mode=1777 none /tmp || exit 97; ";
+  const std::string probe = root ? "unshare -m sh -c '" + mountTmp + "true'" : "unshare -rm sh -c '" + mountTmp + "true'";
+  if (std::system((probe + " > /dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no mount namespace for a /tmp of its own";
+  const std::string open = MakeTempFolder("opentmp");
+  const std::string decoy = MakeTempFolder("opentmp_decoy");
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(decoy.c_str(), 0777), 0);  // the other account lets the game write there
+  SScenario s;
+  s.mEnv["XDG_DATA_HOME"] = "";
+  s.mEnv["HOME"] = "/nonexistent";
+  s.mEnv["TMPDIR"] = open;
+  if (root) {
+    s.mWrapper = {"unshare", "-m", "sh", "-c",
+                  mountTmp + "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$@\"", "sh"};
+  } else {
+    s.mWrapper = {"unshare", "-rm", "sh", "-c", mountTmp + "exec \"$@\"", "sh"};
+  }
+  s.mScript = "wait 600\nclose\n";
+  std::atomic<bool> done{false};
+  int swapped = 0;
+  std::thread other([&] {
+    while (!done) {
+      for (const auto& entry : fs::directory_iterator(open)) {
+        std::error_code ignored;
+        if (fs::is_symlink(entry.symlink_status(ignored))) continue;
+        fs::rename(entry.path(), decoy + "/taken-" + std::to_string(swapped), ignored);
+        fs::create_directory_symlink(decoy, entry.path(), ignored);
+        ++swapped;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const SScenarioResult r = RunScenario(s);
+  done = true;
+  other.join();
+  ASSERT_FALSE(r.mTimedOut) << r.mStdErr;
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(r.mStdErr.find("the temporary folder " + open + " is not used to save in"), std::string::npos) << r.mStdErr;
+  EXPECT_EQ(swapped, 0) << "the game made something in TMPDIR";
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_TRUE(fs::is_empty(decoy));
 }

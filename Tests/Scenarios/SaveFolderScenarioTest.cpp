@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RoadScript.h"
 #include "RoadTrace.h"
@@ -59,6 +60,7 @@ void NamedAndListed(road::CScript& s, const std::string& name) {
 const std::string kProgressLost = "No folder of your own could be had";
 const std::string kRefused = "A name cannot hold";
 const std::string kFolderRefused = "The players' folder";
+const std::string kBlank = "A name needs a letter";
 
 }  // namespace
 
@@ -149,6 +151,41 @@ TEST(SaveFolderScenario, TheEntrySaysWhyANameIsRefusedAndTheListThatItsFolderIsR
   EXPECT_TRUE(road::Wrote(r, script.MarkOf("list"), "Ann"));
   EXPECT_TRUE(road::WroteStarting(r, script.MarkOf("list"), kFolderRefused));
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written through the link";
+}
+
+// A name of blanks alone (spaces and zero-width spaces, or zero-width spaces only) is no name: OK takes none
+// of them, and the entry says why rather than nothing. A players' folder that is a link is said at the entry,
+// where a first start begins, not only at the first save that fails.
+TEST(SaveFolderScenario, TheEntrySaysWhyABlankNameIsNoneAndThatThePlayersFolderIsRefused) {
+  const std::string home = MakeTempFolder("users_link_blank");
+  const std::string elsewhere = MakeTempFolder("users_elsewhere_blank");
+  fs::create_directories(home + "/BrenvikEntertainment");
+  fs::create_directory_symlink(elsewhere, home + "/BrenvikEntertainment/Users");
+  const std::vector<std::string> blanks = {"\u200b   \u200b", "\u200b\u200b"};
+  road::CScript script;
+  FirstMenu(script);
+  script.Click(road::Places().mMainChange).Wait(road::kFormOpen).Mark("entry");
+  for (const std::string& name : blanks) {
+    for (int i = 0; i < 8; ++i) script.Key("backspace").Wait(1);
+    script.Command("text " + name).Wait(2).Click(kNameOk).Wait(5).Mark(name);
+  }
+  script.Command("text A").Wait(5).Mark("named");
+  script.Close();
+  SScenario s;
+  s.mDataHome = home;
+  s.mScript = script.Text();
+  s.mTrace = true;
+  const SScenarioResult r = RunScenario(s);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_TRUE(road::WroteStarting(r, script.MarkOf("entry"), kFolderRefused)) << "said at the entry";
+  EXPECT_FALSE(road::WroteStarting(r, script.MarkOf("entry"), kBlank)) << "the offered name is one";
+  for (const std::string& name : blanks) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(road::WroteStarting(r, script.MarkOf(name), kBlank));
+    EXPECT_TRUE(road::Wrote(r, script.MarkOf(name), "Enter your name")) << "the entry stays open";
+  }
+  EXPECT_FALSE(road::WroteStarting(r, script.MarkOf("named"), kBlank)) << "a name that shows hides the reason";
+  EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 // The same notices in the real window, looked at: the progress notice over the main menu, the refused

@@ -58,6 +58,27 @@ TEST_F(BackModes, CancellingUnwindsAndRunsEndActionsAsAFlush) {
   EXPECT_EQ(back.GetInputBlockCount(), 0);
 }
 
+// A story that repeats one action queues a mode each time. Cancelling them ends them one after another in a
+// loop, each at the cost of one: a nested call per mode overflowed the stack, and taking each from the front
+// of a vector took minutes for a few hundred thousand. A fade still stops the unwinding and starts.
+TEST_F(BackModes, AGreatManyQueuedModesAreCancelledInALoopUpToTheFirstFade) {
+  constexpr int kWaits = 300000;
+  Run("<Run Type='Pause' par1='waited' par_i1='1000'/>");
+  for (int i = 1; i < kWaits; ++i) back.RunAction(L"go");
+  back.PushMode(BM_FADE_IN, 0);
+  for (int i = 0; i < kWaits; ++i) back.RunAction(L"go");
+  ASSERT_EQ(back.GetWaits().size(), 2u * kWaits);
+  back.PopMode(1);
+  EXPECT_EQ(back.GetMode(), BM_FADE_IN);
+  EXPECT_EQ(back.GetWaits().size(), static_cast<size_t>(kWaits));
+  EXPECT_EQ(back.GetBusyCount(), 1);  // the fade's own
+  back.PopMode(1);
+  EXPECT_TRUE(back.IsFree());
+  EXPECT_TRUE(back.GetWaits().empty());
+  EXPECT_EQ(back.GetInputBlockCount(), 0);
+  EXPECT_EQ(back.mHooks.size(), static_cast<size_t>(2 * kWaits));  // the runs of "go"; no wait's action ran
+}
+
 TEST_F(BackModes, AModeThatEndsItselfFromItsActionDoesNotEndTheNext) {
   Run("<Run Type='Pause' par1='self_pop' par_i1='100'/><Run Type='Pause' par1='second' par_i1='500'/>");
   back.mOnHook = [this](const std::wstring& name) {

@@ -67,7 +67,8 @@ TEST_F(SceneLoad, BrokenMainFilesFailWithTheirMessages) {
     const wchar_t* file;
     const wchar_t* message;
   } cases[] = {{L"missing.xml", L"No find xml file missing.xml."},
-               {L"broken.xml", L"No find xml file broken.xml."},
+               // There, but no XML: said with the parser's reason, not as missing.
+               {L"broken.xml", L"Level file broken.xml cannot be read: Error reading end tag. (row 2, column 1)."},
                {L"no_level.xml", L"No find teg <Level> file xml no_level.xml"},
                {L"no_render.xml", L"No find attribute FileRender"},
                {L"no_triangle.xml", L"No find attribute FileTriangle"}};

@@ -118,3 +118,58 @@ TEST_F(IniFileTest, AWriteThatChangesNoValueLeavesTheFileAsItWas) {
   EXPECT_EQ(ini.ReadString(L"Game", L"PlayerName", L""), L" Bo");
   EXPECT_EQ(ini.ReadInt(L"Game", L"Wide", 0), 1);
 }
+
+// The writer writes only what its reader takes (no more than 1 MB): sections without keys are dropped, and a
+// file still too large keeps the game's own sections, then only the keys the game has read or written.
+TEST_F(IniFileTest, WhatTheWriterWritesIsAlwaysReadAgain) {
+  // Text of about 1000 KB: `head`, then `piece` with a running number until the size is reached, then `tail`.
+  auto filled = [](const std::string& head, const std::string& piece, const std::string& tail) {
+    std::string text = head;
+    for (int i = 0; text.size() < 1000 * 1024; ++i) text += std::string(piece).replace(piece.find('#'), 1, std::to_string(i));
+    return text + tail;
+  };
+  const std::string game = "[Game]\nMusikVolume=0.2\n";
+  const std::string other = "[Other]\nkept=1\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool otherKept;
+  } cases[] = {
+      {"empty sections", filled(game + other, "[s#]\n", ""), true},
+      {"sections of keys the game does not know", filled(game, "[s#]\nk=1\n", other), false},
+      {"the game's own section full of keys", filled(game, "k#=1\n", other), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.text.size(), 1u << 20);
+    WriteRaw(c.text);
+    const CIniFile ini(L"game.ini");
+    EXPECT_FLOAT_EQ(ini.ReadFloat(L"Game", L"MusikVolume", 1.0f), 0.2f);
+    ASSERT_TRUE(ini.WriteFloat(L"Game", L"SoundVolume", 0.3f));
+    EXPECT_LE(std::filesystem::file_size(mFolder / "game.ini"), 1u << 20);
+    // Read as the next start reads it: the file written again as it is, so that it is read anew.
+    std::stringstream written;
+    written << std::ifstream(mFolder / "game.ini", std::ios::binary).rdbuf();
+    WriteRaw(written.str());
+    EXPECT_FLOAT_EQ(ini.ReadFloat(L"Game", L"MusikVolume", 1.0f), 0.2f);
+    EXPECT_FLOAT_EQ(ini.ReadFloat(L"Game", L"SoundVolume", 1.0f), 0.3f);
+    EXPECT_EQ(ini.ReadInt(L"Other", L"kept", 0), c.otherKept ? 1 : 0);
+  }
+}
+
+// The file is parsed once and kept: reading every one of 70,000 keys costs a look-up each, not a parse of the
+// whole file each (which took many minutes), and a file another program wrote meanwhile is read anew.
+TEST_F(IniFileTest, EveryReadLooksUpTheFileParsedOnce) {
+  constexpr int kKeys = 70000;
+  std::string text = "[Game]\n";
+  for (int i = 0; i < kKeys; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  ASSERT_LT(text.size(), 1u << 20);
+  WriteRaw(text);
+  const CIniFile ini(L"game.ini");
+  int wrong = 0;
+  for (int i = 0; i < kKeys; ++i) wrong += ini.ReadInt(L"Game", L"k" + std::to_wstring(i), -1) != i;
+  EXPECT_EQ(wrong, 0);
+  WriteRaw("[Game]\nk0=7\n");
+  EXPECT_EQ(ini.ReadInt(L"Game", L"k0", -1), 7);
+  EXPECT_EQ(ini.ReadInt(L"Game", L"k1", -1), -1);
+}

@@ -230,3 +230,30 @@ TEST(SavePath, AHomeThatCannotBeWrittenSavesInAFolderOfItsOwn) {
   }
   std::filesystem::remove_all(temp);
 }
+
+// A temporary folder that other accounts may write in without the sticky bit (or one below such a folder): any
+// of them could rename the account's folder there and put a link to its own in its place after the check. No
+// folder is made there; nothing is saved and the caller is told it does not last. With the sticky bit it is
+// used.
+TEST(SavePath, ATemporaryFolderOthersMayChangeHoldsNoFolderOfTheAccount) {
+  const testsupport::CTempFolder tempFolder("savepath");
+  const std::string base = tempFolder.Root();
+  const std::string open = base + "/open", below = base + "/open/below", sticky = base + "/sticky";
+  for (const std::string& folder : {open, below, sticky}) ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(below.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  for (const std::string& temp : {open, below}) {
+    bool lasting = true;
+    const std::string folder = qivcore::ToUtf8(AppDataFolder(nullptr, "/nonexistent", nullptr, temp, &lasting));
+    EXPECT_FALSE(lasting) << temp;
+    EXPECT_NE(::mkdir((folder + "/BrenvikEntertainment").c_str(), 0700), 0) << folder;
+    EXPECT_TRUE(std::filesystem::is_empty(below)) << temp;
+  }
+  std::filesystem::remove(below);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(open), {}), 0);
+  bool lasting = false;
+  const std::string folder = qivcore::ToUtf8(AppDataFolder(nullptr, "/nonexistent", nullptr, sticky, &lasting));
+  EXPECT_TRUE(lasting);
+  EXPECT_EQ(folder, sticky + "/BrenvikEntertainment-" + std::to_string(::getuid()));
+}

@@ -73,3 +73,41 @@ TEST(DelayedSteps, AFlushRunsEveryStepAtOnceAndMarksARepeatedAction) {
   EXPECT_EQ(ran, expected);
   EXPECT_TRUE(q.empty());  // the step that waits for ever is dropped
 }
+
+// A story that repeats one delayed step queues it a great many times: each is taken at the cost of one, not
+// of the whole queue (a queue of 200,000 took minutes), in the same order: soonest first, and of the steps due
+// together the first queued. What a flushed step queues joins the flush in its place.
+TEST(DelayedSteps, AGreatManyStepsRunAndFlushSoonestFirstInTheOrderQueued) {
+  constexpr int kSteps = 200000;
+  auto delayOf = [](int i) { return 0.25f * static_cast<float>(i % 4 + 1); };  // 0.25 .. 1 s
+  auto expectOrder = [&](const std::vector<int>& order, int count) {
+    ASSERT_EQ(order.size(), static_cast<size_t>(count));
+    for (size_t k = 1; k < order.size(); ++k) {
+      const float before = delayOf(order[k - 1]), now = delayOf(order[k]);
+      ASSERT_TRUE(before < now || (before == now && order[k - 1] < order[k])) << "at " << k;
+    }
+  };
+  CDelayedSteps q;
+  for (int i = 0; i < kSteps; ++i) q.Queue(RunAction(std::to_wstring(i), delayOf(i)));
+  std::vector<int> order;
+  q.Update(1.0f, [&](SActionStep& s, int) { order.push_back(std::stoi(s.mPar1)); });
+  expectOrder(order, kSteps);
+  EXPECT_TRUE(q.empty());
+
+  for (int i = 0; i < kSteps; ++i) q.Queue(RunAction(std::to_wstring(i), delayOf(i)));
+  order.clear();
+  size_t queuedRanAfter = 0;
+  q.Flush([&](SActionStep& s, int call) {
+    EXPECT_EQ(call, AC_FLUSH);
+    if (s.mPar1 == L"queued") {
+      queuedRanAfter = order.size();
+      return;
+    }
+    order.push_back(std::stoi(s.mPar1));
+    // The first step taken queues one that is due with the last ones: it runs after all of them.
+    if (order.size() == 1) q.Queue(RunAction(L"queued", 1.0f));
+  });
+  EXPECT_EQ(queuedRanAfter, static_cast<size_t>(kSteps));
+  expectOrder(order, kSteps);
+  EXPECT_TRUE(q.empty());
+}

@@ -31,6 +31,9 @@ TEXTS = {
         "t_ok": ("OK", "OK"), "t_cancel": ("Cancel", "Abbrechen"),
         "t_refused": ('A name cannot hold \\ / : * ? " < > | or hidden characters.',
                       'Ein Name darf \\ / : * ? " < > | und unsichtbare Zeichen nicht enthalten.'),
+        "t_refused_blank": ("A name needs a letter, a digit or a sign.", "Ein Name braucht ein sichtbares Zeichen."),
+        "t_folder_refused": ("The players' folder cannot be used: no player is saved.",
+                             "Ordner Users nicht nutzbar: nichts wird gespeichert."),
     },
     "k_user_delete": {
         "t_text": ("Delete this player?", "Diesen Spieler löschen?"), "t_ok": ("Delete", "Löschen"),
@@ -304,6 +307,8 @@ FORMS = {
         '<Model Name="Field" Model="mn_field"/>',  # the name's field, dark under its white letters
         '<EditBox Name="EditName" Rect="-200 30 200 -10" MaxLength="259" Command="UserNBCOk"/>',
         label("Refused", "-240 -16 240 -46", "t_refused", height=16, extra=' Visible="0"'),
+        label("RefusedBlank", "-240 -16 240 -46", "t_refused_blank", height=16, extra=' Visible="0"'),
+        label("FolderRefused", "-240 58 240 34", "t_folder_refused", height=16, extra=' Visible="0"'),
         btn("BOk", -120, -80, "t_ok", "UserNBCOk"), btn("BCancel", 120, -80, "t_cancel", "UserNBCCancel"),
     ]),
     "UserDeleteMenu.xml": form("k_user_delete", [

@@ -57,11 +57,14 @@ void ApplySystemCursor(bool force);
 
 // Single instance. ClaimSingleInstance takes an exclusive lock on "<name>.lock" in folder (created when
 // missing; a link there, symbolic or hard, is replaced by a file of its own unless a running instance holds it,
-// and so is a named pipe, socket, device node or empty folder) and writes our process id into it; the lock is
-// kept for the life of the process. 1 when we are the first instance, and also when the lock cannot be taken
-// for another reason (logged: the game then runs); 0 when another living process holds the lock; -1 (logged)
-// when a folder that is not empty stands at the lock's name: the check cannot be kept, and nothing in the
-// folder is deleted.
+// and so is a named pipe, socket, device node or empty folder; a lock file this account may not write, read-only
+// or another account's, is locked as it can be read and then replaced by a file of its own) and writes our
+// process id into it; the lock is kept for the life of the process. 1 when we are the first instance, and also
+// when no lock file can be made at all (the folder cannot be written: logged, the game then runs) or the file
+// system has no locks (logged: a living process whose id the file holds and that holds it open keeps us out
+// then); 0 when another living process holds the lock; -1 (logged) when a folder that is not empty stands at
+// the lock's name, or a lock file that can be neither locked nor replaced: the check cannot be kept, and
+// nothing in the folder is deleted.
 [[nodiscard]] int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name);
 // Asks the instance holding the lock to restore and raise its window. Only a process that is alive, is not
 // us and really holds that lock file open is asked; a stale, empty or garbled lock file is ignored. True

@@ -57,6 +57,9 @@ void GameFilesMoved();
 IFileSource& GetFileSource();
 
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data);
+// Why ReadGameFile failed for `path`, for its caller's log line: "file not found", its size when it is larger
+// than a file read whole may be, or "the file cannot be read".
+std::wstring GameFileReadFailure(const std::wstring& path);
 bool GameFileExists(const std::wstring& path);
 std::string GameFileNativePath(const std::wstring& path);
 // IFileSource::Locate of the installed source.

@@ -149,6 +149,18 @@ IFileSource& GetFileSource() { return *gSource.load(); }
 
 bool ReadGameFile(const std::wstring& path, std::vector<uint8_t>& data) { return GetFileSource().ReadFile(path, data); }
 bool GameFileExists(const std::wstring& path) { return GetFileSource().FileExists(path); }
+
+std::wstring GameFileReadFailure(const std::wstring& path) {
+  if (!GameFileExists(path)) return L"file not found";
+  if (const std::unique_ptr<IFileStream> stream = OpenGameFileStream(path)) {
+    const uint64_t size = static_cast<uint64_t>(std::max<int64_t>(stream->GetSize(), 0));
+    if (size > kMaxWholeFileBytes) {
+      return L"the file has " + std::to_wstring(size) + L" bytes, more than the " +
+             std::to_wstring(kMaxWholeFileBytes) + L" a file read whole may have";
+    }
+  }
+  return L"the file cannot be read";
+}
 std::string GameFileNativePath(const std::wstring& path) { return GetFileSource().NativePath(path); }
 std::string LocateGameFile(const std::wstring& path) { return GetFileSource().Locate(path); }
 std::unique_ptr<IFileStream> OpenGameFileStream(const std::wstring& path) { return GetFileSource().OpenStream(path); }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct SLogChannel {
   FILE* file = nullptr;
   std::wstring path;
   bool writeFailed = false;  // said once on standard error, so a full disk does not cut the log unnoticed
+  int heldFd = -1;           // a log that stopped: its file stays open, so that its lock stays ours
   SLastEntry last;
 };
 
@@ -105,10 +107,18 @@ void EmitRow(SLogChannel& ch, ELogLevel level, const std::string& text, const st
                    LevelName(level), ClockSeconds(), LevelName(level), HtmlEscape(text).c_str(),
                    HtmlEscape(source).c_str(), line) >= 0;
   if (std::fflush(ch.file) == 0 && written) return;
+  // A log that cannot grow (a full disk, a file-size limit) stops there, said once: a row written later, when
+  // room came back, would follow a row cut in half. Warnings and errors go on to standard error.
+  const int error = errno;
+  ch.heldFd = ::dup(::fileno(ch.file));
+  __fpurge(ch.file);  // what the file could not take is dropped, not tried again at the close
+  std::fclose(ch.file);
+  ch.file = nullptr;
   if (!ch.writeFailed) {
     ch.writeFailed = true;
-    std::fprintf(stderr, "[error] the log %s cannot be written (%s); later entries may be lost\n",
-                 ToUtf8(ch.path).c_str(), std::strerror(errno));
+    std::fprintf(stderr, "[error] the log %s cannot be written (%s); it stops here, and later warnings and errors "
+                 "go to standard error\n",
+                 ToUtf8(ch.path).c_str(), std::strerror(error));
   }
   if (level != ELogLevel::Info) std::fprintf(stderr, "[%s] %s (%s:%d)\n", LevelName(level), text.c_str(), source.c_str(), line);
 }
@@ -165,6 +175,8 @@ int InitDebugSystem(const std::wstring& folder, const std::wstring& fileName, EL
   ch.last = SLastEntry{};
   if (ch.file) std::fclose(ch.file);
   ch.file = nullptr;
+  if (ch.heldFd >= 0) ::close(ch.heldFd);
+  ch.heldFd = -1;
   ch.writeFailed = false;
   ch.path = folder.empty() ? fileName : folder + L"/" + fileName;
   // Each run starts its log afresh, unless another process (a second instance of the game) is writing it:
@@ -217,6 +229,8 @@ void CloseDebugSystem(ELogChannel channel) {
     std::fclose(ch.file);
   }
   ch.file = nullptr;
+  if (ch.heldFd >= 0) ::close(ch.heldFd);
+  ch.heldFd = -1;
   ch.path.clear();
 }
 

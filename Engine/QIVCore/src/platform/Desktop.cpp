@@ -100,6 +100,7 @@ void ApplySystemCursor(bool force) {
 namespace {
 int gLockFd = -1;
 std::string gLockPath;
+int gReplacedLockFd = -1;  // an unwritable lock file that ours replaced, kept locked
 volatile sig_atomic_t gFrontRequested = 0;
 
 void OnFrontSignal(int) { gFrontRequested = 1; }
@@ -179,18 +180,127 @@ bool ClearOtherEntry(const std::string& path) {
            KindOfEntry(at.st_mode));
   return true;
 }
-}  // namespace
 
-int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
-  const std::string path = LockPath(folder, name);
-  if (gLockFd >= 0 && path == gLockPath) return 1;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+// The bring-to-front handler goes in before our process id is visible in the lock file, so that a request can
+// never find us unprepared.
+void InstallFrontHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnFrontSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
+}
+
+// Our process id into the lock file, for a second copy to find us by.
+void WritePid(int fd, const std::string& path) {
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    QIV_WARN(L"Single instance: cannot write the process id into %s.", FromUtf8(path));
+}
+
+void KeepLock(int fd, const std::string& path) {
+  if (gLockFd >= 0) close(gLockFd);
+  gLockFd = fd;
+  gLockPath = path;
+}
+
+// A lock file this account may not write: mode 0444, or another account's (a run under sudo leaves one). A
+// lock needs only a file opened for reading: the old file is locked so, when it can be read, and so a copy
+// holding it is found. Then a file of our own takes its name, so that our process id can be written; the old
+// one stays open and locked, so that a copy that opened it before it was replaced finds it held too. 1 when
+// the lock is ours, 0 when another process holds it, -1 when no lock can be had at all (logged), 2 when
+// another copy made a lock file at the name meanwhile (the claim is made again).
+int ClaimUnwritable(const std::string& path, int openError) {
+  struct stat at {};
+  const bool exists = lstat(path.c_str(), &at) == 0;
+  int old = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (old >= 0) {
+    struct stat st {};
+    const int locked = fstat(old, &st) == 0 && S_ISREG(st.st_mode) ? TryLock(old) : -1;
+    if (locked == 0) {
+      close(old);
+      return 0;
+    }
+    if (locked != 1) {
+      close(old);
+      old = -1;
+    }
+  }
+  int fd = -1;
+  int error = openError;
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0 && errno == EEXIST) {
+      if (old >= 0) close(old);
+      return 2;
+    }
+  }
+  if (fd < 0) error = errno;
+  int locked = fd >= 0 ? TryLock(fd) : -1;
+  if (locked == 0) {
+    // A copy starting at the same moment opened the new file and locked it first.
+    close(fd);
+    if (old >= 0) close(old);
+    return 0;
+  }
+  if (locked != 1 && fd >= 0) {
+    error = errno;
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0 && old < 0 && !exists) {
+    // No file at all, and none can be made: nothing can be written in the folder, a second copy's saves no more
+    // than ours.
+    QIV_WARN(L"Single instance: cannot create the lock file %s (%s); running without the check.", FromUtf8(path),
+             FromUtf8(std::strerror(error)));
+    return 1;
+  }
+  if (fd < 0 && old < 0) {
+    QIV_ERROR(L"Single instance: the lock file %s can be neither locked nor replaced (%s); remove it to start the "
+              L"game.",
+              FromUtf8(path), FromUtf8(std::strerror(error)));
+    return -1;
+  }
+  InstallFrontHandler();
+  if (fd < 0) {
+    QIV_WARN(L"Single instance: the lock file %s cannot be written or replaced (%s); the check holds, but a second "
+             L"copy cannot bring this one to the front.",
+             FromUtf8(path), FromUtf8(std::strerror(error)));
+    KeepLock(old, path);
+    return 1;
+  }
+  QIV_WARN(L"Single instance: this account may not write the lock file %s (%s); it was replaced by a file of its "
+           L"own.",
+           FromUtf8(path), FromUtf8(std::strerror(openError)));
+  WritePid(fd, path);
+  KeepLock(fd, path);
+  if (old >= 0) {
+    if (gReplacedLockFd >= 0) close(gReplacedLockFd);
+    gReplacedLockFd = old;
+  }
+  return 1;
+}
+
+// flock cannot be had on the save folder's file system at all: another copy that wrote its process id into the
+// lock file and still holds the file open runs there. True when one does (it is not us).
+bool RunningCopyHolds(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  const pid_t pid = ReadLockPid(fd);
+  const bool held =
+      pid > 1 && pid != getpid() && kill(pid, 0) == 0 && fstat(fd, &st) == 0 && ProcessHoldsFile(pid, st);
+  close(fd);
+  return held;
+}
+
+int ClaimOnce(const std::string& path) {
   if (!ClearOtherEntry(path)) return -1;
   // A running instance holds the lock on the file at the name: that is asked first, so that its lock file is
   // never replaced. A link at the name (symbolic, or a second name of another file) is replaced by a file of
   // our own and the lock taken on that: the file behind the link is not written, and the check stays on.
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) return ClaimUnwritable(path, errno);
   struct stat st {};
   int locked = -1;
   if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -210,6 +320,7 @@ int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
     bool replaced = false;
     fd = OpenForWriting(path, O_APPEND, 0600, &replaced);
     if (fd < 0) {
+      if (errno == EACCES || errno == EPERM) return ClaimUnwritable(path, errno);
       QIV_WARN(L"Single instance: cannot open the lock file %s (%s); running without the check.", FromUtf8(path),
                FromUtf8(std::strerror(errno)));
       return 1;
@@ -219,26 +330,30 @@ int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
   }
   if (locked != 1) {
     const int err = errno;
-    close(fd);
-    if (locked == 0) return 0;
-    QIV_WARN(L"Single instance: cannot lock %s (%s); running without the check.", FromUtf8(path),
-             FromUtf8(std::strerror(err)));
-    return 1;
+    if (locked == 0 || RunningCopyHolds(path)) {
+      close(fd);
+      return 0;
+    }
+    // No lock on this file system: the process id written below still lets a second copy find this one.
+    QIV_WARN(L"Single instance: cannot lock %s (%s); a second copy is kept out only by the process id in it.",
+             FromUtf8(path), FromUtf8(std::strerror(err)));
   }
-  // The handler goes in before the process id is visible, so a request can never find us unprepared.
-  struct sigaction action {};
-  action.sa_handler = OnFrontSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &action, nullptr);
-
-  const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
-    QIV_WARN(L"Single instance: cannot write the process id into %s.", FromUtf8(path));
-  if (gLockFd >= 0) close(gLockFd);
-  gLockFd = fd;
-  gLockPath = path;
+  InstallFrontHandler();
+  WritePid(fd, path);
+  KeepLock(fd, path);
   return 1;
+}
+}  // namespace
+
+int ClaimSingleInstance(const std::wstring& folder, const std::wstring& name) {
+  const std::string path = LockPath(folder, name);
+  if (gLockFd >= 0 && path == gLockPath) return 1;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  // Made again only when another copy put a lock file at the name while an unwritable one was being replaced.
+  int claim = 2;
+  for (int attempt = 0; attempt < 3 && claim == 2; ++attempt) claim = ClaimOnce(path);
+  return claim == 2 ? 0 : claim;
 }
 
 bool AskFirstInstanceToFront(const std::wstring& folder, const std::wstring& name) {

@@ -202,7 +202,7 @@ std::shared_ptr<const SModelFile> OpenModelFile(const std::wstring& file) {
   }
   std::vector<uint8_t> data;
   if (!ReadGameFile(file, data)) {
-    QIV_ERROR(L"Load model file %s: file not found", file);
+    QIV_ERROR(L"Load model file %s: %s", file, GameFileReadFailure(file));
     return nullptr;
   }
   auto f = std::make_shared<SModelFile>();

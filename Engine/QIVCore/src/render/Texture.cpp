@@ -331,9 +331,10 @@ bool STextureData::ReadPixels() {
   if (!mPixels.empty()) return true;
   if (mName.empty() || mReadFailed) return false;
   std::vector<uint8_t> file;
-  std::wstring why = L"file not found";
+  std::wstring why;
   std::shared_ptr<STextureData> decoded;
   if (ReadGameFile(mName, file)) decoded = CTextureManager::Decode(file, mName, CurrentManager().GetMaxSide(), &why);
+  else why = GameFileReadFailure(mName);
   if (decoded && (decoded->mWidth != mWidth || decoded->mHeight != mHeight)) {
     why = fmt::sprintf(L"its size changed from %ix%i to %ix%i", mWidth, mHeight, decoded->mWidth, decoded->mHeight);
     decoded.reset();
@@ -516,7 +517,7 @@ std::shared_ptr<STextureData> CTextureManager::Acquire(const std::wstring& name)
   if (std::find(mRefused.begin(), mRefused.end(), key) != mRefused.end()) return nullptr;  // logged already
   std::vector<uint8_t> file;
   if (!ReadGameFile(name, file)) {
-    QIV_ERROR(L"Load texture %s: file not found", name);
+    QIV_ERROR(L"Load texture %s: %s", name, GameFileReadFailure(name));
     return nullptr;
   }
   // A picture is read through once, at its first load, so that one broken past its header fails the load (where

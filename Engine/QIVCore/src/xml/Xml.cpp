@@ -210,7 +210,7 @@ bool LoadDocument(TiXmlDocument& doc, const std::wstring& path) {
   std::vector<uint8_t> data;
   if (!qivcore::ReadGameFile(path, data)) {
     doc.Clear();
-    gLastError = L"file not found or unreadable";
+    gLastError = qivcore::GameFileReadFailure(path);
     return false;
   }
   std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
