@@ -535,8 +535,8 @@ def tutorial_visit(b):
                               step("Delete", "Predmet", par1="H4Bant"), *won(name),
                               step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
     if name in TUTORIAL_ROOMS:
-        # Each room has a goal now: a click on nothing (a carried thing let go, or a click on the strip's
-        # items, which reaches the scene as one) leads nowhere; the plaque in the corner leads back.
+        # Each room has a goal now: a click on nothing (a carried thing let go) leads nowhere; the plaque in
+        # the corner leads back.
         empty = find_action(actions, "mc_empty")
         if empty is not None:
             actions.remove(empty)

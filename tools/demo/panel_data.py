@@ -83,9 +83,15 @@ PANEL_MODELS = [
 ] + [("O_DnevnikAnim_%02d" % (i + 1), (-490 - i // 4, -372 - i // 4, -410 + i // 4, -292 + i // 4),
       (0.6 + i * 0.005, 0.35, 0.2, 1), 6) for i in range(39)]
 
+# The trigger zones keep a click on the panel from the scene. The strip (the backgrounds from the bottom edge
+# to the gold strip's top, with the inventory, the lists and the Tips) has two: the first follows the panel's
+# slide, the second stays where the open strip lies, so that the pointer there opens a closed panel and a
+# click there waits for it. They reach as far as the strip is seen between the sides on the widest screen
+# (the sides move out by up to 128 units); the sides' zones cover the sides with their buttons. Above them
+# the scene takes its clicks.
 PANEL_ZONES = [
-    ("Kursor_panel_02_T", (-300, -300, 300, -240)),
-    ("Kursor_panel_03_T", (-512, -300, 512, -280)),
+    ("Kursor_panel_02_T", (-428, -384, 428, -281)),
+    ("Kursor_panel_03_T", (-428, -384, 428, -281)),
     ("Kursor_panel_01_1_T", (-512, -384, -300, -250)),
     ("Kursor_panel_01_2_T", (300, -384, 512, -250)),
 ]
