@@ -17,8 +17,10 @@ namespace {
 
 using road::Drew;
 
-// The frame's rules, and its padlock, shut as the frame fades in and open a moment after it has opened.
+// The frame's rules, and its padlock, shut as the frame fades in and open a moment after it has opened. Behind
+// the hall's door, where no lamps were lit, its rules speak of the lock alone.
 constexpr const char* kRules = "The lamps' light works";
+constexpr const char* kHallRules = "The gate's lock, seen";
 
 // The first frame from `from` on whose line holds the text's start; -1 when none.
 int FirstWriting(const SScenarioResult& r, const std::string& start, int from, int to) {
@@ -74,8 +76,9 @@ TEST(RoadGateScenario, TheLanternLightsTheLampsTheLockIsSeenOpeningAndTheLakeSpe
   EXPECT_EQ(FirstWriting(r, "The path on the right leads on", at("shed"), s.Frame()), -1);
 }
 
-// Behind the hall's door the lock's frame is seen opening too, and once its rules are closed its "?" shows
-// them again. The rules' OK is found where the box stands in a first visit.
+// Behind the hall's door the lock's frame is seen opening too, with rules and words of its own (the hall has
+// no lamps), and once its rules are closed its "?" shows them again. The rules' OK is found where the box
+// stands in a first visit.
 TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShowsTheRulesAgain) {
   const std::string in = hall::ToScene("MG_Plain");
   const int entered = hall::kInScene;  // the frame has faded in; its padlock opens a moment later
@@ -92,8 +95,15 @@ TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShows
   EXPECT_FALSE(Drew(r, entered, "mg_padlock_open"));
   EXPECT_TRUE(Drew(r, entered + 90, "mg_padlock_open")) << "the hall's lock is never seen open";
   const int closed = entered + 90 + 2 + 60, again = closed + 2 + 60;
-  EXPECT_FALSE(road::WroteStarting(r, closed, kRules)) << "the rules' OK closes them";
-  EXPECT_TRUE(road::WroteStarting(r, again, kRules)) << "the \"?\" shows nothing";
+  EXPECT_TRUE(road::WroteStarting(r, entered + 40, kHallRules)) << "the hall's frame shows no rules of its own";
+  EXPECT_TRUE(road::WroteStarting(r, entered + 40, "The padlock springs open")) << "the frame says nothing of its goal";
+  for (int f = entered; f < static_cast<int>(r.mTrace.size()); ++f) {
+    for (const feedback::SItem& text : feedback::FrameOf(r, f).mTexts) {
+      ASSERT_EQ(text.mName.find("amps"), std::string::npos) << "the hall's lock frame speaks of lamps: " << text.mName;
+    }
+  }
+  EXPECT_FALSE(road::WroteStarting(r, closed, kHallRules)) << "the rules' OK closes them";
+  EXPECT_TRUE(road::WroteStarting(r, again, kHallRules)) << "the \"?\" shows nothing";
 }
 
 }  // namespace
