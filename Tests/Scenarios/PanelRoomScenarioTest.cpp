@@ -364,6 +364,36 @@ TEST(PanelRoomScenario, BackInTheHallThePanelShowsWhatItShowedBeforeTheAttic) {
   EXPECT_EQ(changed, "") << "what the hall draws changed after the attic";
 }
 
+// The picture a mesh of the frame is drawn with; empty when it is not drawn.
+std::string MeshTexture(const std::string& frame, const std::string& mesh) {
+  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+  if (at == std::string::npos) return {};
+  const size_t texture = frame.find("\"texture\":\"", at), end = frame.find('}', at);
+  if (texture > end) return {};
+  return frame.substr(texture + 11, frame.find('"', texture + 11) - texture - 11);
+}
+
+// The chapter's map, opened in the hall, reads as a map: each place stands with its name, where the player
+// stands with something left to do the feet and the "!" stand side by side, and no nameless place of another
+// chapter is seen.
+TEST(PanelRoomScenario, TheBonusMapNamesItsPlacesAndShowsTheHallsMarksSideBySide) {
+  const SScenarioResult r = Play(PanelClick("b_map") + "wait 60\n", {}, 0, "wait 400\nkey 1\nwait 2\nkey b\nwait 400\n");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "map");
+  ASSERT_EQ(open.size(), 1u) << hall::Problems(r);
+  const std::string& map = Frame(r, open[0] + 10);
+  for (const char* place : {"attic", "hall", "kinds"}) {
+    EXPECT_NE(MeshTexture(map, std::string("map_") + place).find(std::string("map_place_") + place + ".png"), std::string::npos)
+        << place << " is drawn without its name: " << MeshTexture(map, std::string("map_") + place);
+  }
+  const std::vector<double> feet = MeshRect(map, "map_hall_nogiBack"), mark = MeshRect(map, "map_hall_vosklznak");
+  ASSERT_EQ(feet.size(), 4u) << "the feet do not stand in the hall";
+  ASSERT_EQ(mark.size(), 4u) << "the hall shows nothing left to do";
+  EXPECT_TRUE(feet[2] <= mark[0] || mark[2] <= feet[0] || feet[3] <= mark[1] || mark[3] <= feet[1])
+      << "the \"!\" stands over the feet";
+  const std::string night = MeshTexture(map, "map_night");
+  EXPECT_TRUE(night.empty() || night.find("map_clear.png") != std::string::npos) << "the night lake is seen: " << night;
+}
+
 TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayOnToTheHall) {
   // The lantern is left in the attic, the hall's puzzles are all to solve; the kinds room has nothing to do.
   const SScenarioResult r = PlayCharged(SkipTheDialog() + ClickOn("T_exit") + "wait 100\n" + hall::Door("Back_Kinds") +

@@ -77,9 +77,9 @@ INFO = ('  <Info>\n'
 # The map's places of the bonus chapter around the attic (the panel's module draws them, the hall opens them
 # and the map on its entry): the hall between the attic and the kinds room. From the kinds room, with nothing to
 # do there, the hint shows the way on to the nearest place with something left to do.
-MAP_PLACES = [(BACK, "map_attic", (-300, -60), "", [("Back_Hall", "T_exit")]),
-              ("Back_Hall", "map_hall", (0, -60), "Hall", [(BACK, "T_Door_" + BACK), ("Back_Kinds", "T_Door_Back_Kinds")]),
-              ("Back_Kinds", "map_kinds", (300, -60), "", [("Back_Hall", "")])]
+MAP_PLACES = [(BACK, "map_attic", (-300, 80), "", [("Back_Hall", "T_exit")]),
+              ("Back_Hall", "map_hall", (0, 80), "Hall", [(BACK, "T_Door_" + BACK), ("Back_Kinds", "T_Door_Back_Kinds")]),
+              ("Back_Kinds", "map_kinds", (300, 80), "", [("Back_Hall", "")])]
 MAP_TEXTS = {"en": [(BACK, "The attic"), ("Back_Hall", "The hall"), ("Back_Kinds", "The room of kinds")],
              "de": [(BACK, "Der Dachboden"), ("Back_Hall", "Die Halle"), ("Back_Kinds", "Der Raum der Arten")]}
 
