@@ -346,6 +346,19 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
   EXPECT_TRUE(Draws(last, "Alpha_hint"));
 }
 
+// The box's lid open is the attic's goal: back in the hall its door wears the tick of a reached goal (not the
+// skip's mark, though the panel's skip is what opens it), with the win's sound once.
+TEST(PanelRoomScenario, TheBoxOpenedTicksTheAtticsDoorInTheHall) {
+  const SScenarioResult r = Play(SkipTheDialog() + ClickOn("T_box") + "wait 3620\n" +
+                                 Click(Centre("Zelqua_GP.qivm", "b_skip")) + "wait 30\n" + ClickOn("T_exit") + "wait 200\n");
+  const std::string& hall = Frame(r, static_cast<int>(r.mTrace.size()) - 3);
+  ASSERT_TRUE(Draws(hall, "S_Door_exit")) << "not back in the hall" << hall::Problems(r);
+  EXPECT_TRUE(Draws(hall, "S_Done_Back_Attic")) << "the attic's door has no tick";
+  EXPECT_FALSE(Draws(hall, "S_Skipped_Back_Attic"));
+  EXPECT_EQ(EventFrames(r, "sound_start", "Back_Attic_win").size(), 1u);
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.GetSadanieState(L"done", L"Back_Attic"), 1);
+}
+
 // A visit to the attic leaves the panel as it found it: back in the hall it shows what it showed there before.
 TEST(PanelRoomScenario, BackInTheHallThePanelShowsWhatItShowedBeforeTheAttic) {
   // The hall a while, its diary's new page announced, then the attic's door.

@@ -761,6 +761,9 @@ def episode(game, backs):
     for back in own_backs(game):
         for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
             own_way_back(b)
+            # A scene that says when its goal is reached ("a_mark_won_" and its name) gets its door's tick.
+            if any(s.get("par1") == "a_mark_won_%s" % back for s in b.iter("Run")):
+                won_marks(b.find("Actions"), back, find_action(b.find("Actions"), "a_back_start"))
             root.append(b)
     hint_unsolved_doors(root, hall)
     ET.indent(root, space="  ")

@@ -119,10 +119,13 @@ ACTIONS = [
     action("mc_T_chest", visible("T_chest", False, "ObjTri"), step("Add", "Predmet", par1="coin", par2="predmet_menu")),
     # The lantern put back where it stood glints; hung on its hook it lights the corner.
     action("a_return_sfind_lantern", step("Play", "Sound", par1="attic_lantern_back", par_i1=100, par_i3=1)),
-    # The box's puzzle frame: the panel's mini-game mode until its skip button opens the lid.
+    # The box's puzzle frame: the panel's mini-game mode until its skip button opens the lid. The lid open is
+    # the attic's goal: the hall's door wears its tick (the hall's part answers "a_mark_won_").
     action("mc_T_box", visible("box_frame", True), step("Visible", "GamePanel", par1="minigame", par2="attic_box")),
     action("a_skip", visible("box_frame", False), visible("box", False), visible("T_box", False, "ObjTri"),
-           visible("box_open", True), step("Visible", "GamePanel", par1="push")),
+           visible("box_open", True), step("Visible", "GamePanel", par1="push"),
+           step("Run", "Action", par1="a_mark_won_" + BACK),
+           step("Play", "Sound", par1=BACK + "_win", par_i1=100, par_i3=1)),
     action("mc_T_exit", step("Run", "Action", par1="e_to_hall")),
     action("mm_T_exit", step("Cursor", "SetType", par1="portal")),  # the way out shows the exit arrow
     action("a_open_back_Hall", step("Run", "Action", par1="e_to_hall")),
