@@ -32,7 +32,7 @@ MINI_GAME = "MG_Plain"
 # Behind that door the lock's frame opens as a frame of its own: its rules (its name's "_Hint_01" text) speak of
 # the hall, where no lamps were lit, not of the story's gate.
 HALL_LOCK_FRAME = "MG_HallLock"
-HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: watch its old padlock spring open, then close the "
+HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: watch its padlock spring open, then close the "
                    "frame with its cross.")
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
