@@ -1,6 +1,8 @@
 // The game panel over the demo game's panel data: loading and layout, recharge, the inventory strip and the
 // cursor item, the hidden-object lists, the hint effects, the ghost counter and the dialog mode.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Interface/DialogTimeline.h"
 #include "PanelTestUtil.h"
@@ -279,6 +281,59 @@ TEST_F(GamePanel, ThePanelSlidesByTheCursorAndTheModesThatHoldItOpen) {
   episod.mFakeMode = EM_MAP;  // the map closes it whatever the mode
   Frames(20, 0.05f, far);
   EXPECT_FLOAT_EQ(panel->GetSlidePos(), panel->GetTop() - 83);
+}
+
+// Wherever the panel is drawn, in each of its modes and open or closed, a click there is the panel's (the scene
+// routes none); just above the strip's top edge the scene takes it.
+TEST_F(GamePanel, EveryPointOfTheDrawnPanelKeepsItsClickFromTheSceneAndJustAboveTheSceneTakesIt) {
+  ASSERT_TRUE(engine.StartDevice(1024, 768));  // a pixel a unit of the 2D space
+  (void)panel->ReInit();
+  qivcore::CRenderSystem* render = engine.core->GetRender();
+  input.mInWindow = true;
+  const struct {
+    const wchar_t* mType;
+    const wchar_t* mParam;
+    qivmath::Vec3 mRest;  // where the pointer waits while the panel settles
+    const char* mName;
+  } modes[] = {{L"push", L"", {0, 0, 300}, "normal, closed"}, {L"push", L"", {0, 0, -340}, "normal, opened by the pointer"},
+               {L"hog", L"", {0, 0, 300}, "hog"}, {L"minigame", L"Back_12_reg_2", {0, 0, 300}, "mini-game"},
+               {L"hpush", L"", {0, 0, 300}, "push list"}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mName);
+    panel->SetBackType(m.mType, m.mParam);
+    Frames(20, 0.05f, m.mRest);
+    ASSERT_GE(render->Clear(), 0);
+    ASSERT_GE(render->Begin(), 0);
+    (void)panel->Render();
+    render->End();
+    int points = 0;
+    std::string missed;
+    for (const qivcore::SDrawRecord& d : render->GetLastFrameDraws()) {
+      // On the screen only: the closed panel's strip lies mostly below it.
+      const float left = std::max(d.mRect.left, 0.0f), right = std::min(d.mRect.right, 1024.0f);
+      const float top = std::max(d.mRect.top, 0.0f), bottom = std::min(d.mRect.bottom, 768.0f);
+      if (right - left < 3 || bottom - top < 3) continue;
+      for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 4; ++j) {
+          const float x = left + 1 + (right - left - 2) * static_cast<float>(i) / 4 - 512;
+          const float z = 384 - (top + 1 + (bottom - top - 2) * static_cast<float>(j) / 4);
+          cursor->SetPosition3D({x, 0, z}, 1);
+          ++points;
+          if (!panel->IsCursorOverPanel(cursor.get(), 1) && missed.size() < 400) {
+            missed += " " + qivcore::ToUtf8(d.mName) + " (" + std::to_string(static_cast<int>(x)) + ", " +
+                      std::to_string(static_cast<int>(z)) + ")";
+          }
+        }
+      }
+    }
+    EXPECT_GT(points, 200);
+    EXPECT_EQ(missed, "") << "drawn points of the panel that the scene would take";
+    for (float x : {-280.0f, -140.0f, 0.0f, 140.0f, 280.0f}) {
+      cursor->SetPosition3D({x, 0, -277}, 1);
+      EXPECT_FALSE(panel->IsCursorOverPanel(cursor.get(), 1)) << "the scene just above the strip, at x " << x;
+    }
+  }
+  input.mInWindow = false;
 }
 
 TEST_F(GamePanel, GhostsCountAndTheirWindowComesAndGoes) {

@@ -30,11 +30,17 @@ class CInput final : public qivgame::IInputState {
     return ((state & 1) && mDown[button]) || ((state & 4) && mUp[button]);
   }
   bool IsVKey(int, int) const override { return false; }
-  bool GetMousePixel(float&, float&) const override { return false; }
+  // With mInWindow the mouse stands still in the window (its first pixel): the cursor is where the test puts it
+  // and reports itself over the window.
+  bool GetMousePixel(float& x, float& y) const override {
+    x = y = 0;
+    return mInWindow;
+  }
   std::wstring GetTypedText() const override { return {}; }
   void Press(int button) { mDown[button] = true; }
   void Release(int button) { mUp[button] = true; }
   void NextFrame() { mDown[0] = mDown[1] = mUp[0] = mUp[1] = false; }
+  bool mInWindow = false;
 
  private:
   bool mDown[2] = {false, false}, mUp[2] = {false, false};

@@ -4,9 +4,12 @@
 // door's tick, and the hall comes back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FeedbackTrace.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
@@ -82,5 +85,46 @@ std::vector<SRoom> Rooms() {
 
 INSTANTIATE_TEST_SUITE_P(Hall, HallRoom, ::testing::ValuesIn(Rooms()),
                          [](const ::testing::TestParamInfo<SRoom>& info) { return std::string(info.param.mDoor); });
+
+// The magnet search's car, carried, is drawn on the pointer, the point whose click puts it in its frame: away
+// from its place and over the frame, which that click fills; it stands where it is found before.
+TEST(HallRooms, TheCarriedCarIsDrawnOnThePointerThatPutsItInItsFrame) {
+  const road::SPlaces& p = road::Places();
+  road::SPoint door{};
+  ASSERT_EQ(std::sscanf(hall::Door("Back_2_Hog").c_str(), "click %f %f", &door.x, &door.z), 2);
+  const road::SPoint away{-200, 100};
+  road::CScript s;
+  s.Wait(400).Key("1").Wait(2).Key("b").Wait(150).Click(door).Wait(120);
+  s.Click(p.mMagnet).Wait(90).Mark("found").Click(p.mCar).Wait(20).Move(away).Wait(10).Mark("away");
+  s.Move(p.mCarPlace).Wait(10).Mark("over").Click(p.mCarPlace).Wait(30).Mark("placed").Close();
+  const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome());
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.MarkOf("placed")) << hall::Problems(r);
+  // The last car drawn (the carried one is drawn over the scene), in pixels, against the pointer's pixel.
+  auto car = [&](const char* mark, feedback::SRect& rect, road::SPoint at, double& x, double& y) {
+    const feedback::SFrame f = feedback::FrameOf(r, s.MarkOf(mark) - 1);
+    const feedback::SItem* back = f.Find("fon");
+    const feedback::SItem* found = nullptr;
+    for (const feedback::SItem& i : f.mDraws)
+      if (i.mName == "H2Car" && i.mFile.find("Back_2_Hog") != std::string::npos) found = &i;
+    if (!back || !found) return false;
+    const double unit = back->mRect.Width() / 1024;
+    rect = found->mRect;
+    x = back->mRect.left + (at.x + 512) * unit;
+    y = back->mRect.top + (384 - at.z) * unit;
+    return true;
+  };
+  feedback::SRect rect;
+  double x = 0, y = 0;
+  ASSERT_TRUE(car("found", rect, {20, -30}, x, y)) << "no car to find once the magnet is found";
+  EXPECT_NEAR(rect.CentreX(), x, 3) << "the car does not stand in its place";
+  EXPECT_NEAR(rect.CentreY(), y, 3);
+  for (const auto& [mark, at] : {std::pair{"away", away}, std::pair{"over", p.mCarPlace}}) {
+    ASSERT_TRUE(car(mark, rect, at, x, y)) << "no car carried, " << mark;
+    EXPECT_NEAR(rect.CentreX(), x, 3) << "the car is drawn beside the pointer, " << mark;
+    EXPECT_NEAR(rect.CentreY(), y, 3) << "the car is drawn beside the pointer, " << mark;
+  }
+  // That click put it in its frame.
+  EXPECT_NE(feedback::FrameOf(r, s.MarkOf("placed") - 1).Find("H2CarPlace"), nullptr) << "the car is not in its frame";
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -104,6 +105,30 @@ TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
   EXPECT_EQ(later.find(kNotReady), std::string::npos);
   ASSERT_TRUE(hall::MeshCentre(later, "B_skip_dis", x1, z1));
   EXPECT_NEAR(x1, x0, 0.01);
+}
+
+// A click on the panel wherever it is drawn (the Tips or the inventory strip, the gold strip above it, the dark
+// ground beside them) is the panel's: a close-up over the hall stays open, a scene behind a door stays. Just
+// above the panel the scene has it: a click on nothing there closes the close-up or leads back to the hall.
+TEST(HallWays, AClickOnThePanelNeverReachesTheSceneAndOneJustAboveItDoes) {
+  const struct {
+    const char* mBack;
+    const char* mDrawn;  // a mesh of the scene while it is open
+  } cases[] = {{"Back_12_reg_2", "S_Zapiska"},  // the panel in its mini-game mode, with the Tips
+               {"Back_Demo", "bell"}};            // in its normal mode, the strip opened by the pointer
+  const double panel[][2] = {{0, -340}, {0, -290}, {-380, -330}, {380, -360}};
+  for (const auto& c : cases) {
+    std::string script = hall::ToScene(c.mBack) + "move 0 -340\nwait 40\n";
+    for (const auto& p : panel) script += hall::Click(p[0], p[1], 20);
+    const int after = hall::kInScene + 40 + 20 * static_cast<int>(std::size(panel));
+    const SScenarioResult r = hall::Play(script + hall::Click(150, -265, 150) + "close\n");
+    ASSERT_GT(r.mTrace.size(), static_cast<size_t>(after + 140)) << c.mBack << hall::Problems(r);
+    EXPECT_TRUE(hall::Drawn(r.mTrace[hall::kInScene], c.mDrawn)) << c.mBack << " was not open";
+    EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(after)], c.mDrawn)) << "a click on the panel left " << c.mBack;
+    const std::string& last = r.mTrace[static_cast<size_t>(after + 140)];
+    EXPECT_FALSE(hall::Drawn(last, c.mDrawn)) << "a click on nothing just above the panel did not leave " << c.mBack;
+    EXPECT_TRUE(hall::Drawn(last, "S_Door_exit")) << c.mBack;
+  }
 }
 
 }  // namespace

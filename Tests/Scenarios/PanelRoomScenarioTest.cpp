@@ -346,6 +346,19 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
   EXPECT_TRUE(Draws(last, "Alpha_hint"));
 }
 
+// The box's lid open is the attic's goal: back in the hall its door wears the tick of a reached goal (not the
+// skip's mark, though the panel's skip is what opens it), with the win's sound once.
+TEST(PanelRoomScenario, TheBoxOpenedTicksTheAtticsDoorInTheHall) {
+  const SScenarioResult r = Play(SkipTheDialog() + ClickOn("T_box") + "wait 3620\n" +
+                                 Click(Centre("Zelqua_GP.qivm", "b_skip")) + "wait 30\n" + ClickOn("T_exit") + "wait 200\n");
+  const std::string& hall = Frame(r, static_cast<int>(r.mTrace.size()) - 3);
+  ASSERT_TRUE(Draws(hall, "S_Door_exit")) << "not back in the hall" << hall::Problems(r);
+  EXPECT_TRUE(Draws(hall, "S_Done_Back_Attic")) << "the attic's door has no tick";
+  EXPECT_FALSE(Draws(hall, "S_Skipped_Back_Attic"));
+  EXPECT_EQ(EventFrames(r, "sound_start", "Back_Attic_win").size(), 1u);
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.GetSadanieState(L"done", L"Back_Attic"), 1);
+}
+
 // A visit to the attic leaves the panel as it found it: back in the hall it shows what it showed there before.
 TEST(PanelRoomScenario, BackInTheHallThePanelShowsWhatItShowedBeforeTheAttic) {
   // The hall a while, its diary's new page announced, then the attic's door.
@@ -362,6 +375,36 @@ TEST(PanelRoomScenario, BackInTheHallThePanelShowsWhatItShowedBeforeTheAttic) {
   for (const std::string& m : was) changed += is.count(m) ? "" : " -" + m;
   for (const std::string& m : is) changed += was.count(m) ? "" : " +" + m;
   EXPECT_EQ(changed, "") << "what the hall draws changed after the attic";
+}
+
+// The picture a mesh of the frame is drawn with; empty when it is not drawn.
+std::string MeshTexture(const std::string& frame, const std::string& mesh) {
+  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
+  if (at == std::string::npos) return {};
+  const size_t texture = frame.find("\"texture\":\"", at), end = frame.find('}', at);
+  if (texture > end) return {};
+  return frame.substr(texture + 11, frame.find('"', texture + 11) - texture - 11);
+}
+
+// The chapter's map, opened in the hall, reads as a map: each place stands with its name, where the player
+// stands with something left to do the feet and the "!" stand side by side, and no nameless place of another
+// chapter is seen.
+TEST(PanelRoomScenario, TheBonusMapNamesItsPlacesAndShowsTheHallsMarksSideBySide) {
+  const SScenarioResult r = Play(PanelClick("b_map") + "wait 60\n", {}, 0, "wait 400\nkey 1\nwait 2\nkey b\nwait 400\n");
+  const std::vector<int> open = EventFrames(r, "episod_mode", "map");
+  ASSERT_EQ(open.size(), 1u) << hall::Problems(r);
+  const std::string& map = Frame(r, open[0] + 10);
+  for (const char* place : {"attic", "hall", "kinds"}) {
+    EXPECT_NE(MeshTexture(map, std::string("map_") + place).find(std::string("map_place_") + place + ".png"), std::string::npos)
+        << place << " is drawn without its name: " << MeshTexture(map, std::string("map_") + place);
+  }
+  const std::vector<double> feet = MeshRect(map, "map_hall_nogiBack"), mark = MeshRect(map, "map_hall_vosklznak");
+  ASSERT_EQ(feet.size(), 4u) << "the feet do not stand in the hall";
+  ASSERT_EQ(mark.size(), 4u) << "the hall shows nothing left to do";
+  EXPECT_TRUE(feet[2] <= mark[0] || mark[2] <= feet[0] || feet[3] <= mark[1] || mark[3] <= feet[1])
+      << "the \"!\" stands over the feet";
+  const std::string night = MeshTexture(map, "map_night");
+  EXPECT_TRUE(night.empty() || night.find("map_clear.png") != std::string::npos) << "the night lake is seen: " << night;
 }
 
 TEST(PanelRoomScenario, InARoomWithNothingToDoTheHintOpensTheMapAndShowsTheWayOnToTheHall) {

@@ -1,11 +1,11 @@
 // Where the tutorial's items go, as a new player sees it in the real window at 16:10, 16:9 and 4:3: the
 // car's place on the wall of the sofa's search and the bow's place in the green room are drawn (their
-// outline and its glow) while the item is carried; the item on the cursor stays beside the cursor and
-// inside the picture, also when the cursor stands in a corner or in the frame beside the picture; the
-// charged hint's stars, used in the green room, reach the bow's place and circle it. A saved game (made by a
-// headless run of an expert player, so no tutorial box stands in the way of the hint button, and long
-// enough in the sofa's room for the hint to charge) is continued from there; where things are drawn comes
-// from the run's own trace, what they look like from the screenshots' pixels.
+// outline and its glow) while the item is carried; the car taken from the scene is drawn on the cursor, the
+// bow from the strip beside it and inside the picture, also when the cursor stands in a corner or in the
+// frame beside the picture; the charged hint's stars, used in the green room, reach the bow's place and
+// circle it. A saved game (made by a headless run of an expert player, so no tutorial box stands in the way
+// of the hint button, and long enough in the sofa's room for the hint to charge) is continued from there;
+// where things are drawn comes from the run's own trace, what they look like from the screenshots' pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,36 +131,43 @@ TEST_P(PlacesRealWindow, TheItemsPlacesAreDrawnTheCarriedItemStaysInThePictureTh
     ASSERT_NE(glow, nullptr) << "the place does not glow";
     EXPECT_GT(glow->mAlpha, 0.1);
   };
-  // The item on the cursor: beside the cursor's point (to its lower right, unless that would leave the
-  // picture) and wholly inside the picture.
+  // The item on the cursor: the bow, an item of the strip, beside the cursor's point (to its lower right,
+  // unless that would leave the picture) and wholly inside the picture; the car, a thing of the scene, on the
+  // point whose click puts it in its place (near the picture's corner at least its middle inside it).
   auto expectCarried = [&](const SShot& picture, const SFrame& f, const std::string& item, const char* file,
-                           road::SPoint at) {
+                           road::SPoint at, bool beside) {
     SCOPED_TRACE(item + " carried at " + std::to_string(at.x) + ", " + std::to_string(at.z));
     const SItem* back = f.Find("fon", "mesh");
     const SItem* carried = nullptr;
     for (const SItem& i : f.mDraws)
       if (i.mName == item && i.mFile.find(file) != std::string::npos) carried = &i;  // the last: on top
     ASSERT_TRUE(back && carried) << "nothing carried";
-    EXPECT_TRUE(carried->mRect.Inside(back->mRect)) << feedback::Describe(carried->mRect) << " leaves the picture "
-                                                    << feedback::Describe(back->mRect);
+    if (beside) {
+      EXPECT_TRUE(carried->mRect.Inside(back->mRect)) << feedback::Describe(carried->mRect) << " leaves the picture "
+                                                      << feedback::Describe(back->mRect);
+    } else {
+      EXPECT_TRUE(back->mRect.Contains(carried->mRect.CentreX(), carried->mRect.CentreY()))
+          << feedback::Describe(carried->mRect) << " leaves the picture " << feedback::Describe(back->mRect);
+    }
     // Both items are red: the car's body, the bow's ribbon.
     EXPECT_GT(picture.Count(carried->mRect, [](const unsigned char* c) { return c[0] > c[1] + 60; }), 100)
         << "the item's red is not to be seen at " << feedback::Describe(carried->mRect);
     if (std::abs(at.x) < 400 && std::abs(at.z) < 300) {
       // Scene units to pixels: the picture spans 1024 units across, 768 down.
       const double unit = back->mRect.Width() / 1024;
-      const double x = back->mRect.left + (at.x + 60 + 512) * unit, y = back->mRect.top + (384 - (at.z - 45)) * unit;
-      EXPECT_NEAR(carried->mRect.CentreX(), x, 4 * unit) << "not beside the cursor";
-      EXPECT_NEAR(carried->mRect.CentreY(), y, 4 * unit) << "not beside the cursor";
+      const double dx = beside ? 60 : 0, dz = beside ? -45 : 0;
+      const double x = back->mRect.left + (at.x + dx + 512) * unit, y = back->mRect.top + (384 - (at.z + dz)) * unit;
+      EXPECT_NEAR(carried->mRect.CentreX(), x, 4 * unit) << (beside ? "not beside the cursor" : "not on the cursor");
+      EXPECT_NEAR(carried->mRect.CentreY(), y, 4 * unit) << (beside ? "not beside the cursor" : "not on the cursor");
     }
   };
 
   expectPlace(car, placed("car"), "H2Car");
-  expectCarried(car, placed("car"), "H2Car", "Back_2_Hog", middle);
-  expectCarried(carCorner, placed("car_corner"), "H2Car", "Back_2_Hog", corner);
+  expectCarried(car, placed("car"), "H2Car", "Back_2_Hog", middle, false);
+  expectCarried(carCorner, placed("car_corner"), "H2Car", "Back_2_Hog", corner, false);
   expectPlace(bow, placed("bow"), "H4Bant");
-  expectCarried(bow, placed("bow"), "H4Bant", "H4Bant.qivm", middle);
-  expectCarried(bowBeside, placed("bow_beside"), "H4Bant", "H4Bant.qivm", beside);
+  expectCarried(bow, placed("bow"), "H4Bant", "H4Bant.qivm", middle, true);
+  expectCarried(bowBeside, placed("bow_beside"), "H4Bant", "H4Bant.qivm", beside, true);
 
   {
     SCOPED_TRACE("the hint's stars circle the bow's place");

@@ -2,7 +2,8 @@
 // does; a lamp clicked with nothing in hand says that it wants the lantern's flame; the lantern, carried,
 // lights the lamps from the left and a lamp out of turn puts them out; the lock's frame shows its rules and
 // its padlock springing open, and its "?" shows the rules again, on the road and behind the hall's door;
-// and once the gate stands open the lake's Tips speak of the shed, not of the way to the gate.
+// once the gate stands open the lake's Tips speak of the shed, not of the way to the gate, and the map's shed
+// leads there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +18,10 @@ namespace {
 
 using road::Drew;
 
-// The frame's rules, and its padlock, shut as the frame fades in and open a moment after it has opened.
+// The frame's rules, and its padlock, shut as the frame fades in and open a moment after it has opened. Behind
+// the hall's door, where no lamps were lit, its rules speak of the lock alone.
 constexpr const char* kRules = "The lamps' light works";
+constexpr const char* kHallRules = "The gate's lock, seen";
 
 // The first frame from `from` on whose line holds the text's start; -1 when none.
 int FirstWriting(const SScenarioResult& r, const std::string& start, int from, int to) {
@@ -74,8 +77,47 @@ TEST(RoadGateScenario, TheLanternLightsTheLampsTheLockIsSeenOpeningAndTheLakeSpe
   EXPECT_EQ(FirstWriting(r, "The path on the right leads on", at("shed"), s.Frame()), -1);
 }
 
-// Behind the hall's door the lock's frame is seen opening too, and once its rules are closed its "?" shows
-// them again. The rules' OK is found where the box stands in a first visit.
+// The shed lies beyond the gate: the map shows it as a place to go (drawn full, not faint) once the rope ties
+// the gate open, not while the gate is still shut, and from the lake its place then leads to the shed.
+TEST(RoadGateScenario, TheMapsShedIsAPlaceOnceTheGateStandsOpenAndThenLeadsThere) {
+  const road::SPlaces& p = road::Places();
+  const road::SPoint mapShed = road::ZoneCentre("Data/Models/Zelquax_map.QIVT", "map_shed_T");
+  const road::SPoint mapLake = road::ZoneCentre("Data/Models/Zelquax_map.QIVT", "map_lake_T");
+  road::CScript s;
+  road::NewGame(s);
+  s.Click(p.mJetty).Wait(90).Click(p.mKnot).Wait(100).Click(p.mLantern).Wait(30).Click(p.mSign).Wait(150);
+  road::UseFromStrip(s, p.mLamps[0], "lantern_taken", 0, 2);
+  s.Wait(20).Click(p.mLamps[1]).Wait(20).Click(p.mLamps[2]).Wait(150).Click(p.mFrameClose).Wait(90);
+  // The lamps lit and the lock open, the gate still shut: the shed on the map, and a click on it (once the
+  // diary's button has told its new page: meanwhile the map waits).
+  const road::SPoint mapClose = road::ZoneCentre("Data/Models/Zelquax_map.QIVM", "map_b_close");
+  s.Wait(300).Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Mark("map_shut").Click(mapShed).Wait(60).Mark("after_shut");
+  s.Click(mapClose).Wait(60).Mark("gate_shut");
+  road::UseFromStrip(s, p.mHook, "rope_taken");
+  s.Wait(road::kGateToShed).Mark("shed");
+  s.Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Click(mapLake).Wait(180).Mark("lake");
+  s.Move(p.mMap).Wait(40).Click(p.mMap).Wait(60).Mark("map_open").Click(mapShed).Wait(180).Mark("shed_again").Close();
+  const SScenarioResult r = road::Play(MakeTempFolder("road_map_shed"), s.Text());
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << "the run ended early";
+  auto at = [&](const char* stage) { return s.MarkOf(stage); };
+  auto alpha = [&](const char* stage, const char* place) {
+    const feedback::SItem* icon = feedback::FrameOf(r, at(stage) - 1).Find(place);
+    return icon ? icon->mAlpha : -1.0;
+  };
+  EXPECT_GT(alpha("map_shut", "map_gate"), 0.9) << "the map is not open";
+  EXPECT_LT(alpha("map_shut", "map_shed"), 0.5) << "the shed is a place to go while the gate is shut";
+  EXPECT_TRUE(Drew(r, at("after_shut"), "map_shed")) << "a click on the shed's faint place leads somewhere";
+  ASSERT_TRUE(Drew(r, at("gate_shut"), "fon", "Back_Gate.qivm"));
+  ASSERT_TRUE(Drew(r, at("shed"), "fon", "Back_Shed_Hog.qivm")) << "the open gate did not lead to the shed";
+  ASSERT_TRUE(Drew(r, at("lake"), "fon", "Back_Lake.qivm")) << "the map did not lead to the lake";
+  EXPECT_GT(alpha("map_open", "map_shed"), 0.9) << "the shed is no place to go once the gate stands open";
+  EXPECT_TRUE(Drew(r, at("shed_again"), "fon", "Back_Shed_Hog.qivm")) << "the map's shed does not lead there";
+}
+
+// Behind the hall's door the lock's frame is seen opening too, with rules and words of its own (the hall has
+// no lamps), and once its rules are closed its "?" shows them again. The rules' OK is found where the box
+// stands in a first visit.
 TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShowsTheRulesAgain) {
   const std::string in = hall::ToScene("MG_Plain");
   const int entered = hall::kInScene;  // the frame has faded in; its padlock opens a moment later
@@ -92,8 +134,15 @@ TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShows
   EXPECT_FALSE(Drew(r, entered, "mg_padlock_open"));
   EXPECT_TRUE(Drew(r, entered + 90, "mg_padlock_open")) << "the hall's lock is never seen open";
   const int closed = entered + 90 + 2 + 60, again = closed + 2 + 60;
-  EXPECT_FALSE(road::WroteStarting(r, closed, kRules)) << "the rules' OK closes them";
-  EXPECT_TRUE(road::WroteStarting(r, again, kRules)) << "the \"?\" shows nothing";
+  EXPECT_TRUE(road::WroteStarting(r, entered + 40, kHallRules)) << "the hall's frame shows no rules of its own";
+  EXPECT_TRUE(road::WroteStarting(r, entered + 40, "The padlock springs open")) << "the frame says nothing of its goal";
+  for (int f = entered; f < static_cast<int>(r.mTrace.size()); ++f) {
+    for (const feedback::SItem& text : feedback::FrameOf(r, f).mTexts) {
+      ASSERT_EQ(text.mName.find("amps"), std::string::npos) << "the hall's lock frame speaks of lamps: " << text.mName;
+    }
+  }
+  EXPECT_FALSE(road::WroteStarting(r, closed, kHallRules)) << "the rules' OK closes them";
+  EXPECT_TRUE(road::WroteStarting(r, again, kHallRules)) << "the \"?\" shows nothing";
 }
 
 }  // namespace

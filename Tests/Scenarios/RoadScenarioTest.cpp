@@ -154,7 +154,7 @@ TEST(RoadScenario, TheDemoGameIsPlayedThroughTheMenusFromAnEmptySaveFolderToTheE
   EXPECT_FALSE(Drew(r, at("gate"), "lamp_1"));
   for (const char* lamp : {"lamp_1", "lamp_2", "lamp_3"}) EXPECT_TRUE(Drew(r, at("lamps"), lamp)) << lamp;
   EXPECT_TRUE(Drew(r, at("frame"), "mg_close")) << "the mini-game frame with its buttons";
-  EXPECT_TRUE(road::WroteStarting(r, at("frame"), "The lamps opened the lock")) << "the frame says what it asks";
+  EXPECT_TRUE(road::WroteStarting(r, at("frame"), "The padlock springs open")) << "the frame says what it asks";
   EXPECT_TRUE(Wrote(r, at("frame"), "Close")) << "and names its cross";
   EXPECT_FALSE(Drew(r, at("gate_again"), "F_lantern", "lantern.qivm")) << "the lantern lit the lamps: it is used up";
   EXPECT_TRUE(Drew(r, at("gate_again"), "gate", "Back_Gate.qivm")) << "the gate still shut once the lock is open";

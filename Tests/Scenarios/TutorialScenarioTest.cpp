@@ -186,7 +186,7 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   // The red box points at the list, empty once the magnet is found: it says so.
   EXPECT_TRUE(wrote("red", 0, "The list is done"));
   EXPECT_TRUE(wrote("car", 0, "Find the toy car"));
-  EXPECT_TRUE(wroteSoon("car", "The car rides beside"));
+  EXPECT_TRUE(wroteSoon("car", "The car rides on"));
   EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
   EXPECT_TRUE(wrote("room_again", 0, "Click the woman"));
   // The woman hands over the bow in a balloon, and the panel's hint effect flies to the door.

@@ -29,6 +29,11 @@ HOG = [("Back_Shed_Hog", "shed")]
 REGIONS = [("Back_10_reg_1", "a_run_nardi_game_b10", "a_win_nardi_game_b10", "S_Board_won"),
            ("Back_10_1_reg_1", None, None, None)]
 MINI_GAME = "MG_Plain"
+# Behind that door the lock's frame opens as a frame of its own: its rules (its name's "_Hint_01" text) speak of
+# the hall, where no lamps were lit, not of the story's gate.
+HALL_LOCK_FRAME = "MG_HallLock"
+HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: watch its padlock spring open, then close the "
+                   "frame with its cross.")
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
 COLUMNS = 8
@@ -535,8 +540,8 @@ def tutorial_visit(b):
                               step("Delete", "Predmet", par1="H4Bant"), *won(name),
                               step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
     if name in TUTORIAL_ROOMS:
-        # Each room has a goal now: a click on nothing (a carried thing let go, or a click on the strip's
-        # items, which reaches the scene as one) leads nowhere; the plaque in the corner leads back.
+        # Each room has a goal now: a click on nothing (a carried thing let go) leads nowhere; the plaque in
+        # the corner leads back.
         empty = find_action(actions, "mc_empty")
         if empty is not None:
             actions.remove(empty)
@@ -739,7 +744,7 @@ def episode(game, backs):
     for back in own_backs(game):
         actions.append(action("a_open_E2_%s" % back, step("Open", "Level", par1=back + ".xml")))
     actions.append(action("e_to_hall", step("Open", "Level", par1=HALL + ".xml")))
-    actions.append(action("e_mini_game", step("Run", "MiniGame", par1=MINI_GAME)))
+    actions.append(action("e_mini_game", step("Run", "MiniGame", par1=HALL_LOCK_FRAME)))
     # The exit leaves for the main menu as the Esc menu's does, the chapter kept with its marks: Play and
     # Bonus chapter go on in the hall.
     actions.append(action("e_leave_hall", step("Run", "BackMainMenu")))
@@ -756,6 +761,9 @@ def episode(game, backs):
     for back in own_backs(game):
         for b in ET.parse(os.path.join(game, "DataLoc", "Episodes", "Hall_%s.xml" % back)).getroot().findall("Back"):
             own_way_back(b)
+            # A scene that says when its goal is reached ("a_mark_won_" and its name) gets its door's tick.
+            if any(s.get("par1") == "a_mark_won_%s" % back for s in b.iter("Run")):
+                won_marks(b.find("Actions"), back, find_action(b.find("Actions"), "a_back_start"))
             root.append(b)
     hint_unsolved_doors(root, hall)
     ET.indent(root, space="  ")
@@ -779,8 +787,13 @@ def hint_unsolved_doors(root, hall):
 
 
 def add_lists(game):
-    """The hall's page of the diary (its form and its lines) and the hint's words, in both text files."""
+    """The hall's lock frame (its entry in the frames' list, its rules), the hall's page of the diary (its form
+    and its lines) and the hint's words, in both text files."""
     import panel_data
+    add_entries(os.path.join(game, "Data", "MiniGame", "MiniGames.xml"), "</MiniGame>",
+                ['<Game Name="%s"/>' % HALL_LOCK_FRAME])
+    add_entries(os.path.join(game, "Data", "Interface", "HintMenu.xml"), "  <Arrow",
+                ['<Text Name="%s_Hint_01" Title="%s" Value="%s"/>' % ((HALL_LOCK_FRAME,) + HALL_LOCK_RULES)])
     write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"),
           panel_data.page_form(HALL_PAGE, HALL_PAGE_LINES[0]))
     for i, language in enumerate(("en", "de")):

@@ -151,8 +151,8 @@ TUTORIAL_HINTS = {
     "HintDialog_Tutorial": "Click the woman to talk to her.",
     "HintHogSpisok": "The list shows what to find. Look for the magnet in the room and click it.",
     "HintRed": "The list is done: the magnet is found. One more thing is to find and use here: press OK.",
-    "HintNoj": "Find the toy car and click it: it then rides beside your pointer. Its place is the outline on the wall.",
-    "HintNojPush": "The car rides beside your pointer now. Click the sparkling outline on the wall to put it there.",
+    "HintNoj": "Find the toy car and click it: it then rides on your pointer. Its place is the outline on the wall.",
+    "HintNojPush": "The car rides on your pointer now. Click the sparkling outline on the wall to put it there.",
     "HintPredmPanel": "Take the bow from the inventory: point below, then click the bow.",
     "HintPredmPush": "Click the sparkling outline with the bow to tie it there.",
 }
@@ -169,6 +169,10 @@ def place_sprites(item, at, half):
 def place_glint(item):
     return ("LAMPA", item + "Glint", 'NameModel="%sGlint" TVisible="1" TimeVis="0.6" TimeUnVis="0.4" MaxAlpha="0.8" '
             'MinAlpha="0.1"/' % item)
+
+
+# Where the panel draws a thing carried from a scene, from the pointer (x, z) (the pointer's own cursor).
+CARRIED_OFFSET = (60, -45)
 
 
 # The sofa of back 2, drawn about where its hint's arrow ends: the arrow stands above and right of the
@@ -208,6 +212,14 @@ def tutorial_scenes(game):
                                                                    "H2CarPlace": "TSP_H2Car"}),
          info={"hog": [("Magnit", [(2, 1)])], "sfind": [("H2Car", 3)], "spush": [("H2Car", 4)]},
          kinds=[place_glint("H2Car")])
+    # The car is put in its frame by a click of the pointer, and the panel draws a thing taken from the scene
+    # at the pointer plus CARRIED_OFFSET: its picture lies that much back from its position, so that the car
+    # is drawn on the pointer while carried, and where it stands before and after (its flight back ends
+    # there too).
+    car = next(s for s in sprites if s[0] == "H2Car")
+    x0, z0, x1, z1 = car[1]
+    sprites[sprites.index(car)] = ("H2Car", car[1], ((x0 + x1) / 2 + CARRIED_OFFSET[0], (z0 + z1) / 2 + CARRIED_OFFSET[1]))
+    concrete_data.pivoted_models(os.path.join(game, "Data", "Level", "Back_2_Hog.qivm"), sprites)
     episode(game, "Back_2_Hog", actions=["a_HintHogSpisok"])
     # Back 4's hidden-object scene: the bow to use, a close-up spot; the bow's place is drawn as the car's is.
     sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred"), ("H4R", square(300, 100, 40), "centred"),

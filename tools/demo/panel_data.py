@@ -83,9 +83,15 @@ PANEL_MODELS = [
 ] + [("O_DnevnikAnim_%02d" % (i + 1), (-490 - i // 4, -372 - i // 4, -410 + i // 4, -292 + i // 4),
       (0.6 + i * 0.005, 0.35, 0.2, 1), 6) for i in range(39)]
 
+# The trigger zones keep a click on the panel from the scene. The strip (the backgrounds from the bottom edge
+# to the gold strip's top, with the inventory, the lists and the Tips) has two: the first follows the panel's
+# slide, the second stays where the open strip lies, so that the pointer there opens a closed panel and a
+# click there waits for it. They reach as far as the strip is seen between the sides on the widest screen
+# (the sides move out by up to 128 units); the sides' zones cover the sides with their buttons. Above them
+# the scene takes its clicks.
 PANEL_ZONES = [
-    ("Kursor_panel_02_T", (-300, -300, 300, -240)),
-    ("Kursor_panel_03_T", (-512, -300, 512, -280)),
+    ("Kursor_panel_02_T", (-428, -384, 428, -281)),
+    ("Kursor_panel_03_T", (-428, -384, 428, -281)),
     ("Kursor_panel_01_1_T", (-512, -384, -300, -250)),
     ("Kursor_panel_01_2_T", (300, -384, 512, -250)),
 ]
@@ -324,9 +330,11 @@ def hint_arrow(folder):
 PARCHMENT = (0.85, 0.78, 0.6, 1)
 
 
-def placed(g, name, centre, half, colour, depth, texture=None):
-    """A quad modelled about its origin, placed by its node's translation (so its position is its centre)."""
-    pos, uvs, idx = quad(-half[0], -half[1], half[0], half[1])
+def placed(g, name, centre, half, colour, depth, texture=None, shift=(0, 0)):
+    """A quad modelled about its origin, placed by its node's translation (so its position is its centre), or
+    about `shift` from it (the quad is drawn that far from where it is placed)."""
+    sx, sz = shift
+    pos, uvs, idx = quad(sx - half[0], sz - half[1], sx + half[0], sz + half[1])
     part = {"positions": pos, "uvs": uvs, "indices": idx, "color": colour}
     texture = texture or MAP_DIARY_PICTURES.get(name)
     if texture:
@@ -348,8 +356,11 @@ MAP_LOCATIONS = [
     ("Back_Gate", "map_gate", (40, 200), "Gate", [("Back_Lake", "gate"), ("Back_Shed_Hog", "gate")]),
     ("Back_Shed_Hog", "map_shed", (380, 40), "Shed", [("Back_Gate", "fon")]),
 ]
-# The names written under the story map's places (the hover plate says them in the player's language).
+# The names written under the maps' places (the hover plate says them in the player's language): the story's
+# and the bonus chapter's.
 MAP_PLACE_NAMES = {"map_lake": "The lake", "map_gate": "The gate", "map_shed": "The shed"}
+MAP_PLACE_NAMES.update({model: dict(panel_room_data.MAP_TEXTS["en"])[name]
+                        for name, model, *_ in panel_room_data.MAP_PLACES})
 MAP_TEXTS = {
     "en": [("Back_Lake", "The lake"), ("Back_Gate", "The gate"), ("Back_Shed_Hog", "The old shed by the lake"),
            ("Back_Lake_Night", "The lake at night"), ("t_current", "You are here"), ("t_actions", "Something to do"),
@@ -410,10 +421,13 @@ def location_art(g, t, model, centre):
     # The glows round an open place and round one with something to do: soft, not squares.
     placed(g, model + "_ef1", (x, z), (56, 56), (0.9, 0.85, 0.6, 0.8), 2, "map_glow.png")
     placed(g, model + "_ef2", (x, z), (56, 56), (1.0, 0.6, 0.2, 0.9), 2, "map_glow.png")
-    placed(g, model + "_vosklznak", (0, 0), (10, 14), (1, 1, 1, 1), 5, "map_mark_task.png")
-    placed(g, model + "_nogiBack", (x - 28, z + 28), (12, 12), (1, 1, 1, 1), 4, "map_mark_here_back.png")
+    # The map puts a place's "!" where its feet stand (on the round mark's upper left): the "!" is drawn 56
+    # units right of there, so that where the player stands with something left to do both show; the mark of
+    # a change stands below it. All of them stay below the name plate the pointer raises 45 units above.
+    placed(g, model + "_vosklznak", (0, 0), (10, 14), (1, 1, 1, 1), 5, "map_mark_task.png", shift=(56, 0))
+    placed(g, model + "_nogiBack", (x - 28, z + 16), (12, 12), (1, 1, 1, 1), 4, "map_mark_here_back.png")
     placed_zone(t, model + "_T", (x, z), (40, 40))
-    placed_zone(t, model + "_Morf_pos", (x + 28, z + 28), (2, 2))
+    placed_zone(t, model + "_Morf_pos", (x + 28, z - 20), (2, 2))
 
 
 def map_art(mdl):
@@ -448,11 +462,13 @@ def map_art(mdl):
     t.write(os.path.join(mdl, "Zelquax_map.QIVT"))
     g, t = Gltf(), Gltf()
     placed(g, "WS_Back", (0, 0), (700, 400), (0.1, 0.1, 0.2, 1), 0)
-    placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1)
+    placed(g, "S_Back", (0, 40), (490, 330), (0.45, 0.45, 0.6, 1), 1, "map_parchment_bonus.png")
     placed(g, "Galka_deystviya", (250, -150), (8, 8), (0.2, 0.5, 0.2, 1), 5)
     # The ghosts' counter box, which the story's map draws, is left clear: the demo's road has no ghosts.
     placed(g, "Counter", (-390, 335), (90, 20), (1, 1, 1, 1), 5, "map_clear.png")
-    placed(g, "map_night", (0, 100), (60, 40), (0.2, 0.25, 0.45, 1), 3)
+    # The night lake is a place of the bonus set that the demo's chapter never opens: drawn clear, it does not
+    # stand on the map as a faint nameless square.
+    placed(g, "map_night", (0, 100), (60, 40), (1, 1, 1, 1), 3, "map_clear.png")
     placed(g, "map_night_ef1", (0, 100), (64, 44), (0.6, 0.6, 0.9, 0.6), 2)
     placed(g, "map_night_ef2", (0, 100), (64, 44), (1.0, 0.6, 0.2, 0.6), 2)
     placed(g, "map_night_nogiBack", (-40, 130), (12, 12), (0.95, 0.9, 0.8, 1), 4)
@@ -496,14 +512,19 @@ def map_pictures(textures):
     paint.save(back, os.path.join(textures, "map_mark_here_back.png"))
 
     path = os.path.join(textures, "map_parchment.png")
-    sheet = Image.open(path).convert("RGBA").resize((980, 660), Image.BICUBIC)
-    # The parchment spans x -490..490 and z -290..370; the legend's lines lie at z -150, -175 and -200.
-    for z, char in ((-150, here), (-175, task), (-200, change)):
-        sheet.alpha_composite(paint.emoji(char, 22), (-462 + 490 - 11, 370 - z - 11))
-    d = ImageDraw.Draw(sheet)
-    for z in (-150, -175):  # the boxes of "Show tasks" and "Show changes"; their ticks are drawn over them
-        d.rectangle((250 + 490 - 9, 370 - z - 9, 250 + 490 + 9, 370 - z + 9), fill=(250, 244, 225), outline=(90, 60, 30), width=2)
-    paint.save(sheet, path)
+    base = Image.open(path).convert("RGBA").resize((980, 660), Image.BICUBIC)
+    # The parchment spans x -490..490 and z -290..370; the legend's lines lie at z -150, -175 and -200. The
+    # bonus chapter's map has no changes to show: its legend has the first two lines and one box.
+    for name, symbols, boxes in (("map_parchment.png", (here, task, change), (-150, -175)),
+                                 ("map_parchment_bonus.png", (here, task), (-150,))):
+        sheet = base.copy()
+        for z, char in zip((-150, -175, -200), symbols):
+            sheet.alpha_composite(paint.emoji(char, 22), (-462 + 490 - 11, 370 - z - 11))
+        d = ImageDraw.Draw(sheet)
+        for z in boxes:  # the boxes of "Show tasks" and "Show changes"; their ticks are drawn over them
+            d.rectangle((250 + 490 - 9, 370 - z - 9, 250 + 490 + 9, 370 - z + 9), fill=(250, 244, 225),
+                        outline=(90, 60, 30), width=2)
+        paint.save(sheet, os.path.join(textures, name))
 
     f = paint.font(paint.SERIF_FONT, 26)
     for model, title in MAP_PLACE_NAMES.items():

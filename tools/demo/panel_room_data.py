@@ -77,9 +77,9 @@ INFO = ('  <Info>\n'
 # The map's places of the bonus chapter around the attic (the panel's module draws them, the hall opens them
 # and the map on its entry): the hall between the attic and the kinds room. From the kinds room, with nothing to
 # do there, the hint shows the way on to the nearest place with something left to do.
-MAP_PLACES = [(BACK, "map_attic", (-300, -60), "", [("Back_Hall", "T_exit")]),
-              ("Back_Hall", "map_hall", (0, -60), "Hall", [(BACK, "T_Door_" + BACK), ("Back_Kinds", "T_Door_Back_Kinds")]),
-              ("Back_Kinds", "map_kinds", (300, -60), "", [("Back_Hall", "")])]
+MAP_PLACES = [(BACK, "map_attic", (-300, 80), "", [("Back_Hall", "T_exit")]),
+              ("Back_Hall", "map_hall", (0, 80), "Hall", [(BACK, "T_Door_" + BACK), ("Back_Kinds", "T_Door_Back_Kinds")]),
+              ("Back_Kinds", "map_kinds", (300, 80), "", [("Back_Hall", "")])]
 MAP_TEXTS = {"en": [(BACK, "The attic"), ("Back_Hall", "The hall"), ("Back_Kinds", "The room of kinds")],
              "de": [(BACK, "Der Dachboden"), ("Back_Hall", "Die Halle"), ("Back_Kinds", "Der Raum der Arten")]}
 
@@ -119,10 +119,13 @@ ACTIONS = [
     action("mc_T_chest", visible("T_chest", False, "ObjTri"), step("Add", "Predmet", par1="coin", par2="predmet_menu")),
     # The lantern put back where it stood glints; hung on its hook it lights the corner.
     action("a_return_sfind_lantern", step("Play", "Sound", par1="attic_lantern_back", par_i1=100, par_i3=1)),
-    # The box's puzzle frame: the panel's mini-game mode until its skip button opens the lid.
+    # The box's puzzle frame: the panel's mini-game mode until its skip button opens the lid. The lid open is
+    # the attic's goal: the hall's door wears its tick (the hall's part answers "a_mark_won_").
     action("mc_T_box", visible("box_frame", True), step("Visible", "GamePanel", par1="minigame", par2="attic_box")),
     action("a_skip", visible("box_frame", False), visible("box", False), visible("T_box", False, "ObjTri"),
-           visible("box_open", True), step("Visible", "GamePanel", par1="push")),
+           visible("box_open", True), step("Visible", "GamePanel", par1="push"),
+           step("Run", "Action", par1="a_mark_won_" + BACK),
+           step("Play", "Sound", par1=BACK + "_win", par_i1=100, par_i3=1)),
     action("mc_T_exit", step("Run", "Action", par1="e_to_hall")),
     action("mm_T_exit", step("Cursor", "SetType", par1="portal")),  # the way out shows the exit arrow
     action("a_open_back_Hall", step("Run", "Action", par1="e_to_hall")),

@@ -306,6 +306,17 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
     <Action Name="a_open_back_Gate">
       <Open Type="Level" par1="Back_Gate.xml"/>
     </Action>
+    <!-- The shed lies beyond the gate, the way through it as the open gate leads; while its rope is still to
+         tie (a game saved before the map waited for the open gate) the way leads to the gate. -->
+    <Action Name="a_open_back_Shed">
+      <if Ret="1">
+        <Open Type="Sadanie_simple" par1="push" par2="rope"/>
+        <Actions>
+          <Open Type="Level" par1="Back_Gate.xml"/>
+        </Actions>
+      </if>
+      <Run Type="Action" par1="e_gate_open"/>
+    </Action>
   </Actions>
 {tutorial}  <Back Name="Back_Lake.xml">
     <End Value="0"/>
@@ -473,7 +484,6 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
       <Action Name="del_push_lantern">
         <Delete Type="Predmet" par1="lantern"/>
         <Open Type="Sadanie_simple" par1="push" par2="rope" key_tips="t_gate_rope"/>
-        <Open Type="MapLevel" par1="Back_Shed_Hog"/>
         <Open Type="Page" par1="page_gate" par_i1="1"/>
         <Run Type="MiniGame" par1="MG_Plain"/>
       </Action>
@@ -481,9 +491,11 @@ CHAPTER1 = """<?xml version="1.0" encoding="utf-8"?>
         <Run Type="Action" par1="gate_tips"/>
       </Action>
       <!-- The rope on the gate's ring ties the gate back: the rope leaves the inventory and stays tied, the
-           gate stands open, and a moment later the way leads on to the shed. -->
+           gate stands open (the shed beyond it is a place of the map now), and a moment later the way leads
+           on to the shed. -->
       <Action Name="del_push_rope">
         <Delete Type="Predmet" par1="rope"/>
+        <Open Type="MapLevel" par1="Back_Shed_Hog"/>
         <Visible Type="Obj" par1="gate" par_i1="0"/>
         <Visible Type="Obj" par1="gate_open" par_i1="1"/>
         <Visible Type="ObjTri" par1="T_way" par_i1="1"/>

@@ -100,8 +100,9 @@ GOALS = {
                 "Sieh die fliegenden Fische. Klick führt zurück."),
     "MG_Puzzles_100": ("Swap two pieces at a time until the picture fits.",
                        "Tausch je zwei Teile, bis das Bild passt."),
-    "MG_Plain": ("The lamps opened the lock: close this frame to go on.",
-                 "Die Lampen öffneten das Schloss: schließ den Rahmen."),
+    # The lock's frame says this in the story, after the gate's lamps, and behind the hall's door alike.
+    "MG_Plain": ("The padlock springs open: close this frame to go on.",
+                 "Das Vorhängeschloss springt auf: schließ den Rahmen."),
 }
 # The plain frame's word beside its cross.
 FRAME_WORDS = {"MG_Plain_close": ("Close", "Schließen")}
