@@ -26,11 +26,15 @@ struct SRect {
   bool Overlaps(const SRect& o, double slack = 1) const {
     return left < o.right - slack && o.left < right - slack && top < o.bottom - slack && o.top < bottom - slack;
   }
-  bool Contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  // The point lies inside, or within `slack` pixels of the edge.
+  bool Contains(double x, double y, double slack = 0) const {
+    return x >= left - slack && x <= right + slack && y >= top - slack && y <= bottom + slack;
+  }
 };
 
 struct SItem {
   std::string mKind, mName, mFile, mStyle;  // a text's words are its name, its kind "text"
+  std::string mTexture;  // a draw's texture as a path under the game folder, with forward slashes
   SRect mRect;
   double mAlpha = 1;
   int mOrder = 0;  // place in the frame's drawing order
@@ -43,6 +47,13 @@ struct SFrame {
     for (const SItem& i : mDraws)
       if (i.mName == name && (kind.empty() || i.mKind == kind)) return &i;
     return nullptr;
+  }
+  // The last drawn item of that name (and kind, when given), the one on top; null when there is none.
+  const SItem* Last(const std::string& name, const std::string& kind = "mesh") const {
+    const SItem* last = nullptr;
+    for (const SItem& i : mDraws)
+      if (i.mName == name && (kind.empty() || i.mKind == kind)) last = &i;
+    return last;
   }
   const SItem* Text(const std::string& start) const {
     for (const SItem& i : mTexts)
@@ -73,6 +84,8 @@ inline SFrame ParseFrame(const std::string& line) {
     item.mName = e.value("name", "");
     item.mFile = e.value("file", "");
     item.mStyle = e.value("style", "");
+    item.mTexture = e.value("texture", "");
+    std::replace(item.mTexture.begin(), item.mTexture.end(), '\\', '/');
     item.mOrder = order++;
     read(e, item);
     out.mDraws.push_back(item);

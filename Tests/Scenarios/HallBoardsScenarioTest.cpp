@@ -9,106 +9,39 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "RoadScript.h"
 
 namespace {
 
-// One item drawn in a frame: its kind, name, texture, alpha and rectangle on the screen (pixels, y down).
-struct SDraw {
-  std::string mKind, mName, mTexture;
-  double mAlpha = 0, mX0 = 0, mY0 = 0, mX1 = 0, mY1 = 0;
-  double X() const { return (mX0 + mX1) / 2; }
-  double Y() const { return (mY0 + mY1) / 2; }
-  bool Holds(double x, double y) const { return x >= mX0 && x <= mX1 && y >= mY0 && y <= mY1; }
-};
-
-std::vector<SDraw> Draws(const std::string& frame) {
-  std::vector<SDraw> out;
-  const nlohmann::json doc = nlohmann::json::parse(frame, nullptr, false);
-  if (doc.is_discarded()) return out;
-  for (const auto& d : doc.value("draws", nlohmann::json::array())) {
-    SDraw s;
-    s.mKind = d.value("kind", "");
-    s.mName = d.value("name", "");
-    s.mTexture = d.value("texture", "");
-    s.mAlpha = d.value("alpha", 0.0);
-    const std::vector<double> r = d.value("rect", std::vector<double>{});
-    if (r.size() == 4) s.mX0 = r[0], s.mY0 = r[1], s.mX1 = r[2], s.mY1 = r[3];
-    out.push_back(s);
-  }
-  return out;
-}
-
-// The frame's draws by mesh name (the first draw of each name) and the index of each in the draw order.
-struct SFrame {
-  std::vector<SDraw> mAll;
-  std::map<std::string, size_t> mAt;
-  explicit SFrame(const std::string& line) : mAll(Draws(line)) {
-    for (size_t i = 0; i < mAll.size(); ++i) {
-      if (mAll[i].mKind == "mesh") mAt.emplace(mAll[i].mName, i);
-    }
-  }
-  const SDraw* Mesh(const std::string& name) const {
-    const auto it = mAt.find(name);
-    return it == mAt.end() ? nullptr : &mAll[it->second];
-  }
-  // Scene units to the screen: the back "fon" spans the 4:3 picture, x -512 to 512, z -384 to 384.
-  double Px(double x) const {
-    const SDraw* f = Mesh("fon");
-    return f ? f->mX0 + (x + 512) * (f->mX1 - f->mX0) / 1024 : 0;
-  }
-  double Py(double z) const {
-    const SDraw* f = Mesh("fon");
-    return f ? f->mY0 + (384 - z) * (f->mY1 - f->mY0) / 768 : 0;
-  }
-  double Unit() const {
-    const SDraw* f = Mesh("fon");
-    return f ? (f->mX1 - f->mX0) / 1024 : 1;
-  }
-};
-
-// The centre (x, z) of a zone of a level's zone file, as the demo's generator placed it.
-std::pair<double, double> ZoneAt(const std::string& back, const std::string& zone) {
-  static std::map<std::string, nlohmann::json> files;
-  nlohmann::json& file = files[back];
-  if (file.is_null()) file = nlohmann::json::parse(ReadFileText(std::string(QIV_GAME_DIR) + "/Data/Level/" + back + ".qivt"), nullptr, false);
-  if (file.is_object() && file.contains("nodes")) {
-    for (const nlohmann::json& node : file["nodes"]) {
-      if (node.value("name", "") == zone && node.contains("translation")) {
-        return {node["translation"][0].get<double>(), node["translation"][2].get<double>()};
-      }
-    }
-  }
-  ADD_FAILURE() << back << " has no zone " << zone;
-  return {0, 0};
-}
+using feedback::SFrame;
+using feedback::SItem;
 
 // A mesh of the frame stands centred on the zone (within a few pixels).
 void ExpectOnZone(const SFrame& f, const std::string& back, const std::string& mesh, const std::string& zone) {
-  const SDraw* d = f.Mesh(mesh);
+  const SItem* d = f.Find(mesh);
   ASSERT_NE(d, nullptr) << mesh << " is not drawn";
-  const auto [x, z] = ZoneAt(back, zone);
-  EXPECT_NEAR(d->X(), f.Px(x), 3) << mesh << " stands away from " << zone;
-  EXPECT_NEAR(d->Y(), f.Py(z), 3) << mesh << " stands away from " << zone;
+  const hall::SView v = hall::ViewOf(f);
+  const auto [x, z] = hall::ZoneCentre(back, zone);
+  EXPECT_NEAR(d->mRect.CentreX(), v.X(x), 3) << mesh << " stands away from " << zone;
+  EXPECT_NEAR(d->mRect.CentreY(), v.Y(z), 3) << mesh << " stands away from " << zone;
 }
 
 // Mesh `below` is drawn before mesh `above` in the frame.
 void ExpectUnder(const SFrame& f, const std::string& below, const std::string& above) {
-  const auto b = f.mAt.find(below), a = f.mAt.find(above);
-  ASSERT_TRUE(b != f.mAt.end() && a != f.mAt.end()) << below << " or " << above << " is not drawn";
-  EXPECT_LT(b->second, a->second) << below << " is drawn over " << above;
+  const SItem *b = f.Find(below), *a = f.Find(above);
+  ASSERT_TRUE(b && a) << below << " or " << above << " is not drawn";
+  EXPECT_LT(b->mOrder, a->mOrder) << below << " is drawn over " << above;
 }
 
 std::string Texture(const SFrame& f, const std::string& mesh) {
-  const SDraw* d = f.Mesh(mesh);
-  EXPECT_NE(d, nullptr) << mesh << " is not drawn";
-  return d ? d->mTexture : std::string();
+  EXPECT_NE(f.Find(mesh), nullptr) << mesh << " is not drawn";
+  return hall::TextureOf(f, mesh);
 }
 
 // The walk: each door from the hall, a moment in the scene (with the moves `then` of some), the marks
@@ -166,7 +99,7 @@ class HallBoards : public ::testing::Test {
     const int frame = gScript->MarkOf(mark) + more;
     EXPECT_GE(frame, 0) << mark;
     EXPECT_LT(static_cast<size_t>(frame), gRun->mTrace.size()) << mark << hall::Problems(*gRun);
-    return SFrame(frame >= 0 && static_cast<size_t>(frame) < gRun->mTrace.size() ? gRun->mTrace[static_cast<size_t>(frame)] : "");
+    return feedback::FrameOf(*gRun, frame);
   }
   static int Frame(const std::string& mark) { return gScript->MarkOf(mark); }
   static const SScenarioResult& Run() { return *gRun; }
@@ -180,6 +113,7 @@ SScenarioResult* HallBoards::gRun = nullptr;
 
 TEST_F(HallBoards, TheCubesShowTheirThreeColoursAndTheStripUnderTheGridTheColourOfEachColumn) {
   const SFrame f = At("Back_39_MG24");
+  const hall::SView v = hall::ViewOf(f);
   // Cube n has the colour (n - 1) mod 3: cubes of one colour look alike, the three colours apart.
   std::map<int, std::set<std::string>> byColour;
   for (int n = 1; n <= 18; ++n) byColour[(n - 1) % 3].insert(Texture(f, fmt::format("S_Kubik_{:02d}", n)));
@@ -190,11 +124,11 @@ TEST_F(HallBoards, TheCubesShowTheirThreeColoursAndTheStripUnderTheGridTheColour
   }
   EXPECT_EQ(all.size(), 3u) << "the cubes are not drawn in three colours";
   // The strip that shows each column's colour runs under all six columns of the grid.
-  const SDraw* strip = f.Mesh("S_Kusok_01");
+  const SItem* strip = f.Find("S_Kusok_01");
   ASSERT_NE(strip, nullptr);
-  EXPECT_LT(strip->mX0, f.Px(-230));
-  EXPECT_GT(strip->mX1, f.Px(230));
-  EXPECT_GT(strip->mY0, f.Py(-30));  // below the bottom row's cubes
+  EXPECT_LT(strip->mRect.left, v.X(-230));
+  EXPECT_GT(strip->mRect.right, v.X(230));
+  EXPECT_GT(strip->mRect.top, v.Y(-30));  // below the bottom row's cubes
 }
 
 TEST_F(HallBoards, TheChipBoardDrawsEveryCellWithTheHubAndEachArmsColourAndAChipRestsOnTheHub) {
@@ -217,12 +151,13 @@ TEST_F(HallBoards, TheChipBoardDrawsEveryCellWithTheHubAndEachArmsColourAndAChip
   EXPECT_EQ(homes.size(), 4u) << "two arms show one colour";
   // The chip next to the left arm's gate, moved to the hub, rests on the drawn hub.
   const SFrame after = At("Back_38_MG22:after");
-  const SDraw* cell = after.Mesh("S_Pole_09");
+  const SItem* cell = after.Find("S_Pole_09");
   ASSERT_NE(cell, nullptr);
   int onHub = 0;
-  for (const SDraw& d : after.mAll) {
+  for (const SItem& d : after.mDraws) {
     const bool chip = d.mKind == "mesh" && d.mName.rfind("S_Fis_", 0) == 0;
-    onHub += chip && std::abs(d.X() - cell->X()) < 2 && std::abs(d.Y() - cell->Y()) < 2;
+    onHub += chip && std::abs(d.mRect.CentreX() - cell->mRect.CentreX()) < 2 &&
+             std::abs(d.mRect.CentreY() - cell->mRect.CentreY()) < 2;
   }
   EXPECT_EQ(onHub, 1) << "no chip rests on the hub";
 }
@@ -236,14 +171,15 @@ TEST_F(HallBoards, EveryPartHasItsSocketDrawnWhereItsSocketZoneIs) {
 
 TEST_F(HallBoards, TheRingsTurnOnAClockFaceAndTheirParkingPlacesAreNoButtons) {
   const SFrame f = At("Back_47_MG");
-  const SDraw* face = f.Mesh("S_Ciferblat");
+  const hall::SView v = hall::ViewOf(f);
+  const SItem* face = f.Find("S_Ciferblat");
   ASSERT_NE(face, nullptr) << "no clock face under the rings";
-  EXPECT_NEAR(face->X(), f.Px(-16), 3);
-  EXPECT_NEAR(face->Y(), f.Py(64), 3);
+  EXPECT_NEAR(face->mRect.CentreX(), v.X(-16), 3);
+  EXPECT_NEAR(face->mRect.CentreY(), v.Y(64), 3);
   std::set<std::string> hours;
   for (int n = 1; n <= 12; ++n) {
     const std::string token = fmt::format("S_SegBig_{:02d}", n);
-    ASSERT_NE(f.Mesh(token), nullptr);
+    ASSERT_NE(f.Find(token), nullptr);
     ExpectUnder(f, "S_Ciferblat", token);
     hours.insert(Texture(f, token));
   }
@@ -267,35 +203,36 @@ TEST_F(HallBoards, TheChainsChipsShowTheirArrowsAndAClickOnTheFirstOneLightsItAn
   EXPECT_EQ(all.size(), 4u) << "the chips do not show four arrows";
   // Chip 24 carries the first arrow: clicked, it lights, and the card shows the arrow wanted next.
   const SFrame after = At("Back_50_MG:after");
-  const SDraw* lit = after.Mesh("S_Push_24");
+  const SItem* lit = after.Find("S_Push_24");
   ASSERT_NE(lit, nullptr);
   EXPECT_GT(lit->mAlpha, 0.9) << "the clicked chip does not light";
-  const SDraw* card = after.Mesh("S_NextPlaque");
+  const SItem* card = after.Find("S_NextPlaque");
   ASSERT_NE(card, nullptr);
   for (int k = 1; k <= 4; ++k) {
-    const SDraw* marker = after.Mesh(fmt::format("S_StrelkaUp_{:02d}", k));
+    const SItem* marker = after.Find(fmt::format("S_StrelkaUp_{:02d}", k));
     ASSERT_NE(marker, nullptr);
-    EXPECT_TRUE(card->Holds(marker->X(), marker->Y())) << "marker " << k << " stands off the card";
+    EXPECT_TRUE(card->mRect.Contains(marker->mRect.CentreX(), marker->mRect.CentreY()))
+        << "marker " << k << " stands off the card";
     EXPECT_NEAR(marker->mAlpha, k == 2 ? 1 : 0, 0.01) << "marker " << k;
   }
 }
 
 TEST_F(HallBoards, TheMazesProgramSlotsStandClearOfTheWayBackToTheHall) {
   const SFrame f = At("Back_36_MG");
-  const SDraw* plaque = f.Mesh("S_To_hall");
+  const hall::SView v = hall::ViewOf(f);
+  const SItem* plaque = f.Find("S_To_hall");
   ASSERT_NE(plaque, nullptr);
   for (int n = 1; n <= 10; ++n) {
-    const SDraw* slot = f.Mesh(fmt::format("S_Slot{:02d}", n));
+    const SItem* slot = f.Find(fmt::format("S_Slot{:02d}", n));
     ASSERT_NE(slot, nullptr);
-    const bool overlaps = slot->mX0 < plaque->mX1 && plaque->mX0 < slot->mX1 && slot->mY0 < plaque->mY1 && plaque->mY0 < slot->mY1;
-    EXPECT_FALSE(overlaps) << "slot " << n << " lies under the plaque";
+    EXPECT_FALSE(slot->mRect.Overlaps(plaque->mRect, 0)) << "slot " << n << " lies under the plaque";
   }
   // The goal's ring stands at the corridor's end: the right end of its last leg.
-  const SDraw* leg = f.Mesh("S_Koridor_10");
-  const SDraw* goal = f.Mesh("S_Finish");
+  const SItem* leg = f.Find("S_Koridor_10");
+  const SItem* goal = f.Find("S_Finish");
   ASSERT_TRUE(leg && goal);
-  EXPECT_NEAR(goal->X(), leg->mX1 - 10 * f.Unit(), 3);
-  EXPECT_NEAR(goal->Y(), leg->Y(), 3);
+  EXPECT_NEAR(goal->mRect.CentreX(), leg->mRect.right - 10 * v.Scale(), 3);
+  EXPECT_NEAR(goal->mRect.CentreY(), leg->mRect.CentreY(), 3);
 }
 
 TEST_F(HallBoards, EachStatueHomeShowsThePieceThatBelongsOnIt) {
@@ -314,47 +251,50 @@ TEST_F(HallBoards, EachStatueHomeShowsThePieceThatBelongsOnIt) {
 
 TEST_F(HallBoards, TheRakingSlateHidesAKeyAlongThePointsTheSceneTests) {
   const SFrame f = At("Back_38_MG");
-  const SDraw* key = f.Mesh("S_Klyuch");
+  const hall::SView v = hall::ViewOf(f);
+  const SItem* key = f.Find("S_Klyuch");
   ASSERT_NE(key, nullptr) << "nothing lies under the items";
   for (auto [x, z] : std::vector<std::pair<double, double>>{{58, 105}, {91, 108}, {139, 114}, {186, 119}, {218, 124}, {250, 133}}) {
-    EXPECT_TRUE(key->Holds(f.Px(x), f.Py(z))) << x << " " << z;
+    EXPECT_TRUE(key->mRect.Contains(v.X(x), v.Y(z))) << x << " " << z;
   }
   ExpectUnder(f, "S_Klyuch", "S_Predmet48");
 }
 
 TEST_F(HallBoards, TheItemsFloatOnAPoolThatHoldsTheirField) {
   const SFrame f = At("Back_36_Hog");
-  const SDraw* pool = f.Mesh("S_Bassein");
+  const hall::SView v = hall::ViewOf(f);
+  const SItem* pool = f.Find("S_Bassein");
   ASSERT_NE(pool, nullptr) << "no water under the floating items";
   // The field the items bounce in: x -401 to 396, z -40 to 290.
-  EXPECT_LT(pool->mX0, f.Px(-401));
-  EXPECT_GT(pool->mX1, f.Px(396));
-  EXPECT_LT(pool->mY0, f.Py(290));
-  EXPECT_GT(pool->mY1, f.Py(-40));
+  EXPECT_LT(pool->mRect.left, v.X(-401));
+  EXPECT_GT(pool->mRect.right, v.X(396));
+  EXPECT_LT(pool->mRect.top, v.Y(290));
+  EXPECT_GT(pool->mRect.bottom, v.Y(-40));
   ExpectUnder(f, "S_Bassein", "S_Predmet_01");
 }
 
 TEST_F(HallBoards, TheGearRidesOnTheFloatingCache) {
   for (int more = 0; more <= 120; more += 30) {
     const SFrame f = At("Back_51", more);
-    const SDraw* cache = f.Mesh("S_TainikOtkrit2");
-    const SDraw* gear = f.Mesh("S_Shesterenka");
+    const SItem* cache = f.Find("S_TainikOtkrit2");
+    const SItem* gear = f.Find("S_Shesterenka");
     ASSERT_TRUE(cache && gear);
-    EXPECT_TRUE(cache->Holds(gear->X(), gear->Y())) << "the gear stands off the cache, frame " << more;
+    EXPECT_TRUE(cache->mRect.Contains(gear->mRect.CentreX(), gear->mRect.CentreY()))
+        << "the gear stands off the cache, frame " << more;
   }
 }
 
 TEST_F(HallBoards, TheWatchingPupilStandsInTheEyeOfItsHead) {
   for (const char* mark : {"Back_33", "Back_33:after"}) {
     const SFrame f = At(mark);
-    const SDraw* head = f.Mesh("S_Golova_Up");
-    const SDraw* pupil = f.Mesh("S_Zrachok_02");
+    const SItem* head = f.Find("S_Golova_Up");
+    const SItem* pupil = f.Find("S_Zrachok_02");
     ASSERT_TRUE(head && pupil) << mark;
-    EXPECT_TRUE(head->Holds(pupil->X(), pupil->Y())) << mark;
-    const SDraw* other = f.Mesh("S_Golova_Down");
-    const SDraw* still = f.Mesh("S_Zrachok_01");
+    EXPECT_TRUE(head->mRect.Contains(pupil->mRect.CentreX(), pupil->mRect.CentreY())) << mark;
+    const SItem* other = f.Find("S_Golova_Down");
+    const SItem* still = f.Find("S_Zrachok_01");
     ASSERT_TRUE(other && still) << mark;
-    EXPECT_TRUE(other->Holds(still->X(), still->Y())) << mark;
+    EXPECT_TRUE(other->mRect.Contains(still->mRect.CentreX(), still->mRect.CentreY())) << mark;
   }
 }
 
@@ -368,16 +308,17 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
   int longest = 0;
   std::string longestKey;
   for (int frame = in; frame < out && static_cast<size_t>(frame) < Run().mTrace.size(); ++frame) {
-    const SFrame f(Run().mTrace[static_cast<size_t>(frame)]);
-    const SDraw* fon = f.Mesh("fon");
+    const SFrame f = feedback::ParseFrame(Run().mTrace[static_cast<size_t>(frame)]);
+    const SItem* fon = f.Find("fon");
     ASSERT_NE(fon, nullptr) << frame;
     bool fish = false;
-    for (const SDraw& d : f.mAll) {
+    for (const SItem& d : f.mDraws) {
       if (d.mKind != "primitive" || d.mName.rfind("Data\\Particles\\", 0) != 0) continue;  // the effects' particles
-      if (d.mName.find("fish_strip") != std::string::npos && fon->Holds(d.X(), d.Y())) fish = true;
+      const double x = d.mRect.CentreX(), y = d.mRect.CentreY();
+      if (d.mName.find("fish_strip") != std::string::npos && fon->mRect.Contains(x, y)) fish = true;
       // What is on the screen (1920 x 1080) and stays at one place for a second stands still there.
-      if (d.X() > 0 && d.X() < 1920 && d.Y() > 0 && d.Y() < 1080) {
-        const std::string key = fmt::format("{} {:.0f} {:.0f}", d.mName, d.X() / 8, d.Y() / 8);
+      if (x > 0 && x < 1920 && y > 0 && y < 1080) {
+        const std::string key = fmt::format("{} {:.0f} {:.0f}", d.mName, x / 8, y / 8);
         auto [it, fresh] = standing.emplace(key, std::make_pair(frame, frame));
         if (!fresh && it->second.second + 1 < frame) it->second.first = frame;  // it came back later
         it->second.second = frame;

@@ -12,56 +12,31 @@
 #include <string>
 #include <vector>
 
+#include "HallFrame.h"
 #include "HallScenario.h"
-#include "Screenshot.h"
 #include "WindowShots.h"
 
 namespace {
 
+using feedback::SFrame;
+using feedback::SItem;
 using hall::Click;
-
-// The texture a mesh is drawn with in a frame of the trace, as a path under the game folder; "" when the mesh
-// is not drawn.
-std::string TextureOf(const std::string& frame, const std::string& mesh) {
-  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
-  if (at == std::string::npos) return "";
-  const size_t key = frame.find("\"texture\":\"", at);
-  if (key == std::string::npos || key > frame.find('}', at)) return "";
-  std::string path;
-  for (size_t i = key + 11; i < frame.size() && frame[i] != '"'; ++i) {
-    if (frame[i] == '\\') {
-      path += '/';
-      if (i + 1 < frame.size() && frame[i + 1] == '\\') ++i;
-    } else {
-      path += frame[i];
-    }
-  }
-  return path;
-}
 
 // The mean brightness (0 to 255) of the opaque pixels of a texture of the game; -1 when it cannot be read.
 double Brightness(const std::string& texture) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load((std::string(QIV_GAME_DIR) + "/" + texture).c_str(), &w, &h, &channels, 4);
-  if (!data) return -1;
+  hall::SPicture p;
+  if (!p.Load(texture)) return -1;
   double sum = 0;
   int count = 0;
-  for (int i = 0; i < w * h; ++i) {
-    const unsigned char* p = data + 4 * i;
-    if (p[3] < 128) continue;
-    sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-    ++count;
+  for (int y = 0; y < p.mHeight; ++y) {
+    for (int x = 0; x < p.mWidth; ++x) {
+      const unsigned char* c = p.At(x, y);
+      if (c[3] < 128) continue;
+      sum += 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+      ++count;
+    }
   }
-  stbi_image_free(data);
   return count ? sum / count : -1;
-}
-
-// The rectangle (left, top, right, bottom in pixels) of the first draw of a mesh in a frame; false when none.
-bool RectOf(const std::string& frame, const std::string& mesh, double (&r)[4]) {
-  const size_t at = frame.find("{\"kind\":\"mesh\",\"name\":\"" + mesh + "\"");
-  if (at == std::string::npos) return false;
-  const size_t rect = frame.find("\"rect\":[", at);
-  return rect != std::string::npos && std::sscanf(frame.c_str() + rect + 8, "%lf,%lf,%lf,%lf", &r[0], &r[1], &r[2], &r[3]) == 4;
 }
 
 // The frame a command appended to the script would run at.
@@ -80,12 +55,12 @@ TEST(HallDrawn, TheBoardGamesPiecesAreLightAndDarkEachWithItsOwnLookAndCarriedAs
   const int held = FrameAfter(script) - 1;
   const SScenarioResult r = hall::Play(script + "close\n");
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(held)) << hall::Problems(r);
-  const std::string& board = r.mTrace[hall::kInScene];
+  const SFrame board = feedback::FrameOf(r, hall::kInScene);
   std::set<std::string> looks;
   double lightMin = 255, darkMax = 0;  // the dullest light piece, the brightest dark one
   for (const auto& [name, start] : kPieces) {
     SCOPED_TRACE(name);
-    const std::string texture = TextureOf(board, "S_" + name + (start % 2 ? "_right" : "_left"));
+    const std::string texture = hall::TextureOf(board, "S_" + name + (start % 2 ? "_right" : "_left"));
     ASSERT_FALSE(texture.empty()) << "not drawn on its point";
     looks.insert(texture);
     const double brightness = Brightness(texture);
@@ -99,9 +74,9 @@ TEST(HallDrawn, TheBoardGamesPiecesAreLightAndDarkEachWithItsOwnLookAndCarriedAs
   EXPECT_GT(lightMin, darkMax + 60) << "the light pieces are not drawn lighter than the dark ones";
   EXPECT_EQ(looks.size(), kPieces.size()) << "two pieces look alike: each shows its number";
   // Taken up, the first piece is drawn as it stood.
-  const std::string& carried = r.mTrace[static_cast<size_t>(held)];
-  EXPECT_FALSE(hall::Drawn(carried, "S_Bel_01_left"));
-  EXPECT_EQ(TextureOf(carried, "S_Bel_01"), TextureOf(board, "S_Bel_01_left"));
+  const SFrame carried = feedback::FrameOf(r, held);
+  EXPECT_FALSE(carried.Find("S_Bel_01_left"));
+  EXPECT_EQ(hall::TextureOf(carried, "S_Bel_01"), hall::TextureOf(board, "S_Bel_01_left"));
 }
 
 TEST(HallDrawn, AClickOnTheBoardBetweenItsPointsKeepsItOpenAndAClickOutsideItClosesIt) {
@@ -125,8 +100,8 @@ constexpr double kWick7X = -330 + 60 * 6;
 const double kWick7Z = std::round(120 + 60 * std::sin(3.14159265358979 * 6 / 11));
 
 // Where in a rectangle a point lies, as fractions of its width and height from its top left corner.
-std::pair<double, double> Within(const double (&rect)[4], double x, double y) {
-  return {(x - rect[0]) / (rect[2] - rect[0]), (y - rect[1]) / (rect[3] - rect[1])};
+std::pair<double, double> Within(const feedback::SRect& rect, double x, double y) {
+  return {(x - rect.left) / rect.Width(), (y - rect.top) / rect.Height()};
 }
 
 TEST(HallDrawn, TheCarriedCandlestickKeepsItsFlameWhereItStoodAndLightsTheWickItsFlameIsHeldTo) {
@@ -139,19 +114,21 @@ TEST(HallDrawn, TheCarriedCandlestickKeepsItsFlameWhereItStoodAndLightsTheWickIt
   const SScenarioResult r = hall::Play(script + "close\n");
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(held + 15)) << hall::Problems(r);
   // On its stand: the flame at a place of the candlestick's picture.
-  double stand[4], hand[4];
-  double fx = 0, fy = 0;
-  const std::string& standing = r.mTrace[hall::kInScene];
-  ASSERT_TRUE(RectOf(standing, "S_B23MGSvechPod", stand));
-  ASSERT_TRUE(hall::MeshCentre(standing, "A_B23MGOverNiza_13", fx, fy));
-  const auto onStand = Within(stand, fx, fy);
+  const SFrame standing = feedback::FrameOf(r, hall::kInScene);
+  const SItem* stand = standing.Find("S_B23MGSvechPod");
+  ASSERT_NE(stand, nullptr);
+  const SItem* flame = standing.Find("A_B23MGOverNiza_13");
+  ASSERT_NE(flame, nullptr);
+  const auto onStand = Within(stand->mRect, flame->mRect.CentreX(), flame->mRect.CentreY());
   EXPECT_TRUE(onStand.first > 0 && onStand.first < 1 && onStand.second > 0 && onStand.second < 1) << "a flame off its candlestick";
   // Carried: the flame at the same place of the carried picture.
-  const std::string& carried = r.mTrace[static_cast<size_t>(held)];
-  ASSERT_TRUE(RectOf(carried, "S_B23PodsvechnikNaKursor", hand));
-  double cx = 0, cy = 0;
-  ASSERT_TRUE(hall::MeshCentre(carried, "O_OgonSvechi_01", cx, cy));
-  const auto inHand = Within(hand, cx, cy);
+  const SFrame carried = feedback::FrameOf(r, held);
+  const SItem* hand = carried.Find("S_B23PodsvechnikNaKursor");
+  ASSERT_NE(hand, nullptr);
+  const SItem* carriedFlame = carried.Find("O_OgonSvechi_01");
+  ASSERT_NE(carriedFlame, nullptr);
+  const double cx = carriedFlame->mRect.CentreX(), cy = carriedFlame->mRect.CentreY();
+  const auto inHand = Within(hand->mRect, cx, cy);
   EXPECT_NEAR(inHand.first, onStand.first, 0.04) << "the carried flame burns away from the candlestick's wick";
   EXPECT_NEAR(inHand.second, onStand.second, 0.04) << "the carried flame burns away from the candlestick's wick";
   // The click with that flame on the wick lights candle 7, whose flame burns where the carried one was.
@@ -201,9 +178,10 @@ TEST(HallDrawn, EachOfTheSevenBooksShowsItsOwnNumberAndTheShelfItsSums) {
   const SScenarioResult r = hall::Play(hall::ToScene("Back_10_MG2") + "wait 10\nclose\n");
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 5)) << hall::Problems(r);
   const std::string& shelf = r.mTrace[hall::kInScene];
+  const SFrame books = feedback::ParseFrame(shelf);
   std::set<std::string> looks;
   for (int n : {1, 4, 5, 7, 9, 11, 12}) {
-    const std::string texture = TextureOf(shelf, fmt::format("S_Book{}", n));
+    const std::string texture = hall::TextureOf(books, fmt::format("S_Book{}", n));
     EXPECT_FALSE(texture.empty()) << n;
     looks.insert(texture);
   }

@@ -10,12 +10,11 @@
 #include <fmt/format.h>
 #include <initializer_list>
 #include <cmath>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 
@@ -23,27 +22,12 @@ namespace {
 
 using hall::Click;
 using hall::SPuzzle;
+using hall::ZoneCentre;
 
 constexpr double kPi = 3.14159265358979;
 using SPoint = std::pair<double, double>;
 
 std::string ClickAt(const SPoint& p, int frames) { return Click(p.first, p.second, frames); }
-
-// The centre (x, z) of a zone of a level's zone file, as the demo's generator placed it.
-SPoint ZoneCentre(const std::string& back, const std::string& zone) {
-  static std::map<std::string, nlohmann::json> files;
-  nlohmann::json& file = files[back];
-  if (file.is_null()) file = nlohmann::json::parse(ReadFileText(std::string(QIV_GAME_DIR) + "/Data/Level/" + back + ".qivt"), nullptr, false);
-  if (file.is_object() && file.contains("nodes")) {
-    for (const nlohmann::json& node : file["nodes"]) {
-      if (node.value("name", "") == zone && node.contains("translation")) {
-        return {node["translation"][0].get<double>(), node["translation"][2].get<double>()};
-      }
-    }
-  }
-  ADD_FAILURE() << back << " has no zone " << zone;
-  return {0, 0};
-}
 
 // Back 5: the ropes 01, 03, 04, 06 and 08 hang left to right 100 apart; each is pulled by a click on it.
 std::string PullRope(int rope) { return Click(-200 + 100 * rope, 100, 40); }
