@@ -42,7 +42,8 @@ struct SItem {
 
 struct SFrame {
   std::vector<SItem> mDraws, mTexts;
-  // The first drawn item of that name (and kind, when given); null when there is none.
+  // The first drawn item of that name (and kind, when given); null when there is none. The item lives as long
+  // as its frame: keep the frame while the item is read.
   const SItem* Find(const std::string& name, const std::string& kind = "mesh") const {
     for (const SItem& i : mDraws)
       if (i.mName == name && (kind.empty() || i.mKind == kind)) return &i;

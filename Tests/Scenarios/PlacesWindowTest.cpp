@@ -171,10 +171,13 @@ TEST_P(PlacesRealWindow, TheItemsPlacesAreDrawnTheCarriedItemStaysInThePictureTh
 
   {
     SCOPED_TRACE("the hint's stars circle the bow's place");
-    const SItem* socket = placed("bow_room").Find("H4BantSocket");
+    const feedback::SFrame room = placed("bow_room");
+    const SItem* socket = room.Find("H4BantSocket");
+    const SItem* fon = room.Find("fon");
     ASSERT_NE(socket, nullptr);
+    ASSERT_NE(fon, nullptr);
     const double x = socket->mRect.CentreX(), y = socket->mRect.CentreY();
-    const double unit = placed("bow_room").Find("fon")->mRect.Width() / 1024;
+    const double unit = fon->mRect.Width() / 1024;
     // The stars' ring lies 75 units about the place: outside the place's own glow.
     const int before = bowRoom.CountRing(x, y, 55 * unit, 110 * unit, Star);
     const int during = atHint.CountRing(x, y, 55 * unit, 110 * unit, Star);

@@ -102,7 +102,8 @@ TEST(RoadGateScenario, TheMapsShedIsAPlaceOnceTheGateStandsOpenAndThenLeadsThere
   ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << "the run ended early";
   auto at = [&](const char* stage) { return s.MarkOf(stage); };
   auto alpha = [&](const char* stage, const char* place) {
-    const feedback::SItem* icon = feedback::FrameOf(r, at(stage) - 1).Find(place);
+    const feedback::SFrame frame = feedback::FrameOf(r, at(stage) - 1);
+    const feedback::SItem* icon = frame.Find(place);
     return icon ? icon->mAlpha : -1.0;
   };
   EXPECT_GT(alpha("map_shut", "map_gate"), 0.9) << "the map is not open";

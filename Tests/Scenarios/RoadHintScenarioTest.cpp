@@ -57,11 +57,13 @@ TEST(RoadHintScenario, WithBothFindsTakenTheHintShowsTheWayToTheGateAndTheGatesL
   bool said = false;
   for (int f = at("press"); f <= at("refused") && !said; ++f) said = road::WroteStarting(r, f, "The hint is still charging");
   EXPECT_TRUE(said) << "a press on the charging hint gives no sign";
-  const feedback::SItem* still = feedback::FrameOf(r, at("refused")).Find("Alpha_hint");
+  const feedback::SFrame refused = feedback::FrameOf(r, at("refused"));
+  const feedback::SItem* still = refused.Find("Alpha_hint");
   ASSERT_NE(still, nullptr) << "the hint's cover is not drawn while it charges";
   double shaken = 0;
   for (int f = at("press"); f < at("press") + 30; ++f) {
-    if (const feedback::SItem* cover = feedback::FrameOf(r, f).Find("Alpha_hint"))
+    const feedback::SFrame frame = feedback::FrameOf(r, f);
+    if (const feedback::SItem* cover = frame.Find("Alpha_hint"))
       shaken = std::max(shaken, std::abs(cover->mRect.left - still->mRect.left));
   }
   EXPECT_GT(shaken, 2) << "the charging hint's button does not shake";
