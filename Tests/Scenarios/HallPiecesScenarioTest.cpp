@@ -62,6 +62,12 @@ TEST(HallDrawn, TheMosaicsHeldPieceIsDrawnOnThePointerAndFliesBackOntoItsPile) {
     EXPECT_NEAR(held.CentreX(), v.X(x), 3) << frame;
     EXPECT_NEAR(held.CentreY(), v.Y(z), 3) << frame;
   }
+  // The held colour is a ring wider than a cell, open in the middle over the cell a click paints.
+  const SPicture ring = PictureOf(r, kIn + 29, "S_Red_OnCursor");
+  ASSERT_GT(ring.mWidth, 0);
+  EXPECT_GT(RectOf(r, kIn + 29, "S_Red_OnCursor").Width(), 48 * v.Scale()) << "no wider than a cell";
+  EXPECT_LT(ring.At(ring.mWidth / 2, ring.mHeight / 2)[3], 40) << "it hides the cell it paints";
+  EXPECT_GT(ring.At(ring.mWidth / 8, ring.mHeight / 2)[3], 200);
   int last = -1;
   for (int f = kIn + 31; f < kIn + 80; ++f) {
     if (feedback::FrameOf(r, f).Last("S_Red_OnCursor")) last = f;
@@ -100,6 +106,31 @@ TEST(HallDrawn, EachSlatAndEachBoneEndsOnTheHomeOfItsNumber) {
       EXPECT_FALSE(RectOf(r, start, home).Contains(first.CentreX(), first.CentreY())) << piece << " starts on its home";
     }
   }
+}
+
+// The ropes hang from a beam drawn over their tops: pulled down, or coming back up after a wrong pull, each
+// still runs up into the beam.
+TEST(HallDrawn, EachRopeHangsFromTheBeamWhilePulledAndComingBack) {
+  // The blue rope is the first of the note, the red one not the second.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_5") + Click(-100, 100, 40) + Click(-200, 100, 80) + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 120)) << hall::Problems(r);
+  const SView v = ViewOf(r, kIn);
+  const std::array<const char*, 5> ropes = {"A_Kanat_01", "A_Kanat_03", "A_Kanat_04", "A_Kanat_06", "A_Kanat_08"};
+  double lowest = 0;
+  for (int f = kIn; f <= kIn + 120; ++f) {
+    const SFrame frame = feedback::FrameOf(r, f);
+    const SItem* beam = frame.Last("S_B5Balka");
+    ASSERT_TRUE(beam) << "no beam in frame " << f;
+    for (const char* rope : ropes) {
+      const SItem* d = frame.Last(rope);
+      ASSERT_TRUE(d) << rope << " " << f;
+      EXPECT_LT(d->mRect.top, beam->mRect.bottom - 4 * v.Scale()) << rope << " leaves the beam in frame " << f;
+      EXPECT_GT(d->mRect.top, beam->mRect.top) << rope << " shows over the beam in frame " << f;
+      EXPECT_GT(beam->mOrder, d->mOrder) << rope << " is drawn over the beam";
+    }
+    lowest = std::max(lowest, RectOf(frame, f, "A_Kanat_03").top - RectOf(r, kIn, "A_Kanat_03").top);
+  }
+  EXPECT_NEAR(lowest, 50 * v.Scale(), 3) << "the blue rope is not pulled down";
 }
 
 // The spear scene's two dials are drawn, each hand over its dial's face, and the ten spears stand side by side:
