@@ -228,13 +228,27 @@ TEST(HallDrawn, AnOpenTapPoursAndTheResetButtonKeepsItsFaceUnderThePointer) {
   EXPECT_GT(face.At(face.mWidth / 4, face.mHeight / 2)[3], 200);
 }
 
-// A pulled lever is the same lever turned down, and a shut jet leaves its nozzle in sight.
-TEST(HallDrawn, APulledLeverIsTheLeverTurnedDownAndAShutJetKeepsItsNozzle) {
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_32_MG21") + Click(-330, 72, 60) + "close\n");
-  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 55)) << hall::Problems(r);
+// A pulled lever is the same lever turned down, and a shut jet leaves its nozzle in sight. While the levers
+// wait for the pull to end the lever swings over: its knob folds in to the pivot and out to its new end, where
+// a click then pulls it back.
+TEST(HallDrawn, APulledLeverSwingsOverToItsOtherEndAndAShutJetKeepsItsNozzle) {
+  const SScenarioResult r =
+      hall::Play(hall::ToScene("Back_32_MG21") + Click(-330, 72, 60) + Click(-330, 8, 60) + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 115)) << hall::Problems(r);
   const int before = kIn, after = kIn + 55;
+  const double full = RectOf(r, before, "S_Klyuch1P1").Height();
+  const SFrame folding = feedback::FrameOf(r, kIn + 12), unfolding = feedback::FrameOf(r, kIn + 30);
+  ASSERT_TRUE(folding.Last("S_Klyuch1P1")) << "the lever is at its new end at once";
+  EXPECT_FALSE(folding.Last("S_Klyuch1P5"));
+  EXPECT_LT(RectOf(folding, kIn + 12, "S_Klyuch1P1").Height(), 0.8 * full);
+  ASSERT_TRUE(unfolding.Last("S_Klyuch1P5"));
+  EXPECT_LT(RectOf(unfolding, kIn + 30, "S_Klyuch1P5").Height(), 0.8 * full);
+  EXPECT_NEAR(RectOf(unfolding, kIn + 30, "S_Klyuch1P5").CentreY(), RectOf(r, before, "S_Klyuch1P1").CentreY(), 1)
+      << "it does not turn about its pivot";
   const SFrame pulled = feedback::FrameOf(r, after);
   EXPECT_FALSE(pulled.Last("S_Klyuch1P1"));
+  EXPECT_NEAR(RectOf(pulled, after, "S_Klyuch1P5").Height(), full, 1);
+  EXPECT_TRUE(feedback::FrameOf(r, kIn + 115).Last("S_Klyuch1P1")) << "a click on the knob's new end does not pull it";
   const SPicture up = PictureOf(r, before, "S_Klyuch1P1"), down = PictureOf(r, after, "S_Klyuch1P5");
   ASSERT_TRUE(up.mWidth > 0 && up.mWidth == down.mWidth && up.mHeight == down.mHeight);
   double mirrored = 0, same = 0;
