@@ -1,6 +1,8 @@
 // CLevel_32_MG21: fourteen levers of back 32 ("B32_MG21"), each toggling one to three of nine water jets; all
-// jets start open and the puzzle is solved when all are closed. The scene keeps only the logic: every lever
-// and jet movement is a script action it fires ("a_kranik%d_open"/"_close", "a_strua%d_open"/"_close").
+// jets start open and the puzzle is solved when all are closed. The scene keeps the logic and the swing of a
+// pulled lever: every lever and jet position is a script action it fires ("a_kranik%d_open"/"_close",
+// "a_strua%d_open"/"_close"); while the levers wait for a pull to end, the pulled one swings over its pivot,
+// its knob folding in to the pivot and out to its new end, where its click zone then is.
 #pragma once
 #include <array>
 #include <string>
@@ -45,6 +47,10 @@ class CLevel_32_MG21 : public CBaseLevel {
   };
   void LoadPuzzle();
   void Pull(int lever);
+  // The pulled lever's swing at `t` (0 to 1): its old picture folds in to the pivot, then the new one (the
+  // lever's action fired at the half) unfolds; FinishSwing shows the lever at its new end at once.
+  void Swing(float t);
+  void FinishSwing();
   void Win();
 
   int mActive = 0;
@@ -55,6 +61,9 @@ class CLevel_32_MG21 : public CBaseLevel {
   int mWinWait = 0;
   int mWon = 0;
   float mTimer = 0;
+  int mSwingLever = -1;  // the lever that swings, -1 none
+  int mSwingFlipped = 0;  // its action has fired
+  float mSwingT = 0;
   std::array<int, 7> mSolution{};
   std::array<SJet, kJets> mJets{};
   std::array<SLever, kLevers> mLevers{};

@@ -1,17 +1,19 @@
-// The levers and jets of back 32: each pull flips a lever and toggles its jets, reported to the script as
-// tap and jet actions; the win a second after the last jet closed; the skip shows the solved look.
+// The levers and jets of back 32: each pull swings a lever over and toggles its jets, reported to the script
+// as tap and jet actions; the win a second after the last jet closed; the skip shows the solved look.
 #include "Levels/Level_32_MG21.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
 #include "Services.h"
 #include "qivcore/InputSystem.h"
 #include "qivgame/MouseCursor.h"
+#include "qivgame/StaticObject3D.h"
 
 namespace {
 // The jets each lever toggles (-1 ends a row).
@@ -52,10 +54,12 @@ void CLevel_32_MG21::Pull(int lever) {
   SLever& l = mLevers[lever];
   concrete::PlaySceneSound(L"32_Povorachivaem_rychag");
   mLeverAnim = 1;
+  mSwingT = 0;
   const bool fromOne = l.mAtOne != 0;
   l.mAtOne = fromOne ? 0 : 1;
   l.mAtFive = fromOne ? 1 : 0;
-  RunAction(fmt::format(L"a_kranik{}_{}", lever + 1, fromOne ? L"open" : L"close"), 0, nullptr, -1);
+  mSwingLever = lever;  // its action fires half way through the swing
+  mSwingFlipped = 0;
   for (int k = 0; k < l.mCount; ++k) {
     SJet& j = mJets[l.mJets[k]];
     j.mBefore = j.mOpen;
@@ -66,6 +70,30 @@ void CLevel_32_MG21::Pull(int lever) {
     if (mJets[k].mOpen && !mJets[k].mBefore) RunAction(fmt::format(L"a_strua{}_open", k + 1), 0, nullptr, -1);
   }
   for (SJet& j : mJets) j.mBefore = 1;
+}
+
+void CLevel_32_MG21::Swing(float t) {
+  if (mSwingLever < 0) return;
+  const SLever& l = mLevers[mSwingLever];
+  const int n = mSwingLever + 1;
+  // Before the half the lever's old position shows (P1 when it now stands at five).
+  const std::wstring from = fmt::format(L"S_Klyuch{}{}", n, l.mAtFive ? L"P1" : L"P5");
+  const std::wstring to = fmt::format(L"S_Klyuch{}{}", n, l.mAtFive ? L"P5" : L"P1");
+  if (t >= 0.5f && !mSwingFlipped) {
+    RunAction(fmt::format(L"a_kranik{}_{}", n, l.mAtFive ? L"open" : L"close"), 0, nullptr, -1);
+    mSwingFlipped = 1;
+    if (auto* o = GetStaticObject(from)) o->SetScaleZ(1);
+  }
+  // Never quite flat, so that the lever stays in sight at its pivot.
+  const float fold = std::max(0.06f, std::fabs(1 - 2 * std::min(1.0f, t)));
+  if (auto* o = GetStaticObject(mSwingFlipped ? to : from)) o->SetScaleZ(t >= 1 ? 1.0f : fold);
+}
+
+void CLevel_32_MG21::FinishSwing() {
+  if (mSwingLever < 0) return;
+  Swing(1);
+  mSwingLever = -1;
+  mSwingFlipped = 0;
 }
 
 void CLevel_32_MG21::Win() {
@@ -82,12 +110,23 @@ int CLevel_32_MG21::OnAction(const std::wstring& name, int call) {
     mTimer = 0;
     mActive = mSkipping = mSkipFirst = mPaused = mLeverAnim = mWinWait = mWon = 0;
     mSolution = kSolution;
+    mSwingLever = -1;
+    mSwingFlipped = 0;
+    mSwingT = 0;
+    for (int i = 1; i <= kLevers; ++i) {
+      for (const wchar_t* pos : {L"P1", L"P5"}) {
+        if (auto* o = GetStaticObject(fmt::format(L"S_Klyuch{}{}", i, pos))) o->SetScaleZ(1);
+      }
+    }
     LoadPuzzle();
     SetObjectFlag(L"Model_Name", 1);
   } else if (concrete::Is(name, L"a_skip")) {
     concrete::MarkFinished(L"B32_MG21");
     // A scene already won (or about to announce its win) keeps the id and runs nothing more.
     if (!mPaused && !mWon && !mWinWait) {
+      FinishSwing();  // the skip sets the levers from where they stand
+      mLeverAnim = 0;
+      mSwingT = 0;
       mActive = 0;
       mSkipping = 1;
       mSkipFirst = 1;
@@ -134,10 +173,13 @@ void CLevel_32_MG21::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
       Win();
     }
   }
-  if (mActive && !mPaused && mLeverAnim) {
-    mTimer += 1.5f * dt;
-    if (mTimer > 1) {
-      mTimer = 0;
+  // The last pull's swing ends even when it solved the puzzle.
+  if (!mPaused && mLeverAnim) {
+    mSwingT += 1.5f * dt;
+    Swing(mSwingT);
+    if (mSwingT > 1) {
+      FinishSwing();
+      mSwingT = 0;
       mLeverAnim = 0;
     }
   }

@@ -62,6 +62,12 @@ TEST(HallDrawn, TheMosaicsHeldPieceIsDrawnOnThePointerAndFliesBackOntoItsPile) {
     EXPECT_NEAR(held.CentreX(), v.X(x), 3) << frame;
     EXPECT_NEAR(held.CentreY(), v.Y(z), 3) << frame;
   }
+  // The held colour is a ring wider than a cell, open in the middle over the cell a click paints.
+  const SPicture ring = PictureOf(r, kIn + 29, "S_Red_OnCursor");
+  ASSERT_GT(ring.mWidth, 0);
+  EXPECT_GT(RectOf(r, kIn + 29, "S_Red_OnCursor").Width(), 48 * v.Scale()) << "no wider than a cell";
+  EXPECT_LT(ring.At(ring.mWidth / 2, ring.mHeight / 2)[3], 40) << "it hides the cell it paints";
+  EXPECT_GT(ring.At(ring.mWidth / 8, ring.mHeight / 2)[3], 200);
   int last = -1;
   for (int f = kIn + 31; f < kIn + 80; ++f) {
     if (feedback::FrameOf(r, f).Last("S_Red_OnCursor")) last = f;
@@ -100,6 +106,31 @@ TEST(HallDrawn, EachSlatAndEachBoneEndsOnTheHomeOfItsNumber) {
       EXPECT_FALSE(RectOf(r, start, home).Contains(first.CentreX(), first.CentreY())) << piece << " starts on its home";
     }
   }
+}
+
+// The ropes hang from a beam drawn over their tops: pulled down, or coming back up after a wrong pull, each
+// still runs up into the beam.
+TEST(HallDrawn, EachRopeHangsFromTheBeamWhilePulledAndComingBack) {
+  // The blue rope is the first of the note, the red one not the second.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_5") + Click(-100, 100, 40) + Click(-200, 100, 80) + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 120)) << hall::Problems(r);
+  const SView v = ViewOf(r, kIn);
+  const std::array<const char*, 5> ropes = {"A_Kanat_01", "A_Kanat_03", "A_Kanat_04", "A_Kanat_06", "A_Kanat_08"};
+  double lowest = 0;
+  for (int f = kIn; f <= kIn + 120; ++f) {
+    const SFrame frame = feedback::FrameOf(r, f);
+    const SItem* beam = frame.Last("S_B5Balka");
+    ASSERT_TRUE(beam) << "no beam in frame " << f;
+    for (const char* rope : ropes) {
+      const SItem* d = frame.Last(rope);
+      ASSERT_TRUE(d) << rope << " " << f;
+      EXPECT_LT(d->mRect.top, beam->mRect.bottom - 4 * v.Scale()) << rope << " leaves the beam in frame " << f;
+      EXPECT_GT(d->mRect.top, beam->mRect.top) << rope << " shows over the beam in frame " << f;
+      EXPECT_GT(beam->mOrder, d->mOrder) << rope << " is drawn over the beam";
+    }
+    lowest = std::max(lowest, RectOf(frame, f, "A_Kanat_03").top - RectOf(r, kIn, "A_Kanat_03").top);
+  }
+  EXPECT_NEAR(lowest, 50 * v.Scale(), 3) << "the blue rope is not pulled down";
 }
 
 // The spear scene's two dials are drawn, each hand over its dial's face, and the ten spears stand side by side:
@@ -197,13 +228,27 @@ TEST(HallDrawn, AnOpenTapPoursAndTheResetButtonKeepsItsFaceUnderThePointer) {
   EXPECT_GT(face.At(face.mWidth / 4, face.mHeight / 2)[3], 200);
 }
 
-// A pulled lever is the same lever turned down, and a shut jet leaves its nozzle in sight.
-TEST(HallDrawn, APulledLeverIsTheLeverTurnedDownAndAShutJetKeepsItsNozzle) {
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_32_MG21") + Click(-330, 72, 60) + "close\n");
-  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 55)) << hall::Problems(r);
+// A pulled lever is the same lever turned down, and a shut jet leaves its nozzle in sight. While the levers
+// wait for the pull to end the lever swings over: its knob folds in to the pivot and out to its new end, where
+// a click then pulls it back.
+TEST(HallDrawn, APulledLeverSwingsOverToItsOtherEndAndAShutJetKeepsItsNozzle) {
+  const SScenarioResult r =
+      hall::Play(hall::ToScene("Back_32_MG21") + Click(-330, 72, 60) + Click(-330, 8, 60) + "close\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(kIn + 115)) << hall::Problems(r);
   const int before = kIn, after = kIn + 55;
+  const double full = RectOf(r, before, "S_Klyuch1P1").Height();
+  const SFrame folding = feedback::FrameOf(r, kIn + 12), unfolding = feedback::FrameOf(r, kIn + 30);
+  ASSERT_TRUE(folding.Last("S_Klyuch1P1")) << "the lever is at its new end at once";
+  EXPECT_FALSE(folding.Last("S_Klyuch1P5"));
+  EXPECT_LT(RectOf(folding, kIn + 12, "S_Klyuch1P1").Height(), 0.8 * full);
+  ASSERT_TRUE(unfolding.Last("S_Klyuch1P5"));
+  EXPECT_LT(RectOf(unfolding, kIn + 30, "S_Klyuch1P5").Height(), 0.8 * full);
+  EXPECT_NEAR(RectOf(unfolding, kIn + 30, "S_Klyuch1P5").CentreY(), RectOf(r, before, "S_Klyuch1P1").CentreY(), 1)
+      << "it does not turn about its pivot";
   const SFrame pulled = feedback::FrameOf(r, after);
   EXPECT_FALSE(pulled.Last("S_Klyuch1P1"));
+  EXPECT_NEAR(RectOf(pulled, after, "S_Klyuch1P5").Height(), full, 1);
+  EXPECT_TRUE(feedback::FrameOf(r, kIn + 115).Last("S_Klyuch1P1")) << "a click on the knob's new end does not pull it";
   const SPicture up = PictureOf(r, before, "S_Klyuch1P1"), down = PictureOf(r, after, "S_Klyuch1P5");
   ASSERT_TRUE(up.mWidth > 0 && up.mWidth == down.mWidth && up.mHeight == down.mHeight);
   double mirrored = 0, same = 0;

@@ -81,7 +81,7 @@ TEST_P(HallWayBack, ThePlaqueInTheCornerLeadsBackToTheHall) {
 INSTANTIATE_TEST_SUITE_P(Hall, HallWayBack, ::testing::Values("Back_22MG11", "Back_Shed_Hog", "Back_2", "Back_Attic"));
 
 TEST(HallWays, APressOnTheSkipBeforeItsMeterIsFullIsRefusedInTheTipsStrip) {
-  const std::string goal = "Turn the dots into the sockets";
+  const std::string goal = "Drag rings round, dots into sockets";
   const SScenarioResult r = hall::Play(hall::ToScene("Back_22MG11") + "wait 60\nclick 488 -338\nwait 240\nclose\n");
   const int pressed = hall::kInScene + 60;
   ASSERT_GT(r.mTrace.size(), static_cast<size_t>(pressed + 220)) << hall::Problems(r);

@@ -225,6 +225,38 @@ class HallGoals(unittest.TestCase):
                                    places[i][1] + (places[j][1] - places[i][1]) * t), ground) for t in (1 / 3, 2 / 3)]
                 self.assertEqual(all(drawn), (i, j) in links, (i, j))
 
+    def test_each_snake_of_the_ring_lies_under_the_two_chips_it_swaps_at_every_stop(self):
+        m = Models("Back_3_MG3")
+        cx, _, cz = m.nodes["A_zmeya_01"]["translation"]  # both snakes turn about the ring's centre
+        radius = 150
+        # The ring's places, numbered clockwise from the left (place 3 at the top). At a turn of i twelfths
+        # counter-clockwise the straight snake's ends lie on places 9 - i and 3 - i, the curved one's on 9 - i
+        # and 5 - i: the chips a click on an end swaps. Each model is drawn a quarter turn further on.
+        place = [(cx + radius * math.cos(math.pi - p * math.pi / 6), cz + radius * math.sin(math.pi - p * math.pi / 6))
+                 for p in range(12)]
+        for snake, second in (("A_zmeya_01", 3), ("A_zmeya_02", 5)):
+            im = m.texture(snake)
+            x0, z0, x1, z1 = m.rect(snake)
+            tx, _, tz = m.nodes[snake]["translation"]
+
+            def alpha(x, z, turn):
+                a = -(turn + math.pi / 2)  # back into the model's own frame
+                dx, dz = x - tx, z - tz
+                u, v = tx + dx * math.cos(a) - dz * math.sin(a), tz + dx * math.sin(a) + dz * math.cos(a)
+                if not (x0 <= u < x1 and z0 <= v < z1):
+                    return 0
+                return im.getpixel((int((u - x0) / (x1 - x0) * im.width), int((z1 - v) / (z1 - z0) * im.height)))[3]
+            for i in range(12):
+                ends = {(9 - i) % 12, (second - i) % 12}
+                for p, (x, z) in enumerate(place):
+                    if p in ends:
+                        self.assertGreater(alpha(x, z, i * math.pi / 6), 128, "%s at stop %d leaves place %d" % (snake, i, p))
+                    else:
+                        self.assertLess(alpha(x, z, i * math.pi / 6), 40, "%s at stop %d lies on place %d" % (snake, i, p))
+        # Beside the ring, inside the picture, a card says how the snakes move.
+        card = m.rect("S_B3Rules")
+        self.assertTrue(-512 <= card[0] and card[2] < cx - radius - 60, card)
+
 
 if __name__ == "__main__":
     unittest.main()

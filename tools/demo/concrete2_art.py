@@ -1,7 +1,8 @@
 """Pictures of the second set of concrete scenes that neither the emoji font nor the shared pieces give: the
 slats' grooves and home places, the bones and their numbered homes, the taps and the reset button of the
 tanks, the levers and the jets' nozzles, the clock's hands turning about one end, the spear dials and the
-spears, the snake ring's curved snake and its place numbers. Each is drawn at `w` x `h` pixels for the
+spears, the snake ring's curved snake, its place numbers and its card of rules, the beam the ropes hang from,
+the colour the mosaic's pointer holds. Each is drawn at `w` x `h` pixels for the
 rectangle the scene gives it (about a pixel a scene unit), drawn large and brought down."""
 import math
 
@@ -217,14 +218,16 @@ def dial_hand(w, h, place):
 
 
 def dial_card(w, h, places):
-    """The card beside the dials: both dials with their hands at the places that lower the spears."""
+    """The card beside the dials: both dials with their hands at the places that lower the spears, and what
+    they do said under them."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     d.rounded_rectangle((0, 0, W - 1, H - 1), W * 0.08, fill=(250, 240, 214, 255), outline=(120, 84, 40, 255), width=3 * k)
-    d.text((W / 2, H * 0.14), "Set the dials", font=paint.font(paint.SERIF_FONT, int(H * 0.12)), fill=INK, anchor="mm")
-    r = min(W * 0.22, H * 0.3)
+    d.text((W / 2, H * 0.13), "Set the dials", font=paint.font(paint.SERIF_FONT, int(H * 0.12)), fill=INK, anchor="mm")
+    r = min(W * 0.2, H * 0.27)
     for i, place in enumerate(places):
-        _dial(d, W * (0.27 + 0.46 * i), H * 0.6, r, k, place)
+        _dial(d, W * (0.27 + 0.46 * i), H * 0.53, r, k, place)
+    d.text((W / 2, H * 0.87), "to sink the spears", font=paint.font(paint.SERIF_FONT, int(H * 0.085)), fill=INK, anchor="mm")
     return _done(im, w, h)
 
 
@@ -265,11 +268,11 @@ def bezier(p0, c, p2, t):
 def curved_body(w, h, rect, curve, kind):
     """The curved snake's picture over `rect` (scene units, Z up) along the quadratic curve `curve` (three
     points in the same units): its underlay (a pale band), its shadow or its body, a green snake with a light
-    stripe, the ends a little short of the curve's ends where the chips lie."""
+    stripe, its ends on the curve's ends, under the chips it swaps."""
     im, d, k = _canvas(w, h, 2)
     x0, z0, x1, z1 = rect
     sx, sz = w * k / (x1 - x0), h * k / (z1 - z0)
-    pts = [bezier(*curve, 0.12 + 0.76 * i / 40) for i in range(41)]
+    pts = [bezier(*curve, i / 40) for i in range(41)]
     px = [((x - x0) * sx, (z1 - z) * sz) for x, z in pts]
     width = {"underlay": 34, "shadow": 26, "body": 24}[kind] * sx
     colour = {"underlay": (190, 170, 120, 200), "shadow": (0, 0, 0, 110), "body": (150, 125, 50, 255)}[kind]
@@ -278,7 +281,7 @@ def curved_body(w, h, rect, curve, kind):
         d.ellipse((x - width / 2, y - width / 2, x + width / 2, y + width / 2), fill=colour)
     if kind == "body":
         d.line(px[2:-2], fill=(220, 200, 120, 255), width=int(width * 0.2), joint="curve")
-        x, y = px[-1]  # its head's eyes, at the curve's far end
+        x, y = px[-5]  # its head's eyes, just short of the chip at the curve's far end
         for dy in (-0.2, 0.2):
             d.ellipse((x - width * 0.1, y + width * dy - width * 0.1, x + width * 0.1, y + width * dy + width * 0.1),
                       fill=(20, 16, 12, 255))
@@ -291,4 +294,71 @@ def place_number(w, h, number):
     W, H = w * k, h * k
     d.ellipse((k, k, W - k, H - k), fill=BRASS + (255,), outline=(90, 70, 36, 255), width=2 * k)
     d.text((W / 2, H / 2), str(number), font=_font(H * 0.5), fill=(50, 34, 16, 255), anchor="mm")
+    return _done(im, w, h)
+
+
+# ---- a card of rules beside a puzzle ----
+
+def rule_card(w, h, title, lines):
+    """A paper card that says a puzzle's rules: its title, then each rule as a paragraph with a bullet, the
+    words wrapped to the card's width. Laid out for a card 210 units wide, as the scene's units show."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    u = W / 210
+    d.rounded_rectangle((k, k, W - k, H - k), 10 * u, fill=(250, 240, 214, 255), outline=(120, 84, 40, 255), width=3 * k)
+    head = paint.font(paint.SERIF_FONT, int(15 * u))
+    body = paint.font(paint.BOLD_FONT, int(12.5 * u))
+    d.text((W / 2, 14 * u), title, font=head, fill=INK, anchor="mt")
+    margin, y, step = 10 * u, 44 * u, 17 * u
+    for line in lines:
+        rows, row = [], ""
+        for word in line.split():
+            trial = (row + " " + word).strip()
+            if row and d.textlength(trial, font=body) > W - 2 * margin - 12 * u:
+                rows.append(row)
+                row = word
+            else:
+                row = trial
+        rows.append(row)
+        d.text((margin, y), "\u2022", font=body, fill=(150, 60, 30, 255))
+        for r in rows:
+            d.text((margin + 12 * u, y), r, font=body, fill=INK)
+            y += step
+        y += 7 * u
+    return _done(im, w, h)
+
+
+# ---- the rope order: the beam the ropes hang from ----
+
+def rope_beam(w, h, holes):
+    """A wooden beam across the top of the ropes; each rope runs up into a brass-ringed hole in its lower
+    face (`holes`: the holes' places, fractions of the width), so a pulled rope slides out of its hole."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    wood, rim = (120, 80, 44, 255), (60, 38, 18, 255)
+    d.rounded_rectangle((0, 0, W - 1, H - 1), H * 0.12, fill=wood, outline=rim, width=2 * k)
+    for y in (0.3, 0.52, 0.74):  # the grain
+        d.line([(H * 0.2, H * y), (W - H * 0.2, H * (y + 0.04))], fill=(96, 62, 32, 255), width=k)
+    d.rectangle((k, H * 0.84, W - k, H - k), fill=(84, 54, 28, 255))  # the lower face in shade
+    for f in holes:
+        x, r = W * f, H * 0.2
+        d.ellipse((x - r * 1.4, H - r * 1.1, x + r * 1.4, H - 1), fill=(20, 12, 6, 255), outline=BRASS + (255,), width=3 * k)
+    return _done(im, w, h)
+
+
+# ---- the colour mosaic: the colour held at the pointer ----
+
+def held_colour(w, h, colour):
+    """The colour held at the pointer: a thick ring of it, rimmed white outside and dark inside, larger than a
+    cell and open in the middle, so the cell a click paints shows inside it on any ground."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    c, r = W / 2, min(W, H) / 2 - k
+    d.ellipse((c - r, c - r, c + r, c + r), fill=(255, 255, 255, 255))
+    r1 = r * 0.86
+    d.ellipse((c - r1, c - r1, c + r1, c + r1), fill=tuple(colour) + (255,))
+    r2 = r * 0.56
+    d.ellipse((c - r2, c - r2, c + r2, c + r2), fill=(30, 20, 14, 255))
+    r3 = r * 0.48
+    d.ellipse((c - r3, c - r3, c + r3, c + r3), fill=(0, 0, 0, 0))
     return _done(im, w, h)

@@ -101,17 +101,27 @@ ROPE_KNOTS_5 = [(200, 45, 40), (45, 90, 205), (230, 190, 40), (45, 150, 60), (13
 ROPE_ORDER_5 = [1, 2, 0, 4, 3]  # the ropes, left to right from 0, in the order they are pulled
 
 
+ROPE_BEAM_5 = (-260, 184, 260, 246)  # the beam the ropes hang from, drawn over their tops
+
+
 def ropes(game):
     points = [(-200 + 100 * i, 100) for i in range(5)]
     sprites, zones = [], []
     for n, (x, z) in zip(ROPES_5, points):
-        sprites.append(("A_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), "centred"))
-        zones.append(("T_Kanat_" + n, (x - 14, z - 90, x + 14, z + 90), 0, 0.0, "centred"))
+        # Each rope runs from its knot up into the beam, far enough that pulled down 50 it still hangs from
+        # it; its zone is the part under the beam, centred where the rope's picture turns: the scene moves
+        # the two together.
+        sprites.append(("A_Kanat_" + n, (x - 14, z - 90, x + 14, ROPE_BEAM_5[3] - 4), (x, z)))
+        reach = ROPE_BEAM_5[1] - z
+        zones.append(("T_Kanat_" + n, (x - 14, z - reach, x + 14, z + reach), 0, 0.0, "centred"))
     note = ("S_Zapiska", (-130, -120, 130, -50), "centred")
-    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites + [note]
+    beam = ("S_B5Balka", ROPE_BEAM_5, "centred")
+    sprites = [FON, ("A_PuhLetaet_02", (-300, 260, 300, 280), "centred"), mark("S_Ropes_done")] + sprites + [note, beam]
     records = [("fon", None), (note[0], None)] + [(s[0], z[0]) for s, z in zip(sprites[3:], zones)]
-    records += [("A_PuhLetaet_02", None), ("S_Ropes_done", None)]
+    # The scene draws the ropes after "A_PuhLetaet_02": the beam comes next, over their tops.
+    records += [("A_PuhLetaet_02", None), (beam[0], None), ("S_Ropes_done", None)]
     back(game, "Back_5", sprites, zones, records)
+    pivoted_models(os.path.join(game, "Data", "Level", "Back_5.qivm"), sprites)
     script(game, "Back_5", ["a_run_minigame_b5"], "a_win_mg_kanat_b5", "S_Ropes_done",
            hidden=["A_Kanat_" + n for n in ROPES_5],
            sounds=["05_Tyanem_za_verevku", "05_Verevka_zafiksirovalas", "05_Verevki_vozvraschayutsya"])
@@ -440,7 +450,8 @@ def mosaic(game):
         zones.append(("T_%s_OnCursor" % word, square(x, -235, 40), 0, 0.0, "centred"))
         # The scene keeps a held piece at the cursor's point plus HELD_OFFSET_30: its picture lies that much
         # back from its position, so that it is drawn on the point where it is laid.
-        held.append(("S_%s_OnCursor" % word, square(x, -235, 20), (x + HELD_OFFSET_30[0], -235 + HELD_OFFSET_30[1])))
+        # It is a ring of the colour a little larger than a cell, open in the middle over the cell it paints.
+        held.append(("S_%s_OnCursor" % word, square(x, -235, 30), (x + HELD_OFFSET_30[0], -235 + HELD_OFFSET_30[1])))
         effects.append(("A_EffectZmiy%s" % word, square(-420 + 40 * c, 330, 6), "centred"))
     button = square(400, -250, 35)
     buttons = [(n, button, "centred") for n in ("S_B30MG20ButtonDown", "S_B30MG20ButtonDisable", "S_B30MG20ButtonSel")]
@@ -520,6 +531,12 @@ RING_3 = 150
 # The curved snake's curve about the centre at its angle 0, from place 9 (straight down) to place 5: a
 # quadratic curve through this control point, bending out towards place 7, clear of the centre.
 CURVE_CTRL_3 = (100.0, -60.0)
+# The card beside the ring: the rules as the scene keeps them.
+RULES_3 = ("How the snakes move",
+           ["Drag a snake round to turn it.",
+            "It stops only where none of its ends lies on an end of the other snake: it skips those stops.",
+            "Click a chip under a snake's end: the snake carries its two end chips, which change places.",
+            "Bring each chip to the plate of its number."])
 
 
 def curve_3():
@@ -551,22 +568,26 @@ def snake_ring(game):
         x, z = cx + (RING_3 + 48) * math.cos(a), cz + (RING_3 + 48) * math.sin(a)
         numbers.append(("S_NomerMesta_%02d" % (i + 1), square(round(x, 2), round(z, 2), 16), "centred"))
     # Drawn as the scene file has them, each snake lies at its base angle less a quarter turn: the straight
-    # one along x through the centre, the curved one along its curve (its picture over the curve's box); the
-    # curved one is taken by the middle of its body.
+    # one along x through the centre, the curved one along its curve (its picture over the curve's box); each
+    # body reaches under the chips of its two end places, the chips it swaps. The straight one is taken
+    # between its end chips, the curved one by the middle of its body.
+    straight_body = (-RING_3 - 12, -10, RING_3 + 12, 10)
     straight = (-115, -10, 115, 10)
     xs, zs = zip(*[concrete2_art.bezier(*curve_3(), t / 20) for t in range(21)])
     curved = (min(xs) - 20, min(zs) - 20, max(xs) + 20, max(zs) + 20)
     mx, mz = concrete2_art.bezier(*curve_3(), 0.5)
     handle = (mx - 45, mz - 20, mx + 45, mz + 20)
     bodies = []
-    for n, rect in (("01", straight), ("02", curved)):
+    for n, rect in (("01", straight_body), ("02", curved)):
         for prefix in ("A_podlojka_", "A_tenZmeya_", "A_zmeya_"):
             x0, z0, x1, z1 = rect
             bodies.append((prefix + n, (cx + x0, cz + z0, cx + x1, cz + z1), (cx, cz)))
+    # Beside the ring, a card says how the snakes move.
+    rules = ("S_B3Rules", (-425, -40, -215, 250), "centred")
     sprites = [FON, ("WS_Back", (-200, -280, 200, -270), "centred"), mark("S_Snakes_done")] + places + numbers + \
-        bodies + chips
+        bodies + chips + [rules]
     zones = [("TM_MG3fishka%02d" % (i + 1), c[1], 0, 0.0, "centred") for i, c in enumerate(chips)]
-    records = [("fon", None)] + [(p[0], None) for p in places + numbers] + [(b[0], None) for b in bodies]
+    records = [("fon", None), (rules[0], None)] + [(p[0], None) for p in places + numbers] + [(b[0], None) for b in bodies]
     records += [(c[0], z[0]) for c, z in zip(chips, zones)]
     records += [(None, "TM_MG3zmeya1"), (None, "TM_MG3zmeya2"), ("WS_Back", None), ("S_Snakes_done", None)]
     back(game, "Back_3_MG3", sprites, zones + [("TM_MG3zmeya1", square(cx, cz, 10), 0, 0.0, "centred"),

@@ -408,10 +408,22 @@ def _curved_3(name, rect):
     return drawn("curved_snake_" + kind, rect, lambda w, h: concrete2_art.curved_body(w, h, box, c.curve_3(), kind))
 
 
+def _rules_3():
+    import concrete2_data as c
+    return c.RULES_3
+
+
 def _hand_pivot_1(name):
     import concrete2_data as c
     tail, tip, _ = c.CLOCK_HANDS_1[name]
     return -tail / (tip - tail)
+
+
+def _holes_5():
+    """Where the ropes run into the beam, as fractions of its width."""
+    import concrete2_data as c
+    x0, _, x1, _ = c.ROPE_BEAM_5
+    return [(-200 + 100 * i - x0) / (x1 - x0) for i in range(len(c.ROPES_5))]
 
 
 def _rope_5(name):
@@ -564,6 +576,8 @@ SCENES = {
     "Back_3_MG3": [(r"^S_NomerMesta_", lambda n, r, s: drawn("place_number_%d" % number(n), r,
                                                              lambda w, h: concrete2_art.place_number(w, h, number(n)))),
                    (r"^A_(podlojka|tenZmeya|zmeya)_02$", lambda n, r, s: _curved_3(n, r)),
+                   (r"^S_B3Rules$", lambda n, r, s: drawn("snake_rules", r, lambda w, h: concrete2_art.rule_card(
+                       w, h, *_rules_3()))),
                    (r"^WS_Back$", lambda n, r, s: HIDDEN)],  # the entry the scene's own drawing hangs on
     "Back_27_MG14": [(r"^S_PlastinaPaz_", lambda n, r, s: drawn("slat_groove", r, concrete2_art.slat_groove)),
                      (r"^S_PlastinaDom_", lambda n, r, s: drawn("slat_home_%d" % number(n), r,
@@ -606,7 +620,8 @@ SCENES = {
                   # a button shows the way it exchanges its two corners' snakes
                   (r"^B_[13]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C5")),
                   (r"^B_[24]_def$", lambda n, r, s: symbol_look(r, (70, 110, 120), "\u21C4"))],
-    "Back_5": [(r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
+    "Back_5": [(r"^S_B5Balka$", lambda n, r, s: drawn("rope_beam", r, lambda w, h: concrete2_art.rope_beam(w, h, _holes_5()))),
+               (r"^A_Kanat_\d+$", lambda n, r, s: drawn("rope_knot_%d" % _rope_5(n), r,
                                                          lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
                (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
                    w, h, ["\u25CF"] * 5, [_knot_5(k) for k in _order_5()])))],
@@ -627,6 +642,8 @@ SCENES = {
                       (r"^S_Zapiska$", lambda n, r, s: drawn("code_note_Back_40_reg_1", r, lambda w, h: backs.code_note(
                           w, h, [_symbol_40(k) for k in _code_40()])))],
     "Back_30_MG20": [(r"^S_Zmeya_Kontur$", lambda n, r, s: drawn("snake_outline", r, _snake_outline)),
+                     (r"^S_\w+_OnCursor$", lambda n, r, s: drawn("held_%s" % n.split("_")[1].lower(), r,
+                                                                  lambda w, h: concrete2_art.held_colour(w, h, colour_word(n)))),
                      # a belly cell's red piece is the one of its name without a colour word
                      (r"^S_Puzo_1_\d+$", lambda n, r, s: chip(r, COLOURS["red"], None, "round")),
                      # the restart button: a turning arrow, lit under the cursor, dark while pressed
