@@ -199,6 +199,14 @@ class HallGoals(unittest.TestCase):
         key, plain = m.texture("S_Tarelka_15"), m.texture("S_Tarelka_01")
         mid = (key.width // 2, key.height // 4)
         self.assertTrue(far(key.getpixel(mid)[:3], plain.getpixel(mid)[:3]))
+        # Each key spot's tag is as large as a plate's number, to be read at a glance.
+        for n in range(1, 5):
+            a, b, c, d = m.rect("S_Kod_%02d" % n)
+            self.assertGreaterEqual(min(c - a, d - b), 28, "tag %d" % n)
+        # The bolt slides 100 units right as it opens and stays inside the board's painted frame (its inner edge
+        # about 440 units right of the middle).
+        a, b, c, d = m.rect("S_Zasov")
+        self.assertLessEqual(c + 100, 430, "the open bolt lies over the frame")
 
     def test_the_chip_boards_lines_join_the_places_the_chips_can_slide_between(self):
         m = Models("Back_1_MG")

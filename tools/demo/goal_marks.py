@@ -534,6 +534,7 @@ def plate_looks():
         return looks.chip(r, (220, 170, 50) if key else (120, 110, 100), looks.label_of(n), "disc", "key" if key else "")
 
     return [(r"^S_Zasov_open$", lambda n, r, s: looks.done_look(r)),
+            (r"^S_Kod_0[1-4]$", lambda n, r, s: looks.symbol_look(r, (40, 140, 50), "\u2714")),
             (r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
                                                                   lambda w, h: plate_socket(w, h, wanted[n]))),
             (r"^S_Tarelka_\d+$", plate),
