@@ -5,6 +5,7 @@
 #include <fmt/xchar.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
@@ -112,6 +113,10 @@ int CLevel_25_MG13::OnAction(const std::wstring& name, int call) {
     SetPlate(mRingSpots[14], &mPlates[0]);
     for (int i = 0; i < 4; ++i) SetPlate(mLineSpots[i], &mPlates[kKeyPlates[i]]);
     for (SPlate& p : mPlates) PlacePlate(p);
+    // The bolt opens as when the four key plates come home in one shift (the frame's count of arrivals
+    // starts afresh before the bolt reads it, so it would not see these).
+    mBoltT = 0.001f;
+    mBoltAmplitude = 25.0f * static_cast<float>(std::size(kKeyPlates));
   }
   return CBaseLevel::OnAction(name, call);
 }

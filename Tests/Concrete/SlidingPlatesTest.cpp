@@ -118,6 +118,9 @@ TEST_F(SlidingPlates, TheSkipSetsTheSolvedLayoutAndAVisitAfterAHalfSolvedOneStar
   mLevel->Update(1.0f / 30, mCursor.get());
   EXPECT_EQ(mLevel->Count(L"a_Back_25_MG13_complete"), 1);
   EXPECT_EQ(Finished(L"B25_MG13"), 1);
+  // The skipped board's bolt slides open as a won one's does, the whole way.
+  for (int i = 0; i < 40; ++i) mLevel->Update(1.0f / 30, mCursor.get());
+  EXPECT_NEAR(mLevel->GetBoltOffset(), 100.0f, 0.5f);
 }
 
 }  // namespace
