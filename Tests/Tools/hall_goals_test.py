@@ -233,6 +233,17 @@ class HallGoals(unittest.TestCase):
                                    places[i][1] + (places[j][1] - places[i][1]) * t), ground) for t in (1 / 3, 2 / 3)]
                 self.assertEqual(all(drawn), (i, j) in links, (i, j))
 
+    def test_the_graph_chips_show_only_their_colour_and_no_order(self):
+        # Only a chip's colour counts (each column wants one colour): the four chips of a colour look alike, so
+        # nothing on them suggests an order within the column, and the colours look apart.
+        m = Models("Back_10_MG")
+        looks = []
+        for colour in ("red", "Blue", "Green", "Yelow"):
+            faces = [m.texture("S_%s_%02d" % (colour, n)).tobytes() for n in range(1, 5)]
+            self.assertEqual(len(set(faces)), 1, "the %s chips look apart" % colour)
+            looks.append(faces[0])
+        self.assertEqual(len(set(looks)), 4)
+
 
 if __name__ == "__main__":
     unittest.main()
