@@ -171,7 +171,8 @@ def seven_books(game):
         sprites += [("S_Book%d" % n, square(x, 57, BOOK_HALF_10), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
                     ("S_BookFinal%d" % n, square(x, 57, 36), "centred"),
                     ("S_ZasvetFinal%d" % n, square(x, 57, 44), "centred")]
-        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 8), "centred") for k in range(4)]
+        # Under each book its mechanism, four small gears in a row that turn as the book moves.
+        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 11), "centred") for k in range(4)]
         zones.append(("T_Book%d" % n, square(x, 57, BOOK_HALF_10), 0, 0.0, "centred"))
         records += [("S_BookFinal%d" % n, None), ("S_ZasvetFinal%d" % n, None), ("S_Book%d" % n, "T_Book%d" % n),
                     ("S_SelBook%d" % n, None)]
