@@ -42,6 +42,7 @@ class CLevel_25_MG13 : public CBaseLevel {
     qivgame::CStaticObject3D* mModel = nullptr;
     qivgame::CTriangleObject3D* mZone = nullptr;
     float mMoveT = 0;
+    float mShakeT = 0;  // a refused shift's shake, 0 to 1; 0 when still
     qivmath::Vec3 mFrom{}, mPos{}, mTo{}, mControl{};
     SSpot* mTarget = nullptr;
     bool mHovered = false;

@@ -53,6 +53,7 @@ class CRegion_10_1nardi : public CBaseRegion {
   };
 
   void UpdatePiece(int k, const qivmath::Vec3& c, qivgame::CMouseCursor* cursor);
+  void StandOn(SNardiPiece& piece, int point);
 
   int mActive = 0;
   int mSkip = 0;

@@ -5,6 +5,7 @@
 #include <fmt/xchar.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
@@ -34,6 +35,7 @@ constexpr const wchar_t* kChainsA[] = {L"S_Cep_07", L"S_Cep_05", L"S_Cep_03", L"
 constexpr const wchar_t* kChainsB[] = {L"S_Cep_08", L"S_Cep_06", L"S_Cep_04", L"S_Cep_02"};
 constexpr float kMoveSpeed = 3.5f;
 constexpr float kDragStart = 15.0f;
+constexpr float kShakeWidth = 12.0f, kShakeSpeed = 2.5f;  // a refused plate's shake: units, and 1/seconds
 
 float DotXZ(const qivmath::Vec3& a, const qivmath::Vec3& b) { return a.x * b.x + a.z * b.z; }
 bool IsZero(const qivmath::Vec3& v) { return v.x == 0 && v.z == 0; }
@@ -101,7 +103,7 @@ int CLevel_25_MG13::OnAction(const std::wstring& name, int call) {
     mHoverTaken = false;
     for (SPlate& p : mPlates) {
       p.mDragging = p.mHovered = false;
-      p.mMoveT = 0;
+      p.mMoveT = p.mShakeT = 0;
       p.mTarget = nullptr;
     }
     // The solved layout in full: every plate on its place, every other spot empty.
@@ -111,6 +113,10 @@ int CLevel_25_MG13::OnAction(const std::wstring& name, int call) {
     SetPlate(mRingSpots[14], &mPlates[0]);
     for (int i = 0; i < 4; ++i) SetPlate(mLineSpots[i], &mPlates[kKeyPlates[i]]);
     for (SPlate& p : mPlates) PlacePlate(p);
+    // The bolt opens as when the four key plates come home in one shift (the frame's count of arrivals
+    // starts afresh before the bolt reads it, so it would not see these).
+    mBoltT = 0.001f;
+    mBoltAmplitude = 25.0f * static_cast<float>(std::size(kKeyPlates));
   }
   return CBaseLevel::OnAction(name, call);
 }
@@ -123,10 +129,11 @@ void CLevel_25_MG13::ResetPuzzle() {
   mBoltStartX = mBolt ? mBolt->GetPosition3D().x : 0.0f;
   mBoltT = 0;
   mBoltAmplitude = 0;
-  // The scene draws the plates, the chains and the ropes itself: the chains in the entry of the first chain,
-  // ropes and plates in the entry of plate 15.
+  // The scene draws the plates, the chains, the key spots' tags and the ropes itself: chains and tags in the
+  // entry of the first chain, ropes and plates in the entry of plate 15.
   for (int i = 0; i < kPlates; ++i) SetObjectFlag(PlateModel(i), 1);
   for (int i = 1; i <= 8; ++i) SetObjectFlag(fmt::format(L"S_Cep_{:02d}", i), 1);
+  for (const wchar_t* code : kCodes) SetObjectFlag(code, 1);
   SetObjectFlag(L"A_Verevka1", 1);
   SetObjectFlag(L"A_Verevka2", 1);
   for (STrack* track : {&mRing, &mLine}) {
@@ -148,7 +155,7 @@ void CLevel_25_MG13::ResetPuzzle() {
   mDraggedId = -1;
   mHoverTaken = false;
   for (SPlate& p : mPlates) {
-    p.mMoveT = 0;
+    p.mMoveT = p.mShakeT = 0;
     p.mTarget = nullptr;
     p.mHovered = p.mDragging = false;
   }
@@ -188,7 +195,10 @@ void CLevel_25_MG13::SetPlate(SSpot& spot, SPlate* plate) {
 }
 
 void CLevel_25_MG13::PlacePlate(SPlate& plate) {
-  const qivmath::Vec3 place{plate.mPos.x, 200, plate.mPos.z};
+  // A refused plate shakes from side to side for a moment, dying away.
+  const float t = plate.mShakeT;
+  const float shake = t > 0 ? kShakeWidth * std::sin(6 * kPi * t) * (1 - t) : 0.0f;
+  const qivmath::Vec3 place{plate.mPos.x + shake, 200, plate.mPos.z};
   if (plate.mZone) plate.mZone->SetPosition3D(place);
   if (plate.mModel) plate.mModel->SetPosition3D(place);
 }
@@ -234,6 +244,10 @@ void CLevel_25_MG13::UpdatePlate(SPlate& plate, float dt, qivgame::CMouseCursor*
       cursor->SetPosition3D(point, 1);
       mPressPoint = point;
     }
+  }
+  if (plate.mShakeT > 0) {
+    plate.mShakeT += kShakeSpeed * dt;
+    if (plate.mShakeT >= 1) plate.mShakeT = 0;
   }
   if (plate.mMoveT > 0) {
     plate.mMoveT += kMoveSpeed * dt;
@@ -337,7 +351,6 @@ void CLevel_25_MG13::DecideShift(const qivmath::Vec3& drag) {
 void CLevel_25_MG13::Shift(STrack& track, bool back) {
   // A shift waits until every plate stands still: two moves of one plate would tear the track apart.
   if (IsAnyPlateMoving()) return;
-  concrete::PlaySceneSound(L"25_Fishki_sdvigayutsya");
   SSpot& ringJunction = mRingSpots[0];
   SSpot& lineJunction = mLineSpots[4];
   if (&track == &mLine && ringJunction.mPlate) {
@@ -350,9 +363,15 @@ void CLevel_25_MG13::Shift(STrack& track, bool back) {
     SetPlate(ringJunction, plate);
   }
   if (&track == &mLine) {
-    if (back && mLineSpots[0].mPlate) return;
-    if (!back && mLineSpots[kLineSpots - 1].mPlate) return;
+    // A plate at the end the line would move towards stops it: that plate shakes and the refusal sounds.
+    SPlate* end = (back ? mLineSpots[0] : mLineSpots[kLineSpots - 1]).mPlate;
+    if (end) {
+      concrete::PlaySceneSound(L"25_Fishki_upirayutsya");
+      end->mShakeT = 0.001f;
+      return;
+    }
   }
+  concrete::PlaySceneSound(L"25_Fishki_sdvigayutsya");
   const int n = track.mCount;
   for (int i = 0; i < n; ++i) {
     SSpot& from = track.mSpots[i];
@@ -442,6 +461,9 @@ void CLevel_25_MG13::RenderObject(SBackObject& record) {
         const SSpot& s = track->mSpots[i];
         RenderWithOffset(s.mChainA, 0, s.mChainOffsetA);
         RenderWithOffset(s.mChainB, 0, s.mChainOffsetB);
+        // A key spot's tag shows while its key plate stands there (and bobs as it arrives), never without it.
+        const bool locked = s.mPlate && s.mPlate->mId == s.mKeyPlate;
+        if (s.mCode && (locked || s.mLockT > 0)) s.mCode->Render();
       }
     }
     return;
@@ -458,7 +480,8 @@ void CLevel_25_MG13::RenderObject(SBackObject& record) {
   // The other records the scene draws in those two entries draw nothing in their own.
   if (record.mCustomRender) {
     const std::wstring& n = record.mNameModel;
-    if (n.rfind(L"S_Tarelka_", 0) == 0 || n.rfind(L"S_Cep_", 0) == 0 || n == L"A_Verevka1" || n == L"A_Verevka2") {
+    if (n.rfind(L"S_Tarelka_", 0) == 0 || n.rfind(L"S_Cep_", 0) == 0 || n.rfind(L"S_Kod_", 0) == 0 ||
+        n == L"A_Verevka1" || n == L"A_Verevka2") {
       return;
     }
   }

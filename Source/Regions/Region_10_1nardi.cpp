@@ -91,6 +91,22 @@ int CRegion_10_1nardi::OnAction(const std::wstring& name, int call) {
   return CBaseRegion::OnAction(name, call);
 }
 
+// The piece stands on the point: its look for the point's side shown there, with its zone.
+void CRegion_10_1nardi::StandOn(SNardiPiece& piece, int point) {
+  const SNardiPoint& p = mPoints[static_cast<size_t>(point)];
+  piece.mPoint = point;
+  piece.mShowLeft = p.mSide == 0;
+  piece.mShowRight = p.mSide == 1;
+  const qivmath::Vec3 at = PointPlace(point);
+  if (p.mSide == 1) {
+    piece.mZoneRight->SetPosition3D(at);
+    piece.mSpriteRight->SetPosition3D(at);
+  } else {
+    piece.mZoneLeft->SetPosition3D(at);
+    piece.mSpriteLeft->SetPosition3D(at);
+  }
+}
+
 void CRegion_10_1nardi::UpdatePiece(int k, const qivmath::Vec3& c, qivgame::CMouseCursor* cursor) {
   SNardiPiece& piece = mPieces[static_cast<size_t>(k)];
   if (piece.mPoint == piece.mTargetA || piece.mPoint == piece.mTargetB) piece.mPlaced = 1;
@@ -123,19 +139,9 @@ void CRegion_10_1nardi::UpdatePiece(int k, const qivmath::Vec3& c, qivgame::CMou
     if (!p.mZone || mPickedThisFrame || p.mOccupied || !leftDown || !concrete::PicksPoint(p.mZone, c)) continue;
     concrete::PlaySceneSound(L"10_Stavim_nardy");
     mCarrying = 0;
-    piece.mPoint = p.mIndex;
     piece.mCarried = 0;
     p.mOccupied = 1;
-    const qivmath::Vec3 at = p.mZone->GetPosition3D();
-    piece.mShowLeft = p.mSide == 0;
-    piece.mShowRight = p.mSide == 1;
-    if (p.mSide == 1) {
-      piece.mZoneRight->SetPosition3D(at);
-      piece.mSpriteRight->SetPosition3D(at);
-    } else {
-      piece.mZoneLeft->SetPosition3D(at);
-      piece.mSpriteLeft->SetPosition3D(at);
-    }
+    StandOn(piece, p.mIndex);
     break;  // one drop ends the search: the piece is no longer carried
   }
 }
@@ -148,9 +154,15 @@ void CRegion_10_1nardi::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
     RunAction(L"a_win_nardi_game_b10", 0, nullptr, -1);
   }
   if (mSkip && !mWinPending && !mPaused && !mActive) {
+    // Each piece stands on its first target, drawn there as a dropped piece is.
     for (SNardiPiece& piece : mPieces) {
-      if (piece.IsComplete() && piece.mTargetA >= 0) piece.mSprite->SetPosition3D(PointPlace(piece.mTargetA));
+      if (!piece.IsComplete() || piece.mTargetA < 0) continue;
+      piece.mCarried = 0;
+      piece.mSprite->SetPosition3D(PointPlace(piece.mTargetA));
+      StandOn(piece, piece.mTargetA);
     }
+    mCarrying = mReturning = 0;
+    mFlightPiece = -1;
     mWinPending = 1;
     mSkip = 0;
   }
@@ -187,7 +199,8 @@ void CRegion_10_1nardi::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
 }
 
 void CRegion_10_1nardi::RenderObject(SBackObject& record) {
-  if (mActive && concrete::Is(record.mNameModel, L"A_Svet")) {
+  // The pieces at rest stay drawn on their points once the game is over, won or skipped.
+  if ((mActive || mWon || mWinPending) && concrete::Is(record.mNameModel, L"A_Svet")) {
     for (const SNardiPiece& piece : mPieces) {
       if (!piece.IsComplete() || piece.mCarried) continue;
       if (piece.mShowRight) piece.mSpriteRight->Render();

@@ -1,7 +1,12 @@
 // The sliding plates of back 25 played through its demo back: the solution, a drag too short to shift, the
 // line blocked at its end, the skip, and a second visit starting afresh.
 #include "ConcretePlay.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "Levels/Level_25_MG13.h"
+#include "qivgame/StaticObject3D.h"
 
 namespace concretetest {
 namespace {
@@ -81,9 +86,22 @@ TEST_F(SlidingPlates, AShortDragMovesNothingAndTheFullLineDoesNotShiftPastItsEnd
   const qivmath::Vec3 p = mLevel->SpotPoint(Plates::kLine, 6);
   Drag(*mLevel, p.x, p.z, 10, 0);  // under 15 units
   EXPECT_EQ(Heard(L"25_Fishki_sdvigayutsya"), 0);
-  ShiftTrack(Plates::kLine, false);  // spot 8 holds a plate: the sound plays, nothing moves
-  EXPECT_EQ(Heard(L"25_Fishki_sdvigayutsya"), 1);
+  // Spot 8 holds plate 17 (its model "S_Tarelka_18"): nothing moves, the refusal sounds in place of the
+  // shift's sound and that plate shakes a moment off its spot, then stands on it again.
+  ShiftTrack(Plates::kLine, false);
+  EXPECT_EQ(Heard(L"25_Fishki_sdvigayutsya"), 0);
+  EXPECT_EQ(Heard(L"25_Fishki_upirayutsya"), 1);
   EXPECT_EQ(Line(), (std::vector<int>{-1, -1, -1, -1, 16, 5, 15, 14, 17}));
+  const auto* end = mLevel->GetStaticObject(L"S_Tarelka_18");
+  ASSERT_NE(end, nullptr);
+  const float spot = mLevel->SpotPoint(Plates::kLine, 8).x;
+  float widest = 0;
+  for (int i = 0; i < 30; ++i) {
+    mLevel->Update(1.0f / 60, mCursor.get());
+    widest = std::max(widest, std::fabs(end->GetPosition3D().x - spot));
+  }
+  EXPECT_GT(widest, 3.0f) << "the plate that stops the line does not shake";
+  EXPECT_NEAR(end->GetPosition3D().x, spot, 0.01f);
   EXPECT_EQ(mLevel->Count(L"a_Back_25_MG13_complete"), 0);
 }
 
@@ -100,6 +118,9 @@ TEST_F(SlidingPlates, TheSkipSetsTheSolvedLayoutAndAVisitAfterAHalfSolvedOneStar
   mLevel->Update(1.0f / 30, mCursor.get());
   EXPECT_EQ(mLevel->Count(L"a_Back_25_MG13_complete"), 1);
   EXPECT_EQ(Finished(L"B25_MG13"), 1);
+  // The skipped board's bolt slides open as a won one's does, the whole way.
+  for (int i = 0; i < 40; ++i) mLevel->Update(1.0f / 30, mCursor.get());
+  EXPECT_NEAR(mLevel->GetBoltOffset(), 100.0f, 0.5f);
 }
 
 }  // namespace

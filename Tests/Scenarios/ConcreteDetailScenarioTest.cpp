@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 
@@ -157,7 +158,8 @@ TEST(ConcreteDetail, ThePanelsSkipSolvesTheBoardGameOnceReadyAndItsWindowCloses)
   ASSERT_GT(won, skipReady) << hall::Problems(r);
   EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 1);
   EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Board_won"));
-  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Bel_01_left")) << "the board is done";
+  // Done: every piece drawn on its first home.
+  hall::ExpectBoardPiecesHome(feedback::FrameOf(r, won + 5), {11, 0, 3, 22, 23, 14, 13, 6});
   const int gone = hall::LastFrameDrawing(r, "A_Svet");
   EXPECT_GT(gone, won + 100);
   EXPECT_LT(gone, static_cast<int>(r.mTrace.size()) - 20) << "the window closed a moment after";

@@ -1,7 +1,8 @@
 // What a player sees of the hall's puzzles drawn where their rules read it, headless from a new player in the
 // bonus chapter: the board game's light and dark numbered pieces and its close on a click outside the board,
 // the candlestick's flame that is the point that lights, each pipe note lit as its tone sounds, each of the
-// seven books showing its own number, and the mouth close-up's skip.
+// seven books showing its own number, the sliding plates' refused shift and key spots' ticks, and the mouth
+// close-up's skip.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -190,6 +191,34 @@ TEST(HallDrawn, EachOfTheSevenBooksShowsItsOwnNumberAndTheShelfItsSums) {
   EXPECT_TRUE(hall::Drawn(shelf, "S_B10Sum_2")) << "the bottom's sum";
   // The glows of the finished shelf wait for the win.
   for (const std::string& mesh : hall::Meshes(shelf)) EXPECT_NE(mesh.rfind("S_ZasvetFinal", 0), 0u) << mesh;
+}
+
+TEST(HallDrawn, ASlidingPlateThatStopsTheLineShakesAndAKeySpotShowsItsTickOnlyWithItsKeyPlate) {
+  // A drag of the line towards its far end, where plate 18 stands: refused. Then four drags back, which bring
+  // the key plates 15 and 16 onto their spots (the line's fourth and third) and plates 6 and 17 onto the
+  // others.
+  std::string script = hall::ToScene("Back_25_MG13") + hall::Drag(-121, 11, -27, 12, 40);
+  for (int i = 0; i < 4; ++i) script += hall::Drag(-51, -23, 26, -15, 30);
+  const SScenarioResult r = hall::Play(script + "wait 30\nclose\n");
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  const int refused = hall::FrameOf(events, "sound_start", "25_Fishki_upirayutsya", hall::kInScene);
+  ASSERT_GT(refused, hall::kInScene) << "the refused drag made no sound of its own " << hall::Problems(r);
+  EXPECT_GT(hall::FrameOf(events, "sound_start", "25_Fishki_sdvigayutsya", hall::kInScene), refused)
+      << "the refused drag sounded as a shift";
+  double x0 = 0, z0 = 0, widest = 0;
+  ASSERT_TRUE(hall::MeshCentre(r.mTrace[hall::kInScene], "S_Tarelka_18", x0, z0));
+  for (int f = refused; f < refused + 25; ++f) {
+    double x = 0, z = 0;
+    if (hall::MeshCentre(r.mTrace[static_cast<size_t>(f)], "S_Tarelka_18", x, z)) widest = std::max(widest, std::fabs(x - x0));
+  }
+  EXPECT_GT(widest, 3) << "the plate that stops the line does not shake";
+  // No tag before a key plate is home; after the drags the ticks of the two spots that hold theirs.
+  for (int n = 1; n <= 4; ++n) EXPECT_FALSE(hall::Drawn(r.mTrace[hall::kInScene], fmt::format("S_Kod_{:02d}", n))) << n;
+  const std::string& last = r.mTrace[r.mTrace.size() - 5];
+  EXPECT_TRUE(hall::Drawn(last, "S_Kod_01")) << "plate 15 is home";
+  EXPECT_TRUE(hall::Drawn(last, "S_Kod_02")) << "plate 16 is home";
+  EXPECT_FALSE(hall::Drawn(last, "S_Kod_03")) << "plate 6 stands where 17 belongs";
+  EXPECT_FALSE(hall::Drawn(last, "S_Kod_04")) << "plate 17 stands where 18 belongs";
 }
 
 TEST(HallDrawn, TheMouthsSkipClosesItOverTheHallAndItsDoorShowsItSkipped) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -60,6 +63,21 @@ std::pair<double, double> ZoneCentre(const std::string& back, const std::string&
   }
   ADD_FAILURE() << back << " has no zone " << zone;
   return {0, 0};
+}
+
+void ExpectBoardPiecesHome(const feedback::SFrame& frame, const std::vector<int>& points) {
+  static const char* const kNames[] = {"Bel_01", "Cern_01", "Cern_02", "Bel_02", "Cern_03", "Bel_03", "Bel_04", "Cern_04"};
+  ASSERT_EQ(points.size(), std::size(kNames));
+  for (size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(kNames[k]);
+    const std::string look = std::string("S_") + kNames[k] + (points[k] % 2 ? "_right" : "_left");
+    const feedback::SItem* piece = frame.Find(look);
+    const feedback::SItem* home = frame.Find(fmt::format("S_B10Home_{:02d}", points[k] + 1));
+    ASSERT_NE(home, nullptr) << "no home drawn round point " << points[k];
+    ASSERT_NE(piece, nullptr) << look << " is not drawn";
+    EXPECT_TRUE(home->mRect.Contains((piece->mRect.left + piece->mRect.right) / 2, (piece->mRect.top + piece->mRect.bottom) / 2))
+        << look << " drawn at " << feedback::Describe(piece->mRect) << ", its home at " << feedback::Describe(home->mRect);
+  }
 }
 
 }  // namespace hall

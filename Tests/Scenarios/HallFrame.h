@@ -41,4 +41,9 @@ struct SPicture {
 // it; a test failure and (0, 0) when the file has no such zone.
 std::pair<double, double> ZoneCentre(const std::string& back, const std::string& zone);
 
+// Back 10's board game: each of its eight pieces (light "Bel_01".."Bel_04", dark "Cern_01".."Cern_04" in the
+// scene's order) drawn standing, its look for the point's side, inside the home ring of the point `points`
+// gives it (a home "S_B10Home_NN" is drawn round each point a piece is fixed on).
+void ExpectBoardPiecesHome(const feedback::SFrame& frame, const std::vector<int>& points);
+
 }  // namespace hall

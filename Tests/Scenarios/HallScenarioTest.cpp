@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 
@@ -86,6 +87,8 @@ TEST(HallScenario, TheBoardGameIsWonPieceByPieceAndItsWindowClosesAfterTheWin) {
   EXPECT_EQ(hall::Count(events, "sound_start", "Back_10_reg_1_win"), 1);
   EXPECT_FALSE(hall::Drawn(r.mTrace[hall::kInScene], "S_Board_won"));
   EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(won + 5)], "S_Board_won"));
+  // The won board keeps every piece drawn on the home it was carried to.
+  hall::ExpectBoardPiecesHome(feedback::FrameOf(r, won + 5), {11, 0, 3, 22, 23, 14, 13, 6});
   // A moment after the win the window closes over the hall.
   const int gone = LastDrawing(r, "A_Svet");
   EXPECT_GT(gone, won + 140);

@@ -199,6 +199,14 @@ class HallGoals(unittest.TestCase):
         key, plain = m.texture("S_Tarelka_15"), m.texture("S_Tarelka_01")
         mid = (key.width // 2, key.height // 4)
         self.assertTrue(far(key.getpixel(mid)[:3], plain.getpixel(mid)[:3]))
+        # Each key spot's tag is as large as a plate's number, to be read at a glance.
+        for n in range(1, 5):
+            a, b, c, d = m.rect("S_Kod_%02d" % n)
+            self.assertGreaterEqual(min(c - a, d - b), 28, "tag %d" % n)
+        # The bolt slides 100 units right as it opens and stays inside the board's painted frame (its inner edge
+        # about 440 units right of the middle).
+        a, b, c, d = m.rect("S_Zasov")
+        self.assertLessEqual(c + 100, 430, "the open bolt lies over the frame")
 
     def test_the_chip_boards_lines_join_the_places_the_chips_can_slide_between(self):
         m = Models("Back_1_MG")
@@ -256,6 +264,17 @@ class HallGoals(unittest.TestCase):
         # Beside the ring, inside the picture, a card says how the snakes move.
         card = m.rect("S_B3Rules")
         self.assertTrue(-512 <= card[0] and card[2] < cx - radius - 60, card)
+
+    def test_the_graph_chips_show_only_their_colour_and_no_order(self):
+        # Only a chip's colour counts (each column wants one colour): the four chips of a colour look alike, so
+        # nothing on them suggests an order within the column, and the colours look apart.
+        m = Models("Back_10_MG")
+        looks = []
+        for colour in ("red", "Blue", "Green", "Yelow"):
+            faces = [m.texture("S_%s_%02d" % (colour, n)).tobytes() for n in range(1, 5)]
+            self.assertEqual(len(set(faces)), 1, "the %s chips look apart" % colour)
+            looks.append(faces[0])
+        self.assertEqual(len(set(looks)), 4)
 
 
 if __name__ == "__main__":

@@ -100,15 +100,16 @@ def sliding_plates(game):
         if plate is not None:
             places[plate] = RING_25[spot]
     plates, plate_zones = series("S_Tarelka_%02d", "T_Tarelka_%02d", places, 22)
-    codes, _ = series("S_Kod_%02d", None, [LINE_25[3 - i] for i in range(4)], 8)
+    # Each key spot's lock tag: it stands above the spot, a tick, while its key plate is home.
+    codes, _ = series("S_Kod_%02d", None, [LINE_25[3 - i] for i in range(4)], 16)
     gears, _ = series("S_Shesternya_%02d", None, [(LINE_25[3 - i][0], 120) for i in range(4)], 12)
     chains, _ = series("S_Cep_%02d", None, [(LINE_25[3 - i // 2][0] + (i % 2) * 10, 90) for i in range(8)], 4)
     # Under each key spot a socket with the number of the plate it wants (its model's number).
     homes = [("S_B25Home_%02d" % (i + 1), (x - 30, z - 62, x + 30, z + 30), "centred")
              for i, (x, z) in enumerate(LINE_25[:4])]
-    # The bolt slides 100 units right as it opens: it starts far enough in to stay on the board.
+    # The bolt slides 100 units right as it opens: it starts far enough in to stay inside the board's frame.
     # The completion shows "S_Zasov_open" where the other puzzles show their solved seal.
-    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (280, 170, 380, 200), "centred"),
+    sprites = [("fon", (-512, -384, 512, 384)), ("S_Zasov", (180, 170, 280, 200), "centred"),
                ("S_Zasov_open", (-60, 320, 60, 350), "centred")] + homes + codes + gears + chains + plates
     records = [("fon", None), ("S_Zasov", None)] + [(h[0], None) for h in homes]
     records += [(s[0], None) for s in codes + gears + chains] + [("A_Verevka1", None), ("A_Verevka2", None)]
@@ -170,7 +171,8 @@ def seven_books(game):
         sprites += [("S_Book%d" % n, square(x, 57, BOOK_HALF_10), "centred"), ("S_SelBook%d" % n, square(x, 57, 42), "centred"),
                     ("S_BookFinal%d" % n, square(x, 57, 36), "centred"),
                     ("S_ZasvetFinal%d" % n, square(x, 57, 44), "centred")]
-        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 8), "centred") for k in range(4)]
+        # Under each book its mechanism, four small gears in a row that turn as the book moves.
+        sprites += [("S_Mehanizm%d_%02d" % (n, k + 1), square(x - 30 + 20 * k, 0, 11), "centred") for k in range(4)]
         zones.append(("T_Book%d" % n, square(x, 57, BOOK_HALF_10), 0, 0.0, "centred"))
         records += [("S_BookFinal%d" % n, None), ("S_ZasvetFinal%d" % n, None), ("S_Book%d" % n, "T_Book%d" % n),
                     ("S_SelBook%d" % n, None)]
@@ -496,13 +498,16 @@ SOUNDS = ["01_Fishka_peremeschaetsya", "01_Mini-igra_proidena_2", "04_K_magnitu_
           "10_Kniga_peremeschaetsya", "10_Vse_vystavleno_pravilno_1", "11_Beremsya_za_disk", "11_Otpuskaem_disk",
           "11_Tri_diska_vystavleny", "14_Beremsya_za_notu", "14_Otpuskaem_notu", "23_Berem_podsvechnik",
           "23_Izo_rtov_duet_vozduh", "23_Podpalivaem_svechu", "23_Podsvechnik_padaet", "25_Fishki_sdvigayutsya"]
+REFUSALS = ["25_Fishki_upirayutsya"]  # a move the rules refuse: a low dull knock
 
 
 def add_lists(game):
     """The scenes' sounds in the game's sound table; run after the modules that write the table."""
     sounds = os.path.join(game, "DataLoc", "Sounds")
     assets.wav(os.path.join(sounds, "concrete_move.wav"), 0.1, 440.0, volume=0.2)
+    assets.wav(os.path.join(sounds, "concrete_refuse.wav"), 0.15, 140.0, volume=0.3)
     lines = ['<Sound Name="%s" File="concrete_move.wav" Group="2" Loop="0" Volume="0.7"/>' % s for s in SOUNDS]
+    lines += ['<Sound Name="%s" File="concrete_refuse.wav" Group="2" Loop="0" Volume="0.7"/>' % s for s in REFUSALS]
     # Back 14's pipes play their notes: one tone a height, whichever pipe plays it.
     for height in range(1, 6):
         assets.wav(os.path.join(sounds, "concrete_note_%d.wav" % height), 0.3, 262.0 * 2 ** ((height - 1) / 4.0),

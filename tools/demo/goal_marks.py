@@ -443,10 +443,10 @@ def ring_looks():
 
 # ---- the coloured chips on the graph: each column in the colour its chips want ----
 
-def graph_column(w, h, units, colour, cap):
+def graph_column(w, h, units, colour, cap, letter):
     """A column of the graph's board, `w` x `h` pixels for `units` (width, height) of the scene: a band in a
-    light tint of the column's colour with a rim of it, and at its top, `cap` units tall, an empty chip of that
-    colour (round on the screen), the chips' home."""
+    light tint of the column's colour with a rim of it, and at its top, `cap` units tall, a chip of that colour
+    (round on the screen) with its colour's letter, as the chips it wants show it."""
     im, d, k = _canvas(w, h, 2)
     W, H = w * k, h * k
     sx, sy = W / units[0], H / units[1]
@@ -454,9 +454,9 @@ def graph_column(w, h, units, colour, cap):
     d.rounded_rectangle((k, cap * sy, W - k, H - k), W * 0.3, fill=tuple(colour) + (70,), outline=rim, width=3 * k)
     r = min(units[0], cap) / 2 - 2
     cx, cy = W / 2, cap / 2 * sy
-    for part, fill in ((1, rim), (0.55, (255, 255, 255, 200))):
-        d.ellipse((cx - r * part * sx, cy - r * part * sy, cx + r * part * sx, cy + r * part * sy), fill=fill,
-                  outline=INK if part == 1 else None, width=2 * k)
+    d.ellipse((cx - r * sx, cy - r * sy, cx + r * sx, cy + r * sy), fill=rim, outline=INK, width=2 * k)
+    f = paint.font(paint.BOLD_FONT, int(r * sy * 1.1))
+    d.text((cx, cy), letter, font=f, fill=(255, 255, 255, 255), anchor="mm", stroke_width=k, stroke_fill=INK)
     return _done(im, w, h)
 
 
@@ -465,12 +465,19 @@ def graph_looks():
     import looks
 
     def column(n, r, s):
-        colour = looks.COLOURS[concrete_data.COLOURS_10[looks.number(n) - 1].lower()]
+        word = concrete_data.COLOURS_10[looks.number(n) - 1].lower()
         units = (r[2] - r[0], r[3] - r[1])
         return looks.drawn("graph_column_%d" % looks.number(n), r,
-                           lambda w, h: graph_column(w, h, units, colour, concrete_data.GRAPH_CAP_10))
+                           lambda w, h: graph_column(w, h, units, looks.COLOURS[word], concrete_data.GRAPH_CAP_10,
+                                                     word[0].upper()))
+
+    # A chip shows its colour and that colour's letter: only the colour counts, so no number suggests an order.
+    def chip(n, r, s):
+        word = n.split("_")[1].lower()
+        return looks.chip(r, looks.COLOURS[word], word[0].upper(), "disc")
     # The chips' board is anchored on a record the scene draws before its chips; nothing of it is seen.
     return [(r"^S_B10Column_0[1-4]$", column), (r"^WS_Back$", lambda n, r, s: looks.HIDDEN),
+            (r"^S_(red|Blue|Green|Yelow)_\d+$", chip),
             (r"^S_B10Node_\d+$", lambda n, r, s: looks.chip(r, (60, 44, 30), None, "disc"))]
 
 
@@ -534,6 +541,7 @@ def plate_looks():
         return looks.chip(r, (220, 170, 50) if key else (120, 110, 100), looks.label_of(n), "disc", "key" if key else "")
 
     return [(r"^S_Zasov_open$", lambda n, r, s: looks.done_look(r)),
+            (r"^S_Kod_0[1-4]$", lambda n, r, s: looks.symbol_look(r, (40, 140, 50), "\u2714")),
             (r"^S_B25Home_0[1-4]$", lambda n, r, s: looks.drawn("plate_home_%s" % wanted[n], r,
                                                                   lambda w, h: plate_socket(w, h, wanted[n]))),
             (r"^S_Tarelka_\d+$", plate),

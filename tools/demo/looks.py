@@ -537,7 +537,8 @@ SCENES = {
     "Back_10_MG2": [(r"^S_Book13$", lambda n, r, s: HIDDEN),  # the scene draws the books in its entry
                     (r"^S_(Book|BookFinal)(\d+)$", lambda n, r, s: _book(n, r)),
                     (r"^S_B10Shelf$", lambda n, r, s: _shelf(r)),
-                    (r"^S_B10Sum_\d$", lambda n, r, s: _shelf_sum(n, r))],
+                    (r"^S_B10Sum_\d$", lambda n, r, s: _shelf_sum(n, r)),
+                    (r"^S_Mehanizm\d+_\d+$", obj("gear"))],
     "Back_10_1_reg_1": [(r"^S_Mouth(_\d+)?$", lambda n, r, s: _mouth(r))],
     # the board game: light and dark pieces, each with its number, as carried and as standing on a point
     "Back_10_reg_1": [(r"^S_(Bel|Cern)_\d+(_left|_right)?$", lambda n, r, s: _board_piece(n, r)),
