@@ -305,8 +305,8 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
   int first = -1, inPicture = 0;
   // A particle texture at a place on the screen: the frame it came there and the last frame it was there.
   std::map<std::string, std::pair<int, int>> standing;
-  int longest = 0;
-  std::string longestKey;
+  int longest = 0, outside = 0;
+  std::string longestKey, firstOutside;
   for (int frame = in; frame < out && static_cast<size_t>(frame) < Run().mTrace.size(); ++frame) {
     const SFrame f = feedback::ParseFrame(Run().mTrace[static_cast<size_t>(frame)]);
     const SItem* fon = f.Find("fon");
@@ -316,6 +316,9 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
       if (d.mKind != "primitive" || d.mName.rfind("Data\\Particles\\", 0) != 0) continue;  // the effects' particles
       const double x = d.mRect.CentreX(), y = d.mRect.CentreY();
       if (d.mName.find("fish_strip") != std::string::npos && fon->mRect.Contains(x, y)) fish = true;
+      // Nothing of a flyer, its fish, glow or trail, is drawn on the window's frame round the picture.
+      if (d.mAlpha > 0 && !d.mRect.Inside(fon->mRect, 2) && outside++ == 0)
+        firstOutside = fmt::format("{} at {:.0f} {:.0f}, frame {}", d.mName, x, y, frame);
       // What is on the screen (1920 x 1080) and stays at one place for a second stands still there.
       if (x > 0 && x < 1920 && y > 0 && y < 1080) {
         const std::string key = fmt::format("{} {:.0f} {:.0f}", d.mName, x / 8, y / 8);
@@ -332,6 +335,7 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
   EXPECT_LT(first - in, 180) << "no fish in the first three seconds";
   EXPECT_GT(inPicture, 240) << "the fish crosses too fast to be seen";
   EXPECT_LT(longest, 60) << longestKey << " stands still on the screen for " << longest << " frames";
+  EXPECT_EQ(outside, 0) << "drawn outside the picture: " << firstOutside;
 }
 
 }  // namespace
