@@ -468,8 +468,8 @@ def old_cabinet(w, h):
 
 
 def carved_head(w, h, eye):
-    """A stone head in profile on a small plinth, facing right; its eye (an almond of white at `eye`, a fraction of
-    the picture from its left and top) is where the scene's pupil stands."""
+    """A stone head in profile on a small plinth, facing right, round its eye's place (`eye`, a fraction of the
+    picture from its left and top); the eye's white is a record of its own, drawn over the head."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     stone, dark = (186, 176, 160, 255), (80, 72, 62, 255)
@@ -482,9 +482,17 @@ def carved_head(w, h, eye):
     d.rectangle((ex - W * 0.26, ey + H * 0.34, ex + W * 0.04, ey + H * 0.46), fill=paint.shade(stone, 0.8), outline=dark)
     d.rectangle((ex - W * 0.34, ey + H * 0.46, ex + W * 0.12, ey + H * 0.56), fill=paint.shade(stone, 0.7), outline=dark)
     d.arc((ex - W * 0.4, ey - H * 0.34, ex + W * 0.1, ey - H * 0.05), 190, 330, fill=dark, width=2 * k)  # the hair line
-    rx, ry = W * 0.065, H * 0.045
-    d.ellipse((ex - rx, ey - ry, ex + rx, ey + ry), fill=(250, 248, 240, 255), outline=dark, width=k)
-    d.arc((ex - rx * 1.3, ey - ry * 2.6, ex + rx * 1.3, ey - ry * 0.4), 200, 340, fill=dark, width=k)  # the brow
+    import concrete4_data as c
+    rx, ry = c.EYE_HALF_33[0] / float(c.HEAD_SIZE_33[0]) * W, c.EYE_HALF_33[1] / float(c.HEAD_SIZE_33[1]) * H
+    d.arc((ex - rx * 1.3, ey - ry * 2.4, ex + rx * 1.3, ey - ry * 0.5), 200, 340, fill=dark, width=k)  # the brow
+    return backs.done(im, w, h)
+
+
+def eye_white(w, h):
+    """The white of an eye, an almond filling its record, with a thin dark lid line."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(250, 248, 240, 255), outline=(80, 72, 62, 255), width=k)
     return backs.done(im, w, h)
 
 
@@ -499,5 +507,5 @@ def plain_scene_looks():
         return looks.drawn("head33_%s" % n.lower(), r, lambda w, h: carved_head(w, h, eye))
     return [(r"^S_Stol$", lambda n, r, s: looks.drawn("table10mg3", r, wooden_table)),
             (r"^S_Mebeliskra$", lambda n, r, s: looks.drawn("cabinet37", r, old_cabinet)),
-            (r"^S_Golova_(Up|Down)$", head),
+            (r"^S_Golova_(Up|Down)$", head), (r"^S_Glaz_0[12]$", lambda n, r, s: looks.drawn("eye33", r, eye_white)),
             (r"Zrachok", lambda n, r, s: looks.drawn("pupil", r, backs.pupil))]
