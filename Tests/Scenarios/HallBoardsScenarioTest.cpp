@@ -58,7 +58,8 @@ class HallBoards : public ::testing::Test {
         {"Back_39_MG24", "", 60},
         // A chip next to its arm's gate, then the hub: it slides there through the gate.
         {"Back_38_MG22", "click -136 70\nwait 4\nclick 0 70\nwait 60\n", 60},
-        {"Back_40_MG25", "", 60},
+        // Part 3, the one free at the start, carried from its place over its socket.
+        {"Back_40_MG25", "click -150 180\nwait 4\nmove 380 170\nwait 6\nmove 400 190\nwait 10\n", 60},
         {"Back_47_MG", "", 60},
         // Chip 24 (the bottom right) shows the first arrow: a click lights it.
         {"Back_50_MG", "click 240 -210\nwait 60\n", 60},
@@ -167,6 +168,22 @@ TEST_F(HallBoards, EveryPartHasItsSocketDrawnWhereItsSocketZoneIs) {
   for (int n : {7, 8, 6, 3, 4, 5, 12, 2, 11, 1, 10}) {
     ExpectOnZone(f, "Back_40_MG25", fmt::format("S_Gnezdo_{:02d}", n), fmt::format("TK_F_{:02d}", n));
   }
+}
+
+TEST_F(HallBoards, ACarriedPartRidesInItsGoldRingOverItsSocket) {
+  const SFrame f = At("Back_40_MG25:after");
+  const hall::SView v = hall::ViewOf(f);
+  // The carried part rides over its socket in its gold ring; its empty place shows no ring.
+  const SItem* part = f.Last("K_B_03");
+  const SItem* ring = f.Last("K_Sel_03");
+  ASSERT_TRUE(part && ring) << "the carried part or its ring is not drawn";
+  EXPECT_NEAR(part->mRect.CentreX(), v.X(400), 6);
+  EXPECT_NEAR(part->mRect.CentreY(), v.Y(190), 6);
+  EXPECT_NEAR(ring->mRect.CentreX(), part->mRect.CentreX(), 2) << "the ring stays behind on the empty place";
+  EXPECT_NEAR(ring->mRect.CentreY(), part->mRect.CentreY(), 2) << "the ring stays behind on the empty place";
+  EXPECT_LT(ring->mOrder, part->mOrder);
+  const SItem* place = f.Find("K_Sel_03");
+  EXPECT_EQ(place, ring) << "a ring is drawn on the carried part's empty place too";
 }
 
 TEST_F(HallBoards, TheRingsTurnOnAClockFaceAndTheirParkingPlacesAreNoButtons) {

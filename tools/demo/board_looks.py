@@ -180,17 +180,40 @@ def socket_face(w, h, label):
     return backs.done(im, w, h)
 
 
+def seated_part(w, h, label):
+    """A part seated in its socket: its steel face sunk in the socket's brass collar, held by four rivets, so that
+    it reads apart from a loose or carried part (a plain steel chip, carried in its gold ring)."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    m = k
+    d.ellipse((m, m, W - m, H - m), fill=(168, 132, 66, 255), outline=(90, 66, 30, 255), width=2 * k)
+    inset = W * 0.16
+    d.ellipse((inset, inset, W - inset, H - inset), fill=paint.shade(PART_40, 0.75) + (255,), outline=(40, 34, 30, 255),
+              width=2 * k)
+    for i in range(4):
+        a = math.pi / 4 + i * math.pi / 2
+        cx, cy, r = W / 2 + W * 0.42 * math.cos(a), H / 2 + H * 0.42 * math.sin(a), W * 0.035
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(236, 210, 140, 255))
+    _arrow(d, W / 2, H / 2, H * 0.36, label, (245, 240, 225, 255), (20, 16, 12))
+    return backs.done(im, w, h)
+
+
 def part_looks():
     import looks
 
-    def part(n, r, s):  # loose or seated, a part looks the same
+    def part(n, r, s):  # a loose part, on its place or carried
         return looks.chip(r, PART_40, looks.label_of(n), "round")
+
+    def seated(n, r, s):
+        label = looks.label_of(n)
+        return looks.drawn("seated40_%s" % label, r, lambda w, h: seated_part(w, h, label))
 
     def socket(n, r, s):
         label = looks.label_of(n)
         return looks.drawn("socket40_%s" % label, r, lambda w, h: socket_face(w, h, label))
     # A seated part of the first row's four is fixed with a bolt under it.
-    return [(r"^K_[BF]_\d+$", part), (r"^S_Gnezdo_\d+$", socket), (r"^S_Kusok_0[1-4]$", lambda n, r, s: looks.thing("bolt", r))]
+    return [(r"^K_B_\d+$", part), (r"^K_F_\d+$", seated), (r"^S_Gnezdo_\d+$", socket),
+            (r"^S_Kusok_0[1-4]$", lambda n, r, s: looks.thing("bolt", r))]
 
 
 # ---- back 47: the clock face of the two rings ----

@@ -314,7 +314,7 @@ def parts_and_sockets(game):
         home = (-420 + 90 * (k % 4), 180 - 110 * (k // 4))
         socket = (100 + 100 * (k % 4), 190 - 110 * (k // 4))
         sprites += [("K_B_%02d" % n, square(home[0], home[1], 28), "centred"),
-                    ("K_Sel_%02d" % n, square(home[0], home[1], 32), "centred"),
+                    ("K_Sel_%02d" % n, square(home[0], home[1], 38), "centred"),
                     ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred"),
                     ("S_Gnezdo_%02d" % n, square(socket[0], socket[1], 32), "centred")]
         zones += [zone("TK_B_%02d" % n, home[0], home[1], 28), zone("TK_F_%02d" % n, socket[0], socket[1], 30)]
