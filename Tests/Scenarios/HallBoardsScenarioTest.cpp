@@ -66,7 +66,9 @@ class HallBoards : public ::testing::Test {
         {"Back_36_MG", "", 60},
         {"Back_55_MG", "", 60},
         {"Back_38_MG", "", 60},
-        {"Back_36_Hog", "", 60},
+        // The lowest left items shoved down and right, towards the pool's rim.
+        {"Back_36_Hog", "down -350 0\nwait 3\nmove -300 -20\nwait 3\nmove -250 -40\nwait 3\nmove -200 -60\nwait 3\n"
+                        "up -200 -60\nwait 90\n", 60},
         {"Back_51", "wait 120\n", 60},
         {"Back_33", "move 450 330\nwait 20\n", 60},
         {"Back_56", "wait 600\n", 10},
@@ -288,6 +290,15 @@ TEST_F(HallBoards, TheItemsFloatOnAPoolThatHoldsTheirField) {
   EXPECT_LT(pool->mRect.top, v.Y(290));
   EXPECT_GT(pool->mRect.bottom, v.Y(-40));
   ExpectUnder(f, "S_Bassein", "S_Predmet_01");
+  // Shoved towards the rim, the items bounce off the water's edge: none floats over the rim.
+  const SFrame after = At("Back_36_Hog:after");
+  const SItem* water = after.Find("S_Bassein");
+  ASSERT_NE(water, nullptr);
+  for (int n = 1; n <= 62; ++n) {
+    const SItem* item = after.Find(fmt::format("S_Predmet_{:02d}", n));
+    ASSERT_NE(item, nullptr) << n;
+    EXPECT_TRUE(item->mRect.Inside(water->mRect, 2)) << "item " << n << " floats over the pool's rim";
+  }
 }
 
 TEST_F(HallBoards, TheGearRidesOnTheFloatingCache) {

@@ -329,9 +329,26 @@ def chip_tray(w, h):
     return backs.done(im, w, h)
 
 
+def pool_chip(w, h):
+    """A chip of the pool: a gold coin with a star, all alike, so that the taken ones make a heap of coins in
+    the dish rather than a jumble of numbers."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(226, 178, 60, 255), outline=(110, 70, 20, 255), width=2 * k)
+    d.ellipse((W * 0.18, H * 0.18, W * 0.82, H * 0.82), outline=(250, 226, 140, 255), width=k)
+    points = []
+    for i in range(10):
+        a = math.pi / 2 + i * math.pi / 5
+        rr = W * (0.26 if i % 2 == 0 else 0.11)
+        points.append((W / 2 + rr * math.cos(a), H / 2 - rr * math.sin(a)))
+    d.polygon(points, fill=(120, 76, 20, 255))
+    return backs.done(im, w, h)
+
+
 def pool_looks():
     import looks
     return [(r"^S_Bassein$", lambda n, r, s: looks.drawn("pool36_water", r, pool_water)),
+            (r"^S_Fishka_\d+$", lambda n, r, s: looks.drawn("pool36_chip", r, pool_chip)),
             (r"^S_Lotok$", lambda n, r, s: looks.drawn("pool36_tray", r, chip_tray))]
 
 

@@ -138,8 +138,10 @@ POOL_CHIPS_36 = [(0, 0), (1, 2), (2, 4), (3, 1), (4, 3), (5, 5), (6, 0), (7, 2),
 
 def pool(game):
     name = "Back_36_Hog"
-    point_file(game, "P_H36spline.QIVP", "P_H36spline", ring_points([(-440, -90), (440, -90), (440, 340),
-                                                                      (-440, 340)], 10))
+    # The edge the pushed items bounce off: the water's own edge inside the pool's rim, just outside the field
+    # where the scene tests no item (x -401 to 396, z -40 to 290), so that no item is pushed over the rim.
+    point_file(game, "P_H36spline.QIVP", "P_H36spline", ring_points([(-402, -42), (398, -42), (398, 292),
+                                                                      (-402, 292)], 10))
     spots = [(-350 + 70 * (k % 11), 250 - 50 * (k // 11)) for k in range(62)]
     items, item_zones = series("S_Predmet_%02d", "T_Predmet_%02d", spots, 30)
     chips, chip_zones = series("S_Fishka_%02d", "T_Fishka_%02d",
