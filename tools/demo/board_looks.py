@@ -128,7 +128,7 @@ def cube_looks():
 
 def board_cell(w, h, kind, colour):
     """A cell of the cross: the hub a round brass plate with a star, a gate a plain pale stone square, a home cell
-    a socket in a dark shade of its arm's colour with a bright rim of it."""
+    a square of its arm's colour with a dark round socket in it for a chip."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     m = 2 * k
@@ -144,9 +144,10 @@ def board_cell(w, h, kind, colour):
     elif kind == "gate":
         d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=(150, 142, 128, 255), outline=(222, 212, 190, 255),
                             width=4 * k)
-    else:
-        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=paint.shade(colour, 0.45) + (255,),
-                            outline=paint.shade(colour, 1.3) + (255,), width=5 * k)
+    else:  # the arm's colour in full, so that it shows in a wide band round the chip that sits there
+        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=colour + (255,),
+                            outline=paint.shade(colour, 0.5) + (255,), width=3 * k)
+        d.ellipse((W * 0.17, H * 0.17, W * 0.83, H * 0.83), fill=paint.shade(colour, 0.55) + (255,))
     return backs.done(im, w, h)
 
 
@@ -549,3 +550,42 @@ def plain_scene_looks():
             (r"^S_Mebeliskra$", lambda n, r, s: looks.drawn("cabinet37", r, old_cabinet)),
             (r"^S_Golova_(Up|Down)$", head), (r"^S_Glaz_0[12]$", lambda n, r, s: looks.drawn("eye33", r, eye_white)),
             (r"Zrachok", lambda n, r, s: looks.drawn("pupil", r, backs.pupil))]
+
+
+# ---- back 44: the disc swap ----
+
+DISC_COUNT_44, DISC_RADIUS_44, DISC_HALF_44, BOARD_HALF_44 = 16, 200, 34, 250  # the ring, as concrete3_data lays it
+
+
+def swap_disc(w, h, colour):
+    """A disc of the swap: its colour alone, in a white rim with a dark edge and a glossy spot, the same every
+    way round (the discs turn as they travel round the ring, so they carry no writing)."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(30, 24, 20, 255))
+    d.ellipse((3 * k, 3 * k, W - 3 * k, H - 3 * k), fill=(250, 246, 236, 255))
+    d.ellipse((W * 0.16, H * 0.16, W * 0.84, H * 0.84), fill=colour + (255,))
+    d.ellipse((W * 0.36, H * 0.36, W * 0.64, H * 0.64), fill=paint.shade(colour, 1.25) + (255,))
+    return backs.done(im, w, h)
+
+
+def swap_board(w, h):
+    """The board under the ring: the colour wheel in sixteen steps, and on each step a round home in its colour,
+    the place of the disc of that colour; a disc is home when it sits in the home of its own colour."""
+    im = backs.board(w, h, (96, 78, 62)).convert("RGBA")
+    d = ImageDraw.Draw(im)
+    cx, cy = w / 2.0, h / 2.0
+    u = w / (2.0 * BOARD_HALF_44)
+    rad, band = DISC_RADIUS_44 * u, (DISC_HALF_44 + 14) * u
+    step = 2 * math.pi / DISC_COUNT_44
+    for n in range(DISC_COUNT_44):
+        colour = backs.wheel_colour(n / float(DISC_COUNT_44))
+        a0, a1 = (n - 0.5) * step, (n + 0.5) * step
+        pts = [(cx + (rad - band) * math.cos(a0 + (a1 - a0) * t / 8.0), cy - (rad - band) * math.sin(a0 + (a1 - a0) * t / 8.0))
+               for t in range(9)]
+        pts += [(cx + (rad + band) * math.cos(a1 - (a1 - a0) * t / 8.0), cy - (rad + band) * math.sin(a1 - (a1 - a0) * t / 8.0))
+                for t in range(9)]
+        d.polygon(pts, fill=paint.shade(colour, 0.7) + (255,), outline=(40, 30, 24, 255))
+        x, y, r = cx + rad * math.cos(n * step), cy - rad * math.sin(n * step), (DISC_HALF_44 + 6) * u
+        d.ellipse((x - r, y - r, x + r, y + r), fill=colour + (255,), outline=(250, 246, 236, 255), width=max(2, int(3 * u)))
+    return im

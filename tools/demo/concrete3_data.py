@@ -77,7 +77,7 @@ def chip_sorting(game):
     for i, cell in enumerate(START_CELLS_38):
         chip = "Fis_%s_%02d" % (CHIP_COLOURS_38[i // 3], i % 3 + 1)
         x, z = cells[cell]
-        sprites.append(("S_" + chip, square(x, z, 30), "centred"))
+        sprites.append(("S_" + chip, square(x, z, 23), "centred"))  # smaller than its cell: the cell's colour shows round it
         zones.append(zone("T_" + chip, x, z, 30))
         records.append(("S_" + chip, "T_" + chip))
     records.append((done_mark(name)[0], None))
