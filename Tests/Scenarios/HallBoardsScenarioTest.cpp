@@ -71,6 +71,7 @@ class HallBoards : public ::testing::Test {
                         "up -200 -60\nwait 90\n", 60},
         {"Back_51", "wait 120\n", 60},
         {"Back_33", "move 450 330\nwait 20\n", 60},
+        {"Back_52_MG", "", 30},
         {"Back_56", "wait 600\n", 10},
     };
     road::CScript s;
@@ -186,6 +187,15 @@ TEST_F(HallBoards, ACarriedPartRidesInItsGoldRingOverItsSocket) {
   EXPECT_LT(ring->mOrder, part->mOrder);
   const SItem* place = f.Find("K_Sel_03");
   EXPECT_EQ(place, ring) << "a ring is drawn on the carried part's empty place too";
+}
+
+TEST_F(HallBoards, TheGearsWallShowsNoStrayDot) {
+  // The fluff record the scene draws among its gears has no fluff in the demo: nothing of it is seen.
+  const SFrame f = At("Back_52_MG:after");
+  ASSERT_NE(f.Find("S_meblya"), nullptr) << "the gears scene is not drawn";
+  for (const SItem& d : f.mDraws) {
+    if (d.mName == "A_PuhLetaet_01") EXPECT_LE(d.mAlpha, 0.0) << "a dot is drawn on the gears' wall";
+  }
 }
 
 TEST_F(HallBoards, TheRingsTurnOnAClockFaceAndTheirParkingPlacesAreNoButtons) {
