@@ -179,10 +179,20 @@ void CLevel_40_MG25::RenderBoard() {
     }
   }
   for (size_t i = 0; i < kParts; ++i) {
-    if (mBoard.mState[i] == kUnlocked) Draw(mBoard.mHighlights[i]);
+    if (mBoard.mState[i] == kUnlocked && mBoard.mHeld != i) Draw(mBoard.mHighlights[i]);
     if (mBoard.mState[i] != kSeated && mBoard.mFlight[i]) Draw(mBoard.mParts[i]);
   }
-  if (mBoard.mHeld != kNone) Draw(mBoard.mParts[mBoard.mHeld]);
+  if (mBoard.mHeld == kNone) return;
+  // A carried part that may be seated keeps its gold ring round it, not on its empty place: the ring goes
+  // along with it for the frame and back to its home after.
+  if (mBoard.mState[mBoard.mHeld] == kUnlocked) {
+    qivgame::CStaticObject3D* ring = mBoard.mHighlights[mBoard.mHeld];
+    const qivmath::Vec3 home = PositionOf(ring);
+    Put(ring, PartPosition(mBoard.mHeld));
+    Draw(ring);
+    Put(ring, home);
+  }
+  Draw(mBoard.mParts[mBoard.mHeld]);
 }
 
 bool CLevel_40_MG25::IsBoardObject(const qivgame::CBaseObject* object) const {

@@ -4,6 +4,9 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Levels/ConcreteScene.h"
 #include "Logic/ActionVocabulary.h"
 #include "Services.h"
@@ -14,6 +17,12 @@ namespace {
 constexpr const wchar_t* kFlyerFolder = L"Data\\Particles\\Zelqua_3_B56_Letuchayashtuka";
 constexpr const wchar_t* kLineFile = L"Data\\ModelsXE\\Level\\Back_56.QIVP";
 constexpr const wchar_t* kAnchor = L"A_EffectLetuchayaFishka";
+// The picture spans x -512 to 512; beyond it lies the window's frame. A flyer is whole inside |x| <= kClear
+// and fades out towards kGone, where its nose and the trail behind it still stand inside the picture; further
+// out it is not drawn at all.
+constexpr float kClear = 300, kGone = 400;
+
+float FlyerAlpha(float x) { return std::clamp((kGone - std::fabs(x)) / (kGone - kClear), 0.0f, 1.0f); }
 
 float RandomFraction() { return static_cast<float>(qivcore::Rand()) / 32767.0f; }
 }  // namespace
@@ -98,6 +107,7 @@ void CLevel_56::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
     if (!flyer) continue;  // a flyer that did not load takes its line out of the scene
     MultiPointsInterpolator& line = mLines[i];
     flyer->SetPosition3D(line.GetPosition());
+    flyer->SetAlpha(FlyerAlpha(line.GetPosition().x));
     (void)flyer->Update(dt, nullptr);
     mCurrent = line.GetPosition();
     if (mDelays[i] <= 0) line.UnPause();
@@ -111,6 +121,6 @@ void CLevel_56::OnUpdate(float dt, qivgame::CMouseCursor* cursor) {
 void CLevel_56::RenderObject(SBackObject& record) {
   if (!concrete::Is(record.mNameModel, kAnchor)) return CBaseLevel::RenderObject(record);
   for (auto& flyer : mFlyers) {
-    if (flyer) (void)flyer->Render();
+    if (flyer && flyer->GetAlpha() > 0) (void)flyer->Render();
   }
 }

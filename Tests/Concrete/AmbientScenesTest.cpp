@@ -164,6 +164,36 @@ TEST_F(AmbientScenes, ThePupilTheHeadChoosesFollowsTheCursorFromItsRestPlace) {
   EXPECT_FALSE(Has(Drawn(level), "Model_Name"));
 }
 
+TEST_F(AmbientScenes, AFollowingPupilStaysInTheWhiteOfItsEyeWhereverTheCursorIs) {
+  // Each follower in turn, with the cursor at the scene's origin and at the corners of the widest window
+  // (16:9, x 683 at the picture's height): the pupil's box stays within the white's almond.
+  struct SCase {
+    const wchar_t* story;
+    const wchar_t *pupil, *eye;
+  };
+  for (const SCase& c : {SCase{L"golova_up_b33", L"S_Zrachok_02", L"S_Glaz_02"},
+                         SCase{L"golova_down_b33", L"S_Zrachok_01", L"S_Glaz_01"}}) {
+    gUser.mEpisodeState = SEpisodeState();
+    SetStory(L"find", c.story, 1);
+    CLevel_33 level;
+    Enter(level, L"Back_33");
+    qivgame::CStaticObject3D* pupil = level.GetStaticObject(c.pupil);
+    qivgame::CStaticObject3D* eye = level.GetStaticObject(c.eye);
+    ASSERT_TRUE(pupil && eye) << qivcore::ToUtf8(c.eye);
+    const qivmath::AABBox white = eye->GetAABBox(1);
+    const qivmath::Vec3 centre = white.Center(), half = white.Size() * 0.5f;
+    for (auto [x, z] : {std::pair{0.0f, 0.0f}, {683.0f, 384.0f}, {-683.0f, 384.0f}, {683.0f, -384.0f}, {-683.0f, -384.0f}}) {
+      Hover(x, z);
+      Frames(level, 1);
+      const qivmath::AABBox box = pupil->GetAABBox(1);
+      const qivmath::Vec3 r = box.Size() * 0.5f, at = box.Center() - centre;
+      // The pupil's disc lies in the almond when its centre lies in the almond shrunk by the pupil's size.
+      const float dx = at.x / (half.x - r.x), dz = at.z / (half.z - r.z);
+      EXPECT_LE(dx * dx + dz * dz, 1.0f) << qivcore::ToUtf8(c.pupil) << " leaves its eye, cursor " << x << " " << z;
+    }
+  }
+}
+
 TEST_F(AmbientScenes, ThePlainHookBacksDrawTheirFilesAndIgnoreTheSkip) {
   CLevel_37 b37;
   Enter(b37, L"Back_37");

@@ -58,16 +58,20 @@ class HallBoards : public ::testing::Test {
         {"Back_39_MG24", "", 60},
         // A chip next to its arm's gate, then the hub: it slides there through the gate.
         {"Back_38_MG22", "click -136 70\nwait 4\nclick 0 70\nwait 60\n", 60},
-        {"Back_40_MG25", "", 60},
+        // Part 3, the one free at the start, carried from its place over its socket.
+        {"Back_40_MG25", "click -150 180\nwait 4\nmove 380 170\nwait 6\nmove 400 190\nwait 10\n", 60},
         {"Back_47_MG", "", 60},
         // Chip 24 (the bottom right) shows the first arrow: a click lights it.
         {"Back_50_MG", "click 240 -210\nwait 60\n", 60},
         {"Back_36_MG", "", 60},
         {"Back_55_MG", "", 60},
         {"Back_38_MG", "", 60},
-        {"Back_36_Hog", "", 60},
+        // The lowest left items shoved down and right, towards the pool's rim.
+        {"Back_36_Hog", "down -350 0\nwait 3\nmove -300 -20\nwait 3\nmove -250 -40\nwait 3\nmove -200 -60\nwait 3\n"
+                        "up -200 -60\nwait 90\n", 60},
         {"Back_51", "wait 120\n", 60},
         {"Back_33", "move 450 330\nwait 20\n", 60},
+        {"Back_52_MG", "", 30},
         {"Back_56", "wait 600\n", 10},
     };
     road::CScript s;
@@ -166,6 +170,31 @@ TEST_F(HallBoards, EveryPartHasItsSocketDrawnWhereItsSocketZoneIs) {
   const SFrame f = At("Back_40_MG25");
   for (int n : {7, 8, 6, 3, 4, 5, 12, 2, 11, 1, 10}) {
     ExpectOnZone(f, "Back_40_MG25", fmt::format("S_Gnezdo_{:02d}", n), fmt::format("TK_F_{:02d}", n));
+  }
+}
+
+TEST_F(HallBoards, ACarriedPartRidesInItsGoldRingOverItsSocket) {
+  const SFrame f = At("Back_40_MG25:after");
+  const hall::SView v = hall::ViewOf(f);
+  // The carried part rides over its socket in its gold ring; its empty place shows no ring.
+  const SItem* part = f.Last("K_B_03");
+  const SItem* ring = f.Last("K_Sel_03");
+  ASSERT_TRUE(part && ring) << "the carried part or its ring is not drawn";
+  EXPECT_NEAR(part->mRect.CentreX(), v.X(400), 6);
+  EXPECT_NEAR(part->mRect.CentreY(), v.Y(190), 6);
+  EXPECT_NEAR(ring->mRect.CentreX(), part->mRect.CentreX(), 2) << "the ring stays behind on the empty place";
+  EXPECT_NEAR(ring->mRect.CentreY(), part->mRect.CentreY(), 2) << "the ring stays behind on the empty place";
+  EXPECT_LT(ring->mOrder, part->mOrder);
+  const SItem* place = f.Find("K_Sel_03");
+  EXPECT_EQ(place, ring) << "a ring is drawn on the carried part's empty place too";
+}
+
+TEST_F(HallBoards, TheGearsWallShowsNoStrayDot) {
+  // The fluff record the scene draws among its gears has no fluff in the demo: nothing of it is seen.
+  const SFrame f = At("Back_52_MG:after");
+  ASSERT_NE(f.Find("S_meblya"), nullptr) << "the gears scene is not drawn";
+  for (const SItem& d : f.mDraws) {
+    if (d.mName == "A_PuhLetaet_01") EXPECT_LE(d.mAlpha, 0.0) << "a dot is drawn on the gears' wall";
   }
 }
 
@@ -271,6 +300,15 @@ TEST_F(HallBoards, TheItemsFloatOnAPoolThatHoldsTheirField) {
   EXPECT_LT(pool->mRect.top, v.Y(290));
   EXPECT_GT(pool->mRect.bottom, v.Y(-40));
   ExpectUnder(f, "S_Bassein", "S_Predmet_01");
+  // Shoved towards the rim, the items bounce off the water's edge: none floats over the rim.
+  const SFrame after = At("Back_36_Hog:after");
+  const SItem* water = after.Find("S_Bassein");
+  ASSERT_NE(water, nullptr);
+  for (int n = 1; n <= 62; ++n) {
+    const SItem* item = after.Find(fmt::format("S_Predmet_{:02d}", n));
+    ASSERT_NE(item, nullptr) << n;
+    EXPECT_TRUE(item->mRect.Inside(water->mRect, 2)) << "item " << n << " floats over the pool's rim";
+  }
 }
 
 TEST_F(HallBoards, TheGearRidesOnTheFloatingCache) {
@@ -305,8 +343,8 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
   int first = -1, inPicture = 0;
   // A particle texture at a place on the screen: the frame it came there and the last frame it was there.
   std::map<std::string, std::pair<int, int>> standing;
-  int longest = 0;
-  std::string longestKey;
+  int longest = 0, outside = 0;
+  std::string longestKey, firstOutside;
   for (int frame = in; frame < out && static_cast<size_t>(frame) < Run().mTrace.size(); ++frame) {
     const SFrame f = feedback::ParseFrame(Run().mTrace[static_cast<size_t>(frame)]);
     const SItem* fon = f.Find("fon");
@@ -316,6 +354,9 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
       if (d.mKind != "primitive" || d.mName.rfind("Data\\Particles\\", 0) != 0) continue;  // the effects' particles
       const double x = d.mRect.CentreX(), y = d.mRect.CentreY();
       if (d.mName.find("fish_strip") != std::string::npos && fon->mRect.Contains(x, y)) fish = true;
+      // Nothing of a flyer, its fish, glow or trail, is drawn on the window's frame round the picture.
+      if (d.mAlpha > 0 && !d.mRect.Inside(fon->mRect, 2) && outside++ == 0)
+        firstOutside = fmt::format("{} at {:.0f} {:.0f}, frame {}", d.mName, x, y, frame);
       // What is on the screen (1920 x 1080) and stays at one place for a second stands still there.
       if (x > 0 && x < 1920 && y > 0 && y < 1080) {
         const std::string key = fmt::format("{} {:.0f} {:.0f}", d.mName, x / 8, y / 8);
@@ -332,6 +373,7 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
   EXPECT_LT(first - in, 180) << "no fish in the first three seconds";
   EXPECT_GT(inPicture, 240) << "the fish crosses too fast to be seen";
   EXPECT_LT(longest, 60) << longestKey << " stands still on the screen for " << longest << " frames";
+  EXPECT_EQ(outside, 0) << "drawn outside the picture: " << firstOutside;
 }
 
 }  // namespace

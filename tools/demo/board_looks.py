@@ -128,7 +128,7 @@ def cube_looks():
 
 def board_cell(w, h, kind, colour):
     """A cell of the cross: the hub a round brass plate with a star, a gate a plain pale stone square, a home cell
-    a socket in a dark shade of its arm's colour with a bright rim of it."""
+    a square of its arm's colour with a dark round socket in it for a chip."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     m = 2 * k
@@ -144,9 +144,10 @@ def board_cell(w, h, kind, colour):
     elif kind == "gate":
         d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=(150, 142, 128, 255), outline=(222, 212, 190, 255),
                             width=4 * k)
-    else:
-        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=paint.shade(colour, 0.45) + (255,),
-                            outline=paint.shade(colour, 1.3) + (255,), width=5 * k)
+    else:  # the arm's colour in full, so that it shows in a wide band round the chip that sits there
+        d.rounded_rectangle((m, m, W - m, H - m), W * 0.12, fill=colour + (255,),
+                            outline=paint.shade(colour, 0.5) + (255,), width=3 * k)
+        d.ellipse((W * 0.17, H * 0.17, W * 0.83, H * 0.83), fill=paint.shade(colour, 0.55) + (255,))
     return backs.done(im, w, h)
 
 
@@ -180,17 +181,40 @@ def socket_face(w, h, label):
     return backs.done(im, w, h)
 
 
+def seated_part(w, h, label):
+    """A part seated in its socket: its steel face sunk in the socket's brass collar, held by four rivets, so that
+    it reads apart from a loose or carried part (a plain steel chip, carried in its gold ring)."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    m = k
+    d.ellipse((m, m, W - m, H - m), fill=(168, 132, 66, 255), outline=(90, 66, 30, 255), width=2 * k)
+    inset = W * 0.16
+    d.ellipse((inset, inset, W - inset, H - inset), fill=paint.shade(PART_40, 0.75) + (255,), outline=(40, 34, 30, 255),
+              width=2 * k)
+    for i in range(4):
+        a = math.pi / 4 + i * math.pi / 2
+        cx, cy, r = W / 2 + W * 0.42 * math.cos(a), H / 2 + H * 0.42 * math.sin(a), W * 0.035
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(236, 210, 140, 255))
+    _arrow(d, W / 2, H / 2, H * 0.36, label, (245, 240, 225, 255), (20, 16, 12))
+    return backs.done(im, w, h)
+
+
 def part_looks():
     import looks
 
-    def part(n, r, s):  # loose or seated, a part looks the same
+    def part(n, r, s):  # a loose part, on its place or carried
         return looks.chip(r, PART_40, looks.label_of(n), "round")
+
+    def seated(n, r, s):
+        label = looks.label_of(n)
+        return looks.drawn("seated40_%s" % label, r, lambda w, h: seated_part(w, h, label))
 
     def socket(n, r, s):
         label = looks.label_of(n)
         return looks.drawn("socket40_%s" % label, r, lambda w, h: socket_face(w, h, label))
     # A seated part of the first row's four is fixed with a bolt under it.
-    return [(r"^K_[BF]_\d+$", part), (r"^S_Gnezdo_\d+$", socket), (r"^S_Kusok_0[1-4]$", lambda n, r, s: looks.thing("bolt", r))]
+    return [(r"^K_B_\d+$", part), (r"^K_F_\d+$", seated), (r"^S_Gnezdo_\d+$", socket),
+            (r"^S_Kusok_0[1-4]$", lambda n, r, s: looks.thing("bolt", r))]
 
 
 # ---- back 47: the clock face of the two rings ----
@@ -306,9 +330,26 @@ def chip_tray(w, h):
     return backs.done(im, w, h)
 
 
+def pool_chip(w, h):
+    """A chip of the pool: a gold coin with a star, all alike, so that the taken ones make a heap of coins in
+    the dish rather than a jumble of numbers."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(226, 178, 60, 255), outline=(110, 70, 20, 255), width=2 * k)
+    d.ellipse((W * 0.18, H * 0.18, W * 0.82, H * 0.82), outline=(250, 226, 140, 255), width=k)
+    points = []
+    for i in range(10):
+        a = math.pi / 2 + i * math.pi / 5
+        rr = W * (0.26 if i % 2 == 0 else 0.11)
+        points.append((W / 2 + rr * math.cos(a), H / 2 - rr * math.sin(a)))
+    d.polygon(points, fill=(120, 76, 20, 255))
+    return backs.done(im, w, h)
+
+
 def pool_looks():
     import looks
     return [(r"^S_Bassein$", lambda n, r, s: looks.drawn("pool36_water", r, pool_water)),
+            (r"^S_Fishka_\d+$", lambda n, r, s: looks.drawn("pool36_chip", r, pool_chip)),
             (r"^S_Lotok$", lambda n, r, s: looks.drawn("pool36_tray", r, chip_tray))]
 
 
@@ -468,8 +509,8 @@ def old_cabinet(w, h):
 
 
 def carved_head(w, h, eye):
-    """A stone head in profile on a small plinth, facing right; its eye (an almond of white at `eye`, a fraction of
-    the picture from its left and top) is where the scene's pupil stands."""
+    """A stone head in profile on a small plinth, facing right, round its eye's place (`eye`, a fraction of the
+    picture from its left and top); the eye's white is a record of its own, drawn over the head."""
     im, d, k = _canvas(w, h)
     W, H = w * k, h * k
     stone, dark = (186, 176, 160, 255), (80, 72, 62, 255)
@@ -482,9 +523,17 @@ def carved_head(w, h, eye):
     d.rectangle((ex - W * 0.26, ey + H * 0.34, ex + W * 0.04, ey + H * 0.46), fill=paint.shade(stone, 0.8), outline=dark)
     d.rectangle((ex - W * 0.34, ey + H * 0.46, ex + W * 0.12, ey + H * 0.56), fill=paint.shade(stone, 0.7), outline=dark)
     d.arc((ex - W * 0.4, ey - H * 0.34, ex + W * 0.1, ey - H * 0.05), 190, 330, fill=dark, width=2 * k)  # the hair line
-    rx, ry = W * 0.065, H * 0.045
-    d.ellipse((ex - rx, ey - ry, ex + rx, ey + ry), fill=(250, 248, 240, 255), outline=dark, width=k)
-    d.arc((ex - rx * 1.3, ey - ry * 2.6, ex + rx * 1.3, ey - ry * 0.4), 200, 340, fill=dark, width=k)  # the brow
+    import concrete4_data as c
+    rx, ry = c.EYE_HALF_33[0] / float(c.HEAD_SIZE_33[0]) * W, c.EYE_HALF_33[1] / float(c.HEAD_SIZE_33[1]) * H
+    d.arc((ex - rx * 1.3, ey - ry * 2.4, ex + rx * 1.3, ey - ry * 0.5), 200, 340, fill=dark, width=k)  # the brow
+    return backs.done(im, w, h)
+
+
+def eye_white(w, h):
+    """The white of an eye, an almond filling its record, with a thin dark lid line."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(250, 248, 240, 255), outline=(80, 72, 62, 255), width=k)
     return backs.done(im, w, h)
 
 
@@ -499,5 +548,44 @@ def plain_scene_looks():
         return looks.drawn("head33_%s" % n.lower(), r, lambda w, h: carved_head(w, h, eye))
     return [(r"^S_Stol$", lambda n, r, s: looks.drawn("table10mg3", r, wooden_table)),
             (r"^S_Mebeliskra$", lambda n, r, s: looks.drawn("cabinet37", r, old_cabinet)),
-            (r"^S_Golova_(Up|Down)$", head),
+            (r"^S_Golova_(Up|Down)$", head), (r"^S_Glaz_0[12]$", lambda n, r, s: looks.drawn("eye33", r, eye_white)),
             (r"Zrachok", lambda n, r, s: looks.drawn("pupil", r, backs.pupil))]
+
+
+# ---- back 44: the disc swap ----
+
+DISC_COUNT_44, DISC_RADIUS_44, DISC_HALF_44, BOARD_HALF_44 = 16, 200, 34, 250  # the ring, as concrete3_data lays it
+
+
+def swap_disc(w, h, colour):
+    """A disc of the swap: its colour alone, in a white rim with a dark edge and a glossy spot, the same every
+    way round (the discs turn as they travel round the ring, so they carry no writing)."""
+    im, d, k = _canvas(w, h)
+    W, H = w * k, h * k
+    d.ellipse((k, k, W - k, H - k), fill=(30, 24, 20, 255))
+    d.ellipse((3 * k, 3 * k, W - 3 * k, H - 3 * k), fill=(250, 246, 236, 255))
+    d.ellipse((W * 0.16, H * 0.16, W * 0.84, H * 0.84), fill=colour + (255,))
+    d.ellipse((W * 0.36, H * 0.36, W * 0.64, H * 0.64), fill=paint.shade(colour, 1.25) + (255,))
+    return backs.done(im, w, h)
+
+
+def swap_board(w, h):
+    """The board under the ring: the colour wheel in sixteen steps, and on each step a round home in its colour,
+    the place of the disc of that colour; a disc is home when it sits in the home of its own colour."""
+    im = backs.board(w, h, (96, 78, 62)).convert("RGBA")
+    d = ImageDraw.Draw(im)
+    cx, cy = w / 2.0, h / 2.0
+    u = w / (2.0 * BOARD_HALF_44)
+    rad, band = DISC_RADIUS_44 * u, (DISC_HALF_44 + 14) * u
+    step = 2 * math.pi / DISC_COUNT_44
+    for n in range(DISC_COUNT_44):
+        colour = backs.wheel_colour(n / float(DISC_COUNT_44))
+        a0, a1 = (n - 0.5) * step, (n + 0.5) * step
+        pts = [(cx + (rad - band) * math.cos(a0 + (a1 - a0) * t / 8.0), cy - (rad - band) * math.sin(a0 + (a1 - a0) * t / 8.0))
+               for t in range(9)]
+        pts += [(cx + (rad + band) * math.cos(a1 - (a1 - a0) * t / 8.0), cy - (rad + band) * math.sin(a1 - (a1 - a0) * t / 8.0))
+                for t in range(9)]
+        d.polygon(pts, fill=paint.shade(colour, 0.7) + (255,), outline=(40, 30, 24, 255))
+        x, y, r = cx + rad * math.cos(n * step), cy - rad * math.sin(n * step), (DISC_HALF_44 + 6) * u
+        d.ellipse((x - r, y - r, x + r, y + r), fill=colour + (255,), outline=(250, 246, 236, 255), width=max(2, int(3 * u)))
+    return im

@@ -77,7 +77,7 @@ def chip_sorting(game):
     for i, cell in enumerate(START_CELLS_38):
         chip = "Fis_%s_%02d" % (CHIP_COLOURS_38[i // 3], i % 3 + 1)
         x, z = cells[cell]
-        sprites.append(("S_" + chip, square(x, z, 30), "centred"))
+        sprites.append(("S_" + chip, square(x, z, 23), "centred"))  # smaller than its cell: the cell's colour shows round it
         zones.append(zone("T_" + chip, x, z, 30))
         records.append(("S_" + chip, "T_" + chip))
     records.append((done_mark(name)[0], None))
@@ -138,8 +138,10 @@ POOL_CHIPS_36 = [(0, 0), (1, 2), (2, 4), (3, 1), (4, 3), (5, 5), (6, 0), (7, 2),
 
 def pool(game):
     name = "Back_36_Hog"
-    point_file(game, "P_H36spline.QIVP", "P_H36spline", ring_points([(-440, -90), (440, -90), (440, 340),
-                                                                      (-440, 340)], 10))
+    # The edge the pushed items bounce off: the water's own edge inside the pool's rim, just outside the field
+    # where the scene tests no item (x -401 to 396, z -40 to 290), so that no item is pushed over the rim.
+    point_file(game, "P_H36spline.QIVP", "P_H36spline", ring_points([(-402, -42), (398, -42), (398, 292),
+                                                                      (-402, 292)], 10))
     spots = [(-350 + 70 * (k % 11), 250 - 50 * (k // 11)) for k in range(62)]
     items, item_zones = series("S_Predmet_%02d", "T_Predmet_%02d", spots, 30)
     chips, chip_zones = series("S_Fishka_%02d", "T_Fishka_%02d",
@@ -314,7 +316,7 @@ def parts_and_sockets(game):
         home = (-420 + 90 * (k % 4), 180 - 110 * (k // 4))
         socket = (100 + 100 * (k % 4), 190 - 110 * (k // 4))
         sprites += [("K_B_%02d" % n, square(home[0], home[1], 28), "centred"),
-                    ("K_Sel_%02d" % n, square(home[0], home[1], 32), "centred"),
+                    ("K_Sel_%02d" % n, square(home[0], home[1], 38), "centred"),
                     ("K_F_%02d" % n, square(socket[0], socket[1], 28), "centred"),
                     ("S_Gnezdo_%02d" % n, square(socket[0], socket[1], 32), "centred")]
         zones += [zone("TK_B_%02d" % n, home[0], home[1], 28), zone("TK_F_%02d" % n, socket[0], socket[1], 30)]

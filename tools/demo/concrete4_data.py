@@ -124,6 +124,11 @@ def fish_lines(game):
 PUPILS_33 = {"S_Zrachok_01": (-210, -40), "S_Zrachok_02": (150, 150)}
 HEADS_33 = {"S_Golova_Down": PUPILS_33["S_Zrachok_01"], "S_Golova_Up": PUPILS_33["S_Zrachok_02"]}
 HEAD_EYE_33, HEAD_SIZE_33 = (0.62, 0.38), (180, 200)  # the eye's place in the head's picture, and its size
+# The white of each eye, a record of its own between its head and its pupil (its half width and height), and
+# the pupil's half size: a follower moves its pupil by the cursor's place over 90 (the lower head) or 200, so
+# with the cursor in a corner of the widest window (683, 384) the pupil still stands wholly in the white.
+EYE_HALF_33, PUPIL_HALF_33 = (16, 11.5), 4
+EYES_33 = {"S_Glaz_01": PUPILS_33["S_Zrachok_01"], "S_Glaz_02": PUPILS_33["S_Zrachok_02"]}
 
 
 def head_rect_33(eye):
@@ -134,8 +139,10 @@ def head_rect_33(eye):
 
 def pupils(game):
     heads = [(name, head_rect_33(eye), "centred") for name, eye in sorted(HEADS_33.items())]
-    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred")] + heads + \
-        [(name, square(x, z, 5), "centred") for name, (x, z) in sorted(PUPILS_33.items())]
+    (ex, ez) = EYE_HALF_33
+    whites = [(name, (x - ex, z - ez, x + ex, z + ez), "centred") for name, (x, z) in sorted(EYES_33.items())]
+    sprites = [("fon", FULL), ("Model_Name", square(0, 300, 40), "centred")] + heads + whites + \
+        [(name, square(x, z, PUPIL_HALF_33), "centred") for name, (x, z) in sorted(PUPILS_33.items())]
     back(game, "Back_33", sprites, [], records_of(sprites))
     episode(game, "Back_33", actions=["a_golova_be_up_b33"])
 

@@ -626,9 +626,10 @@ SCENES = {
                                                          lambda w, h: backs.rope_with_knot(w, h, _knot_5(_rope_5(n))))),
                (r"^S_Zapiska$", lambda n, r, s: drawn("rope_note", r, lambda w, h: backs.code_note(
                    w, h, ["\u25CF"] * 5, [_knot_5(k) for k in _order_5()])))],
-    # the disc swap: each disc a step of the colour wheel, the board under them the wheel's band to match
-    "Back_44MG4": [(r"^S_Kus_\d+$", lambda n, r, s: chip(r, backs.wheel_colour((number(n) - 1) / 16), label_of(n), "disc")),
-                   (r"^S_Back$", lambda n, r, s: drawn("wheel_board", r, lambda w, h: backs.wheel_board(w, h, 200 / 250)))],
+    # the disc swap: each disc a step of the colour wheel, the board under them the wheel's homes to match
+    "Back_44MG4": [(r"^S_Kus_\d+$", lambda n, r, s: drawn("swap44_disc_%02d" % number(n), r, lambda w, h: board_looks.swap_disc(
+                       w, h, backs.wheel_colour((number(n) - 1) / 16)))),
+                   (r"^S_Back$", lambda n, r, s: drawn("swap44_board", r, board_looks.swap_board))],
     "Back_29_MG18": [(r"^S_B29Goal_\d+$", lambda n, r, s: bar_look(r, (236, 196, 84))),  # the level to reach
                      (r"^S_Bak_\d+$", lambda n, r, s: _thin_frame(r, (205, 225, 240))),  # a tank's glass
                      (r"^S_Kran_\d+$", lambda n, r, s: drawn("tap_shut", r, lambda w, h: concrete2_art.tap(w, h, False))),
@@ -654,7 +655,9 @@ SCENES = {
                    # the outline of the gear an axle is for; the driving axle's in the handle's red, the goals' gold
                    (r"^S_OsKontur_\d+$", lambda n, r, s: _gear_outline(n, r)),
                    (r"^S_B52Ruchka_mark$", lambda n, r, s: drawn("crank", r, backs.crank)),
-                   (r"^S_B52Cel_\d+$", obj("lock"))],
+                   # beside each end of the chain a gold turning arrow: the gear there must turn
+                   (r"^S_B52Cel_\d+$", lambda n, r, s: symbol_look(r, (200, 156, 50), "\u21BB")),
+                   (r"^A_PuhLetaet_01$", lambda n, r, s: HIDDEN)],  # no fluff flies here: no dot on the wall
     "Back_50_MG": board_looks.chain_looks, "Back_39_MG24": board_looks.cube_looks,
     "Back_38_MG22": board_looks.chip_board_looks, "Back_40_MG25": board_looks.part_looks,
     "Back_47_MG": board_looks.clock_rings_looks, "Back_36_Hog": board_looks.pool_looks,

@@ -317,11 +317,13 @@ def main():
             modifier("CadrAnimModifierType", value("DeltaTimeCadr", 0.08), value("BLoop", "true"),
                      value("BReverse", "false"), value("MaxCadr", 8))])])
 
-    # Rings rising from a hidden-object spot: model particles.
+    # Rings spreading on the water of a hidden-object spot: model particles. The pool puts the effect 40 above
+    # the click: the rings stand 40 below the effect, at the click, and grow there.
     effect("K7_H36_krugi", "Rings", [emitter("P", 30, value("EmitterName", "Rings"), value("ParticleType", "Model"),
                                              value("FileName", DATA + "Textures\\ring.qivm"), value("ModelName", "ring"),
                                              value("Smoothing", "true"), key("ParticleLiveTime", Value=1.5, Variation=0),
-                                             value("TicksPerSecond", 4), speed(20), modifiers=[
+                                             key("EmitterPosition", X=0, Y=0, Z=-40),
+                                             value("TicksPerSecond", 4), speed(0), modifiers=[
         fade, modifier("ScaleModifierType", value("InitialScale", 0.5), value("UltimateScale", 2))])])
 
     # The flying fish of scene 56: four emitters of every kind (point, line, spline and a frame strip), all close
