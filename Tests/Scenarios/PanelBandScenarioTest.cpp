@@ -1,8 +1,9 @@
 // The panel's band and strip as the hall's puzzles change them: the band's titles (Inventory, Tips, Objects
 // left) share one place, so that a change of mode must never show two of them at once, on any screen shape;
-// and the scene after a puzzle or a search gets the panel as it shows it, closed under a cursor
-// away from it, not the open strip of the scene before sliding down over it. Headless runs through the
-// bonus hall's doors; the trace says what was drawn where.
+// and the scene after a puzzle or a search gets the panel as it shows it, closed under a cursor away from
+// it, not the open strip of the scene before sliding down over it. And the hint button's charging cover
+// stands out from the button. Headless runs through the bonus hall's doors; the trace says what was drawn
+// where.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "FeedbackTrace.h"
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "RoadScript.h"
 
@@ -142,5 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SWayOut{"MiniGameBySkip", "Back_22MG11",
                               [](road::CScript& s) { s.Wait(3640).Click({488, -338}).Move(kAway).Wait(200); }}),
     [](const auto& info) { return std::string(info.param.mName); });
+
+// The hall starts with the hint charging: the cover drawn over the ready plate must read as a cover, a
+// picture of its own hiding nearly all of the plate, not the plate merely a little darker.
+TEST(PanelScenario, TheHintsChargingCoverStandsOutFromItsButton) {
+  road::CScript s;
+  ToHall(s).Mark("charging").Wait(2).Close();
+  const SScenarioResult r = PlayHall(s);
+  const SFrame f = feedback::FrameOf(r, s.MarkOf("charging"));
+  const SItem* plate = f.Last("B_hint_def");
+  const SItem* cover = f.Last("Alpha_hint");
+  ASSERT_TRUE(plate && cover) << hall::Problems(r);
+  EXPECT_GT(cover->mOrder, plate->mOrder) << "the cover is drawn under the plate";
+  hall::SPicture ready, covering;
+  ASSERT_TRUE(ready.Load(plate->mTexture)) << plate->mTexture;
+  ASSERT_FALSE(cover->mTexture.empty()) << "the charging cover is a plain dark shade of alpha " << cover->mAlpha;
+  ASSERT_TRUE(covering.Load(cover->mTexture)) << cover->mTexture;
+  ASSERT_EQ(covering.mWidth, ready.mWidth);
+  ASSERT_EQ(covering.mHeight, ready.mHeight);
+  // Over the plate's own shape (its opaque pixels), how much of it the cover hides.
+  double hidden = 0;
+  int shape = 0;
+  for (int y = 0; y < ready.mHeight; ++y) {
+    for (int x = 0; x < ready.mWidth; ++x) {
+      if (ready.At(x, y)[3] < 200) continue;
+      hidden += covering.At(x, y)[3] / 255.0;
+      ++shape;
+    }
+  }
+  ASSERT_GT(shape, 0);
+  EXPECT_GT(cover->mAlpha * hidden / shape, 0.8) << "the charging cover lets the plate show through";
+}
 
 }  // namespace
