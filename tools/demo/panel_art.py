@@ -269,10 +269,10 @@ def halo_ring(w, h):
 
 
 def charging_cover(w, h):
-    """The cover over a charging hint or skip button: a dark slate pane in the plate's shape with bold light
-    stripes and an hourglass near its top, nearly opaque, so that a charging button reads as such at a glance.
-    It shrinks towards its top edge while the button charges (its picture cut, not squeezed), uncovering the
-    ready plate from below: the hourglass goes last."""
+    """The cover over a charging hint or skip button: a dark slate pane in the plate's shape with bold stripes
+    and an hourglass near its top, nearly opaque and darker than the plate everywhere, so that a charging
+    button reads as such at a glance. It shrinks towards its top edge while the button charges (its picture
+    cut, not squeezed), uncovering the ready plate from below: the hourglass goes last."""
     im, d = canvas(w, h)
     W, H = w * K, h * K
     rim = max(3 * K, int(min(W, H) * 0.07))
@@ -280,13 +280,13 @@ def charging_cover(w, h):
     box = (rim * 0.4, rim * 0.4, W - 1 - rim * 0.4, H - 1 - rim * 0.4)
     shape = Image.new("L", im.size, 0)
     ImageDraw.Draw(shape).rounded_rectangle(box, radius, fill=255)
-    stripes = Image.new("RGBA", im.size, (34, 38, 56, 235))
+    stripes = Image.new("RGBA", im.size, (22, 26, 40, 240))
     sd = ImageDraw.Draw(stripes)
     step = max(6 * K, H // 5)
     for x in range(-H, W + H, step):
-        sd.polygon([(x, H), (x + step // 2, H), (x + step // 2 + H, 0), (x + H, 0)], fill=(84, 94, 128, 235))
+        sd.polygon([(x, H), (x + step // 2, H), (x + step // 2 + H, 0), (x + H, 0)], fill=(62, 72, 104, 240))
     im.paste(stripes, (0, 0), shape)
-    d.rounded_rectangle(box, radius, outline=(150, 170, 220, 255), width=max(2, rim // 3))
+    d.rounded_rectangle(box, radius, outline=(12, 14, 22, 255), width=max(2, rim // 3))
     sign = int(min(W, H) * 0.42)
     g = paint.emoji("\u231B", sign, outline=(10, 12, 20))
     im.alpha_composite(g, ((W - g.width) // 2, int(H * 0.12)))
