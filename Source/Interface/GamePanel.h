@@ -5,6 +5,7 @@
 // through `gGamePanel` (null until then; every caller tests it). It acts on the story only through its
 // episode, running actions with the call 0, no step and the mask -1.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -298,6 +299,13 @@ class CGamePanel : public qivgame::CGUIForm {
   int CountNotGone(const TList& list, int count) const;
   void ShowOstalosUse();
   bool IsShownHint(const wchar_t* name, int which) const;
+  // The band's titles (Inventory, and Tips, Objects left or Items left) stand in one place: while the mode
+  // changes, the old title fades out in the first half of the change and the new one in in the second, so
+  // that the two are never seen one over the other.
+  float InventoryTitleAlpha() const { return std::max(2 * mInventoryAlpha - 1, 0.0f); }
+  float ModeTitleAlpha() const { return std::max(1 - 2 * mInventoryAlpha, 0.0f); }
+  // The modes whose strip stays open whatever the cursor does (the lists and the Tips strip).
+  bool HeldOpen() const { return mMode == PM_HOG || mMode == PM_MINIGAME || mMode == PM_HPUSH || mMode == PM_HOG2; }
   int EpisodMode() const;
   int BackMode() const;
   bool Clicked(qivgame::CGUIBaseObject* button, float dt, qivgame::CMouseCursor* cursor);

@@ -66,6 +66,7 @@ int CGamePanel::SetRechargePeriods() {
 }
 
 void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param) {
+  const bool wasHeldOpen = HeldOpen();
   mBackType = type;
   mBackParam = param;
   mExtrasMode = false;
@@ -89,6 +90,13 @@ void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param
     SetHogList(param.empty() ? std::wstring(mHogName) : param);
   }
   if (type == L"hog" || type == L"hpush" || type == L"hog2") mInventoryAlpha = 0;
+  // Leaving a list or a Tips strip for the inventory (the scene after a puzzle or a search, or the scene
+  // under a closed close-up), the panel is closed at once, as that scene shows it: sliding down there, the
+  // empty strip and its arrows would pass over the new scene. The cursor on the strip opens it again.
+  if (wasHeldOpen && mMode == PM_PUSH) {
+    mSlidePos = mTop - kSlideTravel;
+    mSlideSpeed = 0;
+  }
   for (qivgame::CBaseObject* o : {static_cast<qivgame::CBaseObject*>(mStrategyButton),
                                   static_cast<qivgame::CBaseObject*>(mMenuButton),
                                   static_cast<qivgame::CBaseObject*>(mSkipButton),
@@ -312,9 +320,7 @@ int CGamePanel::UpdateAnimation(float dt, qivgame::CMouseCursor* cursor) {
       }
     }
     if (near) acceleration = kSlideAcceleration;
-    if (mMode == PM_HOG || mMode == PM_MINIGAME || mMode == PM_HPUSH || mMode == PM_HOG2) {
-      acceleration = kSlideAcceleration;
-    }
+    if (HeldOpen()) acceleration = kSlideAcceleration;
     if (mHintOnPanel || IsShownHint(L"HintKeyPanel", 1)) acceleration = kSlideAcceleration;
     const int mode = EpisodMode();
     if (mode == EM_MAP || mode == EM_DNEVNIK) acceleration = -kSlideAcceleration;
@@ -440,15 +446,12 @@ qivgame::HRESULT CGamePanel::Render() {
   }
   if ((mMode == PM_PUSH || hog) && mHintDisabled) (void)mHintDisabled->Render();
   RenderSlid(mVerh, 1);
-  RenderSlid(mInventoryLabel, mInventoryAlpha);
+  RenderSlid(mInventoryLabel, InventoryTitleAlpha());
   if (mMode == PM_HPUSH) RenderSlid(mPodlojka, 1 - mInventoryAlpha);
   else if (mMode == PM_HOG || mMode == PM_HOG2 || mMode == PM_MINIGAME) RenderSlid(mPodlojka, 1);
   if (mMode == PM_HOG) RenderSlid(mPanelHog, 1);
   if (mMode == PM_HOG2) RenderSlid(mPodlojka2, 1);
-  if (mMode == PM_MINIGAME && mTextMiniGame) {
-    RenderSlid(mTextMiniGame, mTextMiniGame->GetAlpha());
-    mTextMiniGame->SetAlpha(1 - mInventoryAlpha);
-  }
+  if (mMode == PM_MINIGAME) RenderSlid(mTextMiniGame, 1 - mInventoryAlpha);
   RenderHogLists();
   if (mDnevnikButton && mode != EM_DNEVNIK_OPEN && mode != EM_DNEVNIK && mode != EM_DNEVNIK_CLOSE &&
       mDnevnikAnimTime <= 0.01f) {
@@ -467,10 +470,10 @@ qivgame::HRESULT CGamePanel::Render() {
   for (qivgame::CStaticObject3D* o : {mHintDisabled.get(), mHintRecharge.get(), mHintReady.get()}) {
     if (o) o->AddPositionX3D(-hintShake);
   }
-  if (mMode == PM_HOG || mMode == PM_HOG2) RenderSlid(mOstalosLabel, 1 - mInventoryAlpha);
-  if (mMode == PM_HPUSH) RenderSlid(mOstalosUseLabel, 1 - mInventoryAlpha);
+  if (mMode == PM_HOG || mMode == PM_HOG2) RenderSlid(mOstalosLabel, ModeTitleAlpha());
+  if (mMode == PM_HPUSH) RenderSlid(mOstalosUseLabel, ModeTitleAlpha());
   if (mMode == PM_MINIGAME) {
-    RenderSlid(mTipsMiniGameLabel, 1 - mInventoryAlpha);
+    RenderSlid(mTipsMiniGameLabel, ModeTitleAlpha());
     // A refused skip shakes its button for a moment.
     const float shake = mSkipRefusal > 0 ? Shake(kSkipRefusalTime - mSkipRefusal) : 0.0f;
     for (qivgame::CStaticObject3D* o : {mSkipDisabled.get(), mSkipRecharge.get()}) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <regex>
 
+#include "FeedbackTrace.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
 #include "qivcore/Strings.h"
@@ -189,6 +190,29 @@ void ExpectDoorMarked(const SScenarioResult& r, const std::string& back, bool sk
   }
 }
 
+// A won puzzle's "Solved!" seal (a mark drawn with the seal's picture) stands in one place in every puzzle, the
+// top right corner of the scene's picture, and covers nothing the player sees of the scene drawn after that
+// picture: no piece, no control (the pointer aside). Boards and backgrounds larger than a quarter of the
+// picture lie under it.
+void ExpectSealInItsCorner(const feedback::SFrame& f, const std::string& mark) {
+  const feedback::SItem* seal = f.Last(mark);
+  if (!seal || seal->mTexture.find("/done_") == std::string::npos) return;  // a mark of its own, not the seal
+  const feedback::SItem* picture = nullptr;
+  for (const feedback::SItem& d : f.mDraws)
+    if ((d.mName == "fon" || d.mName == "r_fon") && d.mFile == seal->mFile) picture = &d;
+  ASSERT_TRUE(picture) << "no picture drawn for " << seal->mFile;
+  const feedback::SRect& p = picture->mRect;
+  EXPECT_GT(seal->mRect.left, p.CentreX()) << mark << " " << feedback::Describe(seal->mRect) << " in " << feedback::Describe(p);
+  EXPECT_NEAR(seal->mRect.right, p.right, p.Width() * 0.08) << mark << " is not in its picture's top right corner";
+  EXPECT_NEAR(seal->mRect.top, p.top, p.Height() * 0.04) << mark << " is not in its picture's top right corner";
+  for (const feedback::SItem& d : f.mDraws) {
+    if (&d == seal || d.mOrder <= picture->mOrder || d.mKind != "mesh" || d.mAlpha < 0.05) continue;
+    if (d.mRect.Width() * d.mRect.Height() > p.Width() * p.Height() / 4) continue;
+    EXPECT_FALSE(seal->mRect.Overlaps(d.mRect))
+        << mark << " " << feedback::Describe(seal->mRect) << " covers " << d.mName << " " << feedback::Describe(d.mRect);
+  }
+}
+
 }  // namespace
 
 void ExpectWonOnceAndBackInTheHall(const SPuzzle& p) {
@@ -201,6 +225,7 @@ void ExpectWonOnceAndBackInTheHall(const SPuzzle& p) {
   ASSERT_LT(static_cast<size_t>(won + 5), r.mTrace.size());
   EXPECT_TRUE(Drawn(r.mTrace[static_cast<size_t>(won + 5)], p.mMark));
   EXPECT_FALSE(Drawn(r.mTrace[kInScene], p.mMark));
+  ExpectSealInItsCorner(feedback::FrameOf(r, won + 30), p.mMark);
   // After the win the scene stays a moment, then the hall comes back.
   const int out = FrameOf(events, "episod_mode", "back_fade_out", won);
   EXPECT_GT(out, won + 100);

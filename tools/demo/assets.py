@@ -173,11 +173,25 @@ class Gltf:
                 pbr["baseColorTexture"] = {"index": len(self.doc["textures"]) - 1}
             if look.get("renderSetting"):
                 mat["extras"] = {"renderSetting": look["renderSetting"]}
+            if look.get("place"):
+                self._place(name, rect, look["place"])
         if white and os.environ.get("DEMO_LIST_WHITE"):
             print("white:", path, " ".join(white))
         elif white:
             raise SystemExit("%s: %d models would draw plain white (give them a look in tools/demo/looks.py): %s"
                              % (path, len(white), " ".join(white[:12])))
+
+    def _place(self, name, rect, place):
+        """Moves the node of a part whose look says where it stands (place(picture) gives its centre, from the
+        rectangle of the file's picture "fon")."""
+        picture = next((r for n, _, r, _, _ in self.parts if n in ("fon", "r_fon")), None)
+        if picture is None:
+            return
+        x, z = place(picture)
+        for node in self.doc["nodes"]:
+            if node["name"] == name:
+                node["translation"][0] += x - (rect[0] + rect[2]) / 2
+                node["translation"][2] += z - (rect[1] + rect[3]) / 2
 
     def write(self, path):
         self.paint(path)

@@ -169,8 +169,22 @@ def plaque_look(rect, text, fill=(120, 78, 40), size=None, ink=(255, 240, 200)):
 
 
 def done_look(rect):
+    """The "Solved!" seal a puzzle shows when it is won. Wherever its scene put it, it stands in one place
+    (seal_place): the model writer moves it there."""
     w, h = wh(rect, 24, 400)
-    return tex(picture("done_%d_%d" % (w, h), lambda: paint.done_seal(w, h)))
+    look = tex(picture("done_%d_%d" % (w, h), lambda: paint.done_seal(w, h)))
+    path = PATH[0]
+    look["place"] = lambda picture: seal_place(picture, rect, path)
+    return look
+
+
+def seal_place(picture, rect, path):
+    """Where the seal of `rect` stands over the scene's picture `picture` (both x0, z0, x1, z1): its top right
+    corner, across from the way back to the hall in the top left, where no puzzle has a piece or a control;
+    in a close-up, left of its cross. The centre it gets."""
+    w, h = size_of(rect)
+    right = 40 if os.path.basename(os.path.dirname(os.path.abspath(path))) == "Regions" else 7
+    return (picture[2] - right - w / 2, picture[3] - 12 - h / 2)
 
 
 def place_look(word, rect):

@@ -268,6 +268,31 @@ def halo_ring(w, h):
     return im
 
 
+def charging_cover(w, h):
+    """The cover over a charging hint or skip button: a dark slate pane in the plate's shape with bold stripes
+    and an hourglass near its top, nearly opaque and darker than the plate everywhere, so that a charging
+    button reads as such at a glance. It shrinks towards its top edge while the button charges (its picture
+    cut, not squeezed), uncovering the ready plate from below: the hourglass goes last."""
+    im, d = canvas(w, h)
+    W, H = w * K, h * K
+    rim = max(3 * K, int(min(W, H) * 0.07))
+    radius = min(W, H) * 0.22
+    box = (rim * 0.4, rim * 0.4, W - 1 - rim * 0.4, H - 1 - rim * 0.4)
+    shape = Image.new("L", im.size, 0)
+    ImageDraw.Draw(shape).rounded_rectangle(box, radius, fill=255)
+    stripes = Image.new("RGBA", im.size, (22, 26, 40, 240))
+    sd = ImageDraw.Draw(stripes)
+    step = max(6 * K, H // 5)
+    for x in range(-H, W + H, step):
+        sd.polygon([(x, H), (x + step // 2, H), (x + step // 2 + H, 0), (x + H, 0)], fill=(62, 72, 104, 240))
+    im.paste(stripes, (0, 0), shape)
+    d.rounded_rectangle(box, radius, outline=(12, 14, 22, 255), width=max(2, rim // 3))
+    sign = int(min(W, H) * 0.42)
+    g = paint.emoji("\u231B", sign, outline=(10, 12, 20))
+    im.alpha_composite(g, ((W - g.width) // 2, int(H * 0.12)))
+    return finish(im, w, h)
+
+
 def blank_plaque(w, h):
     """The dialog's skip button: a plaque its caption is written on."""
     return paint.plaque(w, h, "", fill=(110, 70, 36))
@@ -277,8 +302,8 @@ BOOK, OPEN_BOOK, MAP, GEAR, SCROLL = "\U0001F4D4", "\U0001F4D6", "\U0001F5FA", "
 MAGNIFIER, SKIP = "\U0001F50D", "\u23ED"
 WARM = (255, 214, 120)
 
-# model name pattern -> (picture key, painter of a w x h picture); the recharge covers (Alpha_hint, Alpha_skip)
-# and the dark overlays keep their plain translucent colour.
+# model name pattern -> (picture key, painter of a w x h picture); the dark overlays keep their plain
+# translucent colour.
 PICTURES = [
     (r"^gp_podlojka_niz$", "base", base),
     (r"^gp_verh$", "band", band),
@@ -297,6 +322,7 @@ PICTURES = [
     (r"^B_hint_dis$", "hint_off", lambda w, h: plate(w, h, MAGNIFIER, "Hint", grey=True, round_=False)),
     (r"^b_skip$|^B_skip_def$", "skip", lambda w, h: plate(w, h, SKIP, "Skip", round_=False)),
     (r"^B_skip_dis$", "skip_off", lambda w, h: plate(w, h, SKIP, "Skip", grey=True, round_=False)),
+    (r"^Alpha_hint$|^Alpha_skip$", "charging", charging_cover),
     (r"^b_left$", "arrow_left", lambda w, h: arrow(w, h, False)),
     (r"^b_right$", "arrow_right", lambda w, h: arrow(w, h, True)),
     (r"^A_kompasStrelka$", "needle", needle),
