@@ -194,7 +194,9 @@ TEST_F(HallBoards, TheGearsWallShowsNoStrayDot) {
   const SFrame f = At("Back_52_MG:after");
   ASSERT_NE(f.Find("S_meblya"), nullptr) << "the gears scene is not drawn";
   for (const SItem& d : f.mDraws) {
-    if (d.mName == "A_PuhLetaet_01") EXPECT_LE(d.mAlpha, 0.0) << "a dot is drawn on the gears' wall";
+    if (d.mName == "A_PuhLetaet_01") {
+      EXPECT_LE(d.mAlpha, 0.0) << "a dot is drawn on the gears' wall";
+    }
   }
 }
 
