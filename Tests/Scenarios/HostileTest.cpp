@@ -336,6 +336,34 @@ TEST(Hostile, ADamagedGameIniComesBackValid) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 }
 
+namespace {
+
+// Starts `first` (its script is set here) until it plays, then a second copy on the same save folder, which must
+// give way with its message; then stops the first, whose log must be whole from its start to its end (the
+// second wrote nothing into it). Returns the first copy's process id (0 when it never played).
+int ExpectTheSecondCopyGivesWay(SScenario& first) {
+  first.mScript = "wait 10000000\n";  // runs until told to stop (the longest wait a script takes)
+  SScenarioResult firstResult;
+  const int pid = StartRunning(first, firstResult);
+  EXPECT_GT(pid, 0) << "the first instance never reached its main loop: " << firstResult.mStdErr;
+  if (pid <= 0) return 0;
+  SScenario second = first;
+  second.mScript = "wait 5\nclose\n";
+  const SScenarioResult r = RunScenario(second);
+  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
+  EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
+  ::kill(pid, SIGTERM);
+  WaitScenario(pid, first, firstResult);
+  EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
+  const std::vector<std::string> messages = firstResult.LogMessages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
+  EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+  return pid;
+}
+
+}  // namespace
+
 TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   SScenario first;
   first.mDataHome = MakeTempFolder("locklink");
@@ -346,26 +374,7 @@ TEST(Hostile, ALinkAtTheLockKeepsTheSecondInstanceOutAndTheFirstOnesLogWhole) {
   ASSERT_TRUE(WriteFileText(decoy, "the player's notes\n"));
   fs::create_symlink(decoy, save + "/Varrowmere.lock");
 
-  first.mScript = "wait 10000000\n";  // runs until told to stop (the longest wait a script takes)
-  SScenarioResult firstResult;
-  const int pid = StartRunning(first, firstResult);
-  ASSERT_GT(pid, 0) << "the first instance never reached its main loop";
-  SScenario second;
-  second.mDataHome = first.mDataHome;
-  second.mEnv = first.mEnv;
-  second.mScript = "wait 5\nclose\n";
-  const SScenarioResult r = RunScenario(second);
-  EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-  EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
-
-  ::kill(pid, SIGTERM);
-  WaitScenario(pid, first, firstResult);
-  EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
-  // The first instance's log, whole from its start to its end; the second one wrote nothing into it.
-  const std::vector<std::string> messages = firstResult.LogMessages();
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
-  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
-  EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+  ExpectTheSecondCopyGivesWay(first);
   EXPECT_EQ(ReadFileText(decoy), "the player's notes\n");
   EXPECT_TRUE(IsFileOfItsOwn(save + "/Varrowmere.lock"));
 }
@@ -409,22 +418,7 @@ TEST(Hostile, ALockFileTheAccountMayNotWriteKeepsTheSecondInstanceOut) {
     }
     ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
 
-    first.mScript = "wait 10000000\n";
-    SScenarioResult firstResult;
-    const int pid = StartRunning(first, firstResult);
-    ASSERT_GT(pid, 0) << "the first instance never reached its main loop: " << firstResult.mStdErr;
-    SScenario second = first;
-    second.mScript = "wait 5\nclose\n";
-    const SScenarioResult r = RunScenario(second);
-    EXPECT_EQ(r.mExitCode, 0) << r.mStdErr;
-    EXPECT_NE(r.mStdErr.find("a copy of the game runs with the save folder"), std::string::npos) << r.mStdErr;
-    ::kill(pid, SIGTERM);
-    WaitScenario(pid, first, firstResult);
-    EXPECT_EQ(firstResult.mExitCode, 0) << firstResult.mStdErr;
-    const std::vector<std::string> messages = firstResult.LogMessages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "WinMain. Beg."), 1) << firstResult.mLog;
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Start game [OK]."), 1) << firstResult.mLog;
-    EXPECT_TRUE(firstResult.LogHas("WinApp. OK.")) << firstResult.mLog;
+    const int pid = ExpectTheSecondCopyGivesWay(first);
     // The file at the name is the first copy's own now, with its process id.
     EXPECT_TRUE(IsFileOfItsOwn(lock));
     EXPECT_EQ(ReadFileText(lock), std::to_string(pid) + "\n");
