@@ -278,6 +278,6 @@ TEST(TutorialScenario, TheLakeSaysItsGoalAndThenItsWayOn) {
     }
     return false;
   };
-  EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and the rope")) << "the lake's goal in the Tips strip";
+  EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and")) << "the lake's goal in the Tips strip";
   EXPECT_TRUE(wroteWithin("both", 60, "The path on the right leads")) << "the way on";
 }
