@@ -185,6 +185,12 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_TRUE(Wrote(r, at("search"), "Magnet"));
   // The red box points at the list, empty once the magnet is found: it says so.
   EXPECT_TRUE(wrote("red", 0, "The list is done"));
+  // Its arrow shows the one thing more it speaks of: the car's outline on the wall, where the car goes.
+  road::SPoint redArrow, outline;
+  ASSERT_TRUE(CentreOf(r, at("red"), "\"name\":\"hm_arrow_anim\"", "Data\\\\Level\\\\Back_2_Hog.qivm", redArrow));
+  ASSERT_TRUE(CentreOf(r, at("red"), "\"name\":\"H2CarSocket\"", "Data\\\\Level\\\\Back_2_Hog.qivm", outline));
+  EXPECT_LT(std::hypot(redArrow.x - outline.x, redArrow.z - outline.z), 90)
+      << "the arrow at " << redArrow.x << "," << redArrow.z << ", the outline at " << outline.x << "," << outline.z;
   EXPECT_TRUE(wrote("car", 0, "Find the toy car"));
   EXPECT_TRUE(wroteSoon("car", "The car rides on"));
   EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
