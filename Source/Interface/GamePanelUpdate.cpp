@@ -74,6 +74,9 @@ void CGamePanel::SetBackType(const std::wstring& type, const std::wstring& param
     mMode = PM_PUSH;
   } else if (type == L"hog") {
     mMode = PM_HOG;
+    // A search resumed once its list is done sets no list, so no count: its counter says 0, not its bare
+    // words. A list set already (the back sets it before its type) keeps its count.
+    if (mOstalosLabel && mOstalosLabel->GetText() == mOstalosText) mOstalosLabel->SetText(mOstalosText + L" 0");
   } else if (type == L"minigame" || type == L"minigame_extr") {
     gUser.mSkipTimer = 0;
     mMode = PM_MINIGAME;

@@ -1,33 +1,21 @@
 // The first hidden-object scene's hints.
 #include "Levels/Level_2_Hog.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "AppSetting.h"
 #include "Levels/ConcreteScene.h"
 #include "Levels/TutorialHints.h"
 #include "Logic/ActionVocabulary.h"
 #include "Services.h"
-#include "qivcore/RenderSystem.h"
 #include "qivgame/GameCore.h"
 
 namespace {
 const std::vector<tutorial::SHint> kHints = {
     {L"HintHogSpisok", {150, 0, 330}, 2, 0, tutorial::kOnlyObject, L"complex", L"hog", L"Magnit", L"THK_Magnit_05"},
-    {L"HintRed", {-250, 0, -280}, 0, 8, tutorial::kNothing},
+    {L"HintRed", {13, 0, 206}, 0, 0, tutorial::kNothing},  // the car's outline on the wall, its place
     {L"HintNoj", {20, 0, -30}, 0, 8, tutorial::kOnlyObject, L"simple", L"sfind", L"H2Car", L"TSF_H2Car"},
     {L"HintNojPush", {13, 0, 206}, 0, 0, tutorial::kOnlyObject, L"simple", L"spush", L"H2Car", L"TSP_H2Car"},
 };
-constexpr float kGraphicsHeight = 960;
-
-// The red hint's point is lowered by half the extra height of the 2D space.
-qivmath::Vec3 RedPoint() {
-  const qivcore::CRenderSystem* render = gGameCore ? gGameCore->GetRender() : nullptr;
-  const float koef = render ? render->GetWideKoefY() : 1.0f;
-  const float d = (std::min(koef * static_cast<float>(g2DHeight), kGraphicsHeight) - 768) * 0.5f;
-  return {-250, 0, -280 - d};
-}
 }  // namespace
 
 CLevel_2_Hog::CLevel_2_Hog() : CBaseLevel(gGameCore) {}
@@ -35,8 +23,7 @@ CLevel_2_Hog::CLevel_2_Hog() : CBaseLevel(gGameCore) {}
 CLevel_2_Hog::~CLevel_2_Hog() { CBaseLevel::Release(0); }
 
 int CLevel_2_Hog::ShowHint(const std::wstring& name) {
-  qivmath::Vec3 red = RedPoint();
-  return tutorial::Show(*this, kHints, name, name == L"HintRed" ? &red : nullptr) ? CBaseLevel::ShowHint(name) : 0;
+  return tutorial::Show(*this, kHints, name) ? CBaseLevel::ShowHint(name) : 0;
 }
 
 int CLevel_2_Hog::OnAction(const std::wstring& name, int call) {

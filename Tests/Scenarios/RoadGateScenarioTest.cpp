@@ -6,10 +6,13 @@
 // leads there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FeedbackTrace.h"
+#include "HallFrame.h"
 #include "HallScenario.h"
 #include "RoadScript.h"
 #include "RoadTrace.h"
@@ -28,6 +31,42 @@ int FirstWriting(const SScenarioResult& r, const std::string& start, int from, i
   for (int f = from; f <= to && f < static_cast<int>(r.mTrace.size()); ++f)
     if (road::WroteStarting(r, f, start)) return f;
   return -1;
+}
+
+// Every line the woman's balloon writes lies on its parchment: each corner of the block of lines drawn in the
+// balloon falls on an opaque pixel of its picture. The frames of the run that draw the balloon, each text once.
+void ExpectBalloonTextsOnTheParchment(const SScenarioResult& r) {
+  hall::SPicture picture;
+  std::vector<std::string> seen;
+  int checked = 0;
+  for (const std::string& line : r.mTrace) {
+    if (line.find("\"gp_tips_balloon\"") == std::string::npos) continue;
+    const feedback::SFrame frame = feedback::ParseFrame(line);
+    const feedback::SItem* balloon = frame.Last("gp_tips_balloon");
+    if (!balloon || balloon->mRect.Width() <= 0 || balloon->mRect.Height() <= 0) continue;
+    if (picture.mWidth == 0) {  // the model names its picture by file name: it lies among the textures
+      const std::string& file = balloon->mTexture;
+      ASSERT_TRUE(picture.Load(file.find('/') == std::string::npos ? "Data/Textures/" + file : file)) << file;
+    }
+    const feedback::SRect& b = balloon->mRect;
+    for (const feedback::SItem& text : frame.mTexts) {
+      // The balloon's own text stands about its middle (the panel's labels below it only touch its edge).
+      const double middle = (text.mRect.CentreY() - b.top) / b.Height();
+      if (!text.mRect.Inside(b, 4) || middle < 0.2 || middle > 0.8 || text.mName.empty()) continue;
+      if (std::find(seen.begin(), seen.end(), text.mName) != seen.end()) continue;
+      seen.push_back(text.mName);
+      ++checked;
+      const feedback::SRect& t = text.mRect;
+      for (const auto& [x, y] : {std::pair{t.left, t.top}, {t.right, t.top}, {t.left, t.bottom}, {t.right, t.bottom}}) {
+        const int px = static_cast<int>((x - b.left) / b.Width() * picture.mWidth);
+        const int py = static_cast<int>((y - b.top) / b.Height() * picture.mHeight);
+        const bool on = px >= 0 && py >= 0 && px < picture.mWidth && py < picture.mHeight && picture.At(px, py)[3] > 200;
+        EXPECT_TRUE(on) << "\"" << text.mName << "\" leaves its balloon at " << x << "," << y << " (balloon "
+                        << feedback::Describe(b) << ")";
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "the balloon wrote nothing";
 }
 
 TEST(RoadGateScenario, TheLanternLightsTheLampsTheLockIsSeenOpeningAndTheLakeSpeaksOfTheShedAfter) {
@@ -73,8 +112,9 @@ TEST(RoadGateScenario, TheLanternLightsTheLampsTheLockIsSeenOpeningAndTheLakeSpe
 
   // The lake after the gate: its Tips speak of the shed beyond the open gate, no more of the way to it.
   ASSERT_TRUE(Drew(r, at("lake_again"), "fon", "Back_Lake.qivm"));
-  EXPECT_GT(FirstWriting(r, "The gate stands open: the shed", at("shed"), s.Frame()), 0);
+  EXPECT_GT(FirstWriting(r, "The gate stands open:", at("shed"), s.Frame()), 0);
   EXPECT_EQ(FirstWriting(r, "The path on the right leads on", at("shed"), s.Frame()), -1);
+  ExpectBalloonTextsOnTheParchment(r);
 }
 
 // The shed lies beyond the gate: the map shows it as a place to go (drawn full, not faint) once the rope ties

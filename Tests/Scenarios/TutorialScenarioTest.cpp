@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "FeedbackTrace.h"
 #include "RoadScript.h"
 #include "RoadTrace.h"
 
@@ -183,8 +185,15 @@ TEST(TutorialScenario, TheSpotOpensTheCloseUpWithTheLockAndTheTutorialsRoomsLead
   EXPECT_TRUE(Drew(r, at("search"), "fon", "Back_2_Hog.qivm"));
   EXPECT_TRUE(wrote("search", 0, "The list shows what to"));
   EXPECT_TRUE(Wrote(r, at("search"), "Magnet"));
+  EXPECT_TRUE(Wrote(r, at("search"), "Objects left: 1")) << "the counter of the list";
   // The red box points at the list, empty once the magnet is found: it says so.
   EXPECT_TRUE(wrote("red", 0, "The list is done"));
+  // Its arrow shows the one thing more it speaks of: the car's outline on the wall, where the car goes.
+  road::SPoint redArrow, outline;
+  ASSERT_TRUE(CentreOf(r, at("red"), "\"name\":\"hm_arrow_anim\"", "Data\\\\Level\\\\Back_2_Hog.qivm", redArrow));
+  ASSERT_TRUE(CentreOf(r, at("red"), "\"name\":\"H2CarSocket\"", "Data\\\\Level\\\\Back_2_Hog.qivm", outline));
+  EXPECT_LT(std::hypot(redArrow.x - outline.x, redArrow.z - outline.z), 90)
+      << "the arrow at " << redArrow.x << "," << redArrow.z << ", the outline at " << outline.x << "," << outline.z;
   EXPECT_TRUE(wrote("car", 0, "Find the toy car"));
   EXPECT_TRUE(wroteSoon("car", "The car rides on"));
   EXPECT_TRUE(Drew(r, at("room_again"), "fon", "Back_2.qivm"));
@@ -243,6 +252,46 @@ TEST(TutorialScenario, LeftInTheFirstLevelTheGameGoesOnThereWithTheChoiceKept) {
   EXPECT_EQ(road::Profile(r, L"Player 1").mDifficulty, 1);
 }
 
+// Left in the sofa's search once its list is done (the car still to find), the game goes on there: the
+// panel's counter still gives its number, not its bare words.
+TEST(TutorialScenario, LeftInTheSearchAfterItsListTheCounterStillGivesANumber) {
+  const road::SPlaces& p = road::Places();
+  const std::string home = MakeTempFolder("tutorial_search_left");
+  road::CScript left;  // the tutorial up to the car's hint, then the program is closed
+  left.Wait(road::kLoaded).Key("1").Wait(2).Key("p");
+  road::Intro(left);
+  left.Wait(road::kTutorialForm).Click(p.mCasual).Wait(road::kTutorialHint).Click(p.mHandle).Wait(road::kTutorialHandle);
+  left.Wait(road::kTutorialHint2).Click(p.mSpot).Wait(road::kTutorialCloseUp);
+  road::UseFromStrip(left, p.mLock, "handle_taken");
+  left.Wait(road::kTutorialSofaRoom).Click(p.mSofa).Wait(road::kTutorialSearch);
+  left.Click(p.mMagnet).Wait(road::kTutorialRed).Click({0, 0}).Wait(road::kTutorialCar).Mark("car");
+  left.Wait(30).Close();
+  SScenario first;
+  first.mTrace = true;
+  first.mDataHome = home;
+  first.mTestKeys = true;
+  first.mScript = left.Text();
+  const SScenarioResult before = RunScenario(first);
+  ASSERT_EQ(before.mExitCode, 0) << before.mStdErr;
+
+  road::CScript again;
+  again.Wait(road::kLoaded).Key("1").Wait(2).Key("p").Wait(200).Mark("back").Close();
+  SScenario second;
+  second.mTrace = true;
+  second.mDataHome = home;
+  second.mTestKeys = true;
+  second.mScript = again.Text();
+  const SScenarioResult r = RunScenario(second);
+  ASSERT_EQ(r.mExitCode, 0) << r.mStdErr;
+  for (const auto& [run, frame] : {std::pair{&before, left.MarkOf("car")}, {&r, again.MarkOf("back")}}) {
+    ASSERT_TRUE(Drew(*run, frame, "fon", "Back_2_Hog.qivm")) << "not in the search";
+    const feedback::SFrame f = feedback::ParseFrame(road::FrameLine(*run, frame));
+    const feedback::SItem* counter = f.Text("Objects left:");
+    ASSERT_TRUE(counter) << "no counter";
+    EXPECT_NE(counter->mName, "Objects left:") << "a counter without its number";
+  }
+}
+
 }  // namespace
 
 // At the lake the Tips strip says what it asks, and once both finds are made it names the way on.
@@ -278,6 +327,6 @@ TEST(TutorialScenario, TheLakeSaysItsGoalAndThenItsWayOn) {
     }
     return false;
   };
-  EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and the rope")) << "the lake's goal in the Tips strip";
+  EXPECT_TRUE(wroteWithin("lake_goal", 30, "Take the lantern, and")) << "the lake's goal in the Tips strip";
   EXPECT_TRUE(wroteWithin("both", 60, "The path on the right leads")) << "the way on";
 }

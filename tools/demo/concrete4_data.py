@@ -157,7 +157,7 @@ TUTORIAL_HINTS = {
     "HintHogScene": "Click the sofa to search it for hidden objects.",
     "HintDialog_Tutorial": "Click the woman to talk to her.",
     "HintHogSpisok": "The list shows what to find. Look for the magnet in the room and click it.",
-    "HintRed": "The list is done: the magnet is found. One more thing is to find and use here: press OK.",
+    "HintRed": "The list is done: the magnet is found. One thing more is to find and put here, in the outline on the wall: press OK.",
     "HintNoj": "Find the toy car and click it: it then rides on your pointer. Its place is the outline on the wall.",
     "HintNojPush": "The car rides on your pointer now. Click the sparkling outline on the wall to put it there.",
     "HintPredmPanel": "Take the bow from the inventory: point below, then click the bow.",

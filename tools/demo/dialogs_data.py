@@ -17,14 +17,14 @@ DIALOGS = """<?xml version="1.0" encoding="utf-8"?>
     <Controls>
       <Model Name="tips_balloon" Model="gp_tips_balloon"/>
       <Model Name="tips_personage" Model="gp_tips_personage"/>
-      <Label Name="LText" Rect="-300 -180 60 -260" Align="5" FontHeight="18" Color="0xff3a2a14"/>
+      <Label Name="LText" Rect="-284 -172 44 -268" Align="5" FontHeight="18" Color="0xff3a2a14"/>
     </Controls>
   </Dialog>
   <Dialog Name="tips2_gp" Time="3.5" TimePerChar="0.06" MaxTime="10" FadeIn="0.3" FadeOut="0.5" Queue="0">
     <Controls>
       <Model Name="tips_balloon" Model="gp_tips_balloon"/>
       <Model Name="tips_personage" Model="gp_tips_personage"/>
-      <Label Name="LText" Rect="-300 -180 60 -260" Align="5" FontHeight="18" Color="0xff3a2a14"/>
+      <Label Name="LText" Rect="-284 -172 44 -268" Align="5" FontHeight="18" Color="0xff3a2a14"/>
     </Controls>
   </Dialog>
 </Dialogs>
@@ -35,14 +35,18 @@ K = 4  # the pictures are drawn K times as large and scaled down, so that their 
 
 
 def balloon():
-    """A parchment balloon with a dark rim, its tail pointing left towards the personage (256 x 128)."""
+    """A parchment balloon with a dark rim, its tail pointing left towards the personage (256 x 128). Its body
+    is a rounded box, not an ellipse: the label's rectangle (LText, wrapped to its full width) must lie inside
+    the parchment on every line, the first and the last too, which an ellipse's narrow top and bottom do not
+    allow."""
     w, h = 256, 128
     big = Image.new("RGBA", (w * K, h * K), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
 
     def shape(inset, colour):
         i = inset * K
-        d.ellipse((22 * K + i, 4 * K + i, (w - 4) * K - i, (h - 4) * K - i), fill=colour)
+        d.rounded_rectangle((22 * K + i, 4 * K + i, (w - 4) * K - i, (h - 4) * K - i), radius=26 * K - i,
+                            fill=colour)
         d.polygon([(3 * K + 1.6 * i, 86 * K), (44 * K, 62 * K + i), (52 * K, 96 * K - i)], fill=colour)
 
     shape(0, (70, 52, 30, 255))
