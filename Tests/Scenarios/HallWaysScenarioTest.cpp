@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "FeedbackTrace.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
@@ -234,7 +235,8 @@ TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
   EXPECT_TRUE(said) << "the hint says nothing";
 }
 
-// The diary of the bonus chapter opens on the hall's page.
+// The diary of the bonus chapter opens on the hall's page, its lines on both pages of the spread (none left
+// blank).
 TEST(HallWays, TheChaptersDiaryHasTheHallsPage) {
   const road::SPlaces& p = road::Places();
   road::CScript s;
@@ -242,6 +244,15 @@ TEST(HallWays, TheChaptersDiaryHasTheHallsPage) {
   const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome("hall_diary"));
   ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << hall::Problems(r);
   const std::string& line = r.mTrace[static_cast<size_t>(s.MarkOf("diary"))];
-  EXPECT_NE(line.find("{\"text\":\"Each door of the hall opens"), std::string::npos) << line;
+  const feedback::SFrame frame = feedback::ParseFrame(line);
+  const feedback::SItem* book = frame.Find("dn_fon");
+  const feedback::SItem* left = frame.Text("Each door of the hall opens");
+  const feedback::SItem* right = frame.Text("The hint points at a door");
+  ASSERT_NE(book, nullptr) << line;
+  ASSERT_NE(left, nullptr) << line;
+  ASSERT_NE(right, nullptr) << "the hall's page has no line on its right page: " << line;
+  EXPECT_LT(left->mRect.right, book->mRect.CentreX()) << "the first lines stand on the left page";
+  EXPECT_GT(right->mRect.left, book->mRect.CentreX()) << "the right page is blank";
+  EXPECT_TRUE(right->mRect.Inside(book->mRect)) << "a line of the right page runs off the book";
   EXPECT_EQ(hall::Profile(r).mPages, std::vector<std::wstring>{L"page_hall"});
 }

@@ -67,14 +67,18 @@ BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this l
 TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
 TO_HALL_RECT = (-505, 326, -365, 378)
 TO_HALL_TITLE = "Back to the hall"
-# The hall's page of the diary, written on its first visit: its lines in English and German.
+# The hall's page of the diary, written on its first visit: its lines in English and German, the first
+# HALL_PAGE_LEFT on the left page of the spread, the rest on the right one.
 HALL_PAGE = "page_hall"
 HALL_PAGE_LINES = (["Each door of the hall opens a puzzle.", "A solved door wears a tick, a skipped one ».",
-                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay."],
+                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay.",
+                    "A room's plaque at the top left leads back here."],
                    ["Jede Tür der Halle öffnet ein Rätsel.",
                     "Gelöst trägt sie ein Häkchen, übersprungen ».",
                     "Der Tipp zeigt auf eine Tür, die noch offen ist.",
-                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben."])
+                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben.",
+                    "Das Schild oben links führt zurück hierher."])
+HALL_PAGE_LEFT = 2
 # What the hint says over a door still to solve (its text key of the section "k_game_text").
 HINT_KEY = "t_hall_door"
 HINT_TEXT = ("A puzzle waits behind this door.", "Hinter dieser Tür wartet ein Rätsel.")
@@ -794,14 +798,25 @@ def add_lists(game):
                 ['<Game Name="%s"/>' % HALL_LOCK_FRAME])
     add_entries(os.path.join(game, "Data", "Interface", "HintMenu.xml"), "  <Arrow",
                 ['<Text Name="%s_Hint_01" Title="%s" Value="%s"/>' % ((HALL_LOCK_FRAME,) + HALL_LOCK_RULES)])
-    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"),
-          panel_data.page_form(HALL_PAGE, HALL_PAGE_LINES[0]))
+    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"), hall_page_form())
     for i, language in enumerate(("en", "de")):
         path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
         panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
                                                      for n, line in enumerate(HALL_PAGE_LINES[i])])
         panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])] +
                                  [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED]])
+
+
+def hall_page_form():
+    """The hall's page of the diary: a spread whose two pages both hold lines, each entry room for two lines."""
+    import panel_data
+    body = ""
+    for i in range(len(HALL_PAGE_LINES[0])):
+        x0, row = (-300, i) if i < HALL_PAGE_LEFT else (30, i - HALL_PAGE_LEFT)
+        body += panel_data.label("L_%s_%d" % (HALL_PAGE, i + 1), (x0, 120 - 50 * row, x0 + 280, 76 - 50 * row), "",
+                                 "0xff2a1a0a", 16, 0).replace(' Text=""', ' Key="%s_%d"' % (HALL_PAGE, i + 1))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Form Name="%s" DefaultKeyText="k_dnevnik">\n  <Controls>\n%s'
+            '  </Controls>\n</Form>\n' % (HALL_PAGE, body))
 
 
 def hall_files(game, backs):
