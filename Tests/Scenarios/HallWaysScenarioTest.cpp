@@ -228,6 +228,20 @@ TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
   ASSERT_EQ(circled.size(), 1u) << line;
   EXPECT_NE(*circled.begin(), "Back_12_reg_2") << "the hint points at the solved door";
   EXPECT_NE(*circled.begin(), "exit");
+  // They circle on that door, not around its neighbours: their box (their orbit, and the stars' own drift)
+  // reaches at most half the doors' spacing beyond its sides and one spacing above and below it (an orbit
+  // round the door's neighbours reaches a whole spacing along the row).
+  for (const shots::SDrawn& stars : shots::Draws(line)) {
+    if (stars.mKind != "primitive" || stars.mName.find("star.tga") == std::string::npos) continue;
+    for (const shots::SDrawn& door : shots::Draws(line)) {
+      if (door.mKind != "mesh" || door.mName != "S_Door_" + *circled.begin()) continue;
+      const double across = (door.mRect.x1 - door.mRect.x0) * 120 / 90, down = (door.mRect.y1 - door.mRect.y0) * 72 / 56;
+      EXPECT_GE(stars.mRect.x0, door.mRect.x0 - across / 2) << line;
+      EXPECT_LE(stars.mRect.x1, door.mRect.x1 + across / 2) << line;
+      EXPECT_GE(stars.mRect.y0, door.mRect.y0 - down) << line;
+      EXPECT_LE(stars.mRect.y1, door.mRect.y1 + down) << line;
+    }
+  }
   bool said = false;
   for (int f = s.MarkOf("ready"); f <= s.MarkOf("pointed") && !said; ++f) {
     said = r.mTrace[static_cast<size_t>(f)].find("{\"text\":\"A puzzle waits behind this") != std::string::npos;

@@ -115,7 +115,7 @@ def done_mark(door):
 
 
 def hint_spot(door):
-    """The record the hall's hint points at for a door still to solve: a model at the door's middle that is
+    """The record the hall's hint points at for a door still to solve: a model over the door that is
     never drawn (the group "region" keeps it hidden), in the hall's group of doors."""
     return "S_Hint_%s" % door
 
@@ -838,7 +838,8 @@ def hall_files(game, backs):
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
               ("S_Key_skipped", (lx + 6, lz - 11, lx + 28, lz + 11), "centred"),
               ("S_Key_skipped_text", (lx + 32, lz - 14, lx + 112, lz + 14), "centred")]
-    spots = [(hint_spot(name), (x - 10, z - 10, x + 10, z + 10), "centred") for name, (x, z) in zip(doors, places)]
+    # A spot is its door's size: the hint's stars circle inside what it points at, so on the door alone.
+    spots = [(hint_spot(name), (x - 45, z - 28, x + 45, z + 28), "centred") for name, (x, z) in zip(doors, places)]
     scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks + spots)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']
