@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "FeedbackTrace.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 
@@ -125,6 +126,23 @@ std::vector<std::string> Texts(const std::string& frame) {
 bool HasText(const std::string& frame, const std::string& text) {
   const std::vector<std::string> texts = Texts(frame);
   return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The shed's list stands inside its panel with room to spare: no line's letters reach the panel's edge, which
+// is the screen's bottom.
+TEST(HallScenario, TheShedsListStandsInsideItsPanel) {
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "wait 30\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 20)) << hall::Problems(r);
+  const feedback::SFrame frame = feedback::ParseFrame(r.mTrace[hall::kInScene + 20]);
+  const feedback::SItem* list = frame.Find("panel_hog");
+  ASSERT_NE(list, nullptr);
+  const double margin = list->mRect.Height() * 10 / 84;  // ten units of the list's 84, clear of its rim
+  for (const char* name : {"Hammer", "Brush", "Boot", "Chain"}) {  // the top line and the bottom row
+    const feedback::SItem* text = frame.Text(name);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_LE(text->mRect.bottom, list->mRect.bottom - margin) << name << " sits on the list's bottom edge";
+    EXPECT_GE(text->mRect.top, list->mRect.top) << name;
+  }
 }
 
 TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {
