@@ -116,7 +116,7 @@ TEST(HallWays, AClickOnThePanelNeverReachesTheSceneAndOneJustAboveItDoes) {
     const char* mBack;
     const char* mDrawn;  // a mesh of the scene while it is open
   } cases[] = {{"Back_12_reg_2", "S_Zapiska"},  // the panel in its mini-game mode, with the Tips
-               {"Back_Demo", "bell"}};            // in its normal mode, the strip opened by the pointer
+               {"Back_Kinds", "flip"}};           // in its normal mode, the strip opened by the pointer
   const double panel[][2] = {{0, -340}, {0, -290}, {-380, -330}, {380, -360}};
   for (const auto& c : cases) {
     std::string script = hall::ToScene(c.mBack) + "move 0 -340\nwait 40\n";

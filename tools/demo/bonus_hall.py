@@ -448,11 +448,14 @@ ENTRY_TIPS = {
                    "Hier bewegt sich alles von selbst: schau zu. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
     "Back_Kinds2": ("t_hall_kinds2", "Fire, rain, clouds and glints play here. A click on nothing leads back.",
                     "Hier spielen Feuer, Regen, Wolken und Glanz. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
-    "Back_Demo": ("t_hall_demo", "Take the key and open the door; the sparkles hide a coin.",
-                  "Nimm den Schl\u00fcssel und \u00f6ffne die T\u00fcr; im Funkeln liegt eine M\u00fcnze."),
+    "Back_Demo": ("t_hall_demo", "Find the key in the grass, then click the door: the key opens it.",
+                  "Finde den Schl\u00fcssel im Gras, dann klicke die T\u00fcr: der Schl\u00fcssel \u00f6ffnet sie."),
 }
 DEMO_DOOR_LOCKED = ("t_hall_demo_locked", "The door is locked: its key lies in the grass.",
                     "Die T\u00fcr ist verschlossen: ihr Schl\u00fcssel liegt im Gras.")
+DEMO_DOOR_OPEN = ("t_hall_demo_open", "The key turns and the door opens: the adventure is done.",
+                  "Der Schl\u00fcssel dreht sich, die T\u00fcr geht auf: das Abenteuer ist geschafft.")
+DEMO_KEY = "key_iron"  # the inventory's key that the adventure's key becomes once found
 
 
 def if_(conditions, *then, ret="1"):
@@ -592,27 +595,45 @@ def plain_part(back, file, game):
     start.insert(0, step("Visible", "GamePanel", par1="push"))
     for name, kind, attrs in KIND_ENTRY_STEPS.get(back, []):
         start.append(step(name, kind, **attrs))
-    empty = find_action(actions, "mc_empty")
-    if empty is None:
-        empty = action("mc_empty")
-        actions.append(empty)
-    empty.append(step("Run", "Action", par1="e_to_hall"))
-    way_back(actions, start)
     if back == "Back_Demo":
-        # The door opens once its key is taken (the scene's own rule opened it before), and the close-up is
-        # drawn over it.
-        start.append(step("TopRender", "Obj", par1="door", par_i1=0))
-        door = find_action(actions, "mc_T_door")
-        for branch in door.findall("if"):
-            door.remove(branch)
-        for s in list(door):
-            door.remove(s)
-        door.append(if_([step("Delete", "Sadanie_simple", par1="find", par2="key")],
-                        step("Visible", "Obj", par1="door", par_i1=0), step("Visible", "ObjTri", par1="T_door", par_i1=0)))
-        door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+        demo_goal(b, actions, start)
+    else:
+        empty = find_action(actions, "mc_empty")
+        if empty is None:
+            empty = action("mc_empty")
+            actions.append(empty)
+        empty.append(step("Run", "Action", par1="e_to_hall"))
+    way_back(actions, start)
     if back in ENTRY_TIPS:
         start.append(step("Visible", "TopText", par1=ENTRY_TIPS[back][0]))
     return b
+
+
+def demo_goal(b, actions, start):
+    """The adventure's goal behind its door: the key found in the grass goes to the inventory, and the door
+    clicked with it opens (the key used up): the goal, the door's tick and, a moment later, the hall. Until then
+    a click on the door says where its key lies. The close-up shows the frame's cross alone, and the scene's loose plaque, which does nothing here, is not shown; a click on nothing stays (the
+    plaque in the corner leads back)."""
+    name = "Back_Demo"
+    start.append(step("TopRender", "Obj", par1="door", par_i1=0))
+    start.append(step("Visible", "Obj", par1="sign", par_i1=0))
+    actions.append(action("del_find_key", step("Add", "Predmet", par1=DEMO_KEY, par2="key")))
+    door = find_action(actions, "mc_T_door")
+    for s in list(door):
+        door.remove(s)
+    door.append(if_([step("Exist", "Predmet", par1=DEMO_KEY)], step("Delete", "Predmet", par1=DEMO_KEY),
+                    step("Visible", "ObjTri", par1="T_door", par_i1=0),
+                    step("Visible", "TopText", par1=DEMO_DOOR_OPEN[0]), *won(name),
+                    step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+    actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+    won_marks(actions, name, start)
+    # The door, drawn over the scene's other pictures, waits hidden while the close-up is open.
+    find_action(actions, "mc_region_closeup").insert(0, step("Visible", "Obj", par1="door", par_i1=0))
+    find_action(actions, "close_region_Region_Demo.xml").append(step("Visible", "Obj", par1="door", par_i1=1))
+    region_actions = b.find("Region[@Name='Region_Demo.xml']/Actions")
+    region_actions.append(action("a_back_start", step("Visible", "Obj", par1="r_close", par_i1=0),
+                                 step("Visible", "ObjTri", par1="T_r_close", par_i1=0)))
 
 
 def hall_part(game, backs):
@@ -804,7 +825,7 @@ def add_lists(game):
         panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
                                                      for n, line in enumerate(HALL_PAGE_LINES[i])])
         panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])] +
-                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED]])
+                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED, DEMO_DOOR_OPEN]])
 
 
 def hall_page_form():
