@@ -30,10 +30,11 @@ REGIONS = [("Back_10_reg_1", "a_run_nardi_game_b10", "a_win_nardi_game_b10", "S_
            ("Back_10_1_reg_1", None, None, None)]
 MINI_GAME = "MG_Plain"
 # Behind that door the lock's frame opens as a frame of its own: its rules (its name's "_Hint_01" text) speak of
-# the hall, where no lamps were lit, not of the story's gate.
+# the hall, where no lamps were lit, not of the story's gate, and its padlock stays shut until the player
+# clicks it (its list entry's Opens="click").
 HALL_LOCK_FRAME = "MG_HallLock"
-HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: watch its padlock spring open, then close the "
-                   "frame with its cross.")
+HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: click its padlock to spring it open, then close "
+                   "the frame with its cross.")
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
 COLUMNS = 8
@@ -816,7 +817,7 @@ def add_lists(game):
     and its lines) and the hint's words, in both text files."""
     import panel_data
     add_entries(os.path.join(game, "Data", "MiniGame", "MiniGames.xml"), "</MiniGame>",
-                ['<Game Name="%s"/>' % HALL_LOCK_FRAME])
+                ['<Game Name="%s" Opens="click"/>' % HALL_LOCK_FRAME])
     add_entries(os.path.join(game, "Data", "Interface", "HintMenu.xml"), "  <Arrow",
                 ['<Text Name="%s_Hint_01" Title="%s" Value="%s"/>' % ((HALL_LOCK_FRAME,) + HALL_LOCK_RULES)])
     write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"), hall_page_form())
