@@ -197,6 +197,11 @@ class CGamePanel : public qivgame::CGUIForm {
   virtual int RenderHintEffects(const qivmath::Mat4& world);
   virtual int IsHintOnPanel() const { return mHintOnPanel; }
   virtual void StartHintEffect(const qivmath::Vec3& point, qivgame::CBaseGeometryObject* object, int slot);
+  // The started hint of that slot circles a thing of that half-size: its orbit shrinks to fit inside the
+  // thing (never below a small least, never above the usual orbit), so that it circles that thing and no
+  // neighbour. A hint started afresh circles at the usual orbit again.
+  void FitHintOrbit(int slot, float halfSize);
+  float GetHintOrbit(int slot) const { return mHintOrbit[slot & 1]; }
   virtual void ShowPredmetHint(const std::wstring& name);
   virtual int RenderMorfEffect();
   virtual void StartMorfEffect(const qivmath::Vec3& position, qivgame::CStaticObject3D* object = nullptr);
@@ -376,6 +381,7 @@ class CGamePanel : public qivgame::CGUIForm {
   int mHintActive[2] = {0, 0};
   float mHintTime[2] = {0, 0};
   qivmath::Vec3 mHintTarget[2]{};
+  float mHintOrbit[2] = {75, 75};
   std::unique_ptr<Flickerix::CParticleEffect> mHintEffectA[2], mHintEffectB[2];
   int mHintOnPanel = 0;
   float mHintOnPanelTime = 0;

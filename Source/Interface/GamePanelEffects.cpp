@@ -1,4 +1,5 @@
 // The game panel's hint effects, the morph effect, the diary-button animation and the dialog mode.
+#include <algorithm>
 #include <cmath>
 
 #include "Interface/DialogTimeline.h"
@@ -14,6 +15,7 @@
 namespace {
 constexpr float kHintFlightSpeed = 900.0f;
 constexpr float kHintTrail = 0.2618f;
+constexpr float kLeastHintOrbit = 24.0f;
 
 void PlaceEffectAtStart(Flickerix::CParticleEffect* e) {
   if (!e) return;
@@ -27,6 +29,7 @@ void PlaceEffectAtStart(Flickerix::CParticleEffect* e) {
 void CGamePanel::StartHintEffect(const qivmath::Vec3& point, qivgame::CBaseGeometryObject* object, int slot) {
   slot &= 1;
   mHintTarget[slot] = point;
+  mHintOrbit[slot] = gHintOrbitRadius;
   PlaySound(L"I_Poyavlenie_podskazki_1");
   mHintTime[slot] = 0;
   mHintActive[slot] = 1;
@@ -40,6 +43,11 @@ void CGamePanel::StartHintEffect(const qivmath::Vec3& point, qivgame::CBaseGeome
   }
   PlaceEffectAtStart(mHintEffectA[slot].get());
   PlaceEffectAtStart(mHintEffectB[slot].get());
+}
+
+void CGamePanel::FitHintOrbit(int slot, float halfSize) {
+  if (!(halfSize > 0)) return;  // no size (or not a number): the usual orbit
+  mHintOrbit[slot & 1] = std::clamp(halfSize, std::min(kLeastHintOrbit, gHintOrbitRadius), gHintOrbitRadius);
 }
 
 void CGamePanel::ShowPredmetHint(const std::wstring& name) {
@@ -60,6 +68,7 @@ void CGamePanel::ShowPredmetHint(const std::wstring& name) {
   mHintTime[0] = 0;
   mHintActive[0] = 1;
   mHintTarget[0] = mPanelHintPos;
+  mHintOrbit[0] = gHintOrbitRadius;
   PlaceEffectAtStart(mHintEffectA[0].get());
   PlaceEffectAtStart(mHintEffectB[0].get());
 }
@@ -86,7 +95,7 @@ void CGamePanel::UpdateHintEffects(float dt) {
       }
     }
     const qivmath::Vec3 c = gHintStart, t = mHintTarget[i];
-    const float r = gHintOrbitRadius;
+    const float r = mHintOrbit[i];
     const qivmath::Vec3 v{t.x - c.x, 0, t.z - c.z};
     const float dist = qivmath::Length(v);
     for (int k = 0; k < 2; ++k) {

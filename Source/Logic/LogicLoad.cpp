@@ -145,8 +145,9 @@ int CLogic::LoadMiniGames() {
     if (!qivxml::GetAttribute(e, L"Name", name)) continue;
     auto* game = new (std::nothrow) CBaseMiniGame(gGameCore);
     if (!game) continue;
-    // The frame is found by the name of its element.
+    // The frame is found by the name of its element; Opens="click" keeps what it opens shut until clicked.
     game->SetName(name);
+    game->SetOpensOnClick(qivxml::AttributeText(e, L"Opens") == L"click");
     gMiniGames.push_back(game);
     if (game->Init(8) < 0) {
       QIV_ERROR(L"Init mini game %s", name);

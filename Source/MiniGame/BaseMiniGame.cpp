@@ -156,9 +156,13 @@ void CBaseMiniGame::UpdateFrame(float dt, qivgame::CMouseCursor* cursor) {
 
 void CBaseMiniGame::ShowOpening(float dt) {
   if (!mShut || !mOpened || mPhase != kSteady || mClosing) return;
-  const bool before = mSteadyTime < kOpeningDelay;
-  mSteadyTime += dt;
-  if (!before || mSteadyTime < kOpeningDelay) return;
+  if (mOpensOnClick) {
+    if (!mShut->GetVisible() || !Clicked(mShut)) return;
+  } else {
+    const bool before = mSteadyTime < kOpeningDelay;
+    mSteadyTime += dt;
+    if (!before || mSteadyTime < kOpeningDelay) return;
+  }
   mShut->SetVisible(0);
   mOpened->SetVisible(1);
   if (gSoundSys) (void)gSoundSys->Play(L"I_Klik", 0.0f, 1);

@@ -60,6 +60,8 @@ class CBaseMiniGame : public qivgame::CBaseObject {
 
   virtual bool IsActive() const { return true; }
   virtual bool IsWin() const { return false; }
+  // What the plain frame opens stays shut until the player clicks it (else it opens a moment after the frame).
+  void SetOpensOnClick(bool onClick) { mOpensOnClick = onClick; }
   // A game with a sound of its own: the scene resumes its ambient sound when the game ends.
   virtual bool HasOwnSound() const { return false; }
   virtual void CloseRules();
@@ -102,9 +104,11 @@ class CBaseMiniGame : public qivgame::CBaseObject {
 
  private:
   // What a plain frame opens, when its form shows it: the picture "Shut" while the frame fades in, then, a
-  // moment after it has opened, "Opened" in its place (with a click), so that the player sees it open.
+  // moment after it has opened (or, in a frame that opens on a click, once the player clicks "Shut", then a
+  // button), "Opened" in its place (with a click), so that the player sees it open.
   void ShowOpening(float dt);
   qivgame::CGUIBaseObject* mShut = nullptr;
   qivgame::CGUIBaseObject* mOpened = nullptr;
   float mSteadyTime = 0;  // seconds since the frame opened
+  bool mOpensOnClick = false;
 };

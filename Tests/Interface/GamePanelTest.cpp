@@ -362,6 +362,22 @@ TEST_F(GamePanel, GhostsCountAndTheirWindowComesAndGoes) {
   gShowGhostNotice = nullptr;
 }
 
+// A hint pointed at a thing circles inside it: its orbit fits the thing's half-size between a small least and
+// the usual orbit; no size, or a hint started afresh, keeps the usual orbit.
+TEST_F(GamePanel, AHintsOrbitFitsTheThingItCircles) {
+  const struct {
+    float mHalfSize, mOrbit;
+  } cases[] = {{28, 28}, {10, 24}, {500, gHintOrbitRadius}, {0, gHintOrbitRadius}, {-5, gHintOrbitRadius},
+               {std::nanf(""), gHintOrbitRadius}};
+  for (const auto& c : cases) {
+    panel->StartHintEffect({100, 0, 100}, nullptr, 1);
+    panel->FitHintOrbit(1, c.mHalfSize);
+    EXPECT_FLOAT_EQ(panel->GetHintOrbit(1), c.mOrbit) << c.mHalfSize;
+  }
+  panel->StartHintEffect({100, 0, 100}, nullptr, 1);
+  EXPECT_FLOAT_EQ(panel->GetHintOrbit(1), gHintOrbitRadius);
+}
+
 TEST_F(GamePanel, HintEffectsFlyToTheirTargetAndEnd) {
   panel->StartHintEffect({100, 0, -300}, nullptr, 0);
   EXPECT_TRUE(panel->IsHintActive(0));

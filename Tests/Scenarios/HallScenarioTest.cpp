@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "FeedbackTrace.h"
 #include "HallFrame.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
@@ -22,27 +23,61 @@ int LastDrawing(const SScenarioResult& r, const std::string& mesh) {
   return -1;
 }
 
-TEST(HallScenario, TheRegionOpensFromItsSpotClosesByItsButtonAndAClickOnNothingRunsItsAction) {
-  // The spot (the region's task is open), the region's close button once it stands open, a click on nothing.
-  const SScenarioResult r = hall::Play(hall::ToScene("Back_Demo") + "click 420 -215\nwait 60\nclick 220 -110\n"
+TEST(HallScenario, TheRegionOpensFromItsSpotClosesByItsCrossAndAClickOnNothingRunsItsAction) {
+  // The spot (the region's task is open), the frame's cross once it stands open, a click on nothing.
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Demo") + "click 420 -215\nwait 60\nclick 290 240\n"
                                        "wait 150\nclick 500 370\nwait 120\nclose\n");
   const std::vector<hall::SEvent> events = hall::Events(r);
   const int opened = hall::FrameOf(events, "sound_start", "I_Otkrytie_okna", hall::kInScene);
   ASSERT_GT(opened, 0) << hall::Problems(r);
   EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(opened - 1)], "r_fon"));
-  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(opened + 40)], "r_fon"));
-  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(opened + 40)], "lamp"));  // the level under it
-  // Closed: the window goes, the level's close action hides the sign.
+  const std::string& open = r.mTrace[static_cast<size_t>(opened + 40)];
+  EXPECT_TRUE(hall::Drawn(open, "r_fon"));
+  EXPECT_TRUE(hall::Drawn(open, "lamp"));  // the level under it
+  // One cross closes it, the frame's: the region's own is not drawn beside it, nor the door over it.
+  EXPECT_TRUE(hall::Drawn(open, "region_close"));
+  EXPECT_FALSE(hall::Drawn(open, "r_close")) << "two crosses over the close-up";
+  EXPECT_FALSE(hall::Drawn(open, "door")) << "the door is drawn over the close-up";
+  // Closed: the window goes, the level's close action shows the door again.
   const int closed = LastDrawing(r, "r_fon");
   EXPECT_GT(closed, opened + 60);
-  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(opened + 40)], "sign"));
-  EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(closed + 5)], "sign"));
+  EXPECT_TRUE(hall::Drawn(r.mTrace[static_cast<size_t>(closed + 5)], "door"));
   EXPECT_GE(hall::Count(events, "sound_start", "I_Zakrytie_okna"), 1);
-  // The click on nothing: "mc_empty" puts the lamp out, then the hall comes back.
+  // The scene's loose plaque, which leads nowhere, is never shown.
+  for (int f : {opened - 1, opened + 40, closed + 5}) EXPECT_FALSE(hall::Drawn(r.mTrace[static_cast<size_t>(f)], "sign")) << f;
+  // The click on nothing: "mc_empty" puts the lamp out, and the adventure stays (its goal is the door).
   const int lampOut = LastDrawing(r, "lamp");
   EXPECT_GT(lampOut, closed);
-  EXPECT_GT(hall::FrameOf(events, "episod_mode", "back_fade_out", closed), lampOut - 1);
-  EXPECT_GT(LastDrawing(r, "S_Door_exit"), lampOut + 30);
+  EXPECT_EQ(hall::FrameOf(events, "episod_mode", "back_fade_out", closed), -1);
+  EXPECT_TRUE(hall::Drawn(r.mTrace[r.mTrace.size() - 3], "door"));
+}
+
+// The adventure's goal: its door is locked until the key of the grass, found, lies in the inventory; clicked
+// then, the door opens with the key (which leaves the inventory), and back in the hall its door wears a tick.
+TEST(HallScenario, TheAdventuresKeyGoesToTheInventoryAndOpensItsDoorWhichTicksItsHallDoor) {
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Demo") + "click 150 0\nwait 30\nclick -175 -125\n"
+                                       "wait 90\nmove 0 -370\nwait 60\nmove 0 100\nwait 40\nclick 150 0\n"
+                                       "wait 250\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 450)) << hall::Problems(r);
+  const std::vector<hall::SEvent> events = hall::Events(r);
+  bool locked = false, opened = false;
+  int strip = -1;
+  for (size_t f = hall::kInScene; f < r.mTrace.size(); ++f) {
+    const std::string& line = r.mTrace[f];
+    locked = locked || line.find("{\"text\":\"The door is locked") != std::string::npos;
+    opened = opened || line.find("{\"text\":\"The key turns") != std::string::npos;
+    if (strip < 0 && line.find("key_iron.qivm") != std::string::npos) strip = static_cast<int>(f);
+  }
+  EXPECT_TRUE(locked) << "the door clicked without its key says nothing";
+  ASSERT_GT(strip, 0) << "the key found is not in the inventory";
+  EXPECT_TRUE(opened) << "the door clicked with the key does not open";
+  EXPECT_EQ(hall::Count(events, "sound_start", "Back_Demo_win"), 1);
+  const std::string& hall = r.mTrace[r.mTrace.size() - 3];
+  ASSERT_TRUE(hall::Drawn(hall, "S_Door_exit")) << "not back in the hall";
+  EXPECT_TRUE(hall::Drawn(hall, "S_Done_Back_Demo")) << "the adventure's door has no tick";
+  const SUserInfo user = hall::Profile(r);
+  EXPECT_EQ(user.mEpisodeState.GetSadanieState(L"done", L"Back_Demo"), 1);
+  EXPECT_FALSE(user.HasPredmet(L"key_iron")) << "the key stays in the inventory once used";
 }
 
 TEST(HallScenario, ThePlainMiniGameFrameEndsByItsCloseOrSkipButtonAndTheHallComesBack) {
@@ -128,6 +163,23 @@ std::vector<std::string> Texts(const std::string& frame) {
 bool HasText(const std::string& frame, const std::string& text) {
   const std::vector<std::string> texts = Texts(frame);
   return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The shed's list stands inside its panel with room to spare: no line's letters reach the panel's edge, which
+// is the screen's bottom.
+TEST(HallScenario, TheShedsListStandsInsideItsPanel) {
+  const SScenarioResult r = hall::Play(hall::ToScene("Back_Shed_Hog") + "wait 30\nclose\n");
+  ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 20)) << hall::Problems(r);
+  const feedback::SFrame frame = feedback::ParseFrame(r.mTrace[hall::kInScene + 20]);
+  const feedback::SItem* list = frame.Find("panel_hog");
+  ASSERT_NE(list, nullptr);
+  const double margin = list->mRect.Height() * 10 / 84;  // ten units of the list's 84, clear of its rim
+  for (const char* name : {"Hammer", "Brush", "Boot", "Chain"}) {  // the top line and the bottom row
+    const feedback::SItem* text = frame.Text(name);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_LE(text->mRect.bottom, list->mRect.bottom - margin) << name << " sits on the list's bottom edge";
+    EXPECT_GE(text->mRect.top, list->mRect.top) << name;
+  }
 }
 
 TEST(HallScenario, AFoundPieceOfTheShedFreesItsLineForTheParkedEntry) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "FeedbackTrace.h"
 #include "HallScenario.h"
 #include "Profiles/UserInfo.h"
 #include "Profiles/UserList.h"
@@ -115,7 +116,7 @@ TEST(HallWays, AClickOnThePanelNeverReachesTheSceneAndOneJustAboveItDoes) {
     const char* mBack;
     const char* mDrawn;  // a mesh of the scene while it is open
   } cases[] = {{"Back_12_reg_2", "S_Zapiska"},  // the panel in its mini-game mode, with the Tips
-               {"Back_Demo", "bell"}};            // in its normal mode, the strip opened by the pointer
+               {"Back_Kinds", "flip"}};           // in its normal mode, the strip opened by the pointer
   const double panel[][2] = {{0, -340}, {0, -290}, {-380, -330}, {380, -360}};
   for (const auto& c : cases) {
     std::string script = hall::ToScene(c.mBack) + "move 0 -340\nwait 40\n";
@@ -227,6 +228,20 @@ TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
   ASSERT_EQ(circled.size(), 1u) << line;
   EXPECT_NE(*circled.begin(), "Back_12_reg_2") << "the hint points at the solved door";
   EXPECT_NE(*circled.begin(), "exit");
+  // They circle on that door, not around its neighbours: their box (their orbit, and the stars' own drift)
+  // reaches at most half the doors' spacing beyond its sides and one spacing above and below it (an orbit
+  // round the door's neighbours reaches a whole spacing along the row).
+  for (const shots::SDrawn& stars : shots::Draws(line)) {
+    if (stars.mKind != "primitive" || stars.mName.find("star.tga") == std::string::npos) continue;
+    for (const shots::SDrawn& door : shots::Draws(line)) {
+      if (door.mKind != "mesh" || door.mName != "S_Door_" + *circled.begin()) continue;
+      const double across = (door.mRect.x1 - door.mRect.x0) * 120 / 90, down = (door.mRect.y1 - door.mRect.y0) * 72 / 56;
+      EXPECT_GE(stars.mRect.x0, door.mRect.x0 - across / 2) << line;
+      EXPECT_LE(stars.mRect.x1, door.mRect.x1 + across / 2) << line;
+      EXPECT_GE(stars.mRect.y0, door.mRect.y0 - down) << line;
+      EXPECT_LE(stars.mRect.y1, door.mRect.y1 + down) << line;
+    }
+  }
   bool said = false;
   for (int f = s.MarkOf("ready"); f <= s.MarkOf("pointed") && !said; ++f) {
     said = r.mTrace[static_cast<size_t>(f)].find("{\"text\":\"A puzzle waits behind this") != std::string::npos;
@@ -234,7 +249,8 @@ TEST(HallWays, TheHallsHintPointsAtADoorStillToSolveAndSaysSo) {
   EXPECT_TRUE(said) << "the hint says nothing";
 }
 
-// The diary of the bonus chapter opens on the hall's page.
+// The diary of the bonus chapter opens on the hall's page, its lines on both pages of the spread (none left
+// blank).
 TEST(HallWays, TheChaptersDiaryHasTheHallsPage) {
   const road::SPlaces& p = road::Places();
   road::CScript s;
@@ -242,6 +258,15 @@ TEST(HallWays, TheChaptersDiaryHasTheHallsPage) {
   const SScenarioResult r = hall::Play(s.Text(), StoryDoneHome("hall_diary"));
   ASSERT_GE(static_cast<int>(r.mTrace.size()), s.Frame()) << hall::Problems(r);
   const std::string& line = r.mTrace[static_cast<size_t>(s.MarkOf("diary"))];
-  EXPECT_NE(line.find("{\"text\":\"Each door of the hall opens"), std::string::npos) << line;
+  const feedback::SFrame frame = feedback::ParseFrame(line);
+  const feedback::SItem* book = frame.Find("dn_fon");
+  const feedback::SItem* left = frame.Text("Each door of the hall opens");
+  const feedback::SItem* right = frame.Text("The hint points at a door");
+  ASSERT_NE(book, nullptr) << line;
+  ASSERT_NE(left, nullptr) << line;
+  ASSERT_NE(right, nullptr) << "the hall's page has no line on its right page: " << line;
+  EXPECT_LT(left->mRect.right, book->mRect.CentreX()) << "the first lines stand on the left page";
+  EXPECT_GT(right->mRect.left, book->mRect.CentreX()) << "the right page is blank";
+  EXPECT_TRUE(right->mRect.Inside(book->mRect)) << "a line of the right page runs off the book";
   EXPECT_EQ(hall::Profile(r).mPages, std::vector<std::wstring>{L"page_hall"});
 }

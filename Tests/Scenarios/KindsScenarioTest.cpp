@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "FeedbackTrace.h"
 #include "HallScenario.h"
 
 namespace {
@@ -147,3 +148,23 @@ TEST(KindsScenario, FireRainCloudsGlintsAndTheImportedAnimationDrawAndStartAgain
 }
 
 }  // namespace
+
+// The plaque back to the hall stands in the top left corner of each kinds scene: no piece of the scene lies
+// under it (those that move stay clear of it while they move).
+TEST(KindsScenario, NothingOfTheSceneLiesUnderThePlaqueBackToTheHall) {
+  for (const char* back : {"Back_Kinds", "Back_Kinds2"}) {
+    const SScenarioResult r = hall::Play(hall::ToScene(back) + "wait 240\nclose\n");
+    ASSERT_GT(r.mTrace.size(), static_cast<size_t>(hall::kInScene + 240)) << back << hall::Problems(r);
+    for (int f = hall::kInScene; f < hall::kInScene + 240; f += 20) {
+      const feedback::SFrame frame = feedback::ParseFrame(r.mTrace[static_cast<size_t>(f)]);
+      const feedback::SItem* plaque = frame.Find("S_To_hall");
+      ASSERT_NE(plaque, nullptr) << back << " " << f;
+      for (const feedback::SItem& d : frame.mDraws) {
+        // The backdrop and the screen-wide layers over it lie under everything; falling leaves cross it all.
+        if (d.mKind != "mesh" || d.mName == "S_To_hall" || d.mRect.Width() > 600 || d.mName.rfind("leaf_", 0) == 0)
+          continue;
+        EXPECT_FALSE(d.mRect.Overlaps(plaque->mRect)) << back << ": " << d.mName << " under the plaque at " << f;
+      }
+    }
+  }
+}

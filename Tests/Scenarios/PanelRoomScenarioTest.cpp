@@ -329,7 +329,7 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
       Play(SkipTheDialog() + ClickOn("T_box") + "wait 3620\n" + Click(Centre("Zelqua_GP.qivm", "b_skip")) + "wait 30\n");
   const int framed = FirstFrame(r, "box_frame", hall::kInScene);
   ASSERT_GT(framed, 0) << hall::Problems(r);
-  EXPECT_TRUE(Shows(Frame(r, framed + 10), "Turn the box"));  // the puzzle's tips on the panel
+  EXPECT_TRUE(Shows(Frame(r, framed + 10), "Click the box's dials"));  // the puzzle's tips on the panel
   // No difficulty chosen: 60 s with the cover shrinking over the disabled button, then the button, silently.
   for (int s : {1, 30, 59}) {
     EXPECT_TRUE(Draws(Frame(r, framed + 60 * s), "Alpha_skip")) << s;
@@ -344,6 +344,52 @@ TEST(PanelRoomScenario, TheBoxsFrameShowsTheSkipButtonOnlyAfterItsMinuteAndTheSk
   EXPECT_TRUE(Draws(last, "box_open"));
   EXPECT_FALSE(Draws(last, "box_frame"));
   EXPECT_TRUE(Draws(last, "Alpha_hint"));
+}
+
+// The dials of the box's close-up that the frame `frame` draws, "dial_<n>_<arrow>" each, in their order.
+std::vector<std::string> DialsDrawn(const std::string& frame) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= 3; ++n) {
+    for (int k = 0; k < 4; ++k) {
+      const std::string dial = "dial_" + std::to_string(n) + "_" + std::to_string(k);
+      if (Draws(frame, dial)) out.push_back(dial);
+    }
+  }
+  return out;
+}
+
+// The box's close-up shows what its tips speak of: three dials, a quarter turn on at each click, and a cross
+// that puts it away, the dials kept as they were left; all three arrows up open the lid, the attic's goal.
+TEST(PanelRoomScenario, TheBoxsCloseUpDrawsItsDialsAndCrossAndItsDialsUpOpenTheLid) {
+  // Each dial's arrow carries its own click zone, all in the dial's place: the zones clicked name the arrows.
+  std::string turns;
+  for (const char* zone : {"T_dial_1_3", "T_dial_2_1", "T_dial_2_2", "T_dial_2_3", "T_dial_3_3"}) {
+    turns += ClickOn(zone) + "wait 10\n";
+  }
+  const SScenarioResult r = Play(SkipTheDialog() + ClickOn("T_box") + "wait 30\n" + ClickOn("T_dial_1_2") +
+                                 "wait 10\n" + ClickOn("T_box_close") + "wait 30\n" + ClickOn("T_box") + "wait 30\n" +
+                                 turns + "wait 30\n");
+  const int framed = FirstFrame(r, "box_frame", hall::kInScene);
+  ASSERT_GT(framed, 0) << hall::Problems(r);
+  const std::vector<std::string> first{"dial_1_2", "dial_2_1", "dial_3_3"};
+  EXPECT_EQ(DialsDrawn(Frame(r, framed + 5)), first);
+  EXPECT_TRUE(Draws(Frame(r, framed + 5), "box_close")) << "the close-up has no cross";
+  // One click turns the first dial on; the cross puts the close-up away with its dials.
+  const int closed = FirstFrame(r, "box_frame", framed, false);
+  ASSERT_GT(closed, framed) << "the cross did not close the box's close-up";
+  EXPECT_EQ(DialsDrawn(Frame(r, closed - 2)), (std::vector<std::string>{"dial_1_3", "dial_2_1", "dial_3_3"}));
+  EXPECT_TRUE(DialsDrawn(Frame(r, closed + 2)).empty());
+  EXPECT_FALSE(Draws(Frame(r, closed + 2), "box_close"));
+  EXPECT_TRUE(Draws(Frame(r, closed + 2), "box"));
+  // Opened again, the dials are where they were left; turned all up, the lid opens and the close-up goes.
+  const int again = FirstFrame(r, "box_frame", closed);
+  ASSERT_GT(again, closed) << "the box did not open again";
+  EXPECT_EQ(DialsDrawn(Frame(r, again + 5)), (std::vector<std::string>{"dial_1_3", "dial_2_1", "dial_3_3"}));
+  const std::string& last = Frame(r, static_cast<int>(r.mTrace.size()) - 3);
+  EXPECT_TRUE(Draws(last, "box_open")) << "three arrows up did not open the lid";
+  EXPECT_FALSE(Draws(last, "box_frame"));
+  EXPECT_TRUE(DialsDrawn(last).empty());
+  EXPECT_EQ(hall::Profile(r).mEpisodeState.GetSadanieState(L"done", L"Back_Attic"), 1);
 }
 
 // The box's lid open is the attic's goal: back in the hall its door wears the tick of a reached goal (not the

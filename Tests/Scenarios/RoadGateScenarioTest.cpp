@@ -156,12 +156,12 @@ TEST(RoadGateScenario, TheMapsShedIsAPlaceOnceTheGateStandsOpenAndThenLeadsThere
   EXPECT_TRUE(Drew(r, at("shed_again"), "fon", "Back_Shed_Hog.qivm")) << "the map's shed does not lead there";
 }
 
-// Behind the hall's door the lock's frame is seen opening too, with rules and words of its own (the hall has
-// no lamps), and once its rules are closed its "?" shows them again. The rules' OK is found where the box
-// stands in a first visit.
-TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShowsTheRulesAgain) {
+// Behind the hall's door the lock's frame opens shut, with rules and words of its own (the hall has no lamps),
+// and stays shut until the player clicks its padlock, which then springs open; once its rules are closed its
+// "?" shows them again. The rules' OK is found where the box stands in a first visit.
+TEST(RoadGateScenario, BehindTheHallsDoorTheLocksPadlockSpringsAtAClickAndItsHintButtonShowsTheRulesAgain) {
   const std::string in = hall::ToScene("MG_Plain");
-  const int entered = hall::kInScene;  // the frame has faded in; its padlock opens a moment later
+  const int entered = hall::kInScene;  // the frame has faded in
   const SScenarioResult first = hall::Play(in + "wait 60\nclose\n");
   double x = 0, y = 0;
   ASSERT_TRUE(hall::MeshCentre(road::FrameLine(first, entered + 40), "hm_button", x, y)) << "no rules box";
@@ -169,11 +169,18 @@ TEST(RoadGateScenario, BehindTheHallsDoorTheLocksFrameOpensAndItsHintButtonShows
   // fills its height).
   const double okX = (x - 960) * 768 / 1080, okZ = (540 - y) * 768 / 1080;
   const road::SPoint hint = road::Places().mFrameHint;
+  // The padlock hangs right of the rules box (its picture's middle in scene units).
   const SScenarioResult r = hall::Play(in + "wait 90\n" + hall::Click(okX, okZ, 60) + hall::Click(hint.x, hint.z, 60) +
-                                       "close\n");
+                                       hall::Click(335, -140, 30) + "close\n");
   EXPECT_TRUE(Drew(r, entered, "mg_padlock_shut")) << "the hall's lock opens already open";
   EXPECT_FALSE(Drew(r, entered, "mg_padlock_open"));
-  EXPECT_TRUE(Drew(r, entered + 90, "mg_padlock_open")) << "the hall's lock is never seen open";
+  const int clicked = entered + 90 + 2 + 60 + 2 + 60 + 2;
+  for (int f : {entered + 90, clicked - 5}) {
+    EXPECT_TRUE(Drew(r, f, "mg_padlock_shut")) << "the hall's lock springs open before it is clicked, at " << f;
+    EXPECT_FALSE(Drew(r, f, "mg_padlock_open")) << f;
+  }
+  EXPECT_TRUE(Drew(r, clicked + 10, "mg_padlock_open")) << "a click on the padlock does not spring it";
+  EXPECT_FALSE(Drew(r, clicked + 10, "mg_padlock_shut"));
   const int closed = entered + 90 + 2 + 60, again = closed + 2 + 60;
   EXPECT_TRUE(road::WroteStarting(r, entered + 40, kHallRules)) << "the hall's frame shows no rules of its own";
   EXPECT_TRUE(road::WroteStarting(r, entered + 40, "The padlock springs open")) << "the frame says nothing of its goal";

@@ -30,10 +30,11 @@ REGIONS = [("Back_10_reg_1", "a_run_nardi_game_b10", "a_win_nardi_game_b10", "S_
            ("Back_10_1_reg_1", None, None, None)]
 MINI_GAME = "MG_Plain"
 # Behind that door the lock's frame opens as a frame of its own: its rules (its name's "_Hint_01" text) speak of
-# the hall, where no lamps were lit, not of the story's gate.
+# the hall, where no lamps were lit, not of the story's gate, and its padlock stays shut until the player
+# clicks it (its list entry's Opens="click").
 HALL_LOCK_FRAME = "MG_HallLock"
-HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: watch its padlock spring open, then close the "
-                   "frame with its cross.")
+HALL_LOCK_RULES = ("The lock", "The gate's lock, seen near: click its padlock to spring it open, then close "
+                   "the frame with its cross.")
 # The doors stand in rows of eight from the top left (room for 56 above the exit); door i's centre is
 # door_place(i). The exit stands in the bottom right corner, clear of the panel's sides.
 COLUMNS = 8
@@ -67,14 +68,18 @@ BACK_TO_HALL_MS = 2500  # after a win or a skip the scene stays on screen this l
 TO_HALL_MODEL, TO_HALL_ZONE = "S_To_hall", "T_To_hall"
 TO_HALL_RECT = (-505, 326, -365, 378)
 TO_HALL_TITLE = "Back to the hall"
-# The hall's page of the diary, written on its first visit: its lines in English and German.
+# The hall's page of the diary, written on its first visit: its lines in English and German, the first
+# HALL_PAGE_LEFT on the left page of the spread, the rest on the right one.
 HALL_PAGE = "page_hall"
 HALL_PAGE_LINES = (["Each door of the hall opens a puzzle.", "A solved door wears a tick, a skipped one ».",
-                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay."],
+                    "The hint points at a door still to solve.", "The red Exit leads to the menu; the ticks stay.",
+                    "A room's plaque at the top left leads back here."],
                    ["Jede Tür der Halle öffnet ein Rätsel.",
                     "Gelöst trägt sie ein Häkchen, übersprungen ».",
                     "Der Tipp zeigt auf eine Tür, die noch offen ist.",
-                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben."])
+                    "Der rote Ausgang führt ins Menü; die Häkchen bleiben.",
+                    "Das Schild oben links führt zurück hierher."])
+HALL_PAGE_LEFT = 2
 # What the hint says over a door still to solve (its text key of the section "k_game_text").
 HINT_KEY = "t_hall_door"
 HINT_TEXT = ("A puzzle waits behind this door.", "Hinter dieser Tür wartet ein Rätsel.")
@@ -111,7 +116,7 @@ def done_mark(door):
 
 
 def hint_spot(door):
-    """The record the hall's hint points at for a door still to solve: a model at the door's middle that is
+    """The record the hall's hint points at for a door still to solve: a model over the door that is
     never drawn (the group "region" keeps it hidden), in the hall's group of doors."""
     return "S_Hint_%s" % door
 
@@ -444,11 +449,14 @@ ENTRY_TIPS = {
                    "Hier bewegt sich alles von selbst: schau zu. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
     "Back_Kinds2": ("t_hall_kinds2", "Fire, rain, clouds and glints play here. A click on nothing leads back.",
                     "Hier spielen Feuer, Regen, Wolken und Glanz. Ein Klick ins Leere f\u00fchrt zur\u00fcck."),
-    "Back_Demo": ("t_hall_demo", "Take the key and open the door; the sparkles hide a coin.",
-                  "Nimm den Schl\u00fcssel und \u00f6ffne die T\u00fcr; im Funkeln liegt eine M\u00fcnze."),
+    "Back_Demo": ("t_hall_demo", "Find the key in the grass, then click the door: the key opens it.",
+                  "Finde den Schl\u00fcssel im Gras, dann klicke die T\u00fcr: der Schl\u00fcssel \u00f6ffnet sie."),
 }
 DEMO_DOOR_LOCKED = ("t_hall_demo_locked", "The door is locked: its key lies in the grass.",
                     "Die T\u00fcr ist verschlossen: ihr Schl\u00fcssel liegt im Gras.")
+DEMO_DOOR_OPEN = ("t_hall_demo_open", "The key turns and the door opens: the adventure is done.",
+                  "Der Schl\u00fcssel dreht sich, die T\u00fcr geht auf: das Abenteuer ist geschafft.")
+DEMO_KEY = "key_iron"  # the inventory's key that the adventure's key becomes once found
 
 
 def if_(conditions, *then, ret="1"):
@@ -588,27 +596,45 @@ def plain_part(back, file, game):
     start.insert(0, step("Visible", "GamePanel", par1="push"))
     for name, kind, attrs in KIND_ENTRY_STEPS.get(back, []):
         start.append(step(name, kind, **attrs))
-    empty = find_action(actions, "mc_empty")
-    if empty is None:
-        empty = action("mc_empty")
-        actions.append(empty)
-    empty.append(step("Run", "Action", par1="e_to_hall"))
-    way_back(actions, start)
     if back == "Back_Demo":
-        # The door opens once its key is taken (the scene's own rule opened it before), and the close-up is
-        # drawn over it.
-        start.append(step("TopRender", "Obj", par1="door", par_i1=0))
-        door = find_action(actions, "mc_T_door")
-        for branch in door.findall("if"):
-            door.remove(branch)
-        for s in list(door):
-            door.remove(s)
-        door.append(if_([step("Delete", "Sadanie_simple", par1="find", par2="key")],
-                        step("Visible", "Obj", par1="door", par_i1=0), step("Visible", "ObjTri", par1="T_door", par_i1=0)))
-        door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+        demo_goal(b, actions, start)
+    else:
+        empty = find_action(actions, "mc_empty")
+        if empty is None:
+            empty = action("mc_empty")
+            actions.append(empty)
+        empty.append(step("Run", "Action", par1="e_to_hall"))
+    way_back(actions, start)
     if back in ENTRY_TIPS:
         start.append(step("Visible", "TopText", par1=ENTRY_TIPS[back][0]))
     return b
+
+
+def demo_goal(b, actions, start):
+    """The adventure's goal behind its door: the key found in the grass goes to the inventory, and the door
+    clicked with it opens (the key used up): the goal, the door's tick and, a moment later, the hall. Until then
+    a click on the door says where its key lies. The close-up shows the frame's cross alone, and the scene's loose plaque, which does nothing here, is not shown; a click on nothing stays (the
+    plaque in the corner leads back)."""
+    name = "Back_Demo"
+    start.append(step("TopRender", "Obj", par1="door", par_i1=0))
+    start.append(step("Visible", "Obj", par1="sign", par_i1=0))
+    actions.append(action("del_find_key", step("Add", "Predmet", par1=DEMO_KEY, par2="key")))
+    door = find_action(actions, "mc_T_door")
+    for s in list(door):
+        door.remove(s)
+    door.append(if_([step("Exist", "Predmet", par1=DEMO_KEY)], step("Delete", "Predmet", par1=DEMO_KEY),
+                    step("Visible", "ObjTri", par1="T_door", par_i1=0),
+                    step("Visible", "TopText", par1=DEMO_DOOR_OPEN[0]), *won(name),
+                    step("Run", "Pause", par1="a_to_hall", par_i1=BACK_TO_HALL_MS)))
+    door.append(step("Visible", "TopText", par1=DEMO_DOOR_LOCKED[0]))
+    actions.append(action("a_to_hall", step("Run", "Action", par1="e_to_hall")))
+    won_marks(actions, name, start)
+    # The door, drawn over the scene's other pictures, waits hidden while the close-up is open.
+    find_action(actions, "mc_region_closeup").insert(0, step("Visible", "Obj", par1="door", par_i1=0))
+    find_action(actions, "close_region_Region_Demo.xml").append(step("Visible", "Obj", par1="door", par_i1=1))
+    region_actions = b.find("Region[@Name='Region_Demo.xml']/Actions")
+    region_actions.append(action("a_back_start", step("Visible", "Obj", par1="r_close", par_i1=0),
+                                 step("Visible", "ObjTri", par1="T_r_close", par_i1=0)))
 
 
 def hall_part(game, backs):
@@ -791,17 +817,28 @@ def add_lists(game):
     and its lines) and the hint's words, in both text files."""
     import panel_data
     add_entries(os.path.join(game, "Data", "MiniGame", "MiniGames.xml"), "</MiniGame>",
-                ['<Game Name="%s"/>' % HALL_LOCK_FRAME])
+                ['<Game Name="%s" Opens="click"/>' % HALL_LOCK_FRAME])
     add_entries(os.path.join(game, "Data", "Interface", "HintMenu.xml"), "  <Arrow",
                 ['<Text Name="%s_Hint_01" Title="%s" Value="%s"/>' % ((HALL_LOCK_FRAME,) + HALL_LOCK_RULES)])
-    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"),
-          panel_data.page_form(HALL_PAGE, HALL_PAGE_LINES[0]))
+    write(os.path.join(game, "Data", "Interface", "Note", HALL_PAGE + ".xml"), hall_page_form())
     for i, language in enumerate(("en", "de")):
         path = os.path.join(game, "DataLoc", "Text", "Texts_%s.xml" % language)
         panel_room_data.add_text(path, "k_dnevnik", [("%s_%d" % (HALL_PAGE, n + 1), line)
                                                      for n, line in enumerate(HALL_PAGE_LINES[i])])
         panel_room_data.add_text(path, "k_game_text", [(HINT_KEY, HINT_TEXT[i])] +
-                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED]])
+                                 [(key, texts[i]) for key, *texts in list(ENTRY_TIPS.values()) + [DEMO_DOOR_LOCKED, DEMO_DOOR_OPEN]])
+
+
+def hall_page_form():
+    """The hall's page of the diary: a spread whose two pages both hold lines, each entry room for two lines."""
+    import panel_data
+    body = ""
+    for i in range(len(HALL_PAGE_LINES[0])):
+        x0, row = (-300, i) if i < HALL_PAGE_LEFT else (30, i - HALL_PAGE_LEFT)
+        body += panel_data.label("L_%s_%d" % (HALL_PAGE, i + 1), (x0, 120 - 50 * row, x0 + 280, 76 - 50 * row), "",
+                                 "0xff2a1a0a", 16, 0).replace(' Text=""', ' Key="%s_%d"' % (HALL_PAGE, i + 1))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Form Name="%s" DefaultKeyText="k_dnevnik">\n  <Controls>\n%s'
+            '  </Controls>\n</Form>\n' % (HALL_PAGE, body))
 
 
 def hall_files(game, backs):
@@ -823,7 +860,8 @@ def hall_files(game, backs):
               ("S_Key_done_text", (lx - 84, lz - 14, lx - 4, lz + 14), "centred"),
               ("S_Key_skipped", (lx + 6, lz - 11, lx + 28, lz + 11), "centred"),
               ("S_Key_skipped_text", (lx + 32, lz - 14, lx + 112, lz + 14), "centred")]
-    spots = [(hint_spot(name), (x - 10, z - 10, x + 10, z + 10), "centred") for name, (x, z) in zip(doors, places)]
+    # A spot is its door's size: the hint's stars circle inside what it points at, so on the door alone.
+    spots = [(hint_spot(name), (x - 45, z - 28, x + 45, z + 28), "centred") for name, (x, z) in zip(doors, places)]
     scenes.models(os.path.join(level, HALL + ".qivm"), sprites + marks + spots)
     scenes.zones(os.path.join(level, HALL + ".qivt"), zones)
     records = ['    <Object NameModel="fon"/>']

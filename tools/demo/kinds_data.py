@@ -18,13 +18,14 @@ def cell(col, row, inset=16):
     return (x0, z1 - (CELL - 2 * inset), x0 + CELL - 2 * inset, z1)
 
 
+LOOP_CELL = cell(5, 2)
 
 # Scene models: name, rectangle, texture. Records of the scene are every model listed here.
 MODELS = [
     ("fon", (-512, -384, 512, 384), "kinds_fon.jpg"),
-    # "ANIM_MODEL_LOOP": four frames, one cell.
-    ("loop01", cell(0, 0), "kinds_loop_1.png"), ("loop02", cell(0, 0), "kinds_loop_2.png"),
-    ("loop03", cell(0, 0), "kinds_loop_3.png"), ("loop04", cell(0, 0), "kinds_loop_4.png"),
+    # "ANIM_MODEL_LOOP": four frames, one cell (not the top left one, where the plaque back to the hall stands).
+    ("loop01", LOOP_CELL, "kinds_loop_1.png"), ("loop02", LOOP_CELL, "kinds_loop_2.png"),
+    ("loop03", LOOP_CELL, "kinds_loop_3.png"), ("loop04", LOOP_CELL, "kinds_loop_4.png"),
     # "LISTOPAD": the record that holds the kind.
     ("listopad", cell(1, 0, 60), "kinds_leaf_a.png"),
     ("boat", cell(2, 0, 32), "kinds_boat.png"),

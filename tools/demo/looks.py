@@ -613,7 +613,10 @@ SCENES = {
                    (r"^hook_lantern$", obj("hook")), (r"^hook_sel$", lambda n, r, s: frame_look(r, GOLD)),
                    (r"^box$", obj("package")), (r"^box_frame$", lambda n, r, s: board_look(r, (90, 70, 60), "panel")),
                    (r"^box_open$", lambda n, r, s: drawn("box_open", r, backs.box_open)),
-                   (r"^door_exit$", obj("door"))],
+                   (r"^door_exit$", obj("door")),
+                   # the box's dials, arrow k a quarter turn on from up (panel_room_data's DIAL_ARROWS), and the close-up's cross
+                   (r"^dial_\d_\d$", lambda n, r, s: chip(r, (200, 160, 80), "\u2191\u2192\u2193\u2190"[number(n)], key="arrow%d" % number(n))),
+                   (r"^box_close$", lambda n, r, s: symbol_look(r, (150, 40, 30), "\u2716"))],
     # A solved door's tick and a skipped door's arrows (the skip button's sign), with their legend.
     "Back_Hall": [(r"^S_Done_|^S_Key_done$", lambda n, r, s: symbol_look(r, (40, 140, 50), "\u2714")),
                   (r"^S_Skipped_|^S_Key_skipped$", lambda n, r, s: symbol_look(r, (200, 130, 30), "\u00bb")),

@@ -107,9 +107,10 @@ def hog_labels():
     for i in range(15):
         col, row = i // 5, i % 5
         x0 = -270 + 180 * col
-        # Five rows of 15 units from 6 below the list's top edge: the last ends 4 above its bottom edge.
-        z1 = -306 - 15 * row
-        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 15), "", "0xff000000", 14, 0)
+        # Five rows of 14 units from 5 below the list's top edge: the last ends 9 above its bottom edge, which
+        # is the screen's, so its letters' feet stay clear of it.
+        z1 = -305 - 14 * row
+        out += label("L_Hog_L%d" % (i + 1), (x0, z1, x0 + 175, z1 - 14), "", "0xff000000", 14, 0)
     for i in range(4):
         x0 = -270 + 135 * i
         out += label("L_Hog2_L%d" % (i + 1), (x0, -304, x0 + 130, -320), "", "0xff000000", 14, 0)

@@ -35,7 +35,35 @@ DIALOG = """<?xml version="1.0" encoding="utf-8"?>
 DIALOG_TEXTS = [("d_attic_1", "Mind the dust, it remembers every step."),
                 ("d_attic_2", "Two lost souls still drift up here."),
                 ("d_attic_3", "Find them, and the chest is yours.")]
-TEXTS = {"k_dialog": DIALOG_TEXTS, "k_minigame": [("attic_box", "Turn the box's dials until the lid opens.")]}
+TEXTS = {"k_dialog": DIALOG_TEXTS,
+         "k_minigame": [("attic_box", "Click the box's dials to turn them: all three arrows up open the lid.")]}
+
+# The box's close-up: three dials, each a quarter turn further at a click (its arrow up, right, down, left),
+# standing apart from up when the box is first seen; all three up open the lid. Its cross closes it.
+DIALS = 3
+DIAL_ARROWS = "\u2191\u2192\u2193\u2190"
+DIAL_START = (2, 1, 3)
+
+
+def dial_place(i):
+    """The rectangle of dial i (0 to 2) in the box's close-up."""
+    x = -110 + 90 * i
+    return (x - 35, 0, x + 35, 70)
+
+
+def dial(i, k):
+    """The model of dial i (0 to 2) showing arrow k (0 up, then a quarter turn each)."""
+    return "dial_%d_%d" % (i + 1, k)
+
+
+def dial_zone(i, k):
+    """The click zone of dial i showing arrow k: each arrow carries its own, shown with it (a click on a model
+    goes to that model's zone)."""
+    return "T_dial_%d_%d" % (i + 1, k)
+
+
+def dial_task(i, k):
+    return "d%d_%d" % (i + 1, k)
 
 # Scene models: name, rectangle (x0, z0, x1, z1), colour. Each is a record of the scene, in this order.
 MODELS = [
@@ -55,12 +83,15 @@ MODELS = [
     ("box_frame", (-200, -120, 160, 220), (0.2, 0.15, 0.2)),
     ("box_open", (-60, 20, 20, 100), (0.7, 0.55, 0.6)),
     ("door_exit", (-500, -220, -420, -100), (0.25, 0.18, 0.12)),
+] + [(dial(i, k), dial_place(i), (0.7, 0.55, 0.3)) for i in range(DIALS) for k in range(4)] + [
+    ("box_close", (120, 180, 150, 210), (0.6, 0.15, 0.1)),
 ]
 # Click zones: name, rectangle, the record that carries it.
 ZONES = [("T_ghost_1", (-150, 180, -90, 260), "ghost_1a"), ("T_ghost_2", (220, 120, 280, 200), "ghost_2a"),
          ("T_chest", (60, -180, 180, -100), "chest"), ("T_lantern", (330, -200, 370, -140), "lantern"),
          ("T_hook", (-230, -70, -170, 10), "hook_lantern"), ("T_box", (-60, 20, 20, 80), "box"),
-         ("T_exit", (-500, -220, -420, -100), "door_exit")]
+         ("T_exit", (-500, -220, -420, -100), "door_exit")] + \
+    [(dial_zone(i, k), dial_place(i), dial(i, k)) for i in range(DIALS) for k in range(4)] + [("T_box_close", (120, 180, 150, 210), "box_close")]
 
 
 def record(name):
@@ -97,9 +128,25 @@ def visible(obj, on, kind="Obj"):
     return step("Visible", kind, par1=obj, par_i1=1 if on else 0)
 
 
+def if_(conditions, *then):
+    """A branch of an action: the steps it runs when its conditions all hold; the action ends after them."""
+    return '<if Ret="1">%s\n        <Actions>%s\n        </Actions>\n        </if>' % (
+        "".join("\n        " + c for c in conditions), "".join("\n          " + t for t in then))
+
+
+def box_closed():
+    """The steps that put the box's close-up away: its frame, dials and cross and their click zones."""
+    return [visible("box_frame", False), visible("box_close", False), visible("T_box_close", False, "ObjTri")] + \
+        [v for i in range(DIALS) for k in range(4) for v in dial_shown(i, k, False)]
+
+
+def dial_shown(i, k, on):
+    """The steps that show (or hide) dial i's arrow k with its click zone."""
+    return [visible(dial(i, k), on), visible(dial_zone(i, k), on, "ObjTri")]
+
+
 ACTIONS = [
-    action("a_back_start", step("Visible", "GamePanel", par1="push"),
-           *[visible(o, False) for o in ("keeper_talk", "box_frame")]),
+    action("a_back_start", step("Visible", "GamePanel", par1="push"), visible("keeper_talk", False), *box_closed()),
     # The first visit: the ghosts and the lantern wait, and the keeper talks (the hall has put the chapter's map
     # with its places on).
     action("a_back_beg", visible("lamp_lit", False), visible("box_open", False),
@@ -119,10 +166,30 @@ ACTIONS = [
     action("mc_T_chest", visible("T_chest", False, "ObjTri"), step("Add", "Predmet", par1="coin", par2="predmet_menu")),
     # The lantern put back where it stood glints; hung on its hook it lights the corner.
     action("a_return_sfind_lantern", step("Play", "Sound", par1="attic_lantern_back", par_i1=100, par_i3=1)),
-    # The box's puzzle frame: the panel's mini-game mode until its skip button opens the lid. The lid open is
-    # the attic's goal: the hall's door wears its tick (the hall's part answers "a_mark_won_").
-    action("mc_T_box", visible("box_frame", True), step("Visible", "GamePanel", par1="minigame", par2="attic_box")),
-    action("a_skip", visible("box_frame", False), visible("box", False), visible("T_box", False, "ObjTri"),
+    # The box's close-up: the panel's mini-game mode, the dials as they were left and the cross, until the
+    # dials or the skip button open the lid. The lid open is the attic's goal: the hall's door wears its tick
+    # (the hall's part answers "a_mark_won_").
+    action("mc_T_box", visible("box_frame", True), visible("T_box", False, "ObjTri"), visible("box_close", True),
+           visible("T_box_close", True, "ObjTri"), step("Run", "Action", par1="a_dials_set"),
+           *[step("Run", "Action", par1="a_show_dial_%d" % (i + 1)) for i in range(DIALS)],
+           step("Visible", "GamePanel", par1="minigame", par2="attic_box")),
+    action("mc_T_box_close", *box_closed(), visible("T_box", True, "ObjTri"), step("Visible", "GamePanel", par1="push")),
+    # The dials' first places, once.
+    action("a_dials_set", if_([step("NoVisible", "Sadanie_simple", par1="dial", par2="set")],
+                              step("Open", "Sadanie_simple", par1="dial", par2="set"),
+                              *[step("Open", "Sadanie_simple", par1="dial", par2=dial_task(i, k))
+                                for i, k in enumerate(DIAL_START)])),
+] + [action("a_show_dial_%d" % (i + 1), *[v for k in range(4) for v in dial_shown(i, k, False)],
+            *[if_([step("Open", "Sadanie_simple", par1="dial", par2=dial_task(i, k))], *dial_shown(i, k, True))
+              for k in range(4)]) for i in range(DIALS)] + \
+    [action("mc_%s" % dial_zone(i, k), step("Delete", "Sadanie_simple", par1="dial", par2=dial_task(i, k)),
+            step("Open", "Sadanie_simple", par1="dial", par2=dial_task(i, (k + 1) % 4)),
+            *dial_shown(i, k, False), *dial_shown(i, (k + 1) % 4, True),
+            step("Play", "Sound", par1="I_Klik", par_i1=100, par_i3=1), step("Run", "Action", par1="a_dials_check"))
+     for i in range(DIALS) for k in range(4)] + [
+    action("a_dials_check", if_([step("Open", "Sadanie_simple", par1="dial", par2=dial_task(i, 0)) for i in range(DIALS)],
+                                step("Run", "Action", par1="a_skip"))),
+    action("a_skip", *box_closed(), visible("box", False), visible("T_box", False, "ObjTri"),
            visible("box_open", True), step("Visible", "GamePanel", par1="push"),
            step("Run", "Action", par1="a_mark_won_" + BACK),
            step("Play", "Sound", par1=BACK + "_win", par_i1=100, par_i3=1)),

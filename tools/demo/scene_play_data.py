@@ -100,7 +100,8 @@ def mini_games(game):
     window.write(os.path.join(game, "Data", "Models", "minigame_window.qivm"))
     buttons = assets.Gltf()
     # The frame's picture: the gate's lock seen near (the plain frame is the lock the lamps open), its padlock
-    # drawn shut as the frame opens and open a moment later.
+    # drawn shut as the frame opens and open a moment later (or, in a frame that opens on a click, once the
+    # padlock is clicked: a button).
     pos, uvs, idx = assets.quad(-512, -384, 512, 384, y=1.0)
     buttons.add_mesh_node("mg_lock", [{"positions": pos, "uvs": uvs, "indices": idx}])
     for name in ("mg_padlock_shut", "mg_padlock_open"):
@@ -115,7 +116,7 @@ def mini_games(game):
     write(os.path.join(folder, "MGButtons_v_01.xml"), '<?xml version="1.0" encoding="utf-8"?>\n'
           '<Form Name="MGButtons" FileModel="MGButtons.qivm" DefaultKeyText="k_minigame">\n  <Controls>\n'
           '    <Model Name="Lock" Model="mg_lock"/>\n'
-          '    <Model Name="Shut" Model="mg_padlock_shut"/>\n'
+          '    <Button Name="Shut" Model="mg_padlock_shut"/>\n'
           '    <Model Name="Opened" Model="mg_padlock_open" Visible="0"/>\n'
           '    <Label Name="L_Goal" Rect="-490 -335 190 -385" Key="MG_Plain" Align="4" FontHeight="24" '
           'Color="0xfffff4dc" Effect="Outline"/>\n'

@@ -10,8 +10,8 @@ import panel_room_data
 GOALS = {
     "Back_1": ("Find the handle and turn it in the lock behind the sparkles.",
                "Finde den Griff und dreh ihn im Schloss hinter dem Funkeln."),
-    "Back_2": ("Search the sofa; take the woman's bow through the door.",
-               "Durchsuch das Sofa; bring die Schleife der Frau durch die Tür."),
+    "Back_2": ("Click the woman for her bow, then take it through the door.",
+               "Klick die Frau für ihre Schleife an, dann bring sie durch die Tür."),
     "Back_2_Hog": ("Find the magnet; put the car in its wall frame.",
                    "Finde den Magneten; setz das Auto an seinen Platz."),
     "Back_4_Hog": ("Tie the bow in its frame on the wall.",
