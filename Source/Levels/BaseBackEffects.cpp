@@ -291,15 +291,13 @@ void CBaseBack::StartHintEffectAt(int record, qivgame::CBaseGeometryObject* obje
   // A model or click zone may lie where its file drew it, away from its own position (the origin, for one
   // written in scene coordinates): the effect goes to the middle of what is seen or clicked.
   qivmath::Vec3 point = at->GetPosition3D();
-  float halfSize = 0;  // the smaller half-side of a spot: the hint circles inside it
+  float halfSize = 0;  // the smaller half-side of what is seen: the hint circles inside it
   if (const auto* model = dynamic_cast<const qivgame::CModelObject3D*>(at)) {
     const qivmath::AABBox box = model->GetAABBox(0);
     const qivmath::Vec3 middle = box.Center();
     point.x += middle.x;
     point.z += middle.z;
-    // A spot drawn nowhere (a hall door's, a close-up's) stands for what the player should look at: the stars
-    // circle inside it, so on that door alone. A thing the player sees keeps the usual orbit, outside its glow.
-    if (!model->GetVisible()) halfSize = std::min(box.max.x - box.min.x, box.max.z - box.min.z) / 2;
+    halfSize = std::min(box.max.x - box.min.x, box.max.z - box.min.z) / 2;
   }
   if (gGamePanel) {
     gGamePanel->StartHintEffect(point, object, effect);

@@ -18,9 +18,9 @@ constexpr const wchar_t* kFlyerFolder = L"Data\\Particles\\Zelqua_3_B56_Letuchay
 constexpr const wchar_t* kLineFile = L"Data\\ModelsXE\\Level\\Back_56.QIVP";
 constexpr const wchar_t* kAnchor = L"A_EffectLetuchayaFishka";
 // The picture spans x -512 to 512; beyond it lies the window's frame. A flyer is whole inside |x| <= kClear
-// and fades out towards kGone, where its nose and the trail behind it still stand inside the picture; further
-// out it is not drawn at all.
-constexpr float kClear = 300, kGone = 400;
+// and fades out towards kGone, where its nose, the trail and the wake's dust behind it (the dust it left while
+// still hidden outside shows again once it is drawn) stand inside the picture; further out it is not drawn.
+constexpr float kClear = 240, kGone = 320;
 
 float FlyerAlpha(float x) { return std::clamp((kGone - std::fabs(x)) / (kGone - kClear), 0.0f, 1.0f); }
 

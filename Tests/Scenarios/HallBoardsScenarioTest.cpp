@@ -358,7 +358,7 @@ TEST_F(HallBoards, AFishCrossesThePictureWithinThreeSecondsAndNothingOfAWaitingF
       if (d.mName.find("fish_strip") != std::string::npos && fon->mRect.Contains(x, y)) fish = true;
       // Nothing of a flyer, its fish, glow or trail, is drawn on the window's frame round the picture.
       if (d.mAlpha > 0 && !d.mRect.Inside(fon->mRect, 2) && outside++ == 0)
-        firstOutside = fmt::format("{} at {:.0f} {:.0f}, frame {}", d.mName, x, y, frame);
+        firstOutside = fmt::format("{} at {:.0f} {:.0f} ({:.0f} {:.0f} {:.0f} {:.0f} in {:.0f} {:.0f} {:.0f} {:.0f}), frame {} of {}", d.mName, x, y, d.mRect.left, d.mRect.top, d.mRect.right, d.mRect.bottom, fon->mRect.left, fon->mRect.top, fon->mRect.right, fon->mRect.bottom, frame, out);
       // What is on the screen (1920 x 1080) and stays at one place for a second stands still there.
       if (x > 0 && x < 1920 && y > 0 && y < 1080) {
         const std::string key = fmt::format("{} {:.0f} {:.0f}", d.mName, x / 8, y / 8);

@@ -178,9 +178,10 @@ TEST_P(PlacesRealWindow, TheItemsPlacesAreDrawnTheCarriedItemStaysInThePictureTh
     ASSERT_NE(fon, nullptr);
     const double x = socket->mRect.CentreX(), y = socket->mRect.CentreY();
     const double unit = fon->mRect.Width() / 1024;
-    // The stars' ring lies 75 units about the place: outside the place's own glow.
-    const int before = bowRoom.CountRing(x, y, 55 * unit, 110 * unit, Star);
-    const int during = atHint.CountRing(x, y, 55 * unit, 110 * unit, Star);
+    // The stars circle inside the place, on an orbit of its smaller half-side (at most the usual 75 units).
+    const double orbit = std::min(std::min(socket->mRect.Width(), socket->mRect.Height()) / 2, 75 * unit);
+    const int before = bowRoom.CountRing(x, y, 0.6 * orbit, 1.5 * orbit, Star);
+    const int during = atHint.CountRing(x, y, 0.6 * orbit, 1.5 * orbit, Star);
     EXPECT_GT(during, before + 30) << "stars about the place: " << during << " with the hint, " << before << " before";
   }
 }
