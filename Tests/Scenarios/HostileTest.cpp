@@ -585,6 +585,11 @@ TEST(Hostile, ATemporaryFolderOthersMayChangeIsNotWhereTheGameSaves) {
   const std::string probe = root ? "unshare -m sh -c '" + mountTmp + "true'" : "unshare -rm sh -c '" + mountTmp + "true'";
   if (std::system((probe + " > /dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no mount namespace for a /tmp of its own";
   const std::string open = MakeTempFolder("opentmp");
+  // The run's own /tmp hides whatever lies below the machine's: a checkout or temporary folder there (a clone
+  // made in /tmp) cannot be run so.
+  for (const std::string& path : {std::string(QIV_PROGRAM), open}) {
+    if (path.rfind("/tmp/", 0) == 0) GTEST_SKIP() << path << " lies below /tmp, which the run replaces";
+  }
   const std::string decoy = MakeTempFolder("opentmp_decoy");
   ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
   ASSERT_EQ(::chmod(decoy.c_str(), 0777), 0);  // the other account lets the game write there
