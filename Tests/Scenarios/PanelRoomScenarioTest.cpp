@@ -389,7 +389,12 @@ TEST(PanelRoomScenario, TheBoxsCloseUpDrawsItsDialsAndCrossAndItsDialsUpOpenTheL
   EXPECT_TRUE(Draws(last, "box_open")) << "three arrows up did not open the lid";
   EXPECT_FALSE(Draws(last, "box_frame"));
   EXPECT_TRUE(DialsDrawn(last).empty());
-  EXPECT_EQ(hall::Profile(r).mEpisodeState.GetSadanieState(L"done", L"Back_Attic"), 1);
+  const auto& state = hall::Profile(r).mEpisodeState;
+  EXPECT_EQ(state.GetSadanieState(L"done", L"Back_Attic"), 1);
+  // The lid's opening is the attic's own: no other door of the hall is marked skipped by it.
+  for (const std::string door : {"Back_1_MG", "Back_10_MG", "Back_3_MG3", "Back_10_reg_1", "Back_Attic"}) {
+    EXPECT_NE(state.GetSadanieState(L"skipped", std::wstring(door.begin(), door.end())), 1) << door;
+  }
 }
 
 // The box's lid open is the attic's goal: back in the hall its door wears the tick of a reached goal (not the

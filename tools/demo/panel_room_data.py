@@ -188,8 +188,11 @@ ACTIONS = [
             step("Play", "Sound", par1="I_Klik", par_i1=100, par_i3=1), step("Run", "Action", par1="a_dials_check"))
      for i in range(DIALS) for k in range(4)] + [
     action("a_dials_check", if_([step("Open", "Sadanie_simple", par1="dial", par2=dial_task(i, 0)) for i in range(DIALS)],
-                                step("Run", "Action", par1="a_skip"))),
-    action("a_skip", *box_closed(), visible("box", False), visible("T_box", False, "ObjTri"),
+                                step("Run", "Action", par1="a_box_open"))),
+    # The panel's skip opens the lid as the dials do. The lid's steps have a name of the attic's own: a step
+    # that runs "a_skip" by name runs every scene's skip of the episode, marking all their doors skipped.
+    action("a_skip", step("Run", "Action", par1="a_box_open")),
+    action("a_box_open", *box_closed(), visible("box", False), visible("T_box", False, "ObjTri"),
            visible("box_open", True), step("Visible", "GamePanel", par1="push"),
            step("Run", "Action", par1="a_mark_won_" + BACK),
            step("Play", "Sound", par1=BACK + "_win", par_i1=100, par_i3=1)),
